@@ -1,0 +1,31 @@
+#pragma once
+#include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kx::cli {
+
+// One command-line verb. `run` receives the arguments after the verb and returns the exit code:
+// 0 when everything succeeded, non-zero when any file failed or the arguments were wrong.
+struct Verb {
+    std::string name;
+    std::string summary;   // one line for the overview of --help
+    std::function<int(const QStringList& args)> run;
+};
+
+std::vector<Verb>& verbs();
+
+struct VerbRegistrar {
+    VerbRegistrar(std::string name, std::string summary, std::function<int(const QStringList&)> run);
+};
+
+// Writes text to standard output / standard error as UTF-8.
+void out(const QString& text);
+void err(const QString& text);
+
+} // namespace kx::cli
+
+// KX_CLI_VERB(id, "name", "summary", function) registers a verb at start-up.
+#define KX_CLI_VERB(id, name, summary, fn) \
+    static const ::kx::cli::VerbRegistrar kxCliVerb_##id{name, summary, fn}
