@@ -1,0 +1,337 @@
+#include "common/ui/FileOperation.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace kx::common {
+
+namespace {
+
+bool existsOrLink(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() || fi.isSymLink();
+}
+
+bool hasWildcard(const QString& name)
+{
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+// Entries of the folder that match the wildcard of the last component, letter case ignored
+// as the shell does.
+QStringList expandWildcard(const QString& pattern, bool filesOnly)
+{
+    const QFileInfo fi(pattern);
+    QDir dir(fi.path());
+    QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    if (!filesOnly)
+        filters |= QDir::Dirs;
+    dir.setFilter(filters);
+    dir.setNameFilters({fi.fileName()});
+    QStringList out;
+    for (const QString& name : dir.entryList(filters, QDir::Name))
+        out << dir.filePath(name);
+    return out;
+}
+
+// The program's free name: base + "_(" + counter of at least three digits + ")" + extension.
+QString freeName(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString name = fi.fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = fi.dir().filePath(dot > 0 ? name.left(dot) : name);
+    const QString ext = dot > 0 ? name.mid(dot) : QString();
+    QString candidate;
+    for (int i = 1; i <= 65536; ++i) {
+        candidate = base + QStringLiteral("_(") + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')) +
+                    QStringLiteral(")") + ext;
+        if (!existsOrLink(candidate))
+            break;
+    }
+    return candidate;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    return !ca.isEmpty() && ca == cb;
+}
+
+} // namespace
+
+void TFileOperation::begin()
+{
+    m_errors.clear();
+}
+
+bool TFileOperation::fail(const QString& text)
+{
+    m_lastError = text;
+    m_errors << text;
+    if (onError)
+        onError(text);
+    return false;
+}
+
+std::vector<TFileOperation::Pair> TFileOperation::ParseLines(const QStringList& lines, const QString& destFolder)
+{
+    bool pairMode = false;
+    for (const QString& l : lines)
+        pairMode = pairMode || l.contains(QLatin1Char('='));
+
+    std::vector<Pair> out;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (pairMode && line.contains(QLatin1Char('='))) {
+            qsizetype split = line.indexOf(QLatin1Char('='));
+            for (qsizetype at = split; at >= 0; at = line.indexOf(QLatin1Char('='), at + 1)) {
+                if (existsOrLink(line.left(at))) {
+                    split = at;
+                    break;
+                }
+            }
+            out.emplace_back(line.left(split), line.mid(split + 1));
+        } else {
+            // No own destination: the entry goes into the destination folder under its own name.
+            const QString folder = destFolder.isEmpty() ? QString() : QDir(destFolder).absolutePath();
+            out.emplace_back(line, folder.isEmpty() ? QString() : QDir(folder).filePath(QFileInfo(line).fileName()));
+        }
+    }
+    return out;
+}
+
+bool TFileOperation::Copy(const QStringList& lines, const QString& destFolder)
+{
+    return run(ParseLines(lines, destFolder), false);
+}
+
+bool TFileOperation::Move(const QStringList& lines, const QString& destFolder)
+{
+    return run(ParseLines(lines, destFolder), true);
+}
+
+bool TFileOperation::CopyPairs(const std::vector<Pair>& pairs)
+{
+    return run(pairs, false);
+}
+
+bool TFileOperation::MovePairs(const std::vector<Pair>& pairs)
+{
+    return run(pairs, true);
+}
+
+bool TFileOperation::run(const std::vector<Pair>& pairs, bool move)
+{
+    begin();
+    bool allOk = true;
+    for (const auto& [source, destination] : pairs) {
+        if (hasWildcard(QFileInfo(source).fileName())) {
+            const QStringList matches = expandWildcard(source, options & FilesOnly);
+            for (const QString& m : matches) {
+                // A wildcard source names a folder as its destination.
+                const QString dest = QDir(destination).filePath(QFileInfo(m).fileName());
+                allOk = transferOne(m, dest, move) && allOk;
+            }
+            continue;
+        }
+        allOk = transferOne(source, destination, move) && allOk;
+    }
+    return allOk;
+}
+
+bool TFileOperation::transferOne(const QString& source, QString destination, bool move)
+{
+    if (destination.isEmpty())
+        return fail(QStringLiteral("没有指定目标: ") + source);
+    const QFileInfo src(source);
+    if (!src.exists() && !src.isSymLink())
+        return fail(QStringLiteral("源文件不存在: ") + source);
+
+    QFileInfo dst(destination);
+    // A destination that is an existing folder receives the source under its own name.
+    if (dst.isDir() && !src.isDir())
+        destination = QDir(destination).filePath(src.fileName());
+    if (sameFile(source, destination))
+        return fail(QStringLiteral("源文件与目标文件相同: ") + source);
+
+    const QString folder = QFileInfo(destination).absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("无法创建目标文件夹: ") + folder);
+
+    if (existsOrLink(destination)) {
+        if (options & RenameOnCollision) {
+            destination = freeName(destination);
+        } else {
+            const bool replace = (options & NoConfirmation) || (confirmReplace && confirmReplace(destination));
+            if (!replace)
+                return fail(QStringLiteral("目标文件已存在: ") + destination);
+            if (QFileInfo(destination).isDir() != src.isDir())
+                return fail(QStringLiteral("无法覆盖目标: ") + destination);
+        }
+    }
+
+    if (src.isDir() && !src.isSymLink()) {
+        if (move && !existsOrLink(destination) && QDir().rename(source, destination))
+            return true;
+        if (!copyTree(source, destination))
+            return false;
+        if (move && !QDir(source).removeRecursively())
+            return fail(QStringLiteral("无法删除源文件夹: ") + source);
+        return true;
+    }
+
+    if (move) {
+        // Same file system: a rename replaces the destination in one step.
+        if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) == 0)
+            return true;
+    }
+    if (!copyFileAtomic(source, destination))
+        return false;
+    if (move && !QFile::remove(source))
+        return fail(QStringLiteral("无法删除源文件: ") + source);
+    return true;
+}
+
+bool TFileOperation::copyTree(const QString& source, const QString& destination)
+{
+    if (!QDir().mkpath(destination))
+        return fail(QStringLiteral("无法创建目标文件夹: ") + destination);
+    bool ok = true;
+    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi = it.fileInfo();
+        const QString target = QDir(destination).filePath(fi.fileName());
+        if (fi.isDir() && !fi.isSymLink())
+            ok = copyTree(path, target) && ok;
+        else
+            ok = copyFileAtomic(path, target) && ok;
+    }
+    return ok;
+}
+
+bool TFileOperation::copyFileAtomic(const QString& source, const QString& destination)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("无法读取源文件: ") + source);
+    // The destination appears complete or not at all; an existing one is replaced in one step.
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("无法写入目标文件: ") + destination);
+    QByteArray chunk;
+    while (!in.atEnd()) {
+        chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            break;
+        if (out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return fail(QStringLiteral("无法写入目标文件: ") + destination);
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        return fail(QStringLiteral("无法读取源文件: ") + source);
+    }
+    if (!out.commit())
+        return fail(QStringLiteral("无法写入目标文件: ") + destination);
+    const QDateTime modified = QFileInfo(source).lastModified();
+    QFile done(destination);
+    if (done.open(QIODevice::ReadWrite)) {
+        done.setFileTime(modified, QFileDevice::FileModificationTime);
+        done.setPermissions(in.permissions());
+    }
+    return true;
+}
+
+bool TFileOperation::Delete(const QStringList& paths)
+{
+    begin();
+    bool allOk = true;
+    for (const QString& line : paths) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (hasWildcard(QFileInfo(line).fileName())) {
+            for (const QString& m : expandWildcard(line, options & FilesOnly))
+                allOk = deleteOne(m) && allOk;
+            continue;
+        }
+        allOk = deleteOne(line) && allOk;
+    }
+    return allOk;
+}
+
+bool TFileOperation::deleteOne(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists() && !fi.isSymLink())
+        return fail(QStringLiteral("文件不存在: ") + path);
+    if (options & AllowUndo) {
+        QFile f(path);
+        if (!f.moveToTrash())
+            return fail(QStringLiteral("无法移到回收站: ") + path);
+        return true;
+    }
+    const bool ok = (fi.isDir() && !fi.isSymLink()) ? QDir(path).removeRecursively() : QFile::remove(path);
+    if (!ok)
+        return fail(QStringLiteral("无法删除文件: ") + path);
+    return true;
+}
+
+bool TFileOperation::Rename(const QStringList& lines)
+{
+    std::vector<Pair> pairs;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (!line.contains(QLatin1Char('='))) {
+            pairs.emplace_back(line, QString());
+            continue;
+        }
+        const auto parsed = ParseLines({line}, {});
+        pairs.push_back(parsed.front());
+    }
+    return RenamePairs(pairs);
+}
+
+bool TFileOperation::RenamePairs(const std::vector<Pair>& pairs)
+{
+    begin();
+    bool allOk = true;
+    for (auto [from, to] : pairs) {
+        if (to.isEmpty()) {
+            allOk = fail(QStringLiteral("没有指定新文件名: ") + from) && allOk;
+            continue;
+        }
+        if (!to.contains(QLatin1Char('/')))
+            to = QFileInfo(from).dir().filePath(to);
+        if (!existsOrLink(from)) {
+            allOk = fail(QStringLiteral("源文件不存在: ") + from) && allOk;
+            continue;
+        }
+        if (from == to)
+            continue;
+        if (existsOrLink(to) && !sameFile(from, to)) {
+            if (options & RenameOnCollision)
+                to = freeName(to);
+            else {
+                allOk = fail(QStringLiteral("目标文件已存在: ") + to) && allOk;
+                continue;
+            }
+        }
+        if (!QFile::rename(from, to) && !QDir().rename(from, to))
+            allOk = fail(QStringLiteral("无法重命名文件: ") + from) && allOk;
+    }
+    return allOk;
+}
+
+} // namespace kx::common
