@@ -1,0 +1,151 @@
+#include "common/base/Helpers.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace kx::base {
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Index of the '.' that starts the extension, or npos.
+std::size_t extensionDot(std::string_view path)
+{
+    for (std::size_t i = path.size(); i-- > 0;) {
+        if (path[i] == '.')
+            return i;
+        if (path[i] == '/')
+            break;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    return text.substr(b, e - b);
+}
+
+std::string WithTrailingBackslash(std::string_view text)
+{
+    std::string result(TrimBlanks(text));
+    if (!result.empty() && result.back() != '/')
+        result.push_back('/');
+    return result;
+}
+
+std::string NameWithoutExt(std::string_view path)
+{
+    const std::string_view p = TrimBlanks(path);
+    const std::size_t dot = extensionDot(p);
+    return std::string(dot == std::string_view::npos ? p : p.substr(0, dot));
+}
+
+std::string ExtOf(std::string_view path)
+{
+    const std::string_view p = TrimBlanks(path);
+    const std::size_t dot = extensionDot(p);
+    return dot == std::string_view::npos ? std::string() : std::string(p.substr(dot));
+}
+
+bool IsJpegExt(std::string_view extension)
+{
+    std::string e;
+    if (extension.empty() || extension.front() != '.')
+        e.push_back('.');
+    for (char c : extension)
+        e.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    return e == ".JPG" || e == ".JPEG" || e == ".JPE";
+}
+
+std::string BitsText(int bits)
+{
+    return bits == 0 ? std::string() : std::to_string(bits) + "bit";
+}
+
+int PosFrom(std::string_view text, char ch, int start)
+{
+    if (start < 1)
+        start = 1;
+    for (std::size_t i = static_cast<std::size_t>(start) - 1; i < text.size(); ++i) {
+        if (text[i] == ch)
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+int DaysInMonth(int year, int month)
+{
+    switch (month) {
+    case 2: {
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return leap ? 29 : 28;
+    }
+    case 4: case 6: case 9: case 11:
+        return 30;
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+        return 31;
+    default:
+        return 0;
+    }
+}
+
+int DayOfWeek(int year, int month, int day)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    long long n = day;
+    for (int m = 1; m < month; ++m)
+        n += DaysInMonth(year, m);
+    const long long y = static_cast<long long>(year) - 1;
+    // The quotients truncate toward zero, as the rule asks.
+    long long w = (y + y / 4 - y / 100 + y / 400 + n) % 7;
+    if (w < 0)
+        w += 7;
+    return w == 0 ? 7 : static_cast<int>(w);
+}
+
+std::uint64_t FileSizeOf(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::string UniqueFileName(std::string_view path)
+{
+    const std::string_view p = TrimBlanks(path);
+    if (p.empty())
+        return std::string();
+    const std::string base = NameWithoutExt(p);
+    const std::string ext = ExtOf(p);
+    std::string name;
+    for (int i = 1; i <= 65536; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%03d", i);
+        name = base + "_(" + number + ")" + ext;
+        if (!fileExists(name))
+            return name;
+    }
+    return name;
+}
+
+} // namespace kx::base
