@@ -1,0 +1,127 @@
+#include "common/ui/FrmSelectPathForm.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kx::common {
+
+TFrmSelectPathForm::TFrmSelectPathForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmSelectPathForm"));
+    setWindowTitle(QStringLiteral("选择文件夹"));
+    setModal(true);
+    resize(360, 420);
+
+    m_tree = new QTreeView(this);
+    m_tree->setObjectName(QStringLiteral("DirTree_Dir"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("Label_Path"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setMinimumWidth(1);
+    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_refresh = new QPushButton(QStringLiteral("刷新"), this);
+    m_refresh->setObjectName(QStringLiteral("Button_Refresh"));
+    m_ok = new QPushButton(QStringLiteral("确定"), this);
+    m_ok->setObjectName(QStringLiteral("Button_OK"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_cancel->setObjectName(QStringLiteral("Button_Cancel"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_refresh);
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tree, 1);
+    layout->addWidget(m_label);
+    layout->addLayout(buttons);
+
+    connect(m_refresh, &QPushButton::clicked, this, &TFrmSelectPathForm::Button_RefreshClick);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        const QString path = CurrentPath();
+        if (path.isEmpty())
+            return;
+        m_result = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+        accept();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    buildModel();
+    GoTo(QDir::homePath());
+}
+
+void TFrmSelectPathForm::buildModel()
+{
+    auto* old = m_model;
+    m_model = new QFileSystemModel(this);
+    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives | QDir::Hidden);
+    m_model->setReadOnly(true);
+    m_model->setRootPath(QDir::rootPath());
+    m_tree->setModel(m_model);
+    for (int c = 1; c < m_model->columnCount(); ++c)
+        m_tree->hideColumn(c);
+    m_tree->setRootIndex(m_model->index(QDir::rootPath()).parent());
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrmSelectPathForm::nodeSelected);
+    delete old;
+    nodeSelected();
+}
+
+bool TFrmSelectPathForm::GoTo(const QString& folder)
+{
+    const QString trimmed = folder.trimmed();
+    if (trimmed.isEmpty() || !QFileInfo(trimmed).isDir())
+        return false;
+    const QModelIndex index = m_model->index(QDir::cleanPath(QFileInfo(trimmed).absoluteFilePath()));
+    if (!index.isValid())
+        return false;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        m_tree->expand(p);
+    m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index);
+    return true;
+}
+
+QString TFrmSelectPathForm::CurrentPath() const
+{
+    const QModelIndex index = m_tree->currentIndex();
+    return index.isValid() ? m_model->filePath(index) : QString();
+}
+
+void TFrmSelectPathForm::nodeSelected()
+{
+    const QString path = CurrentPath();
+    m_label->setText(path);
+    m_label->setToolTip(path);
+    m_ok->setEnabled(!path.isEmpty());
+}
+
+void TFrmSelectPathForm::Button_RefreshClick()
+{
+    // A fresh model re-reads every folder; the node in use is selected again when it still exists.
+    QString keep = CurrentPath();
+    buildModel();
+    while (!keep.isEmpty() && !QFileInfo(keep).isDir() && keep != QDir::rootPath())
+        keep = QFileInfo(keep).absolutePath();
+    GoTo(keep);
+    nodeSelected();
+}
+
+bool TFrmSelectPathForm::Execute(const QString& preset)
+{
+    GoTo(preset);
+    nodeSelected();
+    m_result.clear();
+    return exec() == QDialog::Accepted;
+}
+
+} // namespace kx::common

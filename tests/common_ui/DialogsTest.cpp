@@ -1,0 +1,159 @@
+#include "common/ui/ConfimOverwriteDlg.h"
+#include "common/ui/DialogBatchHost.h"
+#include "common/ui/OverwritePolicy.h"
+#include "common/ui/ProcessHintDialog.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace kx::common;
+
+namespace {
+
+// Runs `act` on the modal dialog once it is shown (exec() blocks the caller meanwhile).
+void whenModalShows(std::function<void(QWidget*)> act)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, poll] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            act(w);
+        else
+            QTimer::singleShot(5, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+} // namespace
+
+TEST(ProcessHintDialog, StaysHiddenBefore200MsAndAppearsAfter)
+{
+    ProcessHintDialog dlg;
+    qint64 now = 1000;
+    dlg.setClock([&now] { return now; });
+    dlg.Start(QStringLiteral("复制文件"), 3);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("复制文件"));
+    EXPECT_FALSE(dlg.isVisible());
+
+    now += 150;
+    dlg.SetProgress(1, QStringLiteral("a.jpg"));
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.fileLine(), QStringLiteral("a.jpg"));
+    EXPECT_EQ(dlg.position(), 1);
+    EXPECT_EQ(dlg.maximum(), 3);
+
+    now += 60;
+    dlg.SetProgress(2, QStringLiteral("b.jpg"));
+    EXPECT_TRUE(dlg.isVisible());
+
+    dlg.HideForQuestion();
+    EXPECT_FALSE(dlg.isVisible());
+    dlg.SetProgress(2, QStringLiteral("b.jpg"));
+    EXPECT_FALSE(dlg.isVisible()) << "stays hidden while the question shows";
+    dlg.ShowAfterQuestion();
+    EXPECT_TRUE(dlg.isVisible());
+
+    dlg.Finish();
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST(ProcessHintDialog, ItsOwnTimerShowsItWhenTheJobIsSilent)
+{
+    ProcessHintDialog dlg;
+    qint64 now = 0;
+    dlg.setClock([&now] { return now; });
+    dlg.Start(QStringLiteral("移动文件"), 1);
+    now = 500; // the job is still busy on its first file and reports nothing
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.isVisible(); }, 2000));
+    dlg.Finish();
+}
+
+TEST(ProcessHintDialog, CancelButtonStopsTheLoopBeforeTheNextFile)
+{
+    ProcessHintDialog busy;
+    busy.setClock([] { return qint64(1000000); }); // visible at once
+    ConfimOverwriteDlg question;
+    TDialogBatchHost host(busy, question);
+    std::vector<int> done;
+    host.BeginRun(QStringLiteral("复制文件"), 5);
+    busy.setClock([] { return qint64(2000000); });
+    for (int i = 1; i <= 5; ++i) {
+        if (host.IsCancelled())
+            break;
+        host.ReportFile(i, QStringLiteral("f%1.jpg").arg(i));
+        done.push_back(i);
+        if (i == 2)
+            QTest::mouseClick(busy.findChild<QPushButton*>(QStringLiteral("Button_Cancel")), Qt::LeftButton);
+    }
+    host.EndRun();
+    EXPECT_EQ(done, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(busy.isVisible());
+
+    host.BeginRun(QStringLiteral("复制文件"), 1);
+    EXPECT_FALSE(host.IsCancelled()) << "a new run starts uncancelled";
+    host.EndRun();
+}
+
+TEST(ConfimOverwriteDlg, CaptionButtonsAndAnswers)
+{
+    ConfimOverwriteDlg dlg;
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("确认覆盖"));
+    const struct {
+        OverwriteAnswer answer;
+        const char* name;
+        const char* text;
+    } buttons[] = {{OverwriteAnswer::Yes, "Button_Yes", "是"},
+                   {OverwriteAnswer::No, "Button_No", "否"},
+                   {OverwriteAnswer::NoToAll, "Button_NoToAll", "全否"},
+                   {OverwriteAnswer::YesToAll, "Button_YesToAll", "全是"}};
+    for (const auto& b : buttons) {
+        auto* button = dlg.findChild<QPushButton*>(QLatin1String(b.name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromUtf8(b.text));
+        QString seen;
+        whenModalShows([&](QWidget* w) {
+            seen = static_cast<ConfimOverwriteDlg*>(w)->message();
+            QTest::mouseClick(static_cast<ConfimOverwriteDlg*>(w)->button(b.answer), Qt::LeftButton);
+        });
+        EXPECT_EQ(dlg.Ask(OverwriteQuestionText(QStringLiteral("x.jpg"))), b.answer);
+        EXPECT_EQ(seen, QStringLiteral("文件[x.jpg]已经存在, 是否覆盖?"));
+    }
+    whenModalShows([](QWidget* w) { w->close(); });
+    EXPECT_EQ(dlg.Ask(QStringLiteral("q")), OverwriteAnswer::Closed);
+}
+
+TEST(DialogBatchHost, QuestionHidesTheBusyDialogAndShowsItAgain)
+{
+    ProcessHintDialog busy;
+    busy.setClock([] { return qint64(0); });
+    ConfimOverwriteDlg question;
+    TDialogBatchHost host(busy, question);
+    TOverwritePolicy policy;
+    policy.Reset();
+    host.BeginRun(QStringLiteral("复制文件"), 4);
+    busy.setClock([] { return qint64(10000); });
+    host.ReportFile(1, QStringLiteral("a.jpg"));
+    ASSERT_TRUE(busy.isVisible());
+
+    bool busyVisibleDuringQuestion = true;
+    int questions = 0;
+    auto answerWith = [&](OverwriteAnswer a) {
+        whenModalShows([&, a](QWidget* w) {
+            ++questions;
+            busyVisibleDuringQuestion = busy.isVisible();
+            QTest::mouseClick(static_cast<ConfimOverwriteDlg*>(w)->button(a), Qt::LeftButton);
+        });
+    };
+    answerWith(OverwriteAnswer::YesToAll);
+    EXPECT_EQ(policy.Decide(true, QStringLiteral("q1"), host), OverwriteDecision::Overwrite);
+    EXPECT_FALSE(busyVisibleDuringQuestion);
+    EXPECT_TRUE(busy.isVisible());
+    EXPECT_EQ(policy.Decide(true, QStringLiteral("q2"), host), OverwriteDecision::Overwrite);
+    EXPECT_EQ(questions, 1);
+    host.EndRun();
+}
