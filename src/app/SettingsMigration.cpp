@@ -1,0 +1,18 @@
+#include "app/SettingsMigration.h"
+
+#include "app/VxRegistryControl.h"
+
+namespace kx::app {
+
+bool MigrateSettings(TVxRegistryControl& registry)
+{
+    const double version = registry.ReadFloat(QString(), QStringLiteral("Version"), 0.0);
+    if (version >= kSettingsVersion)
+        return false;
+    if (version < 4.0)
+        registry.DeleteSection(QString());
+    registry.WriteFloat(QString(), QStringLiteral("Version"), kSettingsVersion);
+    return true;
+}
+
+} // namespace kx::app

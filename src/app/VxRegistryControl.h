@@ -1,0 +1,68 @@
+#pragma once
+#include "platform/RegistryBackend.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace kx::app {
+
+using kx::platform::RegHive;
+
+// The settings store every window uses: sections are sub-keys of RootPath in the selected hive,
+// reads take a default and never fail, writes create their section. A value stored with another
+// kind or size than a read expects gives the default and a warning, so a damaged setting never
+// stops the caller half-way. The local-machine hive is read-only.
+class TVxRegistryControl {
+public:
+    // Takes over the backend; without one, the per-user store on disk is used.
+    explicit TVxRegistryControl(std::unique_ptr<kx::platform::RegistryBackend> backend = nullptr);
+    ~TVxRegistryControl();
+    TVxRegistryControl(const TVxRegistryControl&) = delete;
+    TVxRegistryControl& operator=(const TVxRegistryControl&) = delete;
+
+    std::int32_t ReadInteger(const QString& section, const QString& name, std::int32_t def);
+    void WriteInteger(const QString& section, const QString& name, std::int32_t value);
+    bool ReadBool(const QString& section, const QString& name, bool def);
+    void WriteBool(const QString& section, const QString& name, bool value);
+    double ReadFloat(const QString& section, const QString& name, double def);
+    void WriteFloat(const QString& section, const QString& name, double value);
+    // Currency: a signed count of ten-thousandths (four fixed decimals).
+    std::int64_t ReadCurrency(const QString& section, const QString& name, std::int64_t def);
+    void WriteCurrency(const QString& section, const QString& name, std::int64_t value);
+    QString ReadString(const QString& section, const QString& name, const QString& def = QString());
+    void WriteString(const QString& section, const QString& name, const QString& value);
+    // Bytes copied into buffer; 0 (buffer untouched) when missing, of another kind, or larger
+    // than bufferSize.
+    int ReadBinary(const QString& section, const QString& name, int bufferSize, void* buffer);
+    void WriteBinary(const QString& section, const QString& name, int bufferSize, const void* buffer);
+
+    bool DeleteSection(const QString& section);
+    bool DeleteValue(const QString& section, const QString& name);
+    bool SectionExists(const QString& section);
+
+    QString KeyPathOf(const QString& section) const;
+
+    void SaveLocation();
+    void RestoreLocation();
+    void SetRootKey(RegHive hive);
+    RegHive RootKey() const { return hive_; }
+
+    const QString& RootPath() const { return rootPath_; }
+    void SetRootPath(const QString& path) { rootPath_ = path; }
+
+    kx::platform::RegistryBackend& Backend() { return *backend_; }
+
+private:
+    std::optional<kx::platform::RegValue> read(const QString& section, const QString& name);
+    void write(const QString& section, const QString& name, const kx::platform::RegValue& value);
+    void warnKind(const QString& section, const QString& name, const char* expected);
+
+    std::unique_ptr<kx::platform::RegistryBackend> backend_;
+    QString rootPath_;
+    RegHive hive_ = RegHive::CurrentUser;
+    QString savedRootPath_;
+    RegHive savedHive_ = RegHive::CurrentUser;
+};
+
+} // namespace kx::app

@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/RegistryTypes.h"
+
+#include <QString>
+#include <optional>
+
+namespace kx::platform {
+
+// Where settings live. Key paths are backslash paths inside a hive ("\Software\Zoma\X");
+// names and paths are compared without letter case. No key is held open between calls.
+class RegistryBackend {
+public:
+    virtual ~RegistryBackend() = default;
+
+    virtual bool keyExists(RegHive hive, const QString& keyPath) = 0;
+    virtual std::optional<RegValue> readValue(RegHive hive, const QString& keyPath, const QString& name) = 0;
+    // Creates the key and its missing parents. False when the change could not be stored.
+    virtual bool writeValue(RegHive hive, const QString& keyPath, const QString& name, const RegValue& value) = 0;
+    // Deletes the key with every sub-key and value; false when it did not exist or was not removed.
+    virtual bool deleteKey(RegHive hive, const QString& keyPath) = 0;
+    virtual bool deleteValue(RegHive hive, const QString& keyPath, const QString& name) = 0;
+};
+
+} // namespace kx::platform
