@@ -1,0 +1,125 @@
+#include "common/ui/FrmSelectPathForm.h"
+#include "common/ui/OpenImageDialog.h"
+#include "common/ui/WidgetHelpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace kx::common;
+
+TEST(FrmSelectPathForm, PresetSelectionLabelAndResultWithTrailingSlash)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(QDir().mkpath(tmp.filePath(QStringLiteral("photos/2004"))));
+    TFrmSelectPathForm form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("选择文件夹"));
+    auto* tree = form.findChild<QTreeView*>(QStringLiteral("DirTree_Dir"));
+    auto* label = form.findChild<QLabel*>(QStringLiteral("Label_Path"));
+    auto* ok = form.findChild<QPushButton*>(QStringLiteral("Button_OK"));
+    ASSERT_TRUE(tree && label && ok);
+    EXPECT_EQ(ok->text(), QStringLiteral("确定"));
+    EXPECT_EQ(form.findChild<QPushButton*>(QStringLiteral("Button_Refresh"))->text(), QStringLiteral("刷新"));
+    EXPECT_EQ(form.findChild<QPushButton*>(QStringLiteral("Button_Cancel"))->text(), QStringLiteral("取消"));
+
+    const QString target = tmp.filePath(QStringLiteral("photos/2004"));
+    QTimer::singleShot(0, &form, [&] {
+        EXPECT_EQ(label->text(), target);
+        EXPECT_EQ(label->toolTip(), target);
+        EXPECT_TRUE(ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(form.Execute(target));
+    EXPECT_EQ(form.SelectedPath(), target + QLatin1Char('/'));
+
+    // A folder that does not exist keeps the last position; Cancel gives false.
+    QTimer::singleShot(0, &form, [&] {
+        EXPECT_EQ(form.CurrentPath(), target);
+        form.findChild<QPushButton*>(QStringLiteral("Button_Cancel"))->click();
+    });
+    EXPECT_FALSE(form.Execute(tmp.filePath(QStringLiteral("nowhere"))));
+}
+
+TEST(FrmSelectPathForm, RefreshRereadsAndKeepsTheNode)
+{
+    QTemporaryDir tmp;
+    const QString a = tmp.filePath(QStringLiteral("a"));
+    ASSERT_TRUE(QDir().mkpath(a));
+    TFrmSelectPathForm form;
+    ASSERT_TRUE(form.GoTo(a));
+    ASSERT_TRUE(QDir().mkpath(tmp.filePath(QStringLiteral("a/new"))));
+    form.Button_RefreshClick();
+    EXPECT_EQ(form.CurrentPath(), a);
+    EXPECT_TRUE(form.GoTo(tmp.filePath(QStringLiteral("a/new"))));
+
+    // The node's folder vanished: refresh falls back to its nearest existing parent.
+    ASSERT_TRUE(QDir(tmp.filePath(QStringLiteral("a/new"))).removeRecursively());
+    form.Button_RefreshClick();
+    EXPECT_EQ(form.CurrentPath(), a);
+}
+
+TEST(EnableControl, ColoursEditableKindsAndOnlyTogglesOthers)
+{
+    QComboBox combo;
+    QSpinBox spin;
+    QPlainTextEdit memo;
+    QLineEdit folder, plain;
+    MarkFolderEdit(&folder);
+    QPushButton button;
+    for (bool on : {false, true}) {
+        const QColor want = on ? QColor(244, 168, 138) : QColor(201, 201, 201);
+        for (QWidget* w : std::initializer_list<QWidget*>{&combo, &spin, &memo, &folder}) {
+            EnableControl(w, on);
+            EXPECT_EQ(w->isEnabled(), on);
+            EXPECT_EQ(w->palette().color(QPalette::Active, QPalette::Base), want) << w->metaObject()->className();
+            EXPECT_EQ(w->palette().color(QPalette::Disabled, QPalette::Base), want);
+        }
+        const QColor before = plain.palette().color(QPalette::Active, QPalette::Base);
+        EnableControl(&plain, on);
+        EnableControl(&button, on);
+        EXPECT_EQ(plain.isEnabled(), on);
+        EXPECT_EQ(button.isEnabled(), on);
+        EXPECT_EQ(plain.palette().color(QPalette::Active, QPalette::Base), before);
+    }
+}
+
+TEST(OpenImageDialog, FilterMultiSelectAndPreview)
+{
+    const QStringList filters = NameFiltersFromPipeList(kOpenImageFilter);
+    ASSERT_EQ(filters.size(), 12);
+    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("All graphics (*.tif *.TIF *.tiff *.TIFF *.jpg")));
+    EXPECT_EQ(filters[2], QStringLiteral("JPEG Bitmap (JPG;JPEG;JPE) (*.jpg *.JPG *.jpeg *.JPEG *.jpe *.JPE)"));
+    EXPECT_TRUE(filters[11].startsWith(QStringLiteral("Portable Pixmap, GreyMap, BitMap (PXM;PPM;PGM;PBM) (*.pxm")));
+
+    QTemporaryDir tmp;
+    const QString pic = tmp.filePath(QStringLiteral("P1.JPG"));
+    QImage img(400, 200, QImage::Format_RGB888);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(pic, "JPEG"));
+
+    TOpenImageDialog dlg;
+    EXPECT_EQ(dlg.fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_TRUE(dlg.previewOn());
+    dlg.showPreview(pic);
+    ASSERT_FALSE(dlg.previewLabel()->pixmap().isNull());
+    const QSize shown = dlg.previewLabel()->pixmap().size();
+    EXPECT_LE(shown.width(), 200);
+    EXPECT_EQ(shown.width(), shown.height() * 2) << "aspect kept";
+    dlg.setPreviewOn(false);
+    dlg.showPreview(pic);
+    EXPECT_TRUE(dlg.previewLabel()->pixmap().isNull());
+    dlg.showPreview(tmp.filePath(QStringLiteral("not-there.jpg")));
+    EXPECT_TRUE(dlg.previewLabel()->pixmap().isNull());
+}
