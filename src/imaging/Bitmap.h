@@ -1,0 +1,34 @@
+#pragma once
+#include <QImage>
+
+namespace kx::imaging {
+
+// The picture in memory: 24 bits per pixel, each row blue, green, red bytes
+// (QImage::Format_BGR888). Copies share the pixels until one is written, so undo
+// steps cost nothing until they differ.
+using Bitmap = QImage;
+
+inline constexpr QImage::Format kBitmapFormat = QImage::Format_BGR888;
+
+// Largest bitmap we agree to allocate (pixels); beyond it a decode reports TooLarge.
+inline constexpr qint64 kMaxBitmapPixels = 400LL * 1000 * 1000;
+// Largest side we accept from a header.
+inline constexpr int kMaxBitmapSide = 65535;
+
+// A new bitmap of w x h with undefined pixels; null when the size is invalid or too large
+// or the memory is not available.
+Bitmap makeBitmap(int width, int height);
+
+// Whether a header size may be allocated at all (side and pixel limits).
+bool bitmapSizeAllowed(qint64 width, qint64 height);
+
+// Lowers (or restores) the pixel limit every decoder obeys; the fuzz targets use a small one.
+void setPixelLimit(qint64 pixels);
+
+// Any QImage as a 24-bit bitmap; transparent pixels are laid over white.
+Bitmap toBitmap(const QImage& image);
+
+// True when the image is a non-null 24-bit bitmap.
+bool isBitmap(const QImage& image);
+
+} // namespace kx::imaging

@@ -1,0 +1,65 @@
+#pragma once
+#include "imaging/Bitmap.h"
+#include "imaging/ImageError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace kx::imaging {
+
+enum class ImageFormat { Unknown, Jpeg, Png, Bmp, Tiff, Gif, Pcx, Tga, Ico, Cur, Pnm, Webp };
+
+QString formatName(ImageFormat format);
+
+// One APPn or COM segment of a JPEG file, kept so a re-encoded picture can carry it.
+struct JpegMarker {
+    int code = 0;      // 0xE0..0xEF or 0xFE
+    QByteArray data;   // the payload after the length field
+};
+using JpegMarkers = std::vector<JpegMarker>;
+
+// Progress 0..100; return false to abort the decode.
+using ProgressFn = std::function<bool(int percent)>;
+
+struct DecodeOptions {
+    int jpegScale = 1;          // 1, 2, 4 or 8: JPEG DCT scaling divisor
+    bool fastJpeg = false;      // faster, slightly rougher IDCT and upsampling (thumbnails)
+    bool keepMarkers = true;    // keep the JPEG APPn/COM segments in the result
+    ProgressFn progress;        // optional
+};
+
+struct DecodeResult {
+    Bitmap bitmap;              // 24-bit BGR; null on error
+    ImageError error = ImageError::None;
+    ImageFormat format = ImageFormat::Unknown;
+    bool damaged = false;       // decoded, but the data had errors (a truncated JPEG shows its rows)
+    QString message;            // the decoder's own words on an error or damage
+    int scale = 1;              // JPEG divisor actually used
+    int xDpi = 0, yDpi = 0;     // resolution from the file, 0 when absent
+    JpegMarkers markers;        // JPEG only
+
+    bool ok() const { return error == ImageError::None && !bitmap.isNull(); }
+};
+
+struct EncodeOptions {
+    int jpegQuality = 95;       // 1..100
+    int xDpi = 300, yDpi = 300; // written where the format has a field for it
+    bool keepMarkers = false;   // JPEG: write `markers` after the JFIF header
+    JpegMarkers markers;
+};
+
+// Header facts of a picture file, read without decoding pixels.
+struct ImageInfo {
+    ImageError error = ImageError::None;
+    ImageFormat format = ImageFormat::Unknown;
+    int width = 0, height = 0;
+    int bitsPerSample = 0, samplesPerPixel = 0;
+    int bitsPerPixel = 0;       // bits per sample x samples, or the format's own count
+
+    bool ok() const { return error == ImageError::None; }
+};
+
+} // namespace kx::imaging

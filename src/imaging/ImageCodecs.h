@@ -1,0 +1,30 @@
+#pragma once
+#include "imaging/CodecTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kx::imaging {
+
+// Decodes picture bytes of any read format (the format from the signature; TGA by extension).
+DecodeResult decodeBytes(const uint8_t* data, size_t size, const DecodeOptions& options = {},
+                         const QString& extension = {});
+
+// Reads and decodes a file. Missing file -> FileMissing; unreadable -> ReadFailed.
+DecodeResult decodeFile(const QString& path, const DecodeOptions& options = {});
+
+// The embedded EXIF thumbnail (a JPEG in memory) as a bitmap.
+DecodeResult decodeEmbeddedThumbnail(const QByteArray& jpegBytes, int jpegScale = 1);
+
+// Whether a file extension (with or without the dot, any case) has a writer.
+bool canWriteExtension(const QString& extension);
+
+// Encodes by extension: jpg/jpeg/jpe, bmp/dib, png, tif/tiff.
+ImageError encodeBytes(const Bitmap& bitmap, const QString& extension, const EncodeOptions& options, QByteArray& out);
+
+// Encodes by the path's extension and writes the file atomically (temporary file in the same
+// folder, flushed, renamed); on failure an existing file is left as it was.
+ImageError encodeFile(const QString& path, const Bitmap& bitmap, const EncodeOptions& options = {},
+                      QString* errorMessage = nullptr);
+
+} // namespace kx::imaging

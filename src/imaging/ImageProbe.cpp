@@ -1,0 +1,344 @@
+#include "imaging/ImageProbe.h"
+
+#include "imaging/ByteReader.h"
+#include "imaging/TiffCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+
+namespace kx::imaging {
+
+namespace {
+
+bool startsWith(const uint8_t* d, size_t n, const char* sig, size_t len)
+{
+    return n >= len && std::memcmp(d, sig, len) == 0;
+}
+
+bool isTgaExtension(const QString& ext)
+{
+    static const char* const exts[] = {"tga", "targa", "vda", "icb", "vst", "pix"};
+    for (const char* e : exts)
+        if (ext == QLatin1String(e))
+            return true;
+    return false;
+}
+
+bool plausibleTga(const ByteReader& r)
+{
+    const auto cmapType = r.u8(1), type = r.u8(2), depth = r.u8(16);
+    if (!cmapType || !type || !depth || *cmapType > 1)
+        return false;
+    const int t = *type;
+    if (!(t == 1 || t == 2 || t == 3 || t == 9 || t == 10 || t == 11))
+        return false;
+    const int d = *depth;
+    return d == 8 || d == 15 || d == 16 || d == 24 || d == 32;
+}
+
+ImageInfo finish(ImageInfo info)
+{
+    if (info.error == ImageError::None && (info.width <= 0 || info.height <= 0))
+        info.error = ImageError::ZeroSize;
+    if (info.bitsPerPixel == 0)
+        info.bitsPerPixel = info.bitsPerSample * info.samplesPerPixel;
+    return info;
+}
+
+// Walks JPEG marker segments until a frame header; `read(offset, count, buffer)` gives bytes.
+template <typename ReadFn>
+ImageInfo probeJpegSegments(ReadFn read)
+{
+    ImageInfo info;
+    info.format = ImageFormat::Jpeg;
+    uint64_t pos = 2;
+    for (int guard = 0; guard < 100000; ++guard) {
+        uint8_t h[4];
+        if (!read(pos, 2, h)) {
+            info.error = ImageError::Corrupt;
+            return info;
+        }
+        if (h[0] != 0xFF) {
+            info.error = ImageError::Corrupt;
+            return info;
+        }
+        const int marker = h[1];
+        if (marker == 0xFF) { // fill byte
+            pos += 1;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) { // end or scan before any frame header
+            info.error = ImageError::Corrupt;
+            return info;
+        }
+        if (!read(pos + 2, 2, h + 2)) {
+            info.error = ImageError::Corrupt;
+            return info;
+        }
+        const uint32_t len = (uint32_t(h[2]) << 8) | h[3];
+        if (len < 2) {
+            info.error = ImageError::Corrupt;
+            return info;
+        }
+        const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (sof) {
+            uint8_t f[6];
+            if (len < 8 || !read(pos + 4, 6, f)) {
+                info.error = ImageError::Corrupt;
+                return info;
+            }
+            info.bitsPerSample = f[0];
+            info.height = (f[1] << 8) | f[2];
+            info.width = (f[3] << 8) | f[4];
+            info.samplesPerPixel = f[5];
+            return finish(info);
+        }
+        pos += 2 + uint64_t(len);
+    }
+    info.error = ImageError::Corrupt;
+    return info;
+}
+
+ImageInfo probePnm(const ByteReader& r)
+{
+    ImageInfo info;
+    info.format = ImageFormat::Pnm;
+    const int kind = *r.u8(1) - '0';
+    size_t pos = 2;
+    long values[3] = {0, 0, 0};
+    const int needed = (kind == 1 || kind == 4) ? 2 : 3;
+    for (int i = 0; i < needed; ++i) {
+        // Skip white space and comments.
+        for (;;) {
+            const auto c = r.u8(pos);
+            if (!c) {
+                info.error = ImageError::Corrupt;
+                return info;
+            }
+            if (*c == '#') {
+                while (r.u8(pos) && *r.u8(pos) != '\n')
+                    ++pos;
+            } else if (*c == ' ' || *c == '\t' || *c == '\r' || *c == '\n') {
+                ++pos;
+            } else {
+                break;
+            }
+        }
+        long v = 0;
+        int digits = 0;
+        while (r.u8(pos) && *r.u8(pos) >= '0' && *r.u8(pos) <= '9' && digits < 9) {
+            v = v * 10 + (*r.u8(pos) - '0');
+            ++pos;
+            ++digits;
+        }
+        if (digits == 0) {
+            info.error = ImageError::Corrupt;
+            return info;
+        }
+        values[i] = v;
+    }
+    info.width = int(values[0]);
+    info.height = int(values[1]);
+    const bool wide = values[2] > 255;
+    switch (kind) {
+    case 1: case 4: info.bitsPerSample = 1; info.samplesPerPixel = 1; break;
+    case 2: case 5: info.bitsPerSample = wide ? 16 : 8; info.samplesPerPixel = 1; break;
+    default: info.bitsPerSample = wide ? 16 : 8; info.samplesPerPixel = 3; break;
+    }
+    return finish(info);
+}
+
+ImageInfo probeIco(const ByteReader& r, ImageFormat format)
+{
+    ImageInfo info;
+    info.format = format;
+    const int count = r.le16(4).value_or(0);
+    if (count == 0) {
+        info.error = ImageError::Corrupt;
+        return info;
+    }
+    int bestArea = -1;
+    for (int i = 0; i < count && i < 256; ++i) {
+        const uint64_t e = 6 + uint64_t(i) * 16;
+        if (!r.has(e, 16))
+            break;
+        const int w = *r.u8(e) ? *r.u8(e) : 256;
+        const int h = *r.u8(e + 1) ? *r.u8(e + 1) : 256;
+        int bits = format == ImageFormat::Ico ? *r.le16(e + 6) : 0;
+        if (bits == 0) {
+            const int colours = *r.u8(e + 2);
+            bits = colours == 0 ? 8 : colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
+        }
+        if (w * h > bestArea) {
+            bestArea = w * h;
+            info.width = w;
+            info.height = h;
+            info.bitsPerPixel = bits;
+        }
+    }
+    if (bestArea < 0)
+        info.error = ImageError::Corrupt;
+    return finish(info);
+}
+
+} // namespace
+
+QString extensionOf(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+ImageFormat detectFormat(const uint8_t* d, size_t n, const QString& extension)
+{
+    if (!d)
+        return ImageFormat::Unknown;
+    if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF)
+        return ImageFormat::Jpeg;
+    if (startsWith(d, n, "\x89PNG\r\n\x1a\n", 8))
+        return ImageFormat::Png;
+    if (startsWith(d, n, "BM", 2) && n >= 18)
+        return ImageFormat::Bmp;
+    if (startsWith(d, n, "II*\0", 4) || startsWith(d, n, "MM\0*", 4))
+        return ImageFormat::Tiff;
+    if (startsWith(d, n, "GIF87a", 6) || startsWith(d, n, "GIF89a", 6))
+        return ImageFormat::Gif;
+    if (n >= 6 && d[0] == 0 && d[1] == 0 && (d[2] == 1 || d[2] == 2) && d[3] == 0 && (d[4] | d[5]) != 0)
+        return d[2] == 1 ? ImageFormat::Ico : ImageFormat::Cur;
+    if (n >= 128 && d[0] == 0x0A && d[1] <= 5 && d[2] == 1)
+        return ImageFormat::Pcx;
+    if (n >= 3 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6'
+        && (d[2] == ' ' || d[2] == '\n' || d[2] == '\r' || d[2] == '\t' || d[2] == '#'))
+        return ImageFormat::Pnm;
+    if (n >= 18 && isTgaExtension(extension) && plausibleTga(ByteReader(d, n)))
+        return ImageFormat::Tga;
+    return ImageFormat::Unknown;
+}
+
+ImageInfo probeBytes(const uint8_t* data, size_t size, const QString& extension)
+{
+    const ByteReader r(data, size);
+    ImageInfo info;
+    info.format = detectFormat(data, size, extension);
+    switch (info.format) {
+    case ImageFormat::Unknown:
+        info.error = ImageError::UnknownFormat;
+        return info;
+    case ImageFormat::Jpeg:
+        return probeJpegSegments([&](uint64_t off, size_t count, uint8_t* out) {
+            if (!r.has(off, count))
+                return false;
+            std::memcpy(out, data + off, count);
+            return true;
+        });
+    case ImageFormat::Png: {
+        if (!r.has(8, 18) || std::memcmp(data + 12, "IHDR", 4) != 0) {
+            info.error = ImageError::Corrupt;
+            return info;
+        }
+        info.width = int(std::min<uint32_t>(*r.be32(16), 0x7fffffff));
+        info.height = int(std::min<uint32_t>(*r.be32(20), 0x7fffffff));
+        info.bitsPerSample = *r.u8(24);
+        const int ct = *r.u8(25);
+        info.samplesPerPixel = ct == 2 ? 3 : ct == 4 ? 2 : ct == 6 ? 4 : 1;
+        return finish(info);
+    }
+    case ImageFormat::Bmp: {
+        const uint32_t hs = r.le32(14).value_or(0);
+        if (hs == 12) {
+            info.width = r.le16(18).value_or(0);
+            info.height = r.le16(20).value_or(0);
+            info.bitsPerPixel = r.le16(24).value_or(0);
+        } else if (hs >= 40 && r.has(14, 40)) {
+            const int32_t w = int32_t(*r.le32(18)), h = int32_t(*r.le32(22));
+            info.width = w < 0 ? 0 : w;
+            info.height = h == INT32_MIN ? 0 : (h < 0 ? -h : h);
+            info.bitsPerPixel = *r.le16(28);
+        } else {
+            info.error = ImageError::Corrupt;
+            return info;
+        }
+        return finish(info);
+    }
+    case ImageFormat::Tiff:
+        return probeTiff(data, size);
+    case ImageFormat::Gif: {
+        info.width = r.le16(6).value_or(0);
+        info.height = r.le16(8).value_or(0);
+        info.bitsPerPixel = (r.u8(10).value_or(0) & 7) + 1;
+        return finish(info);
+    }
+    case ImageFormat::Webp:
+        break;
+    case ImageFormat::Ico:
+    case ImageFormat::Cur:
+        return probeIco(r, info.format);
+    case ImageFormat::Pcx: {
+        const int xmin = *r.le16(4), ymin = *r.le16(6), xmax = *r.le16(8), ymax = *r.le16(10);
+        info.width = xmax >= xmin ? xmax - xmin + 1 : 0;
+        info.height = ymax >= ymin ? ymax - ymin + 1 : 0;
+        info.bitsPerSample = *r.u8(3);
+        info.samplesPerPixel = *r.u8(65);
+        return finish(info);
+    }
+    case ImageFormat::Pnm:
+        return probePnm(r);
+    case ImageFormat::Tga: {
+        info.width = *r.le16(12);
+        info.height = *r.le16(14);
+        info.bitsPerPixel = *r.u8(16);
+        return finish(info);
+    }
+    }
+    info.error = ImageError::UnknownFormat;
+    return info;
+}
+
+ImageInfo probeFile(const QString& path)
+{
+    ImageInfo info;
+    QFile f(path);
+    if (!QFileInfo::exists(path) || QFileInfo(path).isDir()) {
+        info.error = ImageError::FileMissing;
+        return info;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        info.error = ImageError::ReadFailed;
+        return info;
+    }
+    const QByteArray head = f.read(4096);
+    const auto* d = reinterpret_cast<const uint8_t*>(head.constData());
+    const QString ext = extensionOf(path);
+    const ImageFormat format = detectFormat(d, size_t(head.size()), ext);
+    if (format == ImageFormat::Jpeg) {
+        return probeJpegSegments([&](uint64_t off, size_t count, uint8_t* out) {
+            if (off + count <= uint64_t(head.size())) {
+                std::memcpy(out, d + off, count);
+                return true;
+            }
+            if (!f.seek(qint64(off)))
+                return false;
+            return f.read(reinterpret_cast<char*>(out), qint64(count)) == qint64(count);
+        });
+    }
+    if (format == ImageFormat::Tiff) {
+        // The directory may sit anywhere in the file.
+        if (!f.seek(0))
+            return info.error = ImageError::ReadFailed, info;
+        const QByteArray all = f.readAll();
+        return probeBytes(reinterpret_cast<const uint8_t*>(all.constData()), size_t(all.size()), ext);
+    }
+    if (format == ImageFormat::Ico || format == ImageFormat::Cur) {
+        if (!f.seek(0))
+            return info.error = ImageError::ReadFailed, info;
+        const QByteArray dir = f.read(6 + 256 * 16);
+        return probeBytes(reinterpret_cast<const uint8_t*>(dir.constData()), size_t(dir.size()), ext);
+    }
+    return probeBytes(d, size_t(head.size()), ext);
+}
+
+} // namespace kx::imaging

@@ -1,0 +1,312 @@
+#include "imaging/JpegCodec.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+namespace kx::imaging {
+
+namespace {
+
+// Everything the error path needs lives here, reached through a pointer, so nothing the
+// longjmp skips over has to be a volatile local.
+struct DecodeState {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+    jpeg_progress_mgr progress;
+    const ProgressFn* progressFn = nullptr;
+    int lastPercent = -1;
+    bool aborted = false;
+    int warnings = 0;
+    char firstWarning[JMSG_LENGTH_MAX] = {};
+    char errorText[JMSG_LENGTH_MAX] = {};
+    DecodeResult result;
+    std::vector<uint8_t> cmykRow;
+};
+
+DecodeState* stateOf(j_common_ptr cinfo)
+{
+    return reinterpret_cast<DecodeState*>(cinfo->err);
+}
+
+void onError(j_common_ptr cinfo)
+{
+    DecodeState* st = stateOf(cinfo);
+    (*cinfo->err->format_message)(cinfo, st->errorText);
+    longjmp(st->jump, 1);
+}
+
+void onMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return; // trace messages
+    DecodeState* st = stateOf(cinfo);
+    if (st->warnings++ == 0)
+        (*cinfo->err->format_message)(cinfo, st->firstWarning);
+}
+
+void onProgress(j_common_ptr cinfo)
+{
+    DecodeState* st = stateOf(cinfo);
+    const jpeg_progress_mgr* p = cinfo->progress;
+    if (!st->progressFn || !*st->progressFn || p->pass_limit <= 0 || p->total_passes <= 0)
+        return;
+    const double done = (p->completed_passes + double(p->pass_counter) / double(p->pass_limit)) / p->total_passes;
+    const int percent = std::clamp(int(done * 100.0), 0, 99);
+    if (percent == st->lastPercent)
+        return;
+    st->lastPercent = percent;
+    if (!(*st->progressFn)(percent)) {
+        st->aborted = true;
+        std::snprintf(st->errorText, sizeof st->errorText, "aborted");
+        longjmp(st->jump, 1);
+    }
+}
+
+int densityToDpi(int unit, int value)
+{
+    if (value <= 0)
+        return 0;
+    if (unit == 1)
+        return value;
+    if (unit == 2)
+        return int(value * 2.54 + 0.5);
+    return 0;
+}
+
+void convertCmykRow(const uint8_t* src, uint8_t* dst, int width, bool inverted)
+{
+    for (int x = 0; x < width; ++x, src += 4, dst += 3) {
+        int c = src[0], m = src[1], y = src[2], k = src[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        dst[0] = uint8_t((y * k + 127) / 255);
+        dst[1] = uint8_t((m * k + 127) / 255);
+        dst[2] = uint8_t((c * k + 127) / 255);
+    }
+}
+
+} // namespace
+
+DecodeResult decodeJpeg(const uint8_t* data, size_t size, const DecodeOptions& options)
+{
+    auto owner = std::make_unique<DecodeState>();
+    DecodeState* st = owner.get();
+    st->result.format = ImageFormat::Jpeg;
+    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8) {
+        st->result.error = ImageError::UnknownFormat;
+        return std::move(st->result);
+    }
+
+    jpeg_decompress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    cinfo.err = jpeg_std_error(&st->pub);
+    st->pub.error_exit = onError;
+    st->pub.emit_message = onMessage;
+    st->progressFn = &options.progress;
+
+    if (setjmp(st->jump)) {
+        // A decode that produced all its rows before the failure is still worth showing,
+        // but an error exit never leaves rows we can trust, so it is an error.
+        jpeg_destroy_decompress(&cinfo);
+        st->result.bitmap = Bitmap();
+        st->result.markers.clear();
+        if (st->aborted) {
+            st->result.error = ImageError::Aborted;
+        } else if (st->result.error == ImageError::None) {
+            st->result.error = ImageError::Corrupt;
+        }
+        st->result.message = QString::fromLatin1(st->errorText);
+        return std::move(st->result);
+    }
+
+    jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = 1024L * 1024L * 1024L;
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    st->progress.progress_monitor = onProgress;
+    cinfo.progress = &st->progress;
+    if (options.keepMarkers) {
+        for (int m = 0; m < 16; ++m)
+            jpeg_save_markers(&cinfo, JPEG_APP0 + m, 0xFFFF);
+        jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
+    }
+
+    jpeg_read_header(&cinfo, TRUE);
+    if (cinfo.image_width == 0 || cinfo.image_height == 0) {
+        st->result.error = ImageError::ZeroSize;
+        std::snprintf(st->errorText, sizeof st->errorText, "zero image size");
+        longjmp(st->jump, 1);
+    }
+
+    const int scale = (options.jpegScale == 2 || options.jpegScale == 4 || options.jpegScale == 8) ? options.jpegScale : 1;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = static_cast<unsigned>(scale);
+    if (options.fastJpeg) {
+        cinfo.dct_method = JDCT_IFAST;
+        cinfo.do_fancy_upsampling = FALSE;
+    }
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+
+    jpeg_calc_output_dimensions(&cinfo);
+    const qint64 ow = cinfo.output_width, oh = cinfo.output_height;
+    if (!bitmapSizeAllowed(ow, oh)) {
+        st->result.error = ImageError::TooLarge;
+        std::snprintf(st->errorText, sizeof st->errorText, "picture too large (%lld x %lld)", ow, oh);
+        longjmp(st->jump, 1);
+    }
+    st->result.bitmap = makeBitmap(int(ow), int(oh));
+    if (st->result.bitmap.isNull()) {
+        st->result.error = ImageError::OutOfMemory;
+        std::snprintf(st->errorText, sizeof st->errorText, "out of memory");
+        longjmp(st->jump, 1);
+    }
+    if (cmyk)
+        st->cmykRow.resize(size_t(ow) * 4);
+
+    if (options.progress)
+        options.progress(0);
+    jpeg_start_decompress(&cinfo);
+
+    Bitmap& bmp = st->result.bitmap;
+    const bool inverted = cinfo.saw_Adobe_marker;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int y = int(cinfo.output_scanline);
+        if (cmyk) {
+            JSAMPROW row = st->cmykRow.data();
+            if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
+                break;
+            convertCmykRow(st->cmykRow.data(), bmp.scanLine(y), bmp.width(), inverted);
+        } else {
+            JSAMPROW rows[16];
+            const int n = std::min<int>(16, int(cinfo.output_height) - y);
+            for (int i = 0; i < n; ++i)
+                rows[i] = bmp.scanLine(y + i);
+            if (jpeg_read_scanlines(&cinfo, rows, JDIMENSION(n)) == 0)
+                break;
+        }
+    }
+
+    if (options.keepMarkers) {
+        for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+            st->result.markers.push_back({int(m->marker), QByteArray(reinterpret_cast<const char*>(m->data), int(m->data_length))});
+    }
+    if (cinfo.saw_JFIF_marker) {
+        st->result.xDpi = densityToDpi(cinfo.density_unit, cinfo.X_density);
+        st->result.yDpi = densityToDpi(cinfo.density_unit, cinfo.Y_density);
+    }
+    st->result.scale = scale;
+
+    if (cinfo.output_scanline < cinfo.output_height) {
+        // Rows stopped early; the rest stays grey rather than uninitialised.
+        for (int y = int(cinfo.output_scanline); y < bmp.height(); ++y)
+            std::memset(bmp.scanLine(y), 0x80, size_t(bmp.width()) * 3);
+        jpeg_abort_decompress(&cinfo);
+        st->result.damaged = true;
+    } else {
+        jpeg_finish_decompress(&cinfo);
+    }
+    if (st->warnings > 0) {
+        st->result.damaged = true;
+        st->result.message = QString::fromLatin1(st->firstWarning);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    if (options.progress)
+        options.progress(100);
+    return std::move(st->result);
+}
+
+namespace {
+
+struct EncodeState {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+    char errorText[JMSG_LENGTH_MAX] = {};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+};
+
+void onEncodeError(j_common_ptr cinfo)
+{
+    auto* st = reinterpret_cast<EncodeState*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, st->errorText);
+    longjmp(st->jump, 1);
+}
+
+bool isJfif(const JpegMarker& m)
+{
+    return m.code == JPEG_APP0 && m.data.startsWith(QByteArray("JFIF\0", 5));
+}
+
+} // namespace
+
+ImageError encodeJpeg(const Bitmap& bitmap, const EncodeOptions& options, QByteArray& out)
+{
+    out.clear();
+    if (!isBitmap(bitmap))
+        return ImageError::InvalidBitmap;
+
+    auto owner = std::make_unique<EncodeState>();
+    EncodeState* st = owner.get();
+    jpeg_compress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    cinfo.err = jpeg_std_error(&st->pub);
+    st->pub.error_exit = onEncodeError;
+
+    if (setjmp(st->jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(st->buffer);
+        return ImageError::WriteFailed;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &st->buffer, &st->size);
+    cinfo.image_width = JDIMENSION(bitmap.width());
+    cinfo.image_height = JDIMENSION(bitmap.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, JCS_YCbCr);
+    jpeg_set_quality(&cinfo, std::clamp(options.jpegQuality, 1, 100), TRUE);
+    cinfo.write_JFIF_header = TRUE;
+    cinfo.density_unit = 1;
+    cinfo.X_density = UINT16(std::clamp(options.xDpi, 1, 65535));
+    cinfo.Y_density = UINT16(std::clamp(options.yDpi, 1, 65535));
+    jpeg_start_compress(&cinfo, TRUE);
+    if (options.keepMarkers) {
+        for (const JpegMarker& m : options.markers) {
+            const bool validCode = (m.code >= JPEG_APP0 && m.code <= JPEG_APP0 + 15) || m.code == JPEG_COM;
+            if (!validCode || isJfif(m) || m.data.size() > 65533)
+                continue;
+            jpeg_write_marker(&cinfo, m.code, reinterpret_cast<const JOCTET*>(m.data.constData()),
+                              unsigned(m.data.size()));
+        }
+    }
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows[16];
+        const int y = int(cinfo.next_scanline);
+        const int n = std::min<int>(16, bitmap.height() - y);
+        for (int i = 0; i < n; ++i)
+            rows[i] = const_cast<JSAMPROW>(bitmap.constScanLine(y + i));
+        jpeg_write_scanlines(&cinfo, rows, JDIMENSION(n));
+    }
+    jpeg_finish_compress(&cinfo);
+    out = QByteArray(reinterpret_cast<const char*>(st->buffer), qsizetype(st->size));
+    jpeg_destroy_compress(&cinfo);
+    std::free(st->buffer);
+    return ImageError::None;
+}
+
+} // namespace kx::imaging

@@ -1,0 +1,87 @@
+#include "imaging/PngCodec.h"
+
+#include <cstring>
+
+#include <png.h>
+
+namespace kx::imaging {
+
+DecodeResult decodePng(const uint8_t* data, size_t size, const DecodeOptions& options)
+{
+    DecodeResult result;
+    result.format = ImageFormat::Png;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        result.error = ImageError::Corrupt;
+        result.message = QString::fromLatin1(image.message);
+        png_image_free(&image);
+        return result;
+    }
+    if (image.width == 0 || image.height == 0) {
+        png_image_free(&image);
+        result.error = ImageError::ZeroSize;
+        return result;
+    }
+    if (!bitmapSizeAllowed(image.width, image.height)) {
+        png_image_free(&image);
+        result.error = ImageError::TooLarge;
+        return result;
+    }
+    if (options.progress && !options.progress(0)) {
+        png_image_free(&image);
+        result.error = ImageError::Aborted;
+        return result;
+    }
+    result.bitmap = makeBitmap(int(image.width), int(image.height));
+    if (result.bitmap.isNull()) {
+        png_image_free(&image);
+        result.error = ImageError::OutOfMemory;
+        return result;
+    }
+    image.format = PNG_FORMAT_BGR;
+    png_color white{255, 255, 255};
+    if (!png_image_finish_read(&image, &white, result.bitmap.bits(), png_int_32(result.bitmap.bytesPerLine()), nullptr)) {
+        result.bitmap = Bitmap();
+        result.error = ImageError::Corrupt;
+        result.message = QString::fromLatin1(image.message);
+        png_image_free(&image);
+        return result;
+    }
+    if (image.warning_or_error != 0) {
+        result.damaged = true;
+        result.message = QString::fromLatin1(image.message);
+    }
+    png_image_free(&image);
+    if (options.progress)
+        options.progress(100);
+    return result;
+}
+
+ImageError encodePng(const Bitmap& bitmap, const EncodeOptions&, QByteArray& out)
+{
+    out.clear();
+    if (!isBitmap(bitmap))
+        return ImageError::InvalidBitmap;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(bitmap.width());
+    image.height = png_uint_32(bitmap.height());
+    image.format = PNG_FORMAT_BGR;
+    png_alloc_size_t size = 0;
+    const png_int_32 stride = png_int_32(bitmap.bytesPerLine());
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, bitmap.constBits(), stride, nullptr) || size == 0)
+        return ImageError::WriteFailed;
+    out.resize(qsizetype(size));
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.constBits(), stride, nullptr)) {
+        out.clear();
+        return ImageError::WriteFailed;
+    }
+    out.resize(qsizetype(size));
+    png_image_free(&image);
+    return ImageError::None;
+}
+
+} // namespace kx::imaging

@@ -1,0 +1,199 @@
+#include "imaging/Resample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace kx::imaging {
+
+namespace {
+
+constexpr int kShift = 14;
+constexpr int kOne = 1 << kShift;
+
+// Taps of every target index along one direction: target i reads source indices
+// start[i] .. start[i] + count[i] - 1 with weights w[i * stride + k] (sum = kOne).
+struct Taps {
+    std::vector<int> start, count;
+    std::vector<int16_t> weights;
+    int stride = 0;
+};
+
+Taps makeTaps(int inN, int outN)
+{
+    Taps t;
+    const double ratio = double(inN) / outN;
+    const double scale = std::max(ratio, 1.0);
+    const double support = 3.0 * scale;
+    t.stride = int(std::ceil(support * 2)) + 2;
+    t.start.resize(size_t(outN));
+    t.count.resize(size_t(outN));
+    t.weights.assign(size_t(outN) * size_t(t.stride), 0);
+    std::vector<double> w(size_t(t.stride));
+    for (int i = 0; i < outN; ++i) {
+        const double centre = (i + 0.5) * ratio - 0.5;
+        int lo = int(std::floor(centre - support)) + 1;
+        int hi = int(std::ceil(centre + support)) - 1;
+        // Taps outside the picture fold onto its edge pixels.
+        const int first = std::clamp(lo, 0, inN - 1), last = std::clamp(hi, 0, inN - 1);
+        const int n = last - first + 1;
+        std::fill(w.begin(), w.begin() + n, 0.0);
+        double sum = 0;
+        for (int j = lo; j <= hi; ++j) {
+            const double v = lanczos3((j - centre) / scale);
+            w[size_t(std::clamp(j, 0, inN - 1) - first)] += v;
+            sum += v;
+        }
+        if (sum == 0) {
+            w[size_t(std::clamp(int(std::lround(centre)), first, last) - first)] = 1;
+            sum = 1;
+        }
+        int16_t* out = &t.weights[size_t(i) * size_t(t.stride)];
+        int total = 0, biggest = 0;
+        for (int k = 0; k < n; ++k) {
+            out[k] = int16_t(std::lround(w[size_t(k)] / sum * kOne));
+            total += out[k];
+            if (out[k] > out[biggest])
+                biggest = k;
+        }
+        out[biggest] = int16_t(out[biggest] + (kOne - total));
+        t.start[size_t(i)] = first;
+        t.count[size_t(i)] = n;
+    }
+    return t;
+}
+
+inline uint8_t clampToByte(int32_t acc)
+{
+    const int32_t v = (acc + (kOne >> 1)) >> kShift;
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+void horizontalRows(const Bitmap& src, Bitmap& dst, const Taps& t, int y0, int y1)
+{
+    const int outW = dst.width();
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* s = src.constScanLine(y);
+        uint8_t* d = const_cast<uint8_t*>(dst.constScanLine(y));
+        for (int x = 0; x < outW; ++x) {
+            const int16_t* w = &t.weights[size_t(x) * size_t(t.stride)];
+            const uint8_t* p = s + t.start[size_t(x)] * 3;
+            int32_t b = 0, g = 0, r = 0;
+            for (int k = 0, n = t.count[size_t(x)]; k < n; ++k, p += 3) {
+                b += w[k] * p[0];
+                g += w[k] * p[1];
+                r += w[k] * p[2];
+            }
+            d[x * 3] = clampToByte(b);
+            d[x * 3 + 1] = clampToByte(g);
+            d[x * 3 + 2] = clampToByte(r);
+        }
+    }
+}
+
+void verticalRows(const Bitmap& src, Bitmap& dst, const Taps& t, int y0, int y1)
+{
+    const int n3 = dst.width() * 3;
+    std::vector<int32_t> acc(static_cast<size_t>(n3));
+    for (int y = y0; y < y1; ++y) {
+        std::fill(acc.begin(), acc.end(), 0);
+        const int16_t* w = &t.weights[size_t(y) * size_t(t.stride)];
+        for (int k = 0, n = t.count[size_t(y)]; k < n; ++k) {
+            const uint8_t* s = src.constScanLine(t.start[size_t(y)] + k);
+            const int32_t wk = w[k];
+            int32_t* a = acc.data();
+            for (int i = 0; i < n3; ++i)
+                a[i] += wk * s[i];
+        }
+        uint8_t* d = const_cast<uint8_t*>(dst.constScanLine(y));
+        for (int i = 0; i < n3; ++i)
+            d[i] = clampToByte(acc[size_t(i)]);
+    }
+}
+
+template <typename Fn>
+void parallelRows(int rows, int threads, Fn fn)
+{
+    if (threads <= 1 || rows < 2 * threads) {
+        fn(0, rows);
+        return;
+    }
+    std::vector<std::thread> pool;
+    pool.reserve(size_t(threads - 1));
+    const int chunk = (rows + threads - 1) / threads;
+    for (int i = 1; i < threads; ++i) {
+        const int a = i * chunk, b = std::min(rows, a + chunk);
+        if (a < b)
+            pool.emplace_back([=] { fn(a, b); });
+    }
+    fn(0, std::min(rows, chunk));
+    for (auto& th : pool)
+        th.join();
+}
+
+Bitmap nearest(const Bitmap& src, int outW, int outH)
+{
+    Bitmap dst = makeBitmap(outW, outH);
+    if (dst.isNull())
+        return dst;
+    const int inW = src.width(), inH = src.height();
+    std::vector<int> xs(static_cast<size_t>(outW));
+    for (int x = 0; x < outW; ++x)
+        xs[size_t(x)] = int((int64_t(2 * x + 1) * inW) / (2 * int64_t(outW))) * 3;
+    for (int y = 0; y < outH; ++y) {
+        const int sy = int((int64_t(2 * y + 1) * inH) / (2 * int64_t(outH)));
+        const uint8_t* s = src.constScanLine(sy);
+        uint8_t* d = dst.scanLine(y);
+        for (int x = 0; x < outW; ++x, d += 3) {
+            const uint8_t* p = s + xs[size_t(x)];
+            d[0] = p[0];
+            d[1] = p[1];
+            d[2] = p[2];
+        }
+    }
+    return dst;
+}
+
+} // namespace
+
+double lanczos3(double x)
+{
+    x = std::fabs(x);
+    if (x < 1e-9)
+        return 1.0;
+    if (x >= 3.0)
+        return 0.0;
+    const double px = M_PI * x;
+    return 3.0 * std::sin(px) * std::sin(px / 3.0) / (px * px);
+}
+
+Bitmap resampled(const Bitmap& source, int width, int height, ResampleFilter filter, int threads)
+{
+    if (!isBitmap(source) || !bitmapSizeAllowed(width, height))
+        return {};
+    if (width == source.width() && height == source.height())
+        return source.copy();
+    if (filter == ResampleFilter::None)
+        return nearest(source, width, height);
+
+    if (threads <= 0) {
+        const double work = double(source.height()) * width + double(height) * width;
+        threads = work > 2e5 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 1;
+    }
+    const Taps tx = makeTaps(source.width(), width);
+    const Taps ty = makeTaps(source.height(), height);
+    Bitmap mid = makeBitmap(width, source.height());
+    Bitmap dst = makeBitmap(width, height);
+    if (mid.isNull() || dst.isNull())
+        return {};
+    // Take the non-const pointers once so the worker threads never detach a shared image.
+    (void)mid.bits();
+    (void)dst.bits();
+    parallelRows(source.height(), threads, [&](int a, int b) { horizontalRows(source, mid, tx, a, b); });
+    parallelRows(height, threads, [&](int a, int b) { verticalRows(mid, dst, ty, a, b); });
+    return dst;
+}
+
+} // namespace kx::imaging
