@@ -1,0 +1,176 @@
+#pragma once
+#include "exif/ExifByteReader.h"
+#include "exif/ExifTextCodec.h"
+#include "exif/ExifTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kx::exif {
+
+class ExifThumbnailMaker;  // picture decoding/encoding for RebuildThumbnail, supplied by the imaging side
+
+// The EXIF engine: finds the EXIF APP1 segment of a JPEG file, keeps it in its buffer, decodes
+// it into the numbered item table (two value sets that alternate per full read) and answers the
+// quick queries (shooting date, orientation, thumbnail position). One instance is shared by the
+// program; a worker thread creates its own. Every call overwrites the result fields, so callers
+// read them right after the call. Nothing here throws or shows a message.
+//
+// Members are grouped by the files that implement them: ExifInfo.cpp (construction, items),
+// ExifSegmentLoader.cpp, ExifEntryValue.cpp, ExifReadInfo.cpp + ExifStandardTags.cpp,
+// ExifShotDate.cpp, ExifDictionary.cpp, Maker*.cpp; the writer in ExifWriter*.cpp.
+class CExifInfo {
+public:
+    CExifInfo();
+    CExifInfo(const CExifInfo&) = delete;
+    CExifInfo& operator=(const CExifInfo&) = delete;
+
+    // ---- Segment buffer and byte order -------------------------------------------------------
+    std::vector<std::uint8_t> Segment;    // the APP1 segment as stored, marker included (kSegmentBufferSize bytes)
+    std::uint32_t LoadedSize = 0;         // valid bytes in Segment (size of the last segment loaded, 0 = none)
+    std::uint16_t ByteOrder = 0x4949;     // "MM" (0x4D4D) = big-endian; anything else little-endian
+    std::uint32_t SegmentFilePos = 0;     // file position of the APP1 marker of the last segment loaded; 0 = none
+    std::uint16_t SegmentSize = 0;        // size (length + 2) of the segment loaded by the last full read
+
+    bool IsBigEndian() const { return ByteOrder == 0x4D4D; }
+    // Sets the order from the TIFF header at position 10 (little-endian when the segment is shorter).
+    void SetByteOrderFromSegment();
+    // Bounds-checked view of the loaded bytes in the current byte order.
+    ExifByteReader Reader() const { return ExifByteReader(Segment.data(), LoadedSize, IsBigEndian()); }
+    // Bounds-checked writer over the whole buffer (the writer may grow the segment up to its size).
+    ExifByteWriter Writer() { return ExifByteWriter(Segment.data(), Segment.size(), IsBigEndian()); }
+    // Numbers at a buffer position in the current order; 0 when the position lies outside the segment.
+    std::uint16_t GetWord(std::uint64_t pos) const { return Reader().read16(pos).value_or(0); }
+    std::uint32_t GetLong(std::uint64_t pos) const { return Reader().read32(pos).value_or(0); }
+    // Stores in the current order inside the buffer; false when the position lies outside it.
+    bool PutWord(std::uint64_t pos, std::uint16_t v) { return Writer().write16(pos, v); }
+    bool PutLong(std::uint64_t pos, std::uint32_t v) { return Writer().write32(pos, v); }
+
+    // Directories found by the last full read, as buffer positions (TIFF offset + 10); 0 = none.
+    std::uint32_t Ifd0Pos = 0;
+    std::uint32_t Ifd1Pos = 0;        // first IFD after IFD0 in the chain
+    std::uint32_t ExifIfdPos = 0;
+    std::uint32_t InteropIfdPos = 0;  // shown only, never walked
+    std::uint32_t GpsIfdPos = 0;      // shown only, never walked
+    std::uint32_t MakerNotePos = 0;   // start of the maker-note data
+    std::uint32_t MakerNoteLength = 0;
+    std::uint32_t OwnRecordSize = 0;  // size of the Zoma record at the end of the segment, 0 = none
+
+    // ---- Loading ---------------------------------------------------------------------------
+    static bool IsJpegExt(std::string_view ext);
+    static bool IsJpegFileName(std::string_view fileName);
+    bool HasExifSegment(const std::string& fileName);
+    // Size of the segment loaded into Segment (> 0), or -1 short read, -2 no EXIF segment,
+    // -3 not a JPEG (extension or first two bytes), -4 the file cannot be opened.
+    int LoadExifSegment(const std::string& fileName);
+    // The same scan over a JPEG held in memory (no extension check; -4 is never returned).
+    int LoadExifSegmentFromMemory(std::span<const std::uint8_t> jpeg);
+
+    // ---- Entry decoding --------------------------------------------------------------------
+    std::string ValueText;    // text of the last GetEntryValue (UTF-8)
+    double ValueNumber = 0;   // first component of the last GetEntryValue
+    bool ValuePresent = false; // the last GetEntryValue had a valid type and its data inside the segment
+    // Decodes the 12-byte entry at buffer position entryPos; out-of-line data lie at
+    // tiffBase + offset. Returns the component count, 0 when the type is invalid or the data
+    // lie outside the segment (then the entry counts as absent).
+    int GetEntryValue(std::uint64_t entryPos, int rationalMode, std::int64_t tiffBase, const char* numberFormat);
+    static int TypeSize(std::uint16_t type);
+
+    // ---- Item table --------------------------------------------------------------------------
+    std::array<ExifItem, kExifItemCount + 1> Items;  // index = item number; [0] unused
+    int CurrentSet = 1;                              // value set 1 or 2 filled by the last full read
+
+    int SetIndex() const { return CurrentSet - 1; }
+    bool ItemHasValue(int item) const;
+    // Value text of the current set; lang kLangEnglish / kLangChinese; empty without a value.
+    const std::string& ItemValue(int item, int lang) const;
+    void SetItemValue(int item, const std::string& english, const std::string& chinese);
+    void SetItemValue(int item, const std::string& both) { SetItemValue(item, both, both); }
+    // Sets both defaults; an empty second one clears it.
+    void SetItemDefault(int item, const std::string& first, const std::string& second = {});
+
+    // ---- Picture-level results -----------------------------------------------------------------
+    bool HasExif = false;
+    bool PrevHasExif = false;
+    std::uint16_t MakerCode = kMakerNone;
+    std::int32_t OrientationValue = 0;
+    std::int32_t ThumbPos = -1;       // from GetShotDateTime: thumbnail position in Segment
+    std::int32_t ThumbFilePos = -1;   // the same as a file position
+    std::int32_t ThumbRest = -1;      // segment size minus the thumbnail's TIFF offset
+    std::int32_t ThumbLength = -1;    // JPEGInterchangeFormatLength seen next to it, -1 unknown
+    std::string CameraMake;
+    std::string CameraModel;
+    std::string OwnRecordComment;
+
+    // ---- Reads -------------------------------------------------------------------------------
+    void ReadExifInfo(const std::string& fileName);
+    void ReadExifInfoFromMemory(std::span<const std::uint8_t> jpeg);
+    // Shooting date "YYYY/MM/DD HH:MM:SS" or empty. segmentSize 0 loads the file first; otherwise
+    // the segment already in the buffer (of that size) is used.
+    void GetShotDateTime(const std::string& fileName, bool wantThumbnail, std::string& result,
+                         int segmentSize = 0, bool wantMakeModel = false);
+    void GetShotDateTimeFromMemory(std::span<const std::uint8_t> jpeg, bool wantThumbnail, std::string& result,
+                                   bool wantMakeModel = false);
+    // Orientation 1..8, -1 when absent or no EXIF; without a name the loaded segment is used.
+    int GetOrientation(const std::string& fileName);
+    int GetOrientation();
+    // Size of the Zoma record at the end of the segment (0 = none) and its fields.
+    int ReadOwnRecord(ZomaRecord& record, std::span<const std::uint8_t> segment, std::uint32_t segmentSize);
+    void GetPictureDateText(std::string& result) const;
+    int GetCurrentOrientation() const;
+    // Brand code for a Make / Model pair (0 when none of the known brands).
+    static std::uint16_t MakerCodeFor(std::string_view make);
+
+    // ---- Display options (kept by the panel; set here to their start values) ---------------
+    bool NotDefHL = true;
+    bool DispAllItem = false;
+    bool ChangeHighlight = false;
+    int NameLang = 2;   // 1 English, 2 Chinese
+    int ValueLang = 2;
+
+    // ---- Writer (ExifWriter*.cpp) --------------------------------------------------------------
+    int MakeEmptyExifSegment(std::span<std::uint8_t> buffer);
+    void FindThumbnail(std::span<const std::uint8_t> buffer, ThumbnailLocation& location);
+    bool SetOrientationAndResolution(std::span<std::uint8_t> exifData, int orientation, int resolution);
+    int SetDateTimeOriginal(std::span<std::uint8_t> buffer, const std::string& dateText);
+    int AppendOwnRecord(std::span<std::uint8_t> buffer, std::uint32_t start, const ZomaRecord& record);
+    int WriteExifSegment(const std::string& sourceFile, const std::string& targetFile, std::uint32_t segmentSize,
+                         std::span<const std::uint8_t> buffer);
+    int RebuildThumbnail(const std::string& fileName, ExifThumbnailMaker& maker, bool loadFromFile,
+                         bool resetOrientation);
+
+    // ---- Text ----------------------------------------------------------------------------------
+    ExifTextCodec TextCodec;  // picture bytes <-> UTF-8
+    // Bytes above code 31 of raw, decoded to UTF-8 (control bytes and zeros dropped).
+    std::string PrintableText(std::span<const std::uint8_t> raw);
+
+    // ---- Helpers shared by the decoders ---------------------------------------------------------
+    // Date text rule: trimmed, shorter than 10 -> empty, 5th and 8th characters -> "/", and the
+    // empty dates "0000/00/00 00:00:00" / "    /  /     :  :  " -> empty.
+    static std::string DateText(std::string_view raw);
+    static std::string Trim(std::string_view s);
+    static std::string UpperAscii(std::string_view s);
+    // "0x" + upper-case hexadecimal with at least 4 digits.
+    static std::string HexText(std::uint32_t v);
+    // First byte position of `pattern` in Segment[from, to), or -1.
+    std::int64_t FindInSegment(std::string_view pattern, std::uint64_t from, std::uint64_t to) const;
+    // Runs the brand detection on the current Make / Model items.
+    void DetectMaker();
+
+private:
+    void BuildDictionary();
+    void BeginFullRead();
+    void DecodeLoadedSegment(int size);
+    void WalkIfd0Chain();
+    void WalkExifSubIfd(std::uint64_t pos);
+    void DecodeStandardEntry(std::uint64_t entryPos, bool inIfd0, bool inExifIfd);
+    void ApplyOwnRecordOverride();
+    void ShotDateFromLoaded(int size, bool wantThumbnail, bool wantMakeModel, std::string& result);
+    int OrientationFromLoaded();
+};
+
+} // namespace kx::exif
