@@ -1,0 +1,7 @@
+#include "app/ProgramStart.h"
+
+int main(int argc, char** argv)
+{
+    kx::app::TProgramStart start(argc, argv);
+    return start.Run();
+}

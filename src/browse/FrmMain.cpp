@@ -1,0 +1,208 @@
+#include "browse/FrmMain.h"
+
+#include "app/ProgramValues.h"
+#include "browse/ProgramObjects.h"
+#include "common/base/Helpers.h"
+#include "platform/SingleInstance.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace kx::browse {
+
+const QString TFrmMain::kCaption = QStringLiteral("Zoma数码照片浏览器 v5.8");
+
+namespace {
+
+QString withTrailingSeparator(const QString& folder)
+{
+    return QFile::decodeName(QByteArray::fromStdString(
+        kx::base::WithTrailingBackslash(QFile::encodeName(folder).toStdString())));
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(kCaption);
+    setMinimumSize(640, 480);
+    // The browsing panes fill this area.
+    setCentralWidget(new QWidget(this));
+}
+
+TFrmMain::~TFrmMain()
+{
+    if (ownsProgramObjects_)
+        ReleaseAtMainWindowEnd();
+}
+
+bool TFrmMain::SlideShowRunning() const
+{
+    const auto& display = Objects().PictureDisplay;
+    return display && display->SlideShowRunning;
+}
+
+bool TFrmMain::FullScreenMode() const
+{
+    const auto& display = Objects().PictureDisplay;
+    return display && display->FullScreen;
+}
+
+void TFrmMain::SetCurrentFolder(const QString& folder)
+{
+    currentFolder_ = withTrailingSeparator(folder);
+}
+
+void TFrmMain::ClearFileToSelect()
+{
+    selectFolder_.clear();
+    selectName_.clear();
+}
+
+void TFrmMain::PrepareAtStart()
+{
+    ready_ = true;
+    busy_ = false;
+    setWindowTitle(kCaption);
+    QGuiApplication::setApplicationDisplayName(kCaption);
+}
+
+void TFrmMain::LoadLayout()
+{
+    auto& reg = kx::app::Registry();
+    recentFolders_.clear();
+    for (int i = 1; i <= 10; ++i) {
+        const QString value = reg.ReadString(QStringLiteral("DirArea"),
+                                             QStringLiteral("RecentViewDirectory%1").arg(i, 2, 10, QLatin1Char('0')));
+        recentFolders_ << withTrailingSeparator(value);
+    }
+    QRect work(0, 0, 1024, 768);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        work = screen->availableGeometry();
+    const QString section = QStringLiteral("MainWindow");
+    const int width = std::max(640, std::min(reg.ReadInteger(section, QStringLiteral("MainWidth"), work.width()), work.width()));
+    const int height =
+        std::max(480, std::min(reg.ReadInteger(section, QStringLiteral("MainHeight"), work.height()), work.height()));
+    setMaximumSize(std::max(640, work.width()), std::max(480, work.height()));
+    resize(width, height);
+    move(work.left() + std::max(0, (work.width() - width) / 2), work.top() + std::max(0, (work.height() - height) / 2));
+}
+
+void TFrmMain::trace(const QString& line) const
+{
+    if (qEnvironmentVariable("KALEIDOPIX_TRACE_HANDOVER") != QLatin1String("1"))
+        return;
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void TFrmMain::OpenFileRequest(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return;
+    selectFolder_ = withTrailingSeparator(info.absolutePath());
+    selectName_ = info.fileName();
+    const bool otherFolder = selectFolder_.compare(currentFolder_, Qt::CaseInsensitive) != 0;
+    trace(QStringLiteral("open-file\t%1\t%2\t%3")
+              .arg(selectFolder_, selectName_, otherFolder ? QStringLiteral("navigate") : QStringLiteral("refresh")));
+    if (otherFolder)
+        emit navigateRequested(selectFolder_);
+    else
+        emit refreshRequested();
+}
+
+void TFrmMain::HandOverMessage(quint32 message)
+{
+    if (message == kx::platform::kHandOverMessage)
+        ReceiveHandOver();
+}
+
+void TFrmMain::ReceiveHandOver()
+{
+    const QString tempFolder = kx::app::Program().TempFolder;
+    if (tempFolder.isEmpty())
+        return;
+    const QString file = tempFolder + QString::fromLatin1(kx::platform::kHandOverFileName);
+    if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
+        return;
+    if (!ready_ || busy_ || SlideShowRunning() || editingLabel_) {
+        QFile::remove(file);
+        trace(QStringLiteral("dropped\tnot ready"));
+        return;
+    }
+    QByteArray bytes;
+    switch (kx::platform::TakeHandOverFile(file, &bytes)) {
+    case kx::platform::HandOverRead::Missing:
+        return;
+    case kx::platform::HandOverRead::Unreadable:
+        trace(QStringLiteral("dropped\tunreadable"));
+        return;
+    case kx::platform::HandOverRead::TooLong:
+        trace(QStringLiteral("dropped\ttoo long"));
+        return;
+    case kx::platform::HandOverRead::Ok:
+        break;
+    }
+    OpenFileRequest(QFile::decodeName(bytes));
+    BringToFront();
+}
+
+void TFrmMain::BringToFront()
+{
+    if (FullScreenMode()) {
+        emit fullScreenToFrontRequested();
+        return;
+    }
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    if (!commandLineFile_.isEmpty()) {
+        OpenFileRequest(commandLineFile_);
+        startedWithFile_ = true;
+        return;
+    }
+    // Without a file: the most recent folder, or the home folder when it is gone.
+    QString folder = recentFolders_.isEmpty() ? QString() : recentFolders_.first();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = withTrailingSeparator(QDir::homePath());
+    emit navigateRequested(folder);
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event)
+{
+    if (SlideShowRunning())
+        emit stopSlideShowRequested();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    kx::app::Program().AppActive = false;
+    event->accept();
+}
+
+void TFrmMain::ExitApplication()
+{
+    kx::app::Program().AppActive = false;
+    QCoreApplication::exit(0);
+}
+
+} // namespace kx::browse

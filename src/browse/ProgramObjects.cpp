@@ -1,0 +1,39 @@
+#include "browse/ProgramObjects.h"
+
+#include "app/ProgramValues.h"
+
+namespace kx::browse {
+
+TProgramObjects& Objects()
+{
+    static TProgramObjects objects;
+    return objects;
+}
+
+void CreateEngines(kx::app::TVxRegistryControl& registry, int screenWidth)
+{
+    TProgramObjects& o = Objects();
+#if KX_HAVE_EXIF_ENGINE
+    o.ExifInfo = std::make_unique<kx::exif::CExifInfo>();
+#endif
+    o.PictureDisplay = std::make_unique<TPictureDisplay>();
+    o.FileListDisplay = std::make_unique<TFileListDisplay>(registry);
+    o.ImageBasket = std::make_unique<TImageBasket>(registry, screenWidth);
+}
+
+void ReleaseAtMainWindowEnd()
+{
+    TProgramObjects& o = Objects();
+    auto& program = kx::app::Program();
+    o.SlideShowStyle.reset();
+    program.Registry.reset();
+    o.PictureDisplay.reset();
+#if KX_HAVE_EXIF_ENGINE
+    o.ExifInfo.reset();
+#endif
+    o.FileListDisplay.reset();
+    if (program.InstanceMutex)
+        program.InstanceMutex->release();
+}
+
+} // namespace kx::browse

@@ -1,0 +1,37 @@
+#pragma once
+#include "browse/FileListDisplay.h"
+#include "browse/ImageBasket.h"
+#include "browse/PictureDisplay.h"
+#include "browse/SlideShowStyle.h"
+
+#include <memory>
+
+#if KX_HAVE_EXIF_ENGINE
+#include "exif/ExifInfo.h"
+#endif
+
+namespace kx::browse {
+
+// The single program-wide objects of the browsing layer, created by the start sequence in its
+// order. The main window frees them when it is destroyed; the image basket lives until exit.
+struct TProgramObjects {
+    std::unique_ptr<TSlideShowStyle> SlideShowStyle;
+#if KX_HAVE_EXIF_ENGINE
+    std::unique_ptr<kx::exif::CExifInfo> ExifInfo;
+#endif
+    std::unique_ptr<TPictureDisplay> PictureDisplay;
+    std::unique_ptr<TFileListDisplay> FileListDisplay;
+    std::unique_ptr<TImageBasket> ImageBasket;
+};
+
+TProgramObjects& Objects();
+
+// Creates the EXIF engine (when built in), the picture display, the file-list display and the
+// image basket, in this order.
+void CreateEngines(kx::app::TVxRegistryControl& registry, int screenWidth);
+
+// Frees, in this order, the slide-show style, the settings store, the picture display, the
+// EXIF engine and the file-list display, and closes the instance lock.
+void ReleaseAtMainWindowEnd();
+
+} // namespace kx::browse
