@@ -35,6 +35,7 @@ public:
     std::uint16_t ByteOrder = 0x4949;     // "MM" (0x4D4D) = big-endian; anything else little-endian
     std::uint32_t SegmentFilePos = 0;     // file position of the APP1 marker of the last segment loaded; 0 = none
     std::uint16_t SegmentSize = 0;        // size (length + 2) of the segment loaded by the last full read
+    int LoadResult = 0;                   // result code of the last LoadExifSegment (size, or -1..-4)
 
     bool IsBigEndian() const { return ByteOrder == 0x4D4D; }
     // Sets the order from the TIFF header at position 10 (little-endian when the segment is shorter).

@@ -64,18 +64,18 @@ int CExifInfo::LoadExifSegment(const std::string& fileName)
     SegmentFilePos = 0;
     LoadedSize = 0;
     if (!IsJpegFileName(fileName))
-        return -3;
+        return LoadResult = -3;
     FileJpegSource src(fileName);
     if (!src.isOpen())
-        return -4;
-    return loadFrom(*this, src);
+        return LoadResult = -4;
+    return LoadResult = loadFrom(*this, src);
 }
 
 int CExifInfo::LoadExifSegmentFromMemory(std::span<const std::uint8_t> jpeg)
 {
     SegmentFilePos = 0;
     MemoryJpegSource src(jpeg);
-    return loadFrom(*this, src);
+    return LoadResult = loadFrom(*this, src);
 }
 
 } // namespace kx::exif
