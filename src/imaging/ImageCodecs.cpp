@@ -151,6 +151,13 @@ DecodeResult decodeEmbeddedThumbnail(const QByteArray& jpegBytes, int jpegScale)
     return decodeJpeg(reinterpret_cast<const uint8_t*>(jpegBytes.constData()), size_t(jpegBytes.size()), options);
 }
 
+QStringList pictureNameFilters()
+{
+    return {QStringLiteral("*.JPEG"), QStringLiteral("*.JPG"), QStringLiteral("*.JPE"), QStringLiteral("*.PCX"),
+            QStringLiteral("*.TIFF"), QStringLiteral("*.TIF"), QStringLiteral("*.BMP"), QStringLiteral("*.TGA"),
+            QStringLiteral("*.EMF"), QStringLiteral("*.WMF"), QStringLiteral("*.ICO"), QStringLiteral("*.PNG")};
+}
+
 bool canWriteExtension(const QString& extension)
 {
     static const char* const exts[] = {"jpg", "jpeg", "jpe", "bmp", "dib", "png", "tif", "tiff"};

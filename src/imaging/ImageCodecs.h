@@ -1,6 +1,7 @@
 #pragma once
 #include "imaging/CodecTypes.h"
 
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +16,10 @@ DecodeResult decodeFile(const QString& path, const DecodeOptions& options = {});
 
 // The embedded EXIF thumbnail (a JPEG in memory) as a bitmap.
 DecodeResult decodeEmbeddedThumbnail(const QByteArray& jpegBytes, int jpegScale = 1);
+
+// The picture file filter of the name list, as name patterns (letter case to be ignored):
+// *.JPEG *.JPG *.JPE *.PCX *.TIFF *.TIF *.BMP *.TGA *.EMF *.WMF *.ICO *.PNG
+QStringList pictureNameFilters();
 
 // Whether a file extension (with or without the dot, any case) has a writer.
 bool canWriteExtension(const QString& extension);

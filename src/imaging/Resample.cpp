@@ -158,6 +158,20 @@ Bitmap nearest(const Bitmap& src, int outW, int outH)
 
 } // namespace
 
+ResampleFilter resolveFilterSetting(int setting, int fromWidth, int fromHeight, int toWidth, int toHeight)
+{
+    if (setting <= 0 || fromWidth <= 0 || fromHeight <= 0)
+        return ResampleFilter::None;
+    const double sx = double(toWidth) / fromWidth, sy = double(toHeight) / fromHeight;
+    if (setting == 1) {
+        const bool small = toWidth <= 300 || toHeight <= 300;
+        const bool enlarging = sx > 1 || sy > 1;
+        return small || enlarging || sx < 0.3 || sy < 0.3 ? ResampleFilter::Lanczos3 : ResampleFilter::None;
+    }
+    const auto nearOne = [](double s) { return s >= 0.95 && s < 1; };
+    return nearOne(sx) || nearOne(sy) ? ResampleFilter::None : ResampleFilter::Lanczos3;
+}
+
 double lanczos3(double x)
 {
     x = std::fabs(x);

@@ -1,0 +1,168 @@
+// kaleidopix-cli resize: shrink on load, then resample, then write by the output's extension.
+#include "cli/CliVerb.h"
+
+#include "imaging/ImageCodecs.h"
+#include "imaging/ImageProbe.h"
+#include "imaging/JpegScale.h"
+#include "imaging/Resample.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <cmath>
+
+using namespace kx::imaging;
+
+namespace {
+
+const char* const kHelp =
+    "Usage: kaleidopix-cli resize --width W [--height H] [--filter none|lanczos3|auto] [--quality Q] IN OUT\n"
+    "\n"
+    "Resizes the picture IN and writes OUT; the output format follows OUT's extension\n"
+    "(.jpg .jpeg .jpe .bmp .dib .png .tif .tiff). With only one of --width and --height the\n"
+    "other side keeps the aspect ratio; with both the picture is stretched to W x H.\n"
+    "  --filter   lanczos3 (default), none (plain pixel resize) or auto (Lanczos3 for small\n"
+    "             targets, enlargements and strong reductions, else none)\n"
+    "  --quality  JPEG quality 1..100 (default 95)\n"
+    "JPEG input is decoded at the largest DCT scale that stays at or above twice the target.\n"
+    "The JPEG segments of a JPEG input (EXIF among them) are carried into a JPEG output.\n";
+
+struct Options {
+    int width = 0, height = 0;
+    int filterSetting = 2;
+    int quality = 95;
+    QString in, out;
+};
+
+bool parse(const QStringList& args, Options& o, QString& error)
+{
+    QStringList files;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](int& target, int lo, int hi) {
+            bool ok = false;
+            const int v = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
+            if (!ok || v < lo || v > hi) {
+                error = QStringLiteral("%1 needs a number from %2 to %3").arg(a).arg(lo).arg(hi);
+                return false;
+            }
+            target = v;
+            ++i;
+            return true;
+        };
+        if (a == QLatin1String("--width")) {
+            if (!value(o.width, 1, 65535))
+                return false;
+        } else if (a == QLatin1String("--height")) {
+            if (!value(o.height, 1, 65535))
+                return false;
+        } else if (a == QLatin1String("--quality")) {
+            if (!value(o.quality, 1, 100))
+                return false;
+        } else if (a == QLatin1String("--filter")) {
+            const QString f = i + 1 < args.size() ? args[++i] : QString();
+            if (f == QLatin1String("none"))
+                o.filterSetting = 0;
+            else if (f == QLatin1String("auto"))
+                o.filterSetting = 1;
+            else if (f == QLatin1String("lanczos3"))
+                o.filterSetting = 2;
+            else {
+                error = QStringLiteral("--filter takes none, lanczos3 or auto");
+                return false;
+            }
+        } else if (a.startsWith(QLatin1String("--"))) {
+            error = QStringLiteral("unknown option %1").arg(a);
+            return false;
+        } else {
+            files << a;
+        }
+    }
+    if (files.size() != 2) {
+        error = QStringLiteral("give one input and one output file");
+        return false;
+    }
+    if (o.width == 0 && o.height == 0) {
+        error = QStringLiteral("give --width, --height or both");
+        return false;
+    }
+    if (!canWriteExtension(QFileInfo(files[1]).suffix())) {
+        error = QStringLiteral("no writer for the extension of %1").arg(files[1]);
+        return false;
+    }
+    o.in = files[0];
+    o.out = files[1];
+    return true;
+}
+
+int run(const QStringList& args)
+{
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        kx::cli::out(QString::fromLatin1(kHelp));
+        return 0;
+    }
+    Options o;
+    QString error;
+    if (!parse(args, o, error)) {
+        kx::cli::err(QStringLiteral("resize: %1 (see resize --help)\n").arg(error));
+        return 2;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    auto fail = [&](const QString& why) {
+        kx::cli::out(QStringLiteral("%1: failed: %2\n").arg(o.in, why));
+        return 1;
+    };
+    const ImageInfo info = probeFile(o.in);
+    if (!info.ok())
+        return fail(errorText(info.error));
+    const int w = info.width, h = info.height;
+    int tw = o.width, th = o.height;
+    if (tw == 0)
+        tw = int(std::lround(double(th) * w / h));
+    if (th == 0)
+        th = int(std::lround(double(tw) * h / w));
+    if (tw <= 0 || th <= 0)
+        return fail(QStringLiteral("new size is zero"));
+
+    DecodeOptions decodeOptions;
+    if (info.format == ImageFormat::Jpeg)
+        decodeOptions.jpegScale = jpegScaleForTarget(w, h, 2 * tw, 2 * th);
+    const DecodeResult decoded = decodeFile(o.in, decodeOptions);
+    if (!decoded.ok())
+        return fail(errorText(decoded.error));
+
+    const ResampleFilter filter = resolveFilterSetting(o.filterSetting, w, h, tw, th);
+    Bitmap result = decoded.bitmap;
+    if (result.size() != QSize(tw, th))
+        result = resampled(decoded.bitmap, tw, th, filter);
+    if (result.isNull())
+        return fail(QStringLiteral("resampling failed"));
+
+    EncodeOptions encodeOptions;
+    encodeOptions.jpegQuality = o.quality;
+    if (decoded.xDpi > 0 && decoded.yDpi > 0) {
+        encodeOptions.xDpi = decoded.xDpi;
+        encodeOptions.yDpi = decoded.yDpi;
+    }
+    encodeOptions.keepMarkers = true;
+    encodeOptions.markers = decoded.markers;
+    QString writeError;
+    const ImageError e = encodeFile(o.out, result, encodeOptions, &writeError);
+    if (e != ImageError::None)
+        return fail(writeError.isEmpty() ? errorText(e) : errorText(e) + QStringLiteral(" (") + writeError + QLatin1Char(')'));
+    kx::cli::out(QStringLiteral("%1 -> %2: %3x%4 -> %5x%6, %7, decoded at 1/%8%9, %10 ms\n")
+                     .arg(o.in, o.out)
+                     .arg(w)
+                     .arg(h)
+                     .arg(tw)
+                     .arg(th)
+                     .arg(filter == ResampleFilter::Lanczos3 ? QStringLiteral("lanczos3") : QStringLiteral("no filter"))
+                     .arg(decoded.scale)
+                     .arg(decoded.damaged ? QStringLiteral(" (source damaged: ") + decoded.message + QLatin1Char(')') : QString())
+                     .arg(timer.elapsed()));
+    return 0;
+}
+
+} // namespace
+
+KX_CLI_VERB(resize, "resize", "resize a picture (shrink on load, Lanczos3) and write it by extension", run);

@@ -1,0 +1,113 @@
+// kaleidopix-cli thumbs: the thumbnail grid's cells for a folder, made by the grid's own provider.
+#include "cli/CliVerb.h"
+
+#include "imaging/ImageCodecs.h"
+#include "imaging/ThumbProvider.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+using namespace kx::imaging;
+
+namespace {
+
+const char* const kHelp =
+    "Usage: kaleidopix-cli thumbs [--size N] [--threads T] [--verbose] DIR\n"
+    "\n"
+    "Makes the thumbnail grid's picture for every picture file of DIR, with the grid's own\n"
+    "code: the embedded EXIF thumbnail when it is present and usable, else a scaled decode.\n"
+    "Prints how many came from embedded thumbnails, how many were decoded and how many\n"
+    "failed, and the time per file. Exit status 1 when any file failed.\n"
+    "  --size     thumbnail size index 1..7, cell (N + 1) * 20 x (N + 1) * 15 (default 3)\n"
+    "  --threads  worker threads (default: one per core)\n"
+    "  --verbose  one line per file\n";
+
+int run(const QStringList& args)
+{
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        kx::cli::out(QString::fromLatin1(kHelp));
+        return 0;
+    }
+    int sizeIndex = 3, threads = 0;
+    bool verbose = false;
+    QStringList dirs;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if ((a == QLatin1String("--size") || a == QLatin1String("--threads")) && i + 1 < args.size()) {
+            bool ok = false;
+            const int v = args[++i].toInt(&ok);
+            const bool size = a == QLatin1String("--size");
+            if (!ok || (size && (v < 1 || v > 7)) || (!size && (v < 1 || v > 64))) {
+                kx::cli::err(QStringLiteral("thumbs: %1 out of range (see thumbs --help)\n").arg(a));
+                return 2;
+            }
+            (size ? sizeIndex : threads) = v;
+        } else if (a == QLatin1String("--verbose")) {
+            verbose = true;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            kx::cli::err(QStringLiteral("thumbs: unknown or incomplete option %1\n").arg(a));
+            return 2;
+        } else {
+            dirs << a;
+        }
+    }
+    if (dirs.size() != 1) {
+        kx::cli::err(QStringLiteral("thumbs: give one folder (see thumbs --help)\n"));
+        return 2;
+    }
+    QDir dir(dirs[0]);
+    if (!dir.exists()) {
+        kx::cli::err(QStringLiteral("thumbs: no folder %1\n").arg(dirs[0]));
+        return 2;
+    }
+    dir.setNameFilters(pictureNameFilters());
+    dir.setFilter(QDir::Files);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    const QStringList names = dir.entryList();
+
+    ThumbProvider provider(defaultEmbeddedThumbnailReader(), nullptr, threads);
+    const QSize cell = thumbCellSize(sizeIndex);
+    provider.setCellSize(cell);
+    int embedded = 0, decoded = 0, failed = 0, done = 0;
+    QEventLoop loop;
+    QObject::connect(&provider, &ThumbProvider::thumbnailReady,
+                     [&](int, const QString& path, const QImage& image, int source) {
+                         switch (ThumbSource(source)) {
+                         case ThumbSource::Embedded: ++embedded; break;
+                         case ThumbSource::Decoded: ++decoded; break;
+                         case ThumbSource::Failed: ++failed; break;
+                         }
+                         if (verbose) {
+                             static const char* const words[] = {"embedded", "decoded", "failed"};
+                             kx::cli::out(QStringLiteral("%1: %2 %3x%4\n")
+                                              .arg(path, QLatin1String(words[source]))
+                                              .arg(image.width())
+                                              .arg(image.height()));
+                         }
+                         if (++done == names.size())
+                             loop.quit();
+                     });
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < names.size(); ++i)
+        provider.request(i, dir.filePath(names[i]));
+    if (!names.isEmpty())
+        loop.exec();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    kx::cli::out(QStringLiteral("%1 files, cell %2x%3: %4 embedded, %5 decoded, %6 failed; %7 ms in all, %8 ms per file\n")
+                     .arg(names.size())
+                     .arg(cell.width())
+                     .arg(cell.height())
+                     .arg(embedded)
+                     .arg(decoded)
+                     .arg(failed)
+                     .arg(ms, 0, 'f', 1)
+                     .arg(names.isEmpty() ? 0.0 : ms / names.size(), 0, 'f', 3));
+    return failed > 0 ? 1 : 0;
+}
+
+} // namespace
+
+KX_CLI_VERB(thumbs, "thumbs", "make the thumbnail grid's pictures for a folder and time them", run);

@@ -1,0 +1,58 @@
+#include "imaging/ThumbnailMaker.h"
+
+#ifdef KX_IMAGING_WITH_EXIF
+#include "exif/ExifInfo.h"
+
+#include <QFile>
+#include <memory>
+#endif
+
+namespace kx::imaging {
+
+#ifdef KX_IMAGING_WITH_EXIF
+
+namespace {
+
+// Upper bound for a thumbnail whose length the directory does not give.
+constexpr qint64 kMaxThumbnailBytes = 64 * 1024;
+
+QByteArray readEmbeddedThumbnail(const QString& path)
+{
+    // Each worker thread keeps its own reader; the shared engine belongs to the GUI thread.
+    thread_local std::unique_ptr<kx::exif::CExifInfo> reader;
+    if (!reader)
+        reader = std::make_unique<kx::exif::CExifInfo>();
+    const QByteArray name = QFile::encodeName(path);
+    std::string date;
+    reader->GetShotDateTime(std::string(name.constData(), size_t(name.size())), true, date);
+    const qint64 pos = reader->ThumbFilePos;
+    qint64 length = reader->ThumbLength > 0 ? reader->ThumbLength : reader->ThumbRest;
+    if (pos <= 0 || length <= 0)
+        return {};
+    length = std::min(length, kMaxThumbnailBytes);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(pos))
+        return {};
+    QByteArray bytes = f.read(length);
+    if (bytes.size() < 4 || uint8_t(bytes[0]) != 0xFF || uint8_t(bytes[1]) != 0xD8)
+        return {};
+    return bytes;
+}
+
+} // namespace
+
+EmbeddedThumbnailFn defaultEmbeddedThumbnailReader()
+{
+    return readEmbeddedThumbnail;
+}
+
+#else
+
+EmbeddedThumbnailFn defaultEmbeddedThumbnailReader()
+{
+    return [](const QString&) { return QByteArray(); };
+}
+
+#endif
+
+} // namespace kx::imaging

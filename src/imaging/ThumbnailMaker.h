@@ -1,0 +1,39 @@
+#pragma once
+#include "imaging/Bitmap.h"
+#include "imaging/ImageError.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+namespace kx::imaging {
+
+// The JPEG bytes of a file's embedded EXIF thumbnail; empty when it has none.
+// Called on worker threads: it must use its own EXIF reader.
+using EmbeddedThumbnailFn = std::function<QByteArray(const QString& path)>;
+
+// The EXIF engine's lookup (one reader per thread) when the program is built with it;
+// otherwise a function that finds nothing.
+EmbeddedThumbnailFn defaultEmbeddedThumbnailReader();
+
+// Cell of thumbnail size index n: (n + 1) * 20 by (n + 1) * 15 pixels.
+QSize thumbCellSize(int sizeIndex);
+
+// The largest size with the picture's aspect that fits the cell; never enlarged; at least 1 x 1.
+QSize fitIntoCell(QSize picture, QSize cell);
+
+enum class ThumbSource { Embedded, Decoded, Failed };
+
+struct ThumbResult {
+    Bitmap image;                 // fits the cell; null when Failed
+    ThumbSource source = ThumbSource::Failed;
+    ImageError error = ImageError::None;
+};
+
+// The grid's picture for one file: the embedded thumbnail when present and usable (it decodes
+// cleanly and fills at least three quarters of the cell in one direction), otherwise a scaled
+// decode of the file (JPEG at the DCT scale that stays at or above the cell), fitted with Lanczos3.
+ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbnailFn& embedded);
+
+} // namespace kx::imaging
