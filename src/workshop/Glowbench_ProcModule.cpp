@@ -195,67 +195,6 @@ int TGlowbench_ProcModule::ToGrey(QImage& bitmap)
     return Done;
 }
 
-int TGlowbench_ProcModule::AutomaticThreshold(const QImage& source)
-{
-    // Otsu's rule on the grey histogram: the cut that best separates dark from light.
-    QImage image = source.convertToFormat(QImage::Format_BGR888);
-    if (image.isNull())
-        return 127;
-    const LumaTables t = greyTables();
-    double hist[256] = {};
-    for (int y = 0; y < image.height(); ++y) {
-        const uint8_t* p = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x, p += 3)
-            hist[greyOf(t, p)] += 1.0;
-    }
-    double total = 0, sum = 0;
-    for (int i = 0; i < 256; ++i) {
-        total += hist[i];
-        sum += i * hist[i];
-    }
-    double wB = 0, sumB = 0, best = -1;
-    int threshold = 127;
-    for (int i = 0; i < 256; ++i) {
-        wB += hist[i];
-        if (wB == 0)
-            continue;
-        const double wF = total - wB;
-        if (wF == 0)
-            break;
-        sumB += i * hist[i];
-        const double mB = sumB / wB;
-        const double mF = (sum - sumB) / wF;
-        const double between = wB * wF * (mB - mF) * (mB - mF);
-        if (between > best) {
-            best = between;
-            threshold = i;
-        }
-    }
-    return threshold;
-}
-
-int TGlowbench_ProcModule::ThresholdBlackWhite(QImage& bitmap, int threshold)
-{
-    if (!Ensure24(bitmap))
-        return NoPicture;
-    if (threshold < 0)
-        threshold = AutomaticThreshold(bitmap);
-    threshold = ClampInt(threshold, 0, 255);
-    const LumaTables lt = greyTables();
-    const LumaTables* t = &lt;
-    const int w = bitmap.width();
-    uchar* const bits = bitmap.bits();
-    const qsizetype bpl = bitmap.bytesPerLine();
-    RunRowPass(bitmap.height(), static_cast<long long>(w) * bitmap.height(), &m_progress, [=](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            uint8_t* p = bits + y * bpl;
-            for (int x = 0; x < w; ++x, p += 3)
-                p[0] = p[1] = p[2] = greyOf(*t, p) > threshold ? 255 : 0;
-        }
-    });
-    return Done;
-}
-
 int TGlowbench_ProcModule::InvertChannel(QImage& bitmap, int channel)
 {
     if (channel < 0 || channel > 2)

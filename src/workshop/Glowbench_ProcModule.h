@@ -57,9 +57,6 @@ public:
     int AutoExposure(QImage& bitmap, int clip = 5);
     int AutoWhiteBalance(QImage& bitmap, int clip = 5);
     int ToGrey(QImage& bitmap);
-    // Black and white by a luminance threshold; -1 chooses the threshold from the picture.
-    int ThresholdBlackWhite(QImage& bitmap, int threshold);
-    static int AutomaticThreshold(const QImage& bitmap);
 
     // --- blends (layer: a second bitmap of the same size; opacity or factor in %)
     int InvertChannel(QImage& bitmap, int channel);

@@ -8,6 +8,8 @@
 #include "workshop/Glowbench_LevelsClass.h"
 #include "workshop/Glowbench_ProcModule.h"
 
+#include "imaging/Threshold.h"
+
 #include <algorithm>
 
 namespace kx::workshop {
@@ -210,7 +212,10 @@ bool ApplySpecialEffect(TGlowbench_ProcModule& m, QImage& pic, int code, const E
         m.ToGrey(pic);
         m.AutoExposure(pic, 5);
         break;
-    case 63: m.ThresholdBlackWhite(pic, s.blackWhite.automatic ? -1 : s.blackWhite.threshold); break;
+    case 63:
+        // the imaging layer's black-and-white conversion (automatic: Otsu's threshold)
+        kx::imaging::convertToBlackWhite(pic, s.blackWhite.automatic ? -1 : ClampInt(s.blackWhite.threshold, 0, 255));
+        break;
     default: break;
     }
     return true;

@@ -4,7 +4,6 @@
 #include "workshop/Glowbench_ProcModule.h"
 
 #include <gtest/gtest.h>
-#include <set>
 
 using namespace kx::workshop;
 using namespace kx::workshop::test;
@@ -154,26 +153,6 @@ TEST(Grey, LuminanceByHand)
     QImage white = onePixel({255, 255, 255});
     m.ToGrey(white);
     EXPECT_EQ(at(white, 0, 0), (Px{255, 255, 255}));
-}
-
-TEST(BlackWhite, FixedAndAutomaticThreshold)
-{
-    TGlowbench_ProcModule m;
-    QImage img = makeImage(4, 1, [](int x, int) { return Px{x * 80, x * 80, x * 80}; });   // 0 80 160 240
-    m.ThresholdBlackWhite(img, 127);
-    EXPECT_EQ(at(img, 1, 0), (Px{0, 0, 0}));
-    EXPECT_EQ(at(img, 2, 0), (Px{255, 255, 255}));
-    // two clusters: the automatic cut falls between them
-    QImage two = makeImage(20, 1, [](int x, int) { return x < 10 ? Px{30 + x, 30 + x, 30 + x} : Px{200 + x, 200 + x, 200 + x}; });
-    const int t = TGlowbench_ProcModule::AutomaticThreshold(two);
-    EXPECT_GE(t, 39);
-    EXPECT_LT(t, 210);
-    m.ThresholdBlackWhite(two, -1);
-    std::set<int> values;
-    for (int x = 0; x < 20; ++x)
-        values.insert(at(two, x, 0).g);
-    EXPECT_EQ(values, (std::set<int>{0, 255}));
-    EXPECT_EQ(at(two, 0, 0).g, 0);
 }
 
 TEST(ProcModule, NullPictureIsReported)

@@ -70,8 +70,9 @@ QImage roundTrip(TGlowbench_ProcModule& m, const QImage& in, int threshold, int 
     EXPECT_TRUE(planes.Allocate(in.width(), in.height()));
     EXPECT_EQ(m.RgbToLab(in, planes), 0);
     std::copy(planes.L(), planes.L() + in.width() * in.height(), planes.Blurred());
-    if (sigma > 0)
+    if (sigma > 0) {
         EXPECT_EQ(m.BlurPlane(planes.Blurred(), in.width(), sigma, in.height()), 0);
+    }
     QImage out = in.copy();
     EXPECT_EQ(m.UnsharpLab(out, planes, threshold, amount, planes.Blurred()), 0);
     return out;
