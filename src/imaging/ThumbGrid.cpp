@@ -1,0 +1,408 @@
+#include "imaging/ThumbGrid.h"
+
+#include "imaging/ThumbProvider.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
+#include <algorithm>
+
+namespace kx::imaging {
+
+ThumbGrid::ThumbGrid(QWidget* parent, ThumbProvider* provider) : QAbstractScrollArea(parent), m_provider(provider)
+{
+    setObjectName(QStringLiteral("ThumbGrid"));
+    if (!m_provider) {
+        m_provider = new ThumbProvider(defaultEmbeddedThumbnailReader(), this);
+        m_ownsProvider = true;
+    }
+    m_provider->setCellSize(m_cell);
+    connect(m_provider, &ThumbProvider::thumbnailReady, this, &ThumbGrid::onThumbnail);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    setMultiLine(false);
+}
+
+ThumbGrid::~ThumbGrid()
+{
+    if (m_provider && !m_ownsProvider)
+        disconnect(m_provider, nullptr, this, nullptr);
+}
+
+void ThumbGrid::setThumbSizeIndex(int n)
+{
+    setCellSize(thumbCellSize(std::clamp(n, 1, 7)));
+}
+
+void ThumbGrid::setCellSize(QSize cell)
+{
+    if (cell == m_cell || cell.isEmpty())
+        return;
+    m_cell = cell;
+    m_provider->setCellSize(cell); // drops results of the old size
+    for (Entry& e : m_entries) {
+        e.thumb = QImage();
+        e.requested = false;
+        e.failed = false;
+    }
+    updateScrollBars();
+    viewport()->update();
+}
+
+void ThumbGrid::setMultiLine(bool on, int columns)
+{
+    m_multiLine = on;
+    m_columns = std::max(1, columns);
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    updateScrollBars();
+    viewport()->update();
+}
+
+int ThumbGrid::columnsForWidth(int paneWidth) const
+{
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int n = int(double(paneWidth - bar - 12) / double(m_cell.width() + kCellBorder) + 0.1);
+    return std::max(1, n);
+}
+
+void ThumbGrid::clear()
+{
+    m_provider->cancelAll();
+    m_entries.clear();
+    m_current = -1;
+    m_anchor = -1;
+    updateScrollBars();
+    viewport()->update();
+}
+
+int ThumbGrid::addEntry(const QString& path, bool selected)
+{
+    Entry e;
+    e.path = path;
+    e.selected = selected;
+    m_entries.push_back(std::move(e));
+    updateScrollBars();
+    viewport()->update();
+    return count() - 1;
+}
+
+QString ThumbGrid::path(int index) const
+{
+    return index >= 0 && index < count() ? m_entries[size_t(index)].path : QString();
+}
+
+QImage ThumbGrid::thumbnail(int index) const
+{
+    return index >= 0 && index < count() ? m_entries[size_t(index)].thumb : QImage();
+}
+
+void ThumbGrid::setSelected(int index, bool selected)
+{
+    if (index < 0 || index >= count() || m_entries[size_t(index)].selected == selected)
+        return;
+    m_entries[size_t(index)].selected = selected;
+    viewport()->update();
+}
+
+bool ThumbGrid::isSelected(int index) const
+{
+    return index >= 0 && index < count() && m_entries[size_t(index)].selected;
+}
+
+QList<int> ThumbGrid::selectedIndexes() const
+{
+    QList<int> out;
+    for (int i = 0; i < count(); ++i)
+        if (m_entries[size_t(i)].selected)
+            out << i;
+    return out;
+}
+
+void ThumbGrid::selectOnly(int index)
+{
+    for (int i = 0; i < count(); ++i)
+        m_entries[size_t(i)].selected = i == index;
+    viewport()->update();
+}
+
+void ThumbGrid::clearSelection()
+{
+    selectOnly(-1);
+}
+
+void ThumbGrid::setCurrentIndex(int index)
+{
+    m_current = index >= 0 && index < count() ? index : -1;
+    if (m_current >= 0)
+        m_anchor = m_current;
+    viewport()->update();
+}
+
+int ThumbGrid::selectedIndex() const
+{
+    return isSelected(m_current) ? m_current : -1;
+}
+
+void ThumbGrid::setHintText(int index, const QString& text)
+{
+    if (index >= 0 && index < count())
+        m_entries[size_t(index)].hint = text;
+}
+
+QString ThumbGrid::hintText(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    return m_hintFn ? m_hintFn(index) : m_entries[size_t(index)].hint;
+}
+
+QString ThumbGrid::hintAt(QPoint viewportPos) const
+{
+    const int i = indexAt(viewportPos);
+    if (i < 0)
+        return {};
+    const QString name = QFileInfo(path(i)).fileName();
+    const QString info = hintText(i);
+    return info.isEmpty() ? name : name + QStringLiteral("\r\n") + info;
+}
+
+QPoint ThumbGrid::cellPosition(int index) const
+{
+    const QSize p = pitch();
+    if (!m_multiLine)
+        return QPoint(index * p.width(), 0);
+    return QPoint((index % m_columns) * p.width(), (index / m_columns) * p.height());
+}
+
+QRect ThumbGrid::cellRect(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    const QPoint c = cellPosition(index);
+    return QRect(c.x() - horizontalScrollBar()->value(), c.y() - verticalScrollBar()->value(), pitch().width(),
+                 pitch().height());
+}
+
+int ThumbGrid::indexAt(QPoint pos) const
+{
+    const QSize p = pitch();
+    const int x = pos.x() + horizontalScrollBar()->value();
+    const int y = pos.y() + verticalScrollBar()->value();
+    if (x < 0 || y < 0)
+        return -1;
+    int index;
+    if (!m_multiLine) {
+        if (y >= p.height())
+            return -1;
+        index = x / p.width();
+    } else {
+        const int col = x / p.width();
+        if (col >= m_columns)
+            return -1;
+        index = (y / p.height()) * m_columns + col;
+    }
+    return index < count() ? index : -1;
+}
+
+bool ThumbGrid::isFullyVisible(int index) const
+{
+    const QRect r = cellRect(index);
+    return !r.isEmpty() && viewport()->rect().contains(r);
+}
+
+void ThumbGrid::scrollToIndex(int index)
+{
+    if (index < 0 || index >= count() || isFullyVisible(index))
+        return;
+    const QPoint c = cellPosition(index);
+    const QSize p = pitch();
+    const QSize v = viewport()->size();
+    if (!m_multiLine) {
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(c.x() < bar->value() ? c.x() : c.x() + p.width() - v.width());
+    } else {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(c.y() < bar->value() ? c.y() : c.y() + p.height() - v.height());
+    }
+}
+
+void ThumbGrid::updateScrollBars()
+{
+    const QSize p = pitch();
+    const QSize v = viewport()->size();
+    if (!m_multiLine) {
+        horizontalScrollBar()->setRange(0, std::max(0, count() * p.width() - v.width()));
+        horizontalScrollBar()->setPageStep(std::max(1, v.width()));
+        horizontalScrollBar()->setSingleStep(p.width());
+        verticalScrollBar()->setRange(0, 0);
+    } else {
+        const int rows = (count() + m_columns - 1) / m_columns;
+        verticalScrollBar()->setRange(0, std::max(0, rows * p.height() - v.height()));
+        verticalScrollBar()->setPageStep(std::max(1, v.height()));
+        verticalScrollBar()->setSingleStep(p.height());
+        horizontalScrollBar()->setRange(0, 0);
+    }
+}
+
+void ThumbGrid::requestVisible()
+{
+    const QRect view = viewport()->rect();
+    const int first = std::max(0, indexAt(QPoint(0, 0)));
+    for (int i = first; i < count(); ++i) {
+        const QRect r = cellRect(i);
+        if (m_multiLine ? r.top() > view.bottom() : r.left() > view.right())
+            break;
+        Entry& e = m_entries[size_t(i)];
+        if (!e.requested && r.intersects(view)) {
+            e.requested = true;
+            m_provider->request(i, e.path);
+        }
+    }
+}
+
+void ThumbGrid::onThumbnail(int index, const QString& path, const QImage& image, int source)
+{
+    if (index < 0 || index >= count() || m_entries[size_t(index)].path != path)
+        return; // the entries changed meanwhile
+    Entry& e = m_entries[size_t(index)];
+    e.thumb = image;
+    e.failed = ThumbSource(source) == ThumbSource::Failed;
+    viewport()->update(cellRect(index));
+    emit thumbnailArrived(index);
+}
+
+void ThumbGrid::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    const QPalette& pal = palette();
+    p.fillRect(viewport()->rect(), pal.color(QPalette::Base));
+    const QRect view = viewport()->rect();
+    const int first = std::max(0, indexAt(QPoint(0, 0)));
+    for (int i = first; i < count(); ++i) {
+        const QRect r = cellRect(i);
+        if (m_multiLine ? r.top() > view.bottom() : r.left() > view.right())
+            break;
+        if (!r.intersects(view))
+            continue;
+        const Entry& e = m_entries[size_t(i)];
+        const QRect cell = r.adjusted(kCellBorder / 2, kCellBorder / 2, -kCellBorder / 2, -kCellBorder / 2);
+        if (e.selected)
+            p.fillRect(r.adjusted(1, 1, -1, -1), pal.color(QPalette::Highlight));
+        p.fillRect(cell, pal.color(QPalette::Window));
+        if (!e.thumb.isNull()) {
+            const QPoint at(cell.left() + (cell.width() - e.thumb.width()) / 2,
+                            cell.top() + (cell.height() - e.thumb.height()) / 2);
+            p.drawImage(at, e.thumb);
+        } else if (e.failed) {
+            p.setPen(pal.color(QPalette::PlaceholderText));
+            p.drawText(cell, Qt::AlignCenter, QStringLiteral("?"));
+        }
+        if (i == m_current && hasFocus()) {
+            p.setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    }
+    requestVisible();
+}
+
+void ThumbGrid::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void ThumbGrid::userSelect(int index, Qt::KeyboardModifiers mods)
+{
+    if (index < 0 || index >= count())
+        return;
+    if (mods & Qt::ShiftModifier) {
+        const int a = m_anchor >= 0 ? m_anchor : index;
+        const int lo = std::min(a, index), hi = std::max(a, index);
+        for (int i = 0; i < count(); ++i)
+            if (!(mods & Qt::ControlModifier) || (i >= lo && i <= hi))
+                m_entries[size_t(i)].selected = i >= lo && i <= hi;
+        m_current = index;
+    } else if (mods & Qt::ControlModifier) {
+        m_entries[size_t(index)].selected = !m_entries[size_t(index)].selected;
+        m_current = index;
+        m_anchor = index;
+    } else {
+        selectOnly(index);
+        m_current = index;
+        m_anchor = index;
+    }
+    scrollToIndex(index);
+    viewport()->update();
+    if (!m_suppressed)
+        emit selectionChanged(index);
+}
+
+void ThumbGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    const int i = indexAt(event->position().toPoint());
+    if (i < 0)
+        return;
+    // A right click on a selected entry keeps the selection for the context menu.
+    if (event->button() == Qt::RightButton && isSelected(i))
+        return;
+    userSelect(i, event->modifiers());
+}
+
+void ThumbGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int i = indexAt(event->position().toPoint());
+    if (i >= 0)
+        emit entryDoubleClicked(i);
+}
+
+void ThumbGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (count() == 0)
+        return QAbstractScrollArea::keyPressEvent(event);
+    const int cur = m_current < 0 ? 0 : m_current;
+    const int perRow = m_multiLine ? m_columns : count();
+    int next = -1;
+    switch (event->key()) {
+    case Qt::Key_Left: next = cur - 1; break;
+    case Qt::Key_Right: next = cur + 1; break;
+    case Qt::Key_Up: next = m_multiLine ? cur - perRow : cur - 1; break;
+    case Qt::Key_Down: next = m_multiLine ? cur + perRow : cur + 1; break;
+    case Qt::Key_Home: next = 0; break;
+    case Qt::Key_End: next = count() - 1; break;
+    default: return QAbstractScrollArea::keyPressEvent(event);
+    }
+    next = std::clamp(next, 0, count() - 1);
+    if (next == m_current && isSelected(next))
+        return;
+    userSelect(next, event->modifiers() & Qt::ShiftModifier);
+}
+
+bool ThumbGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = m_hintsEnabled ? hintAt(help->pos()) : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport(), cellRect(indexAt(help->pos())));
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void ThumbGrid::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+} // namespace kx::imaging

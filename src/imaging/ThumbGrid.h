@@ -1,0 +1,129 @@
+#pragma once
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace kx::imaging {
+
+class ThumbProvider;
+
+// A grid of thumbnail cells: one row with a horizontal scroll bar, or several columns with a
+// vertical one. Entries can be multi-selected and one of them carries the focus. Clicks and keys
+// change the selection and emit selectionChanged unless the program has suppressed selection
+// events. Thumbnails come from a ThumbProvider on its worker pool; the grid asks only for entries
+// it shows and never waits.
+class ThumbGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    using HintFn = std::function<QString(int index)>;
+
+    // Without a provider the grid makes its own with the default embedded-thumbnail reader.
+    explicit ThumbGrid(QWidget* parent = nullptr, ThumbProvider* provider = nullptr);
+    ~ThumbGrid() override;
+
+    // Cell of thumbnail size index n (1..7): (n + 1) * 20 by (n + 1) * 15.
+    void setThumbSizeIndex(int n);
+    void setCellSize(QSize cell);
+    QSize cellSize() const { return m_cell; }
+    // Space between neighbouring cells (the frame around each cell).
+    static constexpr int kCellBorder = 6;
+
+    // One row (horizontal scroll bar) or `columns` columns (vertical scroll bar).
+    void setMultiLine(bool on, int columns = 1);
+    bool multiLine() const { return m_multiLine; }
+    int columns() const { return m_multiLine ? m_columns : 0; }
+    // Columns that fit a pane: trunc((width - scroll bar width - 12) / (cell width + border) + 0.1), at least 1.
+    int columnsForWidth(int paneWidth) const;
+
+    // Entries.
+    void clear();
+    int addEntry(const QString& path, bool selected = false);
+    int count() const { return int(m_entries.size()); }
+    QString path(int index) const;
+    QImage thumbnail(int index) const;
+    // Folder the entries were filled from (kept for the caller's rebuild test).
+    void setFolder(const QString& folder) { m_folder = folder; }
+    QString folder() const { return m_folder; }
+
+    // Selection and focus; programmatic changes never emit selectionChanged.
+    void setSelected(int index, bool selected);
+    bool isSelected(int index) const;
+    QList<int> selectedIndexes() const;
+    void selectOnly(int index);
+    void clearSelection();
+    void setCurrentIndex(int index);   // focused entry, -1 for none
+    int currentIndex() const { return m_current; }
+    // The focused entry when it is also selected, else -1.
+    int selectedIndex() const;
+
+    void setSelectionEventsSuppressed(bool on) { m_suppressed = on; }
+    bool selectionEventsSuppressed() const { return m_suppressed; }
+
+    // Hint texts: per entry, or from a callback when set.
+    void setHintText(int index, const QString& text);
+    QString hintText(int index) const;
+    void setHintProvider(HintFn fn) { m_hintFn = std::move(fn); }
+    void setHintsEnabled(bool on) { m_hintsEnabled = on; }
+    bool hintsEnabled() const { return m_hintsEnabled; }
+    // The hint for a viewport position: file name, CR LF and the hint text (just the name when
+    // the text is empty); empty when no entry is there.
+    QString hintAt(QPoint viewportPos) const;
+
+    // Geometry in viewport coordinates.
+    QRect cellRect(int index) const;
+    int indexAt(QPoint viewportPos) const;
+    bool isFullyVisible(int index) const;
+    void scrollToIndex(int index);
+
+    ThumbProvider* provider() const { return m_provider; }
+
+signals:
+    // The user changed the selection; `index` is the entry clicked or moved to.
+    void selectionChanged(int index);
+    void entryDoubleClicked(int index);
+    void thumbnailArrived(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Entry {
+        QString path;
+        bool selected = false;
+        bool requested = false;
+        QImage thumb;
+        bool failed = false;
+        QString hint;
+    };
+    QSize pitch() const { return QSize(m_cell.width() + kCellBorder, m_cell.height() + kCellBorder); }
+    QPoint cellPosition(int index) const; // content coordinates
+    void updateScrollBars();
+    void requestVisible();
+    void userSelect(int index, Qt::KeyboardModifiers mods);
+    void onThumbnail(int index, const QString& path, const QImage& image, int source);
+
+    std::vector<Entry> m_entries;
+    QSize m_cell{80, 60};
+    bool m_multiLine = false;
+    int m_columns = 1;
+    int m_current = -1;
+    int m_anchor = -1;
+    bool m_suppressed = false;
+    bool m_hintsEnabled = true;
+    HintFn m_hintFn;
+    QString m_folder;
+    ThumbProvider* m_provider = nullptr;
+    bool m_ownsProvider = false;
+};
+
+} // namespace kx::imaging
