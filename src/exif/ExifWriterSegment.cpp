@@ -1,0 +1,316 @@
+// The in-place edits of the EXIF segment: template, thumbnail directory lookup, orientation and
+// resolution, DateTimeOriginal, and the own record at the end.
+#include "exif/ExifInfo.h"
+#include "exif/ExifWriterSupport.h"
+#include "exif/IfdChain.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kx::exif {
+
+const std::array<std::uint8_t, kEmptyExifSegmentSize> kEmptyExifSegment = {
+    0xFF, 0xE1, 0x00, 0x58,                                      // APP1, length 88
+    0x45, 0x78, 0x69, 0x66, 0x00, 0x00,                          // "Exif\0\0"
+    0x49, 0x49, 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,              // "II", 42, IFD0 at 8
+    0x02, 0x00,                                                  // IFD0: 2 entries
+    0x0E, 0x01, 0x02, 0x00, 0x04, 0x00, 0x00, 0x00, 0x5A, 0x6F, 0x6D, 0x61, // ImageDescription "Zoma"
+    0x69, 0x87, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00, 0x26, 0x00, 0x00, 0x00, // Exif IFD at 38
+    0x00, 0x00, 0x00, 0x00,                                      // no next IFD
+    0x01, 0x00,                                                  // sub-IFD: 1 entry
+    0x03, 0x90, 0x02, 0x00, 0x14, 0x00, 0x00, 0x00, 0x38, 0x00, 0x00, 0x00, // DateTimeOriginal at 56
+    0x00, 0x00, 0x00, 0x00,                                      // no next IFD
+    '0', '0', '0', '0', ':', '0', '0', ':', '0', '0', ' ', '0', '0', ':', '0', '0', ':', '0', '0', 0x00,
+    0x00, 0x00, 0x00, 0x00,                                      // padding
+};
+
+const std::array<std::uint8_t, 8> kOwnRecordSignature = {0xB3, 0xD5, 0xC2, 0x5D, 0x4D, 0x2B, 0x3E, 0xA3};
+
+namespace {
+
+constexpr std::uint16_t kTypeShort = 3, kTypeLong = 4, kTypeRational = 5, kTypeSShort = 8, kTypeSLong = 9,
+                        kTypeSRational = 10, kTypeAscii = 2;
+
+// Every walk takes its byte order from the segment and gives the engine's order back after.
+struct OrderScope {
+    CExifInfo& x;
+    std::uint16_t saved;
+    OrderScope(CExifInfo& e, std::span<const std::uint8_t> seg) : x(e), saved(e.ByteOrder)
+    {
+        x.ByteOrder = (seg.size() >= 12 && seg[10] == 0x4D && seg[11] == 0x4D) ? 0x4D4D : 0x4949;
+    }
+    ~OrderScope() { x.ByteOrder = saved; }
+    bool big() const { return x.ByteOrder == 0x4D4D; }
+};
+
+void putLE16(std::uint8_t* p, std::uint32_t v)
+{
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+}
+
+} // namespace
+
+int CExifInfo::MakeEmptyExifSegment(std::span<std::uint8_t> buffer)
+{
+    if (buffer.size() < kEmptyExifSegment.size())
+        return 0;
+    std::memcpy(buffer.data(), kEmptyExifSegment.data(), kEmptyExifSegment.size());
+    return int(kEmptyExifSegment.size());
+}
+
+void CExifInfo::FindThumbnail(std::span<const std::uint8_t> buffer, ThumbnailLocation& location)
+{
+    location = ThumbnailLocation{};
+    OrderScope order(*this, buffer);
+    const ExifByteReader r(buffer.data(), std::min<std::size_t>(buffer.size(), 0xFFFF), order.big());
+    const auto ifd0 = r.read32(14);
+    if (!ifd0)
+        return;
+    const std::uint64_t ifd0Pos = std::uint64_t(*ifd0) + 10;
+    const auto count0 = r.read16(ifd0Pos);
+    if (!count0)
+        return;
+    const std::uint64_t link = ifd0Pos + 2 + std::uint64_t(*count0) * 12;
+    const auto next = r.read32(link);
+    if (!next)
+        return;
+    location.LinkPos = std::uint16_t(link);
+    if (*next == 0)
+        return;
+    const std::uint64_t ifd1 = std::uint64_t(*next) + 10;
+    const auto count1 = r.read16(ifd1);
+    if (!count1 || ifd1 == ifd0Pos)
+        return;  // a link that leads nowhere (or back) counts as no IFD1
+    location.Ifd1Pos = std::uint16_t(ifd1);
+    location.Ifd1Count = *count1;
+    location.Ifd1Next = r.read32(ifd1 + 2 + std::uint64_t(*count1) * 12).value_or(0);
+    std::optional<std::uint32_t> offset;
+    std::uint32_t length = 0;
+    const std::uint32_t entries = IfdEntryCount(r, ifd1);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const std::uint64_t e = ifd1 + 2 + std::uint64_t(i) * 12;
+        const std::uint16_t tag = *r.read16(e);
+        if (tag != 0x0201 && tag != 0x0202)
+            continue;
+        const std::uint16_t type = *r.read16(e + 2);
+        const std::uint32_t value = (type == kTypeShort || type == kTypeSShort) ? *r.read16(e + 8) : *r.read32(e + 8);
+        if (tag == 0x0201)
+            offset = value;
+        else
+            length = value;
+    }
+    location.ThumbLength = std::uint16_t(std::min<std::uint32_t>(length, 0xFFFF));
+    if (offset && !(length == 0 && *offset == 0) && std::uint64_t(*offset) + 10 <= 0xFFFF)
+        location.ThumbPos = std::uint16_t(*offset + 10);
+}
+
+bool CExifInfo::SetOrientationAndResolution(std::span<std::uint8_t> exifData, int orientation, int resolution)
+{
+    const bool wantOrientation = orientation != -1;
+    const bool wantResolution = resolution != -1;
+    bool orientationDone = false;
+    OrderScope order(*this, exifData);
+    const ExifByteReader r(exifData.data(), exifData.size(), order.big());
+    ExifByteWriter w(exifData.data(), exifData.size(), order.big());
+
+    for (std::uint64_t ifd : IfdChain(r)) {
+        const std::uint32_t count = IfdEntryCount(r, ifd);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint64_t e = ifd + 2 + std::uint64_t(i) * 12;
+            const std::uint16_t tag = *r.read16(e);
+            const std::uint16_t type = *r.read16(e + 2);
+            if (tag == 274 && wantOrientation) {
+                w.write32(e + 4, 1);
+                if (type == kTypeLong || type == kTypeSLong) {
+                    w.write32(e + 8, std::uint32_t(orientation));
+                } else {
+                    if (type != kTypeShort && type != kTypeSShort)
+                        w.write16(e + 2, kTypeShort);
+                    w.write16(e + 8, std::uint16_t(orientation));
+                    w.write16(e + 10, 0);
+                }
+                orientationDone = true;
+                if (!wantResolution)
+                    return false;
+            } else if ((tag == 282 || tag == 283) && wantResolution) {
+                if (type == kTypeShort || type == kTypeSShort) {
+                    w.write32(e + 4, 1);
+                    w.write16(e + 8, std::uint16_t(resolution));
+                    w.write16(e + 10, 0);
+                } else if (type == kTypeLong || type == kTypeSLong) {
+                    w.write32(e + 4, 1);
+                    w.write32(e + 8, std::uint32_t(resolution));
+                } else if (type == kTypeRational || type == kTypeSRational) {
+                    // The value lives at its offset; an offset outside the data leaves the entry alone.
+                    const std::uint64_t at = std::uint64_t(*r.read32(e + 8)) + 10;
+                    if (w.contains(at, 8)) {
+                        w.write32(e + 4, 1);
+                        w.write32(at, std::uint32_t(resolution));
+                        w.write32(at + 4, 1);
+                    }
+                }
+            }
+        }
+    }
+    return wantOrientation && !orientationDone;
+}
+
+int CExifInfo::SetDateTimeOriginal(std::span<std::uint8_t> buffer, const std::string& dateText)
+{
+    std::string text = dateText;
+    if (text.size() == 19)
+        text.push_back('\0');
+    if (text.size() != 20 || text[19] != '\0')
+        return 2;
+
+    OrderScope order(*this, buffer);
+    const ExifByteReader r(buffer.data(), buffer.size(), order.big());
+    std::optional<std::uint64_t> subIfd;
+    for (std::uint64_t ifd : IfdChain(r)) {
+        const std::uint32_t count = IfdEntryCount(r, ifd);
+        for (std::uint32_t i = 0; i < count && !subIfd; ++i) {
+            const std::uint64_t e = ifd + 2 + std::uint64_t(i) * 12;
+            if (*r.read16(e) == 0x8769)
+                subIfd = std::uint64_t(*r.read32(e + 8)) + 10;
+        }
+        if (subIfd)
+            break;
+    }
+    if (!subIfd)
+        return 1;
+    const std::uint32_t count = IfdEntryCount(r, *subIfd);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint64_t e = *subIfd + 2 + std::uint64_t(i) * 12;
+        if (*r.read16(e) != 0x9003)
+            continue;
+        if (*r.read16(e + 2) != kTypeAscii)
+            return 1;
+        const std::uint32_t n = *r.read32(e + 4);
+        if (n != 19 && n != 20)
+            return 2;
+        const std::uint64_t at = std::uint64_t(*r.read32(e + 8)) + 10;
+        if (!r.contains(at, n))
+            return 1;  // the value lies outside the segment: nothing there to change
+        std::memcpy(buffer.data() + at, text.data(), n);
+        return 0;
+    }
+    return 1;
+}
+
+int CExifInfo::AppendOwnRecord(std::span<std::uint8_t> buffer, std::uint32_t start, const ZomaRecord& record)
+{
+    RawOwnRecord raw;
+    raw.Date = TextCodec.toSystem(record.DateText);
+    const auto present = [](std::int32_t length) { return length >= 0 && length != 0xFFFF; };
+    if (present(record.CommentLength))
+        raw.Comment = TextCodec.toSystem(record.Comment);
+    if (present(record.CopyrightLength))
+        raw.Copyright = TextCodec.toSystem(record.Copyright);
+    return AppendRawOwnRecord(buffer, start, raw);
+}
+
+int AppendRawOwnRecord(std::span<std::uint8_t> buffer, std::uint32_t start, const RawOwnRecord& record)
+{
+    const std::string date = record.Date.substr(0, 255);
+    const std::uint64_t l1 = record.Comment ? record.Comment->size() : 0;
+    const std::uint64_t l2 = date.size();
+    const std::uint64_t l3 = record.Copyright ? record.Copyright->size() : 0;
+    const std::uint64_t texts = l1 + l2 + l3;
+    const std::uint64_t size = texts == 0 ? start : start + texts + 16;
+    if (size > kMaxWrittenSegmentSize || size > buffer.size() || start < 4)
+        return -1;
+    if (texts != 0) {
+        std::uint8_t* p = buffer.data() + start;
+        auto put = [&](const std::string& s) {
+            std::memcpy(p, s.data(), s.size());
+            p += s.size();
+        };
+        if (record.Copyright)
+            put(*record.Copyright);
+        putLE16(p, record.Copyright ? std::uint32_t(l3) : 0xFFFF);
+        p += 2;
+        put(date);
+        *p++ = std::uint8_t(l2);
+        if (record.Comment)
+            put(*record.Comment);
+        putLE16(p, record.Comment ? std::uint32_t(l1) : 0xFFFF);
+        p += 2;
+        putLE16(p, std::uint32_t(texts + 7));
+        p += 2;
+        *p++ = 1;
+        std::memcpy(p, kOwnRecordSignature.data(), kOwnRecordSignature.size());
+    }
+    // The length field always follows the new end, also when the record went away.
+    buffer[2] = std::uint8_t((size - 2) >> 8);
+    buffer[3] = std::uint8_t(size - 2);
+    return int(size);
+}
+
+std::uint32_t ReadRawOwnRecord(std::span<const std::uint8_t> segment, std::uint32_t segmentSize, RawOwnRecord& out)
+{
+    out = RawOwnRecord{};
+    const std::uint64_t size = std::min<std::uint64_t>(segmentSize, segment.size());
+    if (size <= 33)
+        return 0;
+    const std::uint8_t* s = segment.data();
+    if (!std::equal(kOwnRecordSignature.begin(), kOwnRecordSignature.end(), s + size - 8) || s[size - 9] != 1)
+        return 0;
+    auto le16 = [&](std::uint64_t at) { return std::uint32_t(s[at] | (s[at + 1] << 8)); };
+    const std::uint32_t recordSize = le16(size - 11) + 9;
+    if (recordSize > size - 10)
+        return 0;
+    const std::uint64_t start = size - recordSize;
+    std::uint64_t pos = size - 11;
+    RawOwnRecord rec;
+    auto take = [&](std::uint32_t length, std::string& text) {
+        if (pos < start + length)
+            return false;
+        pos -= length;
+        text.assign(reinterpret_cast<const char*>(s + pos), length);
+        return true;
+    };
+    if (pos < start + 2)
+        return 0;
+    pos -= 2;
+    const std::uint32_t l1 = le16(pos);
+    if (l1 != 0xFFFF) {
+        rec.Comment.emplace();
+        if (!take(l1, *rec.Comment))
+            return 0;
+    }
+    if (pos < start + 1)
+        return 0;
+    pos -= 1;
+    if (!take(s[pos], rec.Date))
+        return 0;
+    if (pos < start + 2)
+        return 0;
+    pos -= 2;
+    const std::uint32_t l3 = le16(pos);
+    if (l3 != 0xFFFF) {
+        rec.Copyright.emplace();
+        if (!take(l3, *rec.Copyright))
+            return 0;
+    }
+    out = std::move(rec);
+    return recordSize;
+}
+
+bool IsExifApp1Payload(std::span<const std::uint8_t> segment)
+{
+    // Same test as the reader's scan: "Exif" in any letter case, then its terminating zero.
+    if (segment.size() < 9 || segment[0] != 0xFF || segment[1] != 0xE1)
+        return false;
+    static constexpr char kExif[] = "EXIF";
+    for (int i = 0; i < 4; ++i) {
+        std::uint8_t c = segment[4 + std::size_t(i)];
+        if (c >= 'a' && c <= 'z')
+            c = std::uint8_t(c - 'a' + 'A');
+        if (c != std::uint8_t(kExif[i]))
+            return false;
+    }
+    return segment[8] == 0;
+}
+
+} // namespace kx::exif

@@ -1,0 +1,45 @@
+#pragma once
+// Pieces of the EXIF writer that the batch tools and the tests use beside the CExifInfo members.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace kx::exif {
+
+// The 90-byte segment a file without EXIF starts from (little-endian TIFF, IFD0 with an
+// ImageDescription "Zoma" and the Exif IFD pointer, a sub-IFD with an empty DateTimeOriginal).
+inline constexpr std::size_t kEmptyExifSegmentSize = 90;
+extern const std::array<std::uint8_t, kEmptyExifSegmentSize> kEmptyExifSegment;
+
+// Largest segment the own record may grow it to.
+inline constexpr std::uint32_t kMaxWrittenSegmentSize = 65534;
+// Signature that ends the own record.
+extern const std::array<std::uint8_t, 8> kOwnRecordSignature;
+
+// The own record's texts exactly as stored (picture code page bytes, never cut), so that a
+// rewrite keeps what the user did not ask to change.
+struct RawOwnRecord {
+    std::string Date;
+    std::optional<std::string> Comment;    // nullopt = absent (length FFFF)
+    std::optional<std::string> Copyright;
+};
+
+// Size of the own record at the end of segment[0, segmentSize) (0 = none) and its raw texts.
+std::uint32_t ReadRawOwnRecord(std::span<const std::uint8_t> segment, std::uint32_t segmentSize, RawOwnRecord& out);
+
+// Writes the record at `start` (the end of the TIFF data) and sets the APP1 length field.
+// Returns the new segment size; -1 when it would exceed kMaxWrittenSegmentSize (nothing written).
+// A record without any text is not written: the size is `start`.
+int AppendRawOwnRecord(std::span<std::uint8_t> buffer, std::uint32_t start, const RawOwnRecord& record);
+
+// True when the segment starts with FF E1 and "Exif" (any letter case) up to its zero byte.
+bool IsExifApp1Payload(std::span<const std::uint8_t> payload);
+
+// Test hook of the file rewrite: called at each step with its number; returning true makes
+// that step fail as if the disk had refused it. Null in production.
+using WriteFaultHook = bool (*)(int step);
+void SetWriteFaultHookForTesting(WriteFaultHook hook);
+
+} // namespace kx::exif

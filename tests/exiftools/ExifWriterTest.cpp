@@ -1,0 +1,558 @@
+// The EXIF writer: template, in-place edits, the own record, the file rewrite and the thumbnail.
+#include "ExifFixtures.h"
+
+#include "exif/ExifInfo.h"
+#include "exif/ExifThumbnailMaker.h"
+#include "exif/ExifWriterSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace kx::test;
+using kx::exif::CExifInfo;
+
+namespace {
+
+std::span<std::uint8_t> Load(CExifInfo& x, const Bytes& seg)
+{
+    std::copy(seg.begin(), seg.end(), x.Segment.begin());
+    x.LoadedSize = std::uint32_t(seg.size());
+    return std::span<std::uint8_t>(x.Segment.data(), seg.size());
+}
+
+std::uint32_t Rd(const std::uint8_t* p, int n, bool big)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i)
+        v |= std::uint32_t(p[big ? i : n - 1 - i]) << (8 * (n - 1 - i));
+    return v;
+}
+
+// Entry position of `tag` in the first IFD that has it (IFD0 at TIFF offset 8 as the fixtures lay out).
+long FindEntry(const std::span<std::uint8_t> seg, std::uint16_t tag, bool big, int ifdIndex = 0)
+{
+    std::uint32_t ifd = Rd(&seg[14], 4, big) + 10;
+    for (int k = 0; k < ifdIndex; ++k) {
+        const std::uint32_t n = Rd(&seg[ifd], 2, big);
+        ifd = Rd(&seg[ifd + 2 + n * 12], 4, big) + 10;
+    }
+    const std::uint32_t n = Rd(&seg[ifd], 2, big);
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (Rd(&seg[ifd + 2 + i * 12], 2, big) == tag)
+            return long(ifd + 2 + i * 12);
+    return -1;
+}
+
+} // namespace
+
+TEST(ExifWriterTemplate, IsTheNinetyByteSegmentByteForByte)
+{
+    const Bytes expected = {
+        0xFF, 0xE1, 0x00, 0x58, 0x45, 0x78, 0x69, 0x66, 0x00, 0x00, 0x49, 0x49, 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,
+        0x02, 0x00, 0x0E, 0x01, 0x02, 0x00, 0x04, 0x00, 0x00, 0x00, 0x5A, 0x6F, 0x6D, 0x61, 0x69, 0x87, 0x04, 0x00,
+        0x01, 0x00, 0x00, 0x00, 0x26, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x03, 0x90, 0x02, 0x00,
+        0x14, 0x00, 0x00, 0x00, 0x38, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, '0', '0', '0', '0', ':', '0',
+        '0', ':', '0', '0', ' ', '0', '0', ':', '0', '0', ':', '0', '0', 0x00, 0x00, 0x00, 0x00, 0x00};
+    CExifInfo x;
+    ASSERT_EQ(x.MakeEmptyExifSegment(x.Segment), 90);
+    EXPECT_EQ(Bytes(x.Segment.begin(), x.Segment.begin() + 90), expected);
+    // The template is a segment the date writer can fill.
+    EXPECT_EQ(x.SetDateTimeOriginal(std::span<std::uint8_t>(x.Segment.data(), 90), "2004:05:06 07:08:09"), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&x.Segment[66]), 19), "2004:05:06 07:08:09");
+}
+
+struct OrientationCase {
+    const char* name;
+    bool big;
+    std::uint16_t type;
+    std::uint16_t expectType;
+    int valueBytes;  // 2 or 4
+};
+
+class OrientationTypes : public ::testing::TestWithParam<OrientationCase> {};
+
+TEST_P(OrientationTypes, StoresTheValueByTheEntryType)
+{
+    const OrientationCase c = GetParam();
+    TiffValues v(c.big);
+    ExifLayout l;
+    l.bigEndian = c.big;
+    TiffEntry e{274, c.type, 1, c.type == 4 ? v.u32(8) : c.type == 1 ? Bytes{8} : v.u16(8)};
+    l.ifd0 = {v.asciiEntry(271, "Make"), e};
+    CExifInfo x;
+    const std::uint16_t before = x.ByteOrder;
+    auto seg = Load(x, MakeExifSegment(l));
+    EXPECT_FALSE(x.SetOrientationAndResolution(seg, 6, -1));
+    EXPECT_EQ(x.ByteOrder, before);
+    const long at = FindEntry(seg, 274, c.big);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(Rd(&seg[at + 2], 2, c.big), c.expectType);
+    EXPECT_EQ(Rd(&seg[at + 4], 4, c.big), 1u);
+    EXPECT_EQ(Rd(&seg[at + 8], c.valueBytes, c.big), 6u);
+    EXPECT_EQ(x.GetOrientation(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, OrientationTypes,
+                         ::testing::Values(OrientationCase{"ShortLE", false, 3, 3, 2},
+                                           OrientationCase{"ShortBE", true, 3, 3, 2},
+                                           OrientationCase{"LongKeepsType", false, 4, 4, 4},
+                                           OrientationCase{"LongBE", true, 4, 4, 4},
+                                           OrientationCase{"ByteBecomesShort", false, 1, 3, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExifWriterOrientation, WithoutAnEntryNothingIsAddedAndNotFoundIsReported)
+{
+    TiffValues v(false);
+    ExifLayout l;
+    l.ifd0 = {v.asciiEntry(271, "Make"), v.rationalEntry(282, 72, 1)};
+    l.exifIfd = std::vector<TiffEntry>{v.asciiEntry(0x9003, "2001:02:03 04:05:06")};
+    const Bytes original = MakeExifSegment(l);
+    CExifInfo x;
+    auto seg = Load(x, original);
+    EXPECT_TRUE(x.SetOrientationAndResolution(seg, 6, -1));
+    EXPECT_EQ(Bytes(seg.begin(), seg.end()), original);
+}
+
+TEST(ExifWriterOrientation, ResolutionReachesEveryIfdAndOrientationAloneStopsAtTheFirst)
+{
+    TiffValues v(true);
+    ExifLayout l;
+    l.bigEndian = true;
+    l.ifd0 = {v.shortEntry(274, 1), v.rationalEntry(282, 72, 1), v.rationalEntry(283, 72, 1)};
+    l.ifd1 = std::vector<TiffEntry>{v.shortEntry(259, 6), v.shortEntry(274, 1), v.shortEntry(282, 72),
+                                    v.longEntry(283, 72)};
+    CExifInfo x;
+    auto seg = Load(x, MakeExifSegment(l));
+    EXPECT_FALSE(x.SetOrientationAndResolution(seg, 3, -1));
+    EXPECT_EQ(Rd(&seg[FindEntry(seg, 274, true, 1) + 8], 2, true), 1u) << "IFD1 orientation untouched";
+
+    EXPECT_FALSE(x.SetOrientationAndResolution(seg, -1, 300));
+    const long xr0 = FindEntry(seg, 282, true);
+    const std::uint32_t off = Rd(&seg[xr0 + 8], 4, true) + 10;
+    EXPECT_EQ(Rd(&seg[off], 4, true), 300u);
+    EXPECT_EQ(Rd(&seg[off + 4], 4, true), 1u);
+    EXPECT_EQ(Rd(&seg[FindEntry(seg, 282, true, 1) + 8], 2, true), 300u);
+    EXPECT_EQ(Rd(&seg[FindEntry(seg, 283, true, 1) + 8], 4, true), 300u);
+}
+
+TEST(ExifWriterDate, LengthsTypesAndMissingEntries)
+{
+    TiffValues v(false);
+    auto segmentWith = [&](std::optional<TiffEntry> dto) {
+        ExifLayout l;
+        l.ifd0 = {v.asciiEntry(271, "Make")};
+        if (dto)
+            l.exifIfd = std::vector<TiffEntry>{v.shortEntry(0x8827, 100), *dto};
+        return MakeExifSegment(l);
+    };
+    struct Case {
+        const char* what;
+        std::optional<TiffEntry> entry;
+        std::string text;
+        int expected;
+    } cases[] = {
+        {"ok 20", v.asciiEntry(0x9003, "2001:02:03 04:05:06"), "2010:11:12 13:14:15", 0},
+        {"ok 19", v.asciiEntry(0x9003, "2001:02:03 04:05:06", 19), "2010:11:12 13:14:15", 0},
+        {"text 18", v.asciiEntry(0x9003, "2001:02:03 04:05:06"), "2010:11:12 13:14:1", 2},
+        {"count 26", v.asciiEntry(0x9003, "2001:02:03 04:05:06", 26), "2010:11:12 13:14:15", 2},
+        {"not ascii", TiffEntry{0x9003, 7, 20, Bytes(20, '1')}, "2010:11:12 13:14:15", 1},
+        {"no exif ifd", std::nullopt, "2010:11:12 13:14:15", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes original = segmentWith(c.entry);
+        CExifInfo x;
+        auto seg = Load(x, original);
+        EXPECT_EQ(x.SetDateTimeOriginal(seg, c.text), c.expected);
+        if (c.expected != 0) {
+            EXPECT_EQ(Bytes(seg.begin(), seg.end()), original);
+            continue;
+        }
+        std::string shot;
+        x.GetShotDateTime("", false, shot, int(original.size()));
+        EXPECT_EQ(shot, "2010/11/12 13:14:15");
+        EXPECT_EQ(x.LoadedSize, original.size());
+    }
+}
+
+TEST(ExifWriterOwnRecord, SizesAndRoundTrip)
+{
+    CExifInfo x;
+    const int start = x.MakeEmptyExifSegment(x.Segment);
+    kx::exif::ZomaRecord none;
+    EXPECT_EQ(x.AppendOwnRecord(x.Segment, std::uint32_t(start), none), start);
+
+    kx::exif::ZomaRecord comment;
+    comment.Comment = "hello";
+    comment.CommentLength = 3;  // disagrees: the text's length wins
+    EXPECT_EQ(x.AppendOwnRecord(x.Segment, std::uint32_t(start), comment), start + 21);
+    EXPECT_EQ((x.Segment[2] << 8) | x.Segment[3], start + 21 - 2);
+
+    kx::exif::ZomaRecord full;
+    full.DateText = "2005:01:02 03:04:05";
+    full.Comment = "第一行\r\n第二行";
+    full.CommentLength = 0;
+    full.Copyright = "© Zoma";
+    full.CopyrightLength = 1;
+    const int size = x.AppendOwnRecord(x.Segment, std::uint32_t(start), full);
+    ASSERT_GT(size, start);
+    kx::exif::ZomaRecord back;
+    EXPECT_EQ(x.ReadOwnRecord(back, x.Segment, std::uint32_t(size)), size - start);
+    EXPECT_EQ(back.DateText, "2005/01/02 03:04:05");
+    EXPECT_EQ(back.Comment, full.Comment);
+    EXPECT_EQ(back.Copyright, full.Copyright);
+    // The record is little-endian even behind big-endian TIFF data.
+    EXPECT_EQ(x.Segment[size - 11] | (x.Segment[size - 10] << 8), size - start - 9);
+}
+
+TEST(ExifWriterOwnRecord, RefusesToGrowBeyondTheLimit)
+{
+    CExifInfo x;
+    x.MakeEmptyExifSegment(x.Segment);
+    const Bytes before(x.Segment.begin(), x.Segment.begin() + 100);
+    kx::exif::ZomaRecord r;
+    r.Comment = std::string(40, 'c');
+    r.CommentLength = 40;
+    EXPECT_EQ(x.AppendOwnRecord(x.Segment, 65500, r), -1);
+    EXPECT_EQ(x.AppendOwnRecord(x.Segment, 65534 - 56, r), 65534);
+    x.MakeEmptyExifSegment(x.Segment);
+    EXPECT_EQ(x.AppendOwnRecord(x.Segment, 65500, r), -1);
+    EXPECT_EQ(Bytes(x.Segment.begin(), x.Segment.begin() + 100), before) << "nothing written on refusal";
+}
+
+// ---- File rewrite ------------------------------------------------------------------------------
+
+class ExifWriterFile : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    Bytes cameraSegment(const std::string& date = "2001:02:03 04:05:06") const
+    {
+        TiffValues v(false);
+        ExifLayout l;
+        l.ifd0 = {v.asciiEntry(271, "Cam"), v.shortEntry(274, 1)};
+        l.exifIfd = std::vector<TiffEntry>{v.asciiEntry(0x9003, date)};
+        return MakeExifSegment(l);
+    }
+    QStringList leftovers() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".kx-"));
+    }
+};
+
+TEST_F(ExifWriterFile, ReplacesOnlyTheExifSegmentAndKeepsXmpAndScanData)
+{
+    const Bytes jpeg = InsertAfterSoi(MakeJpeg(40, 30), {cameraSegment(), MakeXmpSegment()});
+    const QString file = path("a.jpg");
+    WriteAll(file, jpeg);
+    ::chmod(Native(file).c_str(), 0640);
+
+    CExifInfo x;
+    const int size = x.LoadExifSegment(Native(file));
+    ASSERT_GT(size, 0);
+    ASSERT_EQ(x.SetDateTimeOriginal(std::span<std::uint8_t>(x.Segment.data(), std::size_t(size)), "2010:01:01 00:00:00"), 0);
+    ASSERT_EQ(x.WriteExifSegment(Native(file), Native(file), std::uint32_t(size), x.Segment), 0);
+
+    const Bytes after = ReadAll(file);
+    Bytes scanBefore, scanAfter;
+    std::vector<Bytes> segsBefore = SplitSegments(jpeg, &scanBefore);
+    std::vector<Bytes> segsAfter = SplitSegments(after, &scanAfter);
+    EXPECT_EQ(scanAfter, scanBefore);
+    ASSERT_FALSE(segsAfter.empty());
+    EXPECT_EQ(segsAfter[0], Bytes(x.Segment.begin(), x.Segment.begin() + size)) << "new EXIF right after SOI";
+    segsBefore.erase(std::remove_if(segsBefore.begin(), segsBefore.end(), IsExifSegment), segsBefore.end());
+    segsAfter.erase(segsAfter.begin());
+    EXPECT_EQ(segsAfter, segsBefore) << "XMP and every other segment kept in order";
+    struct stat st {};
+    ::stat(Native(file).c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(ExifWriterFile, EveryExifSegmentIsReplacedWhereverItStands)
+{
+    Bytes jpeg = InsertAfterSoi(MakeJpeg(16, 16), {MakeXmpSegment(), cameraSegment(), cameraSegment("1999:01:01 00:00:00")});
+    WriteAll(path("b.jpg"), jpeg);
+    CExifInfo x;
+    const int size = x.MakeEmptyExifSegment(x.Segment);
+    ASSERT_EQ(x.WriteExifSegment(Native(path("b.jpg")), Native(path("b.jpg")), std::uint32_t(size), x.Segment), 0);
+    const std::vector<Bytes> segs = SplitSegments(ReadAll(path("b.jpg")));
+    EXPECT_EQ(std::count_if(segs.begin(), segs.end(), IsExifSegment), 1);
+    EXPECT_TRUE(IsExifSegment(segs[0]));
+    EXPECT_EQ(segs[1], MakeXmpSegment());
+}
+
+TEST_F(ExifWriterFile, AnotherTargetLeavesTheSourceAlone)
+{
+    const Bytes jpeg = InsertAfterSoi(MakeJpeg(16, 16), {cameraSegment()});
+    WriteAll(path("src.jpg"), jpeg);
+    CExifInfo x;
+    const int size = x.MakeEmptyExifSegment(x.Segment);
+    ASSERT_EQ(x.WriteExifSegment(Native(path("src.jpg")), Native(path("dst.jpg")), std::uint32_t(size), x.Segment), 0);
+    EXPECT_EQ(ReadAll(path("src.jpg")), jpeg);
+    const Bytes dst = ReadAll(path("dst.jpg"));
+    ASSERT_GT(dst.size(), 92u);
+    EXPECT_EQ(Bytes(dst.begin() + 2, dst.begin() + 92), Bytes(x.Segment.begin(), x.Segment.begin() + 90));
+}
+
+TEST_F(ExifWriterFile, FailuresReportTheirCodeAndLeaveTheSourceUntouched)
+{
+    CExifInfo x;
+    const std::uint32_t size = std::uint32_t(x.MakeEmptyExifSegment(x.Segment));
+    EXPECT_EQ(x.WriteExifSegment(Native(path("missing.jpg")), Native(path("missing.jpg")), size, x.Segment), 1);
+
+    WriteAll(path("text.jpg"), Bytes{'h', 'e', 'l', 'l', 'o'});
+    EXPECT_EQ(x.WriteExifSegment(Native(path("text.jpg")), Native(path("text.jpg")), size, x.Segment), 2);
+
+    Bytes jpeg = InsertAfterSoi(MakeJpeg(16, 16), {cameraSegment()});
+    const Bytes cut(jpeg.begin(), jpeg.begin() + 40);  // ends inside the EXIF segment
+    WriteAll(path("cut.jpg"), cut);
+    EXPECT_EQ(x.WriteExifSegment(Native(path("cut.jpg")), Native(path("cut.jpg")), size, x.Segment), 5);
+    EXPECT_EQ(ReadAll(path("cut.jpg")), cut);
+
+    // A segment whose length field disagrees with its size would make a broken file.
+    WriteAll(path("ok.jpg"), jpeg);
+    x.Segment[3] = 0x50;
+    EXPECT_EQ(x.WriteExifSegment(Native(path("ok.jpg")), Native(path("ok.jpg")), size, x.Segment), 4);
+    EXPECT_EQ(ReadAll(path("ok.jpg")), jpeg);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+namespace {
+int gFailStep = 0;
+bool failAt(int step) { return step == gFailStep; }
+} // namespace
+
+TEST_F(ExifWriterFile, AFailureAtAnyStepOfTheRewriteKeepsTheSourceAndLeavesNoTemporaryFile)
+{
+    const Bytes jpeg = InsertAfterSoi(MakeJpeg(64, 48), {cameraSegment(), MakeXmpSegment()});
+    CExifInfo x;
+    const std::uint32_t size = std::uint32_t(x.MakeEmptyExifSegment(x.Segment));
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        WriteAll(path("f.jpg"), jpeg);
+        gFailStep = step;
+        kx::exif::SetWriteFaultHookForTesting(failAt);
+        EXPECT_EQ(x.WriteExifSegment(Native(path("f.jpg")), Native(path("f.jpg")), size, x.Segment), 4);
+        kx::exif::SetWriteFaultHookForTesting(nullptr);
+        EXPECT_EQ(ReadAll(path("f.jpg")), jpeg);
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+}
+
+TEST_F(ExifWriterFile, ASymbolicLinkIsFollowedToTheFileItNames)
+{
+    const Bytes jpeg = InsertAfterSoi(MakeJpeg(16, 16), {cameraSegment()});
+    WriteAll(path("real.jpg"), jpeg);
+    ASSERT_TRUE(QFile::link(path("real.jpg"), path("link.jpg")));
+    CExifInfo x;
+    const std::uint32_t size = std::uint32_t(x.MakeEmptyExifSegment(x.Segment));
+    ASSERT_EQ(x.WriteExifSegment(Native(path("link.jpg")), Native(path("link.jpg")), size, x.Segment), 0);
+    EXPECT_TRUE(QFileInfo(path("link.jpg")).isSymLink());
+    EXPECT_NE(ReadAll(path("real.jpg")), jpeg);
+}
+
+// ---- Thumbnail ---------------------------------------------------------------------------------
+
+namespace {
+
+class FixedThumbnail : public kx::exif::ExifThumbnailMaker {
+public:
+    explicit FixedThumbnail(Bytes jpeg, int load = 0) : jpeg_(std::move(jpeg)), load_(load) {}
+    int LoadPicture(const std::string&) override { return load_; }
+    bool EncodeThumbnail(std::vector<std::uint8_t>& out) override
+    {
+        out = jpeg_;
+        return !jpeg_.empty();
+    }
+
+private:
+    Bytes jpeg_;
+    int load_;
+};
+
+struct Ifd1View {
+    std::uint32_t count = 0, offset = 0, length = 0, next = 0;
+    bool ok = false;
+};
+
+Ifd1View ReadIfd1(const Bytes& seg)
+{
+    const bool big = seg[10] == 'M';
+    Ifd1View v;
+    const std::uint32_t ifd0 = Rd(&seg[14], 4, big) + 10;
+    const std::uint32_t n0 = Rd(&seg[ifd0], 2, big);
+    const std::uint32_t link = Rd(&seg[ifd0 + 2 + n0 * 12], 4, big);
+    if (link == 0)
+        return v;
+    const std::uint32_t ifd1 = link + 10;
+    v.count = Rd(&seg[ifd1], 2, big);
+    for (std::uint32_t i = 0; i < v.count; ++i) {
+        const std::uint8_t* e = &seg[ifd1 + 2 + i * 12];
+        if (Rd(e, 2, big) == 0x201)
+            v.offset = Rd(e + 8, 4, big);
+        if (Rd(e, 2, big) == 0x202)
+            v.length = Rd(e + 8, 4, big);
+    }
+    v.next = Rd(&seg[ifd1 + 2 + v.count * 12], 4, big);
+    v.ok = true;
+    return v;
+}
+
+Bytes FakeThumb(std::size_t n, std::uint8_t fill)
+{
+    Bytes b(n, fill);
+    b[0] = 0xFF;
+    b[1] = 0xD8;
+    b[n - 2] = 0xFF;
+    b[n - 1] = 0xD9;
+    return b;
+}
+
+} // namespace
+
+class ExifWriterThumb : public ExifWriterFile {
+protected:
+    // Writes a JPEG with the given segment and rebuilds its thumbnail; returns the new segment.
+    Bytes Rebuild(const Bytes& segment, const Bytes& thumb, int expected, bool reset = false)
+    {
+        const Bytes jpeg = segment.empty() ? MakeJpeg(32, 24) : InsertAfterSoi(MakeJpeg(32, 24), {segment});
+        WriteAll(path("t.jpg"), jpeg);
+        CExifInfo x;
+        FixedThumbnail maker(thumb);
+        EXPECT_EQ(x.RebuildThumbnail(Native(path("t.jpg")), maker, true, reset), expected);
+        const std::vector<Bytes> segs = SplitSegments(ReadAll(path("t.jpg")));
+        if (expected != 0) {
+            EXPECT_EQ(ReadAll(path("t.jpg")), jpeg) << "file unchanged on failure";
+            return {};
+        }
+        EXPECT_TRUE(IsExifSegment(segs[0]));
+        return segs[0];
+    }
+};
+
+TEST_F(ExifWriterThumb, AJpegWithoutExifGetsTheTemplateAndANewIfd1)
+{
+    const Bytes thumb = FakeThumb(300, 0x11);
+    const Bytes seg = Rebuild({}, thumb, 0);
+    ASSERT_EQ(seg.size(), 90u + 42 + 300);
+    EXPECT_EQ(Bytes(seg.begin() + 4, seg.begin() + 44), Bytes(kx::exif::kEmptyExifSegment.begin() + 4, kx::exif::kEmptyExifSegment.begin() + 44));
+    const Ifd1View v = ReadIfd1(seg);
+    ASSERT_TRUE(v.ok);
+    EXPECT_EQ(v.count, 3u);
+    EXPECT_EQ(v.offset, 90u + 42 - 10);
+    EXPECT_EQ(v.length, 300u);
+    EXPECT_EQ(Bytes(seg.end() - 300, seg.end()), thumb);
+    CExifInfo x;
+    std::string shot;
+    x.GetShotDateTime(Native(path("t.jpg")), true, shot);
+    EXPECT_EQ(shot, "") << "0000:00:00 00:00:00 reads as no date";
+    EXPECT_EQ(x.ThumbPos, 90 + 42);
+}
+
+TEST_F(ExifWriterThumb, PlacementFollowsWhereTheOldThumbnailStood)
+{
+    TiffValues v(true);
+    const auto layout = [&](Bytes oldThumb, Bytes tail, bool withRecord) {
+        ExifLayout l;
+        l.bigEndian = true;
+        l.ifd0 = {v.asciiEntry(271, "Cam"), v.shortEntry(274, 6)};
+        l.ifd1 = std::vector<TiffEntry>{v.shortEntry(259, 6), v.rationalEntry(282, 72, 1), v.rationalEntry(283, 72, 1),
+                                        v.shortEntry(296, 2)};
+        l.thumbnail = std::move(oldThumb);
+        l.tailAfterThumbnail = std::move(tail);
+        if (withRecord)
+            l.ownRecord = MakeOwnRecord("2005:01:02 03:04:05", std::string("note"), std::nullopt);
+        return MakeExifSegment(l);
+    };
+
+    {
+        SCOPED_TRACE("last in the segment: written at the old place, the end follows it");
+        const Bytes before = layout(FakeThumb(500, 1), {}, true);
+        const Bytes record = MakeOwnRecord("2005:01:02 03:04:05", std::string("note"), std::nullopt);
+        const Ifd1View old = ReadIfd1(before);
+        const Bytes seg = Rebuild(before, FakeThumb(200, 2), 0, true);
+        const Ifd1View now = ReadIfd1(seg);
+        EXPECT_EQ(now.count, 3u);
+        EXPECT_EQ(now.offset, old.offset);
+        EXPECT_EQ(now.length, 200u);
+        EXPECT_EQ(seg.size(), old.offset + 10 + 200 + record.size());
+        EXPECT_EQ(Bytes(seg.end() - long(record.size()), seg.end()), record) << "own record kept at the end";
+        CExifInfo x;
+        EXPECT_EQ(x.GetOrientation(Native(path("t.jpg"))), 1) << "orientation reset";
+    }
+    {
+        SCOPED_TRACE("followed by data, smaller: in place, the recorded length stays");
+        const Bytes before = layout(FakeThumb(500, 1), Bytes(64, 0x77), false);
+        const Ifd1View old = ReadIfd1(before);
+        const Bytes seg = Rebuild(before, FakeThumb(200, 2), 0);
+        const Ifd1View now = ReadIfd1(seg);
+        EXPECT_EQ(seg.size(), before.size());
+        EXPECT_EQ(now.offset, old.offset);
+        EXPECT_EQ(now.length, 500u);
+        EXPECT_EQ(Bytes(seg.begin() + now.offset + 10, seg.begin() + now.offset + 210), FakeThumb(200, 2));
+    }
+    {
+        SCOPED_TRACE("followed by data, larger: appended at the end");
+        const Bytes before = layout(FakeThumb(100, 1), Bytes(64, 0x77), false);
+        const Bytes seg = Rebuild(before, FakeThumb(300, 2), 0);
+        const Ifd1View now = ReadIfd1(seg);
+        EXPECT_EQ(now.offset + 10, before.size());
+        EXPECT_EQ(seg.size(), before.size() + 300);
+        EXPECT_EQ(now.length, 300u);
+    }
+    {
+        SCOPED_TRACE("IFD1 without a thumbnail: appended at the end");
+        const Bytes before = layout({}, {}, false);
+        const Bytes seg = Rebuild(before, FakeThumb(120, 3), 0);
+        const Ifd1View now = ReadIfd1(seg);
+        EXPECT_EQ(now.count, 3u);
+        EXPECT_EQ(now.offset + 10, before.size());
+        EXPECT_EQ(seg.size(), before.size() + 120);
+    }
+}
+
+TEST_F(ExifWriterThumb, RefusalsKeepTheFile)
+{
+    TiffValues v(false);
+    ExifLayout two;
+    two.ifd0 = {v.asciiEntry(271, "Cam")};
+    two.ifd1 = std::vector<TiffEntry>{v.shortEntry(259, 6)};
+    two.thumbnail = FakeThumb(50, 1);  // IFD1 with two entries besides... 259 + 513 + 514 = 3; drop one
+    two.ifd1 = std::vector<TiffEntry>{};
+    Bytes seg = MakeExifSegment(two);  // IFD1: 513, 514 only
+    Rebuild(seg, FakeThumb(100, 2), 4);
+
+    ExifLayout big;
+    big.ifd0 = {v.asciiEntry(271, "Cam"), TiffEntry{0x927C, 7, 65000, Bytes(65000, 0x5A)}};
+    Rebuild(MakeExifSegment(big), FakeThumb(600, 2), 5);
+
+    Rebuild({}, Bytes{}, 3);
+    Rebuild({}, FakeThumb(65535, 1), 3);
+
+    WriteAll(path("t.png"), MakeJpeg(8, 8));
+    CExifInfo x;
+    FixedThumbnail maker(FakeThumb(10, 1));
+    EXPECT_EQ(x.RebuildThumbnail(Native(path("t.png")), maker, true, false), 1);
+    FixedThumbnail unreadable(FakeThumb(10, 1), 2);
+    WriteAll(path("u.jpg"), MakeJpeg(8, 8));
+    EXPECT_EQ(x.RebuildThumbnail(Native(path("u.jpg")), unreadable, true, false), 2);
+    EXPECT_EQ(x.RebuildThumbnail(Native(path("none.jpg")), maker, true, false), 2);
+}
+
+TEST(ExifWriterThumbSize, FitsInto160By120)
+{
+    using kx::exif::ThumbnailSize;
+    EXPECT_EQ(ThumbnailSize(3264, 2448), std::make_pair(160, 120));
+    EXPECT_EQ(ThumbnailSize(2448, 3264), std::make_pair(90, 120));
+    EXPECT_EQ(ThumbnailSize(100, 80), std::make_pair(100, 80));
+    EXPECT_EQ(ThumbnailSize(160, 121), std::make_pair(159, 120));
+    EXPECT_EQ(kx::exif::ThumbnailDecodeScale(3264, 2448), 8);
+    EXPECT_EQ(kx::exif::ThumbnailDecodeScale(319, 200), 1);
+    EXPECT_EQ(kx::exif::ThumbnailDecodeScale(320, 200), 2);
+    EXPECT_EQ(kx::exif::ThumbnailDecodeScale(1000, 200), 4);
+}
