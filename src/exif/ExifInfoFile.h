@@ -1,0 +1,31 @@
+#pragma once
+// EXIF info side files (".DEI"): the 25-byte text "Kaleidopix Exif Info File", a version byte 1,
+// then one complete EXIF APP1 segment as stored in the picture.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kx::exif {
+
+class CExifInfo;
+
+inline constexpr std::string_view kInfoFileMagic = "Kaleidopix Exif Info File";
+inline constexpr std::uint8_t kInfoFileVersion = 1;
+inline constexpr std::string_view kInfoFileExtension = ".DEI";
+inline constexpr std::string_view kInfoFileFolder = "Exif Info";
+
+// Saves the EXIF segment of `pictureFile` into `infoFile` (an existing file is replaced; the
+// write is atomic). Uses the engine's segment buffer. 0 done; 1 the picture cannot be opened;
+// 2 reading the picture failed; 3 no EXIF segment (or not a JPEG); 4 the info file cannot be
+// created; 5 writing it failed.
+int SaveInfoFile(CExifInfo& engine, const std::string& pictureFile, const std::string& infoFile);
+
+// Loads the segment of `infoFile` into `buffer` (at least 65,535 bytes). Returns the segment size
+// (> 0); -1 the file cannot be opened; -2 fewer than 25 bytes; -3 invalid format.
+int LoadInfoFile(std::span<std::uint8_t> buffer, const std::string& infoFile);
+
+// The info file name of a picture: the picture's file name with ".DEI" appended.
+std::string InfoFileNameOf(std::string_view pictureFile);
+
+} // namespace kx::exif
