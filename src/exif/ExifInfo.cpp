@@ -101,6 +101,10 @@ std::string CExifInfo::DateText(std::string_view raw)
     std::string t = Trim(raw);
     if (t.size() < 10)
         return {};
+    // A date of blanks and separators only ("    :  :     :  :  ") is no date; trimming
+    // would otherwise turn it into a text of 13 characters that looks like one.
+    if (t.find_first_of("0123456789") == std::string::npos)
+        return {};
     t[4] = '/';
     t[7] = '/';
     if (t == "0000/00/00 00:00:00" || t == "    /  /     :  :  ")

@@ -171,6 +171,9 @@ void CExifInfo::DecodeStandardEntry(std::uint64_t entryPos, bool inIfd0, bool in
         break;
     }
     case StdKind::Orientation:
+        // The thumbnail directory may carry its own Orientation (often 1); the picture's is IFD0's.
+        if (!inIfd0 && !inExifIfd && ItemHasValue(item))
+            break;
         LookupEnum(rule->table, roundedValue(v), en, zh);
         SetItemValue(item, en, zh);
         OrientationValue = std::int32_t(std::clamp<std::int64_t>(roundedValue(v), INT32_MIN, INT32_MAX));
