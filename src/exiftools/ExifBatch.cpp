@@ -1,0 +1,76 @@
+#include "exiftools/ExifBatch.h"
+
+#include "common/ui/OverwritePolicy.h"
+#include "exif/ExifInfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kx::exiftools {
+
+bool BatchReport::AnyFailed() const
+{
+    for (int i = 0; i < processed && i < int(results.size()); ++i) {
+        if (!results[size_t(i)].isEmpty() && !common::IsResultDone(results[size_t(i)]))
+            return true;
+    }
+    return false;
+}
+
+BatchReport RunBatch(const QStringList& files, common::IBatchHost& host, const QString& caption,
+                     const std::function<QString(int index, bool& stop)>& process)
+{
+    BatchReport report;
+    report.results.resize(size_t(files.size()));
+    host.BeginRun(caption, int(files.size()));
+    for (int i = 0; i < files.size(); ++i) {
+        if (host.IsCancelled()) {
+            report.cancelled = true;
+            break;
+        }
+        host.ReportFile(i + 1, FileNameOf(files[i]));
+        bool stop = false;
+        report.results[size_t(i)] = process(i, stop);
+        report.processed = i + 1;
+        if (stop) {
+            report.cancelled = true;
+            break;
+        }
+    }
+    host.EndRun();
+    return report;
+}
+
+std::string NativePath(const QString& path)
+{
+    const QByteArray n = QFile::encodeName(path);
+    return std::string(n.constData(), size_t(n.size()));
+}
+
+QString QtPath(const std::string& native)
+{
+    return QFile::decodeName(QByteArray(native.data(), qsizetype(native.size())));
+}
+
+QString FileNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString ExifDateText(int year, int month, int day, int hour, int minute, int second)
+{
+    return QStringLiteral("%1:%2:%3 %4:%5:%6")
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'))
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(minute, 2, 10, QLatin1Char('0'))
+        .arg(second, 2, 10, QLatin1Char('0'));
+}
+
+bool IsJpegPath(const QString& path)
+{
+    return exif::CExifInfo::IsJpegFileName(NativePath(path));
+}
+
+} // namespace kx::exiftools

@@ -1,0 +1,40 @@
+#pragma once
+// What every EXIF batch engine shares: the per-file results of a run and the run loop.
+#include "common/ui/BatchHost.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kx::exiftools {
+
+// Results of one run, one per input file in order: "v", the failure reason, or empty for a file
+// that was passed over without an error (export/import) or not reached (cancelled run).
+struct BatchReport {
+    std::vector<QString> results;
+    int processed = 0;       // files reached before the end or the cancel
+    bool cancelled = false;
+
+    bool AnyFailed() const;  // any reached file with a text other than "v" and not empty
+};
+
+// The common loop: BeginRun, cancel test and ReportFile before every file, EndRun.
+// `process` returns the file's result text; `stop` set by it ends the run after that file.
+BatchReport RunBatch(const QStringList& files, common::IBatchHost& host, const QString& caption,
+                     const std::function<QString(int index, bool& stop)>& process);
+
+// Native path bytes for the EXIF engine.
+std::string NativePath(const QString& path);
+// Native path bytes back to a path.
+QString QtPath(const std::string& native);
+// The name part of a path.
+QString FileNameOf(const QString& path);
+// "YYYY:MM:DD HH:MM:SS" with a four-digit year and two-digit fields.
+QString ExifDateText(int year, int month, int day, int hour, int minute, int second);
+// True for the picture extensions the EXIF engine reads.
+bool IsJpegPath(const QString& path);
+
+} // namespace kx::exiftools

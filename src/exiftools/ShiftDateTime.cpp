@@ -1,0 +1,28 @@
+#include "exiftools/ShiftDateTime.h"
+
+#include "exif/ExifInfo.h"
+#include "exiftools/ModifyDateTime.h"
+
+namespace kx::exiftools {
+
+BatchReport CShiftDateTime::Run(const QStringList& files, common::IBatchHost& host)
+{
+    return RunBatch(files, host, QStringLiteral("拍摄时间平移"), [&](int i, bool&) { return ProcessFile(files[i]); });
+}
+
+QString CShiftDateTime::ProcessFile(const QString& file)
+{
+    QString failure;
+    const int size = LoadSegmentForDateChange(m_engine, file, failure);
+    if (size <= 0)
+        return failure;
+    std::string shot;
+    m_engine.GetShotDateTime(NativePath(file), false, shot, size);
+    const std::optional<DateFields> to = ShiftDate(ParseShotDate(shot), m_options.distance, m_options.backward);
+    if (!to)
+        return QStringLiteral("拍摄时间平移后有误");
+    return WriteDateTimeOriginal(m_engine, file, size,
+                                 ExifDateText(to->year, to->month, to->day, to->hour, to->minute, to->second));
+}
+
+} // namespace kx::exiftools
