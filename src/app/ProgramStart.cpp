@@ -5,9 +5,14 @@
 #include "app/SettingsMigration.h"
 #include "browse/FrmMain.h"
 #include "browse/ProgramObjects.h"
-#include "common/base/Helpers.h"
+#include "common/PathText.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/SingleInstance.h"
+
+#if KX_HAVE_DATA_MODULE
+#include "common/ui/FrmSelectPathForm.h"
+#include "common/ui/KLX_DataModule.h"
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -18,12 +23,6 @@
 namespace kx::app {
 
 namespace {
-
-QString withTrailingSeparator(const QString& folder)
-{
-    return QFile::decodeName(
-        QByteArray::fromStdString(kx::base::WithTrailingBackslash(QFile::encodeName(folder).toStdString())));
-}
 
 void trace(const char* line)
 {
@@ -88,7 +87,7 @@ void TProgramStart::GlobalSetUp()
     program.FullScreenThumbShown = false;
     program.FullScreenFileInfoShown = false;
     program.FullScreenExifShown = false;
-    program.ExeFolder = withTrailingSeparator(QCoreApplication::applicationDirPath());
+    program.ExeFolder = kx::common::WithTrailingBackslash(QCoreApplication::applicationDirPath());
     int screenWidth = 1280;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         screenWidth = screen->geometry().width();
@@ -121,10 +120,15 @@ int TProgramStart::StartUpCheck()
 
 void TProgramStart::CreateWindows()
 {
-    // The data module, the folder chooser and the four full-screen windows follow the main
-    // window here as they are built.
+    // The four full-screen windows follow the folder chooser here as they are built.
     frmMain_ = new kx::browse::TFrmMain;
     frmMain_->SetOwnsProgramObjects(true);
+#if KX_HAVE_DATA_MODULE
+    auto& objects = kx::browse::Objects();
+    objects.DataModule = new kx::common::TKLX_DataModule(frmMain_);
+    objects.DataModule->onDestroy = [] { Program().AppActive = false; };
+    objects.SelectPathForm = new kx::common::TFrmSelectPathForm(frmMain_);
+#endif
 }
 
 void TProgramStart::PrepareMainWindow()
@@ -160,6 +164,13 @@ void TProgramStart::AfterCreation()
 void TProgramStart::ReleaseWindows()
 {
     // Reverse order of creation; the main window goes last and frees the program-wide objects.
+#if KX_HAVE_DATA_MODULE
+    auto& objects = kx::browse::Objects();
+    delete objects.SelectPathForm;
+    objects.SelectPathForm = nullptr;
+    delete objects.DataModule;
+    objects.DataModule = nullptr;
+#endif
     delete frmMain_;
     frmMain_ = nullptr;
     server_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "app/ProgramValues.h"
 #include "browse/ProgramObjects.h"
-#include "common/base/Helpers.h"
+#include "common/PathText.h"
 #include "platform/SingleInstance.h"
 
 #include <QCloseEvent>
@@ -18,16 +18,6 @@
 namespace kx::browse {
 
 const QString TFrmMain::kCaption = QStringLiteral("Zoma数码照片浏览器 v5.8");
-
-namespace {
-
-QString withTrailingSeparator(const QString& folder)
-{
-    return QFile::decodeName(QByteArray::fromStdString(
-        kx::base::WithTrailingBackslash(QFile::encodeName(folder).toStdString())));
-}
-
-} // namespace
 
 TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -58,7 +48,7 @@ bool TFrmMain::FullScreenMode() const
 
 void TFrmMain::SetCurrentFolder(const QString& folder)
 {
-    currentFolder_ = withTrailingSeparator(folder);
+    currentFolder_ = kx::common::WithTrailingBackslash(folder);
 }
 
 void TFrmMain::ClearFileToSelect()
@@ -82,7 +72,7 @@ void TFrmMain::LoadLayout()
     for (int i = 1; i <= 10; ++i) {
         const QString value = reg.ReadString(QStringLiteral("DirArea"),
                                              QStringLiteral("RecentViewDirectory%1").arg(i, 2, 10, QLatin1Char('0')));
-        recentFolders_ << withTrailingSeparator(value);
+        recentFolders_ << kx::common::WithTrailingBackslash(value);
     }
     QRect work(0, 0, 1024, 768);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -110,7 +100,7 @@ void TFrmMain::OpenFileRequest(const QString& path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
         return;
-    selectFolder_ = withTrailingSeparator(info.absolutePath());
+    selectFolder_ = kx::common::WithTrailingBackslash(info.absolutePath());
     selectName_ = info.fileName();
     const bool otherFolder = selectFolder_.compare(currentFolder_, Qt::CaseInsensitive) != 0;
     trace(QStringLiteral("open-file\t%1\t%2\t%3")
@@ -183,7 +173,7 @@ void TFrmMain::showEvent(QShowEvent* event)
     // Without a file: the most recent folder, or the home folder when it is gone.
     QString folder = recentFolders_.isEmpty() ? QString() : recentFolders_.first();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = withTrailingSeparator(QDir::homePath());
+        folder = kx::common::WithTrailingBackslash(QDir::homePath());
     emit navigateRequested(folder);
 }
 

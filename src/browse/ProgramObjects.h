@@ -10,6 +10,13 @@
 #include "exif/ExifInfo.h"
 #endif
 
+#if KX_HAVE_DATA_MODULE
+namespace kx::common {
+class TKLX_DataModule;
+class TFrmSelectPathForm;
+}
+#endif
+
 namespace kx::browse {
 
 // The single program-wide objects of the browsing layer, created by the start sequence in its
@@ -22,6 +29,11 @@ struct TProgramObjects {
     std::unique_ptr<TPictureDisplay> PictureDisplay;
     std::unique_ptr<TFileListDisplay> FileListDisplay;
     std::unique_ptr<TImageBasket> ImageBasket;
+#if KX_HAVE_DATA_MODULE
+    // Windows created once at start right after the main window; the start sequence owns them.
+    kx::common::TKLX_DataModule* DataModule = nullptr;
+    kx::common::TFrmSelectPathForm* SelectPathForm = nullptr;
+#endif
 };
 
 TProgramObjects& Objects();
