@@ -24,18 +24,23 @@ inline int hlsValue(float m1, float m2, int t)
     return ClampRound(255.0 * v, 0, 255);
 }
 
+inline void hlsFactors(int s, int l, float& m1, float& m2)
+{
+    if (l < 128)
+        m2 = static_cast<float>(static_cast<double>(l * (255 + s)) / 65025.0);
+    else
+        m2 = static_cast<float>((l + s - static_cast<double>(l * s) / 255.0) / 255.0);
+    m1 = static_cast<float>(l / 127.5 - m2);
+}
+
 } // namespace
 
 RgbTriple HlsToRgb(int h, int s, int l)
 {
     if (s == 0)
         return {l, l, l};
-    float m2;
-    if (l < 128)
-        m2 = static_cast<float>(static_cast<double>(l * (255 + s)) / 65025.0);
-    else
-        m2 = static_cast<float>((l + s - static_cast<double>(l * s) / 255.0) / 255.0);
-    const float m1 = static_cast<float>(l / 127.5 - m2);
+    float m1, m2;
+    hlsFactors(s, l, m1, m2);
     return {hlsValue(m1, m2, h + 85), hlsValue(m1, m2, h), hlsValue(m1, m2, h - 85)};
 }
 
@@ -47,19 +52,56 @@ HueSat RgbToHueSat(int r, int g, int b, int mx, int mn, int l)
         s = 255.0 * delta / (mx + mn);
     else
         s = 255.0 * delta / (511 - mx - mn);
-    double h;
-    if (r == mx)
-        h = static_cast<double>(g - b) / delta;
-    else if (g == mx)
-        h = static_cast<double>(b - r) / delta + 2.0;
-    else
-        h = static_cast<double>(r - g) / delta + 4.0;
-    h *= 42.5;
-    if (h < 0)
-        h += 255.0;
-    else if (h > 255)
-        h -= 255.0;
-    return {h, s};
+    return {HueOf(r, g, b, mx, mn), s};
+}
+
+const HlsTables& HlsTables::instance()
+{
+    static const HlsTables* tables = new HlsTables();   // lives for the process; built once, thread-safe
+    return *tables;
+}
+
+HlsTables::HlsTables()
+{
+    for (int mx = 0; mx < 256; ++mx)
+        for (int mn = 0; mn < 256; ++mn) {
+            if (mx <= mn) {
+                m_sat[mx][mn] = m_satFloat[mx][mn] = 0;
+                continue;
+            }
+            const int l = (mx + mn + 1) / 2;
+            const double s = l < 128 ? 255.0 * (mx - mn) / (mx + mn) : 255.0 * (mx - mn) / (511 - mx - mn);
+            m_sat[mx][mn] = static_cast<uint8_t>(ClampInt(RoundEven(s), 0, 255));
+            m_satFloat[mx][mn] = static_cast<uint8_t>(ClampInt(RoundEvenF(static_cast<float>(s)), 0, 255));
+        }
+    for (int sextant = 0; sextant < 3; ++sextant)
+        for (int delta = 1; delta < 256; ++delta)
+            for (int d = -delta; d <= delta; ++d)
+                m_hue[sextant][delta][d + 255] = static_cast<uint8_t>(ClampInt(RoundEven(HueOfSextant(d, delta, sextant)), 0, 255));
+    for (int i = 0; i < static_cast<int>(sizeof m_step); ++i) {
+        int t = i - 255;
+        if (t > 255)
+            t -= 255;
+        else if (t < 0)
+            t += 255;
+        t = ClampInt(t, 0, 255);   // beyond one wrap hlsValue's zones clamp the same way
+        if (t < 42.5)
+            m_step[i] = static_cast<uint8_t>(t);
+        else if (t < 127.5)
+            m_step[i] = kTop;
+        else if (t < 170)
+            m_step[i] = static_cast<uint8_t>(170 - t);
+        else
+            m_step[i] = 0;
+    }
+    for (int s = 0; s < 256; ++s)
+        for (int l = 0; l < 256; ++l) {
+            float m1, m2;
+            hlsFactors(s, l, m1, m2);
+            for (int u = 0; u < kTop; ++u)
+                m_value[s][l][u] = static_cast<uint8_t>(hlsValue(m1, m2, u));
+            m_value[s][l][kTop] = static_cast<uint8_t>(hlsValue(m1, m2, 100));
+        }
 }
 
 } // namespace kx::workshop

@@ -1,5 +1,6 @@
 #pragma once
 // Hue/lightness/saturation on the 0..255 scale shared by colour balance and hue/saturation.
+#include <cstdint>
 
 namespace kx::workshop {
 
@@ -19,5 +20,70 @@ struct HueSat {
     double saturation;
 };
 HueSat RgbToHueSat(int r, int g, int b, int mx, int mn, int lightness);
+
+// The hue of a sextant: (difference / delta + sextant * 2) * 42.5, wrapped into 0..255.
+inline double HueOfSextant(int difference, int delta, int sextant)
+{
+    double h = static_cast<double>(difference) / delta;
+    if (sextant != 0)
+        h += 2.0 * sextant;
+    h *= 42.5;
+    if (h < 0)
+        h += 255.0;
+    else if (h > 255)
+        h -= 255.0;
+    return h;
+}
+
+// Just the hue part of RgbToHueSat.
+inline double HueOf(int r, int g, int b, int mx, int mn)
+{
+    if (r == mx)
+        return HueOfSextant(g - b, mx - mn, 0);
+    if (g == mx)
+        return HueOfSextant(b - r, mx - mn, 1);
+    return HueOfSextant(r - g, mx - mn, 2);
+}
+
+// Per-pixel helpers for the passes: the same arithmetic as above with the parts that depend on
+// two bytes only taken from tables built once.
+class HlsTables {
+public:
+    static const HlsTables& instance();
+
+    // round(saturation) for a pixel with largest mx and smallest mn (mx > mn), in double
+    // (hue/saturation) or held as a 32-bit float first (colour balance).
+    int saturation(int mx, int mn) const { return m_sat[mx][mn]; }
+    // round(HueOf(...)) for mx > mn.
+    int roundedHue(int r, int g, int b, int mx, int mn) const
+    {
+        const int delta = mx - mn;
+        if (r == mx)
+            return m_hue[0][delta][g - b + 255];
+        if (g == mx)
+            return m_hue[1][delta][b - r + 255];
+        return m_hue[2][delta][r - g + 255];
+    }
+    int saturationViaFloat(int mx, int mn) const { return m_satFloat[mx][mn]; }
+    // HlsToRgb for hue, saturation and lightness 0..255; identical results.
+    RgbTriple toRgb(int hue, int saturation, int lightness) const
+    {
+        if (saturation == 0)
+            return {lightness, lightness, lightness};
+        const uint8_t* v = m_value[saturation][lightness];
+        return {v[m_step[hue + 85 + 255]], v[m_step[hue + 255]], v[m_step[hue - 85 + 255]]};
+    }
+
+private:
+    HlsTables();
+    // For a hue t, its step into the ramps: t..0 rising, 43 the flat top, 170 - t falling, 0 the
+    // flat bottom (the rising and falling ramps are the same formula for the same step).
+    static constexpr int kTop = 43;
+    uint8_t m_step[256 + 255 + 255 + 85];
+    uint8_t m_sat[256][256];
+    uint8_t m_hue[3][256][511];   // [sextant: red, green, blue largest][delta][difference + 255]
+    uint8_t m_satFloat[256][256];
+    uint8_t m_value[256][256][kTop + 1];   // [saturation][lightness][step]
+};
 
 } // namespace kx::workshop

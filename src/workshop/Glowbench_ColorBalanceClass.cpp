@@ -94,6 +94,7 @@ void TGlowbench_ColorBalanceClass::Apply(QImage& bitmap, TGlowbench_Progress* pr
     const uint8_t* const tr = m_tables[0].data();
     const uint8_t* const tg = m_tables[1].data();
     const uint8_t* const tb = m_tables[2].data();
+    const HlsTables* const hls = &HlsTables::instance();
     RunRowPass(h, static_cast<long long>(w) * h, progress, [=](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             uint8_t* p = bits + y * bpl;
@@ -116,11 +117,10 @@ void TGlowbench_ColorBalanceClass::Apply(QImage& bitmap, TGlowbench_Progress* pr
                     int hue = 0;
                     int sat = 0;
                     if (mx != mn) {
-                        const HueSat hs = RgbToHueSat(nr, ng, nb, mx, mn, m);
-                        hue = RoundEven(hs.hue);
-                        sat = RoundEvenF(static_cast<float>(hs.saturation));
+                        hue = hls->roundedHue(nr, ng, nb, mx, mn);
+                        sat = hls->saturationViaFloat(mx, mn);
                     }
-                    const RgbTriple t = HlsToRgb(hue, sat, o);
+                    const RgbTriple t = hls->toRgb(hue, sat, o);
                     nr = t.red;
                     ng = t.green;
                     nb = t.blue;

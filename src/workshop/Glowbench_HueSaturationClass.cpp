@@ -74,6 +74,11 @@ void TGlowbench_HueSaturationClass::Apply(QImage& bitmap, TGlowbench_Progress* p
     const auto* hueT = m_hue.data();
     const auto* satT = m_sat.data();
     const auto* lightT = m_light.data();
+    const HlsTables* const hls = &HlsTables::instance();
+    std::array<uint8_t, 256> ranges{};
+    for (int i = 0; i < 256; ++i)
+        ranges[static_cast<size_t>(i)] = static_cast<uint8_t>(RangeOfHue(i));
+    const uint8_t* const rangeOf = ranges.data();
     RunRowPass(h, static_cast<long long>(w) * h, progress, [=](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             uint8_t* p = bits + y * bpl;
@@ -85,11 +90,10 @@ void TGlowbench_HueSaturationClass::Apply(QImage& bitmap, TGlowbench_Progress* p
                 int hh = 0;
                 int s = 0;
                 if (mx != mn) {
-                    const HueSat hs = RgbToHueSat(r, g, b, mx, mn, l);
-                    hh = RoundEven(hs.hue);
-                    s = RoundEven(hs.saturation);
+                    hh = hls->roundedHue(r, g, b, mx, mn);
+                    s = hls->saturation(mx, mn);
                 }
-                const auto range = static_cast<size_t>(RangeOfHue(hh));
+                const auto range = static_cast<size_t>(rangeOf[hh]);
                 const int h2 = hueT[range][static_cast<size_t>(hh)];
                 const int s2 = satT[range][static_cast<size_t>(s)];
                 const int l2 = lightT[range][static_cast<size_t>(l)];
@@ -97,7 +101,7 @@ void TGlowbench_HueSaturationClass::Apply(QImage& bitmap, TGlowbench_Progress* p
                     p[0] = p[1] = p[2] = 0;
                     continue;
                 }
-                const RgbTriple t = HlsToRgb(h2, s2, l2);
+                const RgbTriple t = (l2 < 0 || l2 > 255) ? HlsToRgb(h2, s2, l2) : hls->toRgb(h2, s2, l2);
                 p[0] = ClampByteInt(t.blue);
                 p[1] = ClampByteInt(t.green);
                 p[2] = ClampByteInt(t.red);

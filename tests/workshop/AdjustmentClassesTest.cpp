@@ -465,3 +465,34 @@ TEST(Histogram, TinyPictureDoesNotDivideByAZeroScale)
     EXPECT_EQ(c.pixel(200, 1), QColor(Qt::black).rgb());
     EXPECT_EQ(c.pixel(200, 0), QColor(Qt::gray).rgb());
 }
+
+TEST(HlsTablesTest, TablesGiveTheFormulasResultsEverywhere)
+{
+    const HlsTables& t = HlsTables::instance();
+    for (int s = 0; s < 256; ++s)
+        for (int l = 0; l < 256; ++l)
+            for (int h = 0; h < 256; ++h) {
+                const RgbTriple a = HlsToRgb(h, s, l);
+                const RgbTriple b = t.toRgb(h, s, l);
+                ASSERT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue) << h << " " << s << " " << l;
+            }
+    for (int mx = 1; mx < 256; ++mx)
+        for (int mn = 0; mn < mx; ++mn) {
+            const int l = (mx + mn + 1) / 2;
+            const HueSat hs = RgbToHueSat(mx, mn, mn, mx, mn, l);
+            ASSERT_EQ(t.saturation(mx, mn), roundEven(hs.saturation));
+            ASSERT_EQ(t.saturationViaFloat(mx, mn), roundEven(static_cast<float>(hs.saturation)));
+        }
+}
+
+TEST(HlsTablesTest, RoundedHueMatchesTheFormula)
+{
+    const HlsTables& t = HlsTables::instance();
+    for (int mx = 1; mx < 256; mx += 3)
+        for (int mn = 0; mn < mx; mn += 2)
+            for (int mid = mn; mid <= mx; ++mid) {
+                const int px[6][3] = {{mx, mid, mn}, {mx, mn, mid}, {mid, mx, mn}, {mn, mx, mid}, {mid, mn, mx}, {mn, mid, mx}};
+                for (const auto& p : px)
+                    ASSERT_EQ(t.roundedHue(p[0], p[1], p[2], mx, mn), roundEven(HueOf(p[0], p[1], p[2], mx, mn)));
+            }
+}
