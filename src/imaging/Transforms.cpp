@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace kx::imaging {
 
@@ -18,18 +20,11 @@ inline void copyPixel(uint8_t* d, const uint8_t* s)
 
 // Quarter turns, walked in square tiles so both the rows read and the rows written stay in
 // cache. clockwise: source (x, y) -> target (h - 1 - y, x); otherwise -> (y, w - 1 - x).
-Bitmap quarterTurn(const Bitmap& src, bool clockwise)
+void quarterTurnRows(const uint8_t* sBits, qsizetype sStride, uint8_t* dBits, qsizetype dStride, int w, int h,
+                     bool clockwise, int rowBegin, int rowEnd)
 {
-    const int w = src.width(), h = src.height();
-    Bitmap dst = makeBitmap(h, w);
-    if (dst.isNull())
-        return dst;
-    const uint8_t* sBits = src.constBits();
-    const qsizetype sStride = src.bytesPerLine();
-    uint8_t* dBits = dst.bits();
-    const qsizetype dStride = dst.bytesPerLine();
-    for (int by = 0; by < h; by += kBlock) {
-        const int yEnd = std::min(h, by + kBlock);
+    for (int by = rowBegin; by < rowEnd; by += kBlock) {
+        const int yEnd = std::min(rowEnd, by + kBlock);
         for (int bx = 0; bx < w; bx += kBlock) {
             const int xEnd = std::min(w, bx + kBlock);
             for (int x = bx; x < xEnd; ++x) {
@@ -49,6 +44,35 @@ Bitmap quarterTurn(const Bitmap& src, bool clockwise)
             }
         }
     }
+}
+
+Bitmap quarterTurn(const Bitmap& src, bool clockwise)
+{
+    const int w = src.width(), h = src.height();
+    Bitmap dst = makeBitmap(h, w);
+    if (dst.isNull())
+        return dst;
+    const uint8_t* sBits = src.constBits();
+    const qsizetype sStride = src.bytesPerLine();
+    uint8_t* dBits = dst.bits();
+    const qsizetype dStride = dst.bytesPerLine();
+    // Large pictures are split into bands of whole tiles, one per core: the walk waits on
+    // memory, not on arithmetic.
+    const int bands = int(std::clamp<qint64>(qint64(w) * h / (1 << 20), 1, std::max(1u, std::thread::hardware_concurrency())));
+    if (bands <= 1) {
+        quarterTurnRows(sBits, sStride, dBits, dStride, w, h, clockwise, 0, h);
+        return dst;
+    }
+    const int tiles = (h + kBlock - 1) / kBlock;
+    std::vector<std::thread> workers;
+    for (int i = 1; i < bands; ++i) {
+        const int a = std::min(h, tiles * i / bands * kBlock), b = std::min(h, tiles * (i + 1) / bands * kBlock);
+        if (a < b)
+            workers.emplace_back(quarterTurnRows, sBits, sStride, dBits, dStride, w, h, clockwise, a, b);
+    }
+    quarterTurnRows(sBits, sStride, dBits, dStride, w, h, clockwise, 0, std::min(h, tiles / bands * kBlock));
+    for (auto& t : workers)
+        t.join();
     return dst;
 }
 

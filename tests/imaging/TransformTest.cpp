@@ -80,6 +80,14 @@ TEST(Turns, LargeOddSizesMatchThePixelDefinition)
     EXPECT_EQ(meanAbsDiff(b, src), 0.0);
 }
 
+TEST(Turns, LargePicturesSplitIntoBandsStayExact)
+{
+    // Big enough to be turned by several threads, with a height that is no multiple of the tiles.
+    const Bitmap src = patternBitmap(1500, 1450);
+    expectMapping(src, turned(src, Turn::Clockwise90), 6);
+    expectMapping(src, turned(src, Turn::CounterClockwise90), 8);
+}
+
 TEST(Turns, CopiesDoNotShareChangedPixels)
 {
     const Bitmap src = patternBitmap(8, 8);
