@@ -1,0 +1,44 @@
+#pragma once
+// Turning pictures upright by their Orientation value into new files ("Rotate_" + name), with a
+// rebuilt EXIF thumbnail and Orientation 1 in the new file. The source is never changed.
+#include "common/ui/OverwritePolicy.h"
+#include "exiftools/ExifBatch.h"
+#include "exiftools/TExifThumbnailMaker.h"
+
+namespace kx::exif {
+class CExifInfo;
+}
+
+namespace kx::exiftools {
+
+class CAutoRotateImage {
+public:
+    struct Options {
+        QString extension = QStringLiteral(".JPG");  // ".BMP", ".JPG", ".TIF" in either case
+        int jpegQuality = 95;
+        bool prefix = true;    // "Rotate_" before the name
+        QString newFolder;     // with trailing '/'; empty = each picture's own folder
+    };
+
+    CAutoRotateImage(exif::CExifInfo& engine, Options options) : m_engine(engine), m_options(std::move(options)) {}
+
+    // The start dialog's folder check: trims, adds '/', creates it when missing; the message on
+    // failure (the folder is returned through `folder`).
+    static QString PrepareFolder(QString& folder);
+    // The extensions offered, in the drop-down's order.
+    static QStringList Extensions();
+
+    BatchReport Run(const QStringList& files, common::IBatchHost& host);
+    // `stop` is set when the run was aborted during the overwrite question.
+    QString ProcessFile(const QString& file, common::IBatchHost& host, bool& stop);
+    // The name the next run would write for a file (before the overwrite rule).
+    QString TargetName(const QString& file) const;
+
+private:
+    exif::CExifInfo& m_engine;
+    Options m_options;
+    common::TOverwritePolicy m_policy;
+    TExifThumbnailMaker m_thumbnails;
+};
+
+} // namespace kx::exiftools

@@ -1,0 +1,76 @@
+#include "exiftools/ModifyExifRecord.h"
+
+#include "common/ui/OverwritePolicy.h"
+#include "exif/ExifInfo.h"
+#include "exif/ExifWriterSupport.h"
+
+namespace kx::exiftools {
+
+QString CModifyExifRecord::Cut255(const QString& text)
+{
+    const QList<uint> points = text.toUcs4();
+    if (points.size() <= 255)
+        return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), 255);
+}
+
+CModifyExifRecord::CModifyExifRecord(exif::CExifInfo& engine, Options options)
+    : m_engine(engine), m_options(std::move(options))
+{
+    const DateFields& d = m_options.date;
+    m_date = ExifDateText(d.year, d.month, d.day, d.hour, d.minute, d.second).toStdString();
+    m_memo = m_engine.TextCodec.toSystem(Cut255(m_options.memo).toStdString());
+    m_copyright = m_engine.TextCodec.toSystem(Cut255(m_options.copyright).toStdString());
+}
+
+BatchReport CModifyExifRecord::Run(const QStringList& files, common::IBatchHost& host)
+{
+    return RunBatch(files, host, QStringLiteral("修改Exif信息"), [&](int i, bool&) { return ProcessFile(files[i]); });
+}
+
+QString CModifyExifRecord::ProcessFile(const QString& file)
+{
+    if (!IsJpegPath(file))
+        return QStringLiteral("不支持的文件类型");
+    const std::string path = NativePath(file);
+    const int loaded = m_engine.LoadExifSegment(path);
+    if (loaded == -4)
+        return QStringLiteral("打开图形文件失败");
+    if (loaded == -3)
+        return QStringLiteral("不支持的文件类型");
+
+    // Kept texts go back byte for byte; only what the user changes is new.
+    exif::RawOwnRecord record;
+    std::uint32_t tiffEnd;
+    if (loaded > 0) {
+        tiffEnd = std::uint32_t(loaded) - exif::ReadRawOwnRecord(m_engine.Segment, std::uint32_t(loaded), record);
+    } else {
+        tiffEnd = std::uint32_t(m_engine.MakeEmptyExifSegment(m_engine.Segment));
+    }
+    switch (m_options.dateMode) {
+    case Mode::Change: record.Date = m_date; break;
+    case Mode::Clear: record.Date.clear(); break;
+    case Mode::Keep:
+        if (record.Date.size() >= 10)
+            record.Date[4] = record.Date[7] = '/';
+        break;
+    }
+    if (m_options.memoMode == Mode::Change)
+        record.Comment = m_memo;
+    else if (m_options.memoMode == Mode::Clear)
+        record.Comment.reset();
+    if (m_options.copyrightMode == Mode::Change)
+        record.Copyright = m_copyright;
+    else if (m_options.copyrightMode == Mode::Clear)
+        record.Copyright.reset();
+
+    const int size = exif::AppendRawOwnRecord(m_engine.Segment, tiffEnd, record);
+    if (size < 0)
+        return QStringLiteral("修改后的信息过长");
+    m_engine.LoadedSize = std::uint32_t(size);
+    if (m_engine.WriteExifSegment(path, path, std::uint32_t(size), m_engine.Segment) != 0)
+        return QStringLiteral("对图形文件操作失败");
+    return common::kResultDone;
+}
+
+} // namespace kx::exiftools

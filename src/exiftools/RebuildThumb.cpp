@@ -1,0 +1,34 @@
+#include "exiftools/RebuildThumb.h"
+
+#include "common/ui/OverwritePolicy.h"
+#include "exif/ExifInfo.h"
+
+namespace kx::exiftools {
+
+QString CRebuildThumb::ResultText(int code)
+{
+    switch (code) {
+    case 0: return common::kResultDone;
+    case 1: return QStringLiteral("不支持的文件类型");
+    case 2: return QStringLiteral("载入图形文件失败");
+    case 3: return QStringLiteral("生成缩略图失败");
+    case 4: return QStringLiteral("不支持的Exif信息格式");
+    case 5: return QStringLiteral("容纳不下缩略图信息");
+    default: return QStringLiteral("保存新图形文件失败");
+    }
+}
+
+BatchReport CRebuildThumb::Run(const QStringList& files, common::IBatchHost& host)
+{
+    BatchReport report =
+        RunBatch(files, host, QStringLiteral("重建缩略图"), [&](int i, bool&) { return ProcessFile(files[i]); });
+    m_thumbnails.Clear();
+    return report;
+}
+
+QString CRebuildThumb::ProcessFile(const QString& file)
+{
+    return ResultText(m_engine.RebuildThumbnail(NativePath(file), m_thumbnails, true, false));
+}
+
+} // namespace kx::exiftools
