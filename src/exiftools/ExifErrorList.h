@@ -10,7 +10,12 @@ class TExifErrorList {
 public:
     static constexpr int kMaxLines = 40;
 
-    void Clear() { m_lines.clear(); m_full = false; }
+    void Clear()
+    {
+        m_lines.clear();
+        m_names.clear();
+        m_full = false;
+    }
     // Inserted before the first line whose name is not smaller; after 40 lines the overflow line
     // is added once and later errors are dropped.
     void Add(const QString& fileName, const QString& reason);
