@@ -1,12 +1,20 @@
 #pragma once
+#include <QString>
+#include <functional>
 
 namespace kx::app {
 class TVxRegistryControl;
 }
+namespace kx::imaging {
+class ThumbGrid;
+}
 
 namespace kx::browse {
 
-// The list-mode settings of the folder view (names or thumbnails) and their switching.
+class TShellList;
+
+// The list-mode settings of the folder view (names or thumbnails) and their switching, filling,
+// re-selection and refresh. The name list is the master; the grid mirrors it entry by entry.
 class TFileListDisplay {
 public:
     explicit TFileListDisplay(kx::app::TVxRegistryControl& registry) : registry_(&registry) {}
@@ -22,6 +30,38 @@ public:
     static int CellWidth(int index) { return (index + 1) * 20; }
     static int CellHeight(int index) { return (index + 1) * 15; }
 
+    // ---- The controls and the main window's services ----
+    TShellList* NameList = nullptr;            // ShellList_MainWindow
+    kx::imaging::ThumbGrid* Grid = nullptr;    // FileList_Thumbnails
+    kx::imaging::ThumbGrid* Strip = nullptr;   // the full-screen strip, when it exists
+    std::function<bool()> StripShown = [] { return false; };
+    std::function<void()> RefillStrip;         // hide and show the strip again
+    bool* SelectionEventsOn = nullptr;         // the main window's flag
+    std::function<void(bool force)> ShowSelected;  // show the selected entry (Part of the main window)
+    std::function<void()> ClearPicture;        // clear and show nothing
+    std::function<void()> ToggleFullScreen;
+    std::function<void()> AddShownToBasket;    // only when a picture is loaded
+    std::function<int()> FileListPaneWidth;    // client width of the file-list pane
+
+    // ---- Operations ----
+    void ShowThumbnails();
+    void ShowNames();
+    void FillGrid();
+    void KeepOnlyFocused();
+    void UnselectAll();
+    void ScrollGridToSelected();
+    void RefreshKeepingSelection();
+    void DoubleClick();
+    // The grid's own selection event: copy its states to the names and show the clicked entry.
+    void GridSelectionChanged(int clicked, bool slideShowRunning);
+    // Multi-line rows of the grid.
+    void SetMultiLine(bool on);
+    void UpdateColumns();
+    // A new thumbnail size for the main grid (rebuilds it).
+    void ChangeThumbSize(int index);
+    // The hint of a grid entry: the name, CR LF and the info text (only the name without one).
+    static QString HintText(const QString& name, const QString& info);
+
     bool MultiLine = false;
     int DCFunc = 0;
     bool ThumbModeOnStartup = false;
@@ -31,6 +71,12 @@ public:
     int ThumbSizeIndex = 3;
 
 private:
+    struct EventsOff {
+        explicit EventsOff(bool* flag) : flag_(flag), old_(flag ? *flag : true) { if (flag_) *flag_ = false; }
+        ~EventsOff() { if (flag_) *flag_ = old_; }
+        bool* flag_;
+        bool old_;
+    };
     kx::app::TVxRegistryControl* registry_;
 };
 

@@ -1,12 +1,21 @@
 #pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
 
 namespace kx::app {
 class TVxRegistryControl;
 }
+namespace kx::imaging {
+class ThumbGrid;
+}
 
 namespace kx::browse {
 
-// The image basket's settings and state; its content and grids come with the main window.
+// The image basket: pictures gathered from any folders for one run, shown in the side bar's grid
+// and mirrored in the full-screen EXIF window's grid. Holds the basket's settings and performs
+// every change on both grids together.
 class TImageBasket {
 public:
     // Reads section "ImageBasket". Screens narrower than 1280 pixels get smaller default cells.
@@ -17,6 +26,37 @@ public:
     void ToggleDispHint();
     void ToggleViewLarge();
 
+    // ---- Where the basket is shown (set by the windows) ----
+    kx::imaging::ThumbGrid* Grid = nullptr;            // ThumbList_Basket
+    kx::imaging::ThumbGrid* FullScreenGrid = nullptr;  // ThumbList_FullScreenBasket
+    std::function<void(const QString&)> SetCaption;    // both groups' captions
+    std::function<void()> OpenGroup;                   // open the basket groups for an addition
+    // The question before an addition; returns QMessageBox::Yes, No or Cancel.
+    std::function<int(const QString& text, const QString& caption)> Ask;
+    std::function<void(const QString& text, const QString& caption)> Warn;
+    std::function<void(const QString& path)> OpenFileRequest;  // ViewLarge
+
+    bool IsEmpty(bool warn = false) const;
+    void Add(const QString& path);
+    void RemoveAt(int index);
+    void RemoveMissing();
+    void RemoveSelected();
+    void Clear();
+    void SelectAll();
+    void UnselectAll();
+    QStringList Files() const { return files_; }
+    int Count() const { return int(files_.size()); }
+    bool IsSelected(int index) const;
+    // The user selected in one of the grids.
+    void GridSelectionChanged(kx::imaging::ThumbGrid* from, int clicked);
+    // The hint of an entry: position / count, CR LF, the full path; empty for none.
+    QString HintText(int index) const;
+    QString Caption() const;
+    // Apply the cell sizes to the grids.
+    void ApplyCellSizes();
+    // Sets the flag so the next addition asks whether to empty the basket first.
+    void MarkHandedOver() { AskBeforeAdding = true; }
+
     bool AskBeforeAdding = true;
     bool DispHint = true;
     bool ViewLarge = true;
@@ -25,9 +65,15 @@ public:
     bool EventsOn = true;
 
 private:
+    void changed();
+    void syncGrids();
+    void removeIndex(int index);
+
     kx::app::TVxRegistryControl* registry_;
     int defaultThumbSize_;
     int defaultFSThumbSize_;
+    QStringList files_;
+    std::vector<bool> selected_;
 };
 
 } // namespace kx::browse

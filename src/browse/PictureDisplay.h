@@ -1,25 +1,123 @@
 #pragma once
+#include "imaging/Bitmap.h"
+
+#include <QColor>
+#include <QFuture>
+#include <QSize>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+
+class QPainter;
 
 namespace kx::app {
 class TVxRegistryControl;
+}
+namespace kx::imaging {
+class ImageView;
 }
 
 namespace kx::browse {
 
 // Shows one picture at a time in the main window or the full-screen view, and owns the flags
 // that tell the rest of the program whether a slide show runs and whether full screen is on.
+// The shown picture and the preloaded one live in two bitmaps that change roles when the
+// preloaded one is taken; the preload decodes on a worker so browsing stays responsive.
 class TPictureDisplay {
 public:
     enum ZoomMode { FitWindow = 0, ActualSize = 1, FitHeight = 2, FitWidth = 3, FillWindow = 4, Percentage = 5 };
+    enum LoadResult { Unchanged = -1, Done = 0, FileMissing = 1, UnknownFormat = 2, ZeroSize = 3, DecodeFailed = 4 };
 
-    TPictureDisplay() = default;
+    struct StatusTexts {
+        QString Resolution, FileName, Zoom, Size, Position, Selection;
+        bool FileNameRed = false;
+    };
+
+    // Facts of one picture, current or preloaded.
+    struct Facts {
+        QString FileName;
+        qint64 FileTime = 0;
+        int Orientation = 1;
+        bool Rotated = false;
+        bool AutoRotate = true;
+        QString BitsText;
+        int FileWidth = 0, FileHeight = 0;
+        int BitmapWidth = 0, BitmapHeight = 0;
+        int Scale = 1;
+    };
+
+    TPictureDisplay();
+    ~TPictureDisplay();
+    TPictureDisplay(const TPictureDisplay&) = delete;
+    TPictureDisplay& operator=(const TPictureDisplay&) = delete;
 
     // Reads section "PicDisp"; the zoom always starts as fit window at 100 percent.
     void LoadSettings(kx::app::TVxRegistryControl& registry);
     // The windowed single-picture state the main window starts in.
     void EnterWindowedState();
+
+    // ---- Where the picture goes (set by the windows) ----
+    kx::imaging::ImageView* View = nullptr;            // Image_SingleView
+    kx::imaging::ImageView* FullScreenView = nullptr;  // the full-screen view, when it exists
+    std::function<void(const StatusTexts&)> StatusSink;           // the main window's fields
+    std::function<void(const StatusTexts&)> FullScreenStatusSink; // the full-screen file window, when shown
+    std::function<int()> SelectedIndexFn = [] { return -1; };
+    std::function<int()> PictureCountFn = [] { return 0; };
+    std::function<int()> SelectedCountFn = [] { return 0; };
+    std::function<void(int percent)> Meter;
+    std::function<void()> ExifRefresh;                 // refill the EXIF panel
+    std::function<void(const QString&)> AddToBasket;
+    std::function<void()> ToggleFullScreen;
+    std::function<double()> SlideShowZoom;            // the transition player's zoom
+    std::function<void(const QString&, const QString&)> WarningBox; // text, caption
+
+    // ---- Loading ----
+    int LoadPicture(const QString& path);
+    void PreloadPicture(const QString& path);
+    void ShowPicture();
+    void ClearPicture();
+    void StashCurrent();
+    // Blocks (pumping paint and timer events) until a running preload has finished.
+    void WaitForPreload();
+    bool PreloadRunning() const;
+    bool Loading() const { return loading_; }
+    const Facts& Cache() const { return cache_; }
+    const kx::imaging::Bitmap& CurrentBitmap() const { return bitmaps_[CurrentIO - 1]; }
+
+    // ---- Zoom and rotation ----
+    void SetZoomMode(int mode, int percent = 100);
+    void ApplyZoomMode();
+    void UpdateStatus();
+    StatusTexts CurrentStatus() const;
+    void ZoomIn();
+    void ZoomOut();
+    // Quarter turn of the view (the file is not changed); false when the turn failed.
+    bool RotateView(bool clockwise);
+    void DoubleClick(QPoint viewPos, QSize viewSize);
+    // The view area: the image pane's client size minus 2 (the full-screen view's in full screen).
+    QSize ViewArea() const;
+    // The view that shows the picture now.
+    kx::imaging::ImageView* ActiveView() const;
+
+    // ---- Options ----
+    void ToggleAutoRotate();
+    void ToggleAutoDispTime();
+    void ToggleDCRotateByArea();
+    void ToggleMWZoom();
+    void ToggleDisSBInImage();
+    void SetDCFunc(int value);
+    void SetDCRotateAngle(int value);
+    void ApplyScrollBars();
+
+    // ---- Rules, open for tests ----
+    static int ZoomInTarget(double d);
+    static int ZoomOutTarget(double d);
+    static QString SizeText(qint64 bytes);
+    static int OverlayFontSize(int displayedWidth, bool lowDpi);
+    static int DecodeScale(bool jpeg, int zoomMode, bool forceFull, int fileW, int fileH, QSize view);
+    void PaintOverlay(QPainter& painter, const kx::imaging::ImageView& view) const;
 
     bool SlideShowRunning = false;
     int CurrentIO = 1;
@@ -39,9 +137,34 @@ public:
     int ZoomPercent = 100;
     int Orientation = 1;
     bool Rotated = false;
+    int FileWidth = 0, FileHeight = 0;
+    int BitmapWidth = 0, BitmapHeight = 0;
+    int Scale = 1;
+    QString BitsText;
+    qint64 FileSize = 0;
+    qint64 FileTime = 0;
+    QString ShootingTimeText;
     QString FileName;
     bool Loaded = false;
     bool InfoValid = false;
+
+private:
+    struct Decoded;
+    bool scalePassesZoomTest(int scale, int bitmapW, int bitmapH) const;
+    void readExif(const QString& path);
+    void reloadAtFullScale();
+    void turnUpright();
+    void takePreload();
+    void writeBool(const char* name, bool value);
+    void publishToDataModule();
+    Decoded waitFor(QFuture<Decoded>& future, const std::shared_ptr<std::atomic<int>>& progress);
+
+    kx::app::TVxRegistryControl* registry_ = nullptr;
+    kx::imaging::Bitmap bitmaps_[2];
+    Facts cache_;
+    QString preloadPending_;  // path the running preload decodes
+    std::unique_ptr<QFuture<Decoded>> preload_;
+    bool loading_ = false;
 };
 
 } // namespace kx::browse

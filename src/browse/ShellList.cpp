@@ -1,0 +1,186 @@
+#include "browse/ShellList.h"
+
+#include "imaging/ImageCodecs.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace kx::browse {
+
+TShellList::TShellList(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this](QWidget*, QAbstractItemDelegate::EndEditHint) {
+        if (!editing_)
+            return;
+        if (QListWidgetItem* it = currentItem())
+            commitRename(it);
+        editing_ = false;
+        emit editingChanged(false);
+    });
+}
+
+bool TShellList::IsPictureName(const QString& name)
+{
+    // Every pattern of the filter is "*." + an extension.
+    static const QStringList extensions = [] {
+        QStringList list;
+        for (const QString& p : kx::imaging::pictureNameFilters())
+            list << p.mid(p.indexOf(QLatin1Char('.'))).toLower();
+        return list;
+    }();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && extensions.contains(name.mid(dot).toLower());
+}
+
+QStringList TShellList::ListFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    QDir dir(folder);
+    // The patterns apply with letter case ignored, whatever the file system does.
+    const QStringList all = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QStringList names;
+    for (const QString& n : all)
+        if (IsPictureName(n))
+            names << n;
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+        const int c = collator.compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+void TShellList::SetFolder(const QString& folder)
+{
+    folder_ = folder;
+    Refresh();
+}
+
+void TShellList::Refresh(bool announce)
+{
+    filling_ = true;
+    const bool blocked = blockSignals(true);
+    clear();
+    for (const QString& name : ListFolder(folder_)) {
+        auto* item = new QListWidgetItem(name, this);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    setCurrentItem(nullptr);
+    blockSignals(blocked);
+    filling_ = false;
+    if (announce)
+        emit folderListed();
+}
+
+QString TShellList::Name(int index) const
+{
+    const QListWidgetItem* it = item(index);
+    return it ? it->text() : QString();
+}
+
+bool TShellList::IsSelected(int index) const
+{
+    const QListWidgetItem* it = item(index);
+    return it && it->isSelected();
+}
+
+void TShellList::SetSelected(int index, bool on)
+{
+    if (QListWidgetItem* it = item(index))
+        it->setSelected(on);
+}
+
+int TShellList::FocusedIndex() const
+{
+    return currentItem() ? currentRow() : -1;
+}
+
+void TShellList::SetFocused(int index)
+{
+    if (index < 0 || index >= count()) {
+        setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
+        return;
+    }
+    setCurrentRow(index, QItemSelectionModel::NoUpdate);
+}
+
+int TShellList::SelectedIndex() const
+{
+    const int f = FocusedIndex();
+    return f >= 0 && IsSelected(f) ? f : -1;
+}
+
+QList<int> TShellList::SelectedIndexes() const
+{
+    QList<int> rows;
+    for (int i = 0; i < count(); ++i)
+        if (item(i)->isSelected())
+            rows << i;
+    return rows;
+}
+
+QStringList TShellList::SelectedPaths() const
+{
+    QStringList paths;
+    for (int i : SelectedIndexes())
+        paths << FullPath(i);
+    return paths;
+}
+
+int TShellList::IndexOfName(const QString& name) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TShellList::EditLabel(int index)
+{
+    QListWidgetItem* it = item(index);
+    if (!it)
+        return;
+    editingOldName_ = it->text();
+    editing_ = true;
+    emit editingChanged(true);
+    setCurrentItem(it, QItemSelectionModel::NoUpdate);
+    editItem(it);
+}
+
+void TShellList::commitRename(QListWidgetItem* it)
+{
+    const QString newName = it->text().trimmed();
+    if (newName == editingOldName_ || editingOldName_.isEmpty())
+        return;
+    const bool blocked = blockSignals(true);
+    it->setText(editingOldName_);
+    blockSignals(blocked);
+    // The name stays inside the folder: no separators, nothing empty.
+    if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || newName == QLatin1String(".") ||
+        newName == QLatin1String("..")) {
+        emit renameFailed(QStringLiteral("文件名无效!"));
+        return;
+    }
+    const QString from = folder_ + editingOldName_;
+    const QString to = folder_ + newName;
+    if (QFileInfo::exists(to) && from.compare(to, Qt::CaseInsensitive) != 0) {
+        emit renameFailed(QStringLiteral("文件已存在!"));
+        return;
+    }
+    if (!QFile::rename(from, to)) {
+        emit renameFailed(QStringLiteral("重命名失败!"));
+        return;
+    }
+    it->setText(newName);
+}
+
+} // namespace kx::browse

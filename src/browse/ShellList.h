@@ -1,0 +1,59 @@
+#pragma once
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+
+namespace kx::browse {
+
+// The name list of the current folder's pictures (ShellList_MainWindow): files only, filtered by
+// the picture name patterns, sorted by name; multi-selection with a focused entry; label editing
+// renames the file on disk.
+class TShellList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TShellList(QWidget* parent = nullptr);
+
+    // Lists folder (with trailing '/'); an empty or missing folder gives an empty list.
+    void SetFolder(const QString& folder);
+    // Re-reads the current folder.
+    void Refresh(bool announce = true);
+    const QString& Folder() const { return folder_; }
+
+    // The picture files of a folder, sorted by name (letter case ignored, locale order).
+    static QStringList ListFolder(const QString& folder);
+    // Whether a file name passes the picture filter.
+    static bool IsPictureName(const QString& name);
+
+    int Count() const { return count(); }
+    QString Name(int index) const;
+    QString FullPath(int index) const { return folder_ + Name(index); }
+    bool IsSelected(int index) const;
+    void SetSelected(int index, bool on);
+    // The focused entry (-1 for none) and the selected index: the focused one when also selected.
+    int FocusedIndex() const;
+    void SetFocused(int index);
+    int SelectedIndex() const;
+    QList<int> SelectedIndexes() const;
+    QStringList SelectedPaths() const;
+    int IndexOfName(const QString& name) const;  // letter case ignored, -1 when absent
+
+    // In-place rename of an entry's label.
+    void EditLabel(int index);
+    bool Editing() const { return editing_; }
+
+signals:
+    void folderListed();
+    // The user's rename was refused; the text says why.
+    void renameFailed(const QString& message);
+    void editingChanged(bool on);
+
+private:
+    void commitRename(QListWidgetItem* item);
+
+    QString folder_;
+    QString editingOldName_;
+    bool editing_ = false;
+    bool filling_ = false;
+};
+
+} // namespace kx::browse
