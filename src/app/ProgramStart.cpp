@@ -154,6 +154,10 @@ void TProgramStart::AfterCreation()
     // here once it exists ("Shortcut" in "MainWindow" is not 1 until it was asked).
     if (objects.PictureDisplay)
         objects.PictureDisplay->LoadSettings(reg);
+#if KX_HAVE_EXIF_PANEL
+    if (objects.ExifPanel)
+        objects.ExifPanel->LoadSettings();
+#endif
     if (objects.SlideShowStyle)
         objects.SlideShowStyle->LoadSettings(reg);
     if (objects.FileListDisplay)

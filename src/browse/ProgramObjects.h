@@ -9,6 +9,9 @@
 #if KX_HAVE_EXIF_ENGINE
 #include "exif/ExifInfo.h"
 #endif
+#if KX_HAVE_EXIF_PANEL
+#include "browse/exifpanel/ExifPanelModel.h"
+#endif
 
 #if KX_HAVE_DATA_MODULE
 namespace kx::common {
@@ -25,6 +28,10 @@ struct TProgramObjects {
     std::unique_ptr<TSlideShowStyle> SlideShowStyle;
 #if KX_HAVE_EXIF_ENGINE
     std::unique_ptr<kx::exif::CExifInfo> ExifInfo;
+#endif
+#if KX_HAVE_EXIF_PANEL
+    // The engine's display settings (groups, options); created with the engine, loads at start.
+    std::unique_ptr<TExifPanelModel> ExifPanel;
 #endif
     std::unique_ptr<TPictureDisplay> PictureDisplay;
     std::unique_ptr<TFileListDisplay> FileListDisplay;
