@@ -15,15 +15,18 @@ void ApplyTables(QImage& bitmap, const ByteTable& red, const ByteTable& green, c
     const uint8_t* const tg = green.data();
     const uint8_t* const tb = blue.data();
     RunRowPass(h, static_cast<long long>(w) * h, progress, [=](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            uint8_t* p = bits + y * bpl;
-            uint8_t* const end = p + 3 * static_cast<qsizetype>(w);
-            for (; p != end; p += 3) {
-                p[0] = tb[p[0]];
-                p[1] = tg[p[1]];
-                p[2] = tr[p[2]];
+        // the loop reads its inputs from locals: byte stores could alias the closure
+        [](int y0, int y1, uchar* bits, qsizetype bpl, int w, const uint8_t* tr, const uint8_t* tg, const uint8_t* tb) {
+            for (int y = y0; y < y1; ++y) {
+                uint8_t* p = bits + y * bpl;
+                uint8_t* const end = p + 3 * static_cast<qsizetype>(w);
+                for (; p != end; p += 3) {
+                    p[0] = tb[p[0]];
+                    p[1] = tg[p[1]];
+                    p[2] = tr[p[2]];
+                }
             }
-        }
+        }(y0, y1, bits, bpl, w, tr, tg, tb);
     });
 }
 
@@ -35,12 +38,15 @@ void ApplyTableToByte(QImage& bitmap, int byteOffset, const ByteTable& table, TG
     const qsizetype bpl = bitmap.bytesPerLine();
     const uint8_t* const t = table.data();
     RunRowPass(h, static_cast<long long>(w) * h, progress, [=](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            uint8_t* p = bits + y * bpl + byteOffset;
-            uint8_t* const end = p + 3 * static_cast<qsizetype>(w);
-            for (; p != end; p += 3)
-                *p = t[*p];
-        }
+        // the loop reads its inputs from locals: byte stores could alias the closure
+        [](int y0, int y1, uchar* bits, qsizetype bpl, int w, int byteOffset, const uint8_t* t) {
+            for (int y = y0; y < y1; ++y) {
+                uint8_t* p = bits + y * bpl + byteOffset;
+                uint8_t* const end = p + 3 * static_cast<qsizetype>(w);
+                for (; p != end; p += 3)
+                    *p = t[*p];
+            }
+        }(y0, y1, bits, bpl, w, byteOffset, t);
     });
 }
 

@@ -40,20 +40,23 @@ void TGlowbench_ChannelMixerClass::Apply(QImage& bitmap, TGlowbench_Progress* pr
     const qsizetype bpl = bitmap.bytesPerLine();
     const Quotients* const qt = quotients.get();
     RunRowPass(h, static_cast<long long>(w) * h, progress, [=](int y0, int y1) {
-        const auto& t = qt->t;
-        auto out = [](double v) {
-            v = v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v);
-            return static_cast<uint8_t>(RoundEven(v));
-        };
-        for (int y = y0; y < y1; ++y) {
-            uint8_t* p = bits + y * bpl;
-            for (int x = 0; x < w; ++x, p += 3) {
-                const int b = p[0], g = p[1], r = p[2];
-                p[2] = out(t[0][0][r] + t[0][1][g] + t[0][2][b]);
-                p[1] = out(t[1][0][r] + t[1][1][g] + t[1][2][b]);
-                p[0] = out(t[2][0][r] + t[2][1][g] + t[2][2][b]);
+        // the loop reads its inputs from locals: byte stores could alias the closure
+        [](int y0, int y1, uchar* bits, qsizetype bpl, int w, const Quotients* qt) {
+            const auto& t = qt->t;
+            auto out = [](double v) {
+                v = v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v);
+                return static_cast<uint8_t>(RoundEven(v));
+            };
+            for (int y = y0; y < y1; ++y) {
+                uint8_t* p = bits + y * bpl;
+                for (int x = 0; x < w; ++x, p += 3) {
+                    const int b = p[0], g = p[1], r = p[2];
+                    p[2] = out(t[0][0][r] + t[0][1][g] + t[0][2][b]);
+                    p[1] = out(t[1][0][r] + t[1][1][g] + t[1][2][b]);
+                    p[0] = out(t[2][0][r] + t[2][1][g] + t[2][2][b]);
+                }
             }
-        }
+        }(y0, y1, bits, bpl, w, qt);
     });
 }
 

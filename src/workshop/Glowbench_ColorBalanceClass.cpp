@@ -96,40 +96,43 @@ void TGlowbench_ColorBalanceClass::Apply(QImage& bitmap, TGlowbench_Progress* pr
     const uint8_t* const tb = m_tables[2].data();
     const HlsTables* const hls = &HlsTables::instance();
     RunRowPass(h, static_cast<long long>(w) * h, progress, [=](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            uint8_t* p = bits + y * bpl;
-            for (int x = 0; x < w; ++x, p += 3) {
-                const int b = p[0], g = p[1], r = p[2];
-                int nr = tr[r], ng = tg[g], nb = tb[b];
-                const int mx = std::max(nr, std::max(ng, nb));
-                const int mn = std::min(nr, std::min(ng, nb));
-                const int m = (mx + mn + 1) / 2;
-                const int o = (std::max(r, std::max(g, b)) + std::min(r, std::min(g, b)) + 1) / 2;
-                if (m == 0) {
-                    nr = ng = nb = 0;
-                } else if (m == o) {
-                    // the new values stand
-                } else if (o < 128 && m < 128) {
-                    nr = RoundEven(static_cast<double>(o * nr) / m);
-                    ng = RoundEven(static_cast<double>(o * ng) / m);
-                    nb = RoundEven(static_cast<double>(o * nb) / m);
-                } else {
-                    int hue = 0;
-                    int sat = 0;
-                    if (mx != mn) {
-                        hue = hls->roundedHue(nr, ng, nb, mx, mn);
-                        sat = hls->saturationViaFloat(mx, mn);
+        // the loop reads its inputs from locals: byte stores could alias the closure
+        [](int y0, int y1, uchar* bits, qsizetype bpl, int w, const uint8_t* tr, const uint8_t* tg, const uint8_t* tb, const HlsTables* hls) {
+            for (int y = y0; y < y1; ++y) {
+                uint8_t* p = bits + y * bpl;
+                for (int x = 0; x < w; ++x, p += 3) {
+                    const int b = p[0], g = p[1], r = p[2];
+                    int nr = tr[r], ng = tg[g], nb = tb[b];
+                    const int mx = std::max(nr, std::max(ng, nb));
+                    const int mn = std::min(nr, std::min(ng, nb));
+                    const int m = (mx + mn + 1) / 2;
+                    const int o = (std::max(r, std::max(g, b)) + std::min(r, std::min(g, b)) + 1) / 2;
+                    if (m == 0) {
+                        nr = ng = nb = 0;
+                    } else if (m == o) {
+                        // the new values stand
+                    } else if (o < 128 && m < 128) {
+                        nr = RoundEven(static_cast<double>(o * nr) / m);
+                        ng = RoundEven(static_cast<double>(o * ng) / m);
+                        nb = RoundEven(static_cast<double>(o * nb) / m);
+                    } else {
+                        int hue = 0;
+                        int sat = 0;
+                        if (mx != mn) {
+                            hue = hls->roundedHue(nr, ng, nb, mx, mn);
+                            sat = hls->saturationViaFloat(mx, mn);
+                        }
+                        const RgbTriple t = hls->toRgb(hue, sat, o);
+                        nr = t.red;
+                        ng = t.green;
+                        nb = t.blue;
                     }
-                    const RgbTriple t = hls->toRgb(hue, sat, o);
-                    nr = t.red;
-                    ng = t.green;
-                    nb = t.blue;
+                    p[0] = ClampByteInt(nb);
+                    p[1] = ClampByteInt(ng);
+                    p[2] = ClampByteInt(nr);
                 }
-                p[0] = ClampByteInt(nb);
-                p[1] = ClampByteInt(ng);
-                p[2] = ClampByteInt(nr);
             }
-        }
+        }(y0, y1, bits, bpl, w, tr, tg, tb, hls);
     });
 }
 

@@ -80,33 +80,36 @@ void TGlowbench_HueSaturationClass::Apply(QImage& bitmap, TGlowbench_Progress* p
         ranges[static_cast<size_t>(i)] = static_cast<uint8_t>(RangeOfHue(i));
     const uint8_t* const rangeOf = ranges.data();
     RunRowPass(h, static_cast<long long>(w) * h, progress, [=](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            uint8_t* p = bits + y * bpl;
-            for (int x = 0; x < w; ++x, p += 3) {
-                const int b = p[0], g = p[1], r = p[2];
-                const int mx = std::max(r, std::max(g, b));
-                const int mn = std::min(r, std::min(g, b));
-                const int l = (mx + mn + 1) / 2;
-                int hh = 0;
-                int s = 0;
-                if (mx != mn) {
-                    hh = hls->roundedHue(r, g, b, mx, mn);
-                    s = hls->saturation(mx, mn);
+        // the loop reads its inputs from locals: byte stores could alias the closure
+        [](int y0, int y1, uchar* bits, qsizetype bpl, int w, const std::array<int32_t, 256>* hueT, const std::array<int32_t, 256>* satT, const std::array<int32_t, 256>* lightT, const HlsTables* hls, const uint8_t* rangeOf) {
+            for (int y = y0; y < y1; ++y) {
+                uint8_t* p = bits + y * bpl;
+                for (int x = 0; x < w; ++x, p += 3) {
+                    const int b = p[0], g = p[1], r = p[2];
+                    const int mx = std::max(r, std::max(g, b));
+                    const int mn = std::min(r, std::min(g, b));
+                    const int l = (mx + mn + 1) / 2;
+                    int hh = 0;
+                    int s = 0;
+                    if (mx != mn) {
+                        hh = hls->roundedHue(r, g, b, mx, mn);
+                        s = hls->saturation(mx, mn);
+                    }
+                    const auto range = static_cast<size_t>(rangeOf[hh]);
+                    const int h2 = hueT[range][static_cast<size_t>(hh)];
+                    const int s2 = satT[range][static_cast<size_t>(s)];
+                    const int l2 = lightT[range][static_cast<size_t>(l)];
+                    if (l2 == 0) {
+                        p[0] = p[1] = p[2] = 0;
+                        continue;
+                    }
+                    const RgbTriple t = (l2 < 0 || l2 > 255) ? HlsToRgb(h2, s2, l2) : hls->toRgb(h2, s2, l2);
+                    p[0] = ClampByteInt(t.blue);
+                    p[1] = ClampByteInt(t.green);
+                    p[2] = ClampByteInt(t.red);
                 }
-                const auto range = static_cast<size_t>(rangeOf[hh]);
-                const int h2 = hueT[range][static_cast<size_t>(hh)];
-                const int s2 = satT[range][static_cast<size_t>(s)];
-                const int l2 = lightT[range][static_cast<size_t>(l)];
-                if (l2 == 0) {
-                    p[0] = p[1] = p[2] = 0;
-                    continue;
-                }
-                const RgbTriple t = (l2 < 0 || l2 > 255) ? HlsToRgb(h2, s2, l2) : hls->toRgb(h2, s2, l2);
-                p[0] = ClampByteInt(t.blue);
-                p[1] = ClampByteInt(t.green);
-                p[2] = ClampByteInt(t.red);
             }
-        }
+        }(y0, y1, bits, bpl, w, hueT, satT, lightT, hls, rangeOf);
     });
 }
 

@@ -186,11 +186,14 @@ int TGlowbench_ProcModule::ToGrey(QImage& bitmap)
     uchar* const bits = bitmap.bits();
     const qsizetype bpl = bitmap.bytesPerLine();
     RunRowPass(bitmap.height(), static_cast<long long>(w) * bitmap.height(), &m_progress, [=](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            uint8_t* p = bits + y * bpl;
-            for (int x = 0; x < w; ++x, p += 3)
-                p[0] = p[1] = p[2] = static_cast<uint8_t>(greyOf(*t, p));
-        }
+        // the loop reads its inputs from locals: byte stores could alias the closure
+        [](int y0, int y1, uchar* bits, qsizetype bpl, int w, const LumaTables* t) {
+            for (int y = y0; y < y1; ++y) {
+                uint8_t* p = bits + y * bpl;
+                for (int x = 0; x < w; ++x, p += 3)
+                    p[0] = p[1] = p[2] = static_cast<uint8_t>(greyOf(*t, p));
+            }
+        }(y0, y1, bits, bpl, w, t);
     });
     return Done;
 }

@@ -49,7 +49,13 @@ public:
                    const int16_t* blurred);
     static GaussKernel MakeKernel(double sigma);
     // The sharpened L* (x200) of one pixel.
-    static int SharpenedL(int l, int blurred, int threshold, int amount);
+    static int SharpenedL(int l, int blurred, int threshold, int amount)
+    {
+        const int diff = l - blurred;
+        if ((diff < 0 ? -2 * diff : 2 * diff) >= 200 * threshold)
+            l += amount * diff / 100;
+        return l < 0 ? 0 : (l > 20000 ? 20000 : l);
+    }
 
     // --- corrections
     int WhiteBalanceByPoint(QImage& bitmap, int red, int green, int blue);

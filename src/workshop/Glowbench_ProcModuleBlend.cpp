@@ -48,12 +48,16 @@ int channelBlend(QImage& base, const QImage& layer, int channel, int opacity, TG
     const int p = ClampInt(opacity, 0, 100);
     const int k = p < 100 ? BlendWeight(p) : 0;
     return blendPass(base, layer, progress, [=](uint8_t* b, const uint8_t* l, int w) {
+        // locals: the byte stores below could otherwise alias the closure's copies
+        const bool full = p == 100;
+        const int weight = k;
+        const TargetFn fnTarget = target;
         b += off;
         l += off;
         for (int x = 0; x < w; ++x, b += 3, l += 3) {
             const int v = *b;
-            const int t = target(v, *l, p == 100);
-            *b = static_cast<uint8_t>(p == 100 ? t : BlendToward(v, t, k));
+            const int t = fnTarget(v, *l, full);
+            *b = static_cast<uint8_t>(full ? t : BlendToward(v, t, weight));
         }
     });
 }
@@ -64,11 +68,15 @@ int allBlend(QImage& base, const QImage& layer, int opacity, TGlowbench_Progress
     const int p = ClampInt(opacity, 0, 100);
     const int k = p < 100 ? BlendWeight(p) : 0;
     return blendPass(base, layer, progress, [=](uint8_t* b, const uint8_t* l, int w) {
+        // locals: the byte stores below could otherwise alias the closure's copies
+        const bool full = p == 100;
+        const int weight = k;
+        const TargetFn fnTarget = target;
         const int n = 3 * w;
         for (int i = 0; i < n; ++i) {
             const int v = b[i];
-            const int t = target(v, l[i]);
-            b[i] = static_cast<uint8_t>(p == 100 ? t : BlendToward(v, t, k));
+            const int t = fnTarget(v, l[i]);
+            b[i] = static_cast<uint8_t>(full ? t : BlendToward(v, t, weight));
         }
     });
 }
@@ -127,8 +135,9 @@ int TGlowbench_ProcModule::OverlayAll(QImage& base, const QImage& layer, int fac
     int contrast[256];
     for (int v = 0; v < 256; ++v)
         contrast[v] = ClampInt(RoundEven(factor / 100.0 * (v - 127) + 127), 0, 255);
-    return allBlend(base, layer, 100, m_progress, [&contrast](int v, int l) {
-        const int c = contrast[v];
+    const int* const table = contrast;
+    return allBlend(base, layer, 100, m_progress, [table](int v, int l) {
+        const int c = table[v];
         if (c >= 127)
             return 255 - std::min(255, 2 * (255 - l) * (255 - c) / 255);
         return 2 * c * l / 255;

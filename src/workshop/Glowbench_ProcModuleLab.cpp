@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace kx::workshop {
@@ -136,6 +137,104 @@ TGlowbench_ProcModule::GaussKernel TGlowbench_ProcModule::MakeKernel(double sigm
     return kernel;
 }
 
+namespace {
+
+// Taps are floats and the plane holds 16-bit integers, so every product is exact in double. When
+// all products also sit on one grid narrow enough for 53 bits, every partial sum is exact too:
+// the total then does not depend on the order of the additions, and mirrored taps may share one
+// multiplication, k * (a + b), which is the same exact value as k * a + k * b.
+bool sumsAreExact(const double* taps, int count)
+{
+    int finest = std::numeric_limits<int>::max();
+    double weight = 0.0;
+    for (int i = 0; i < count; ++i) {
+        if (taps[i] == 0.0)
+            continue;
+        int e = 0;
+        std::frexp(taps[i], &e);
+        finest = std::min(finest, e - 24);   // last bit of a float mantissa
+        weight += std::abs(taps[i]);
+    }
+    if (finest == std::numeric_limits<int>::max())
+        return false;
+    // largest partial sum, in units of the grid, must stay below 2^53
+    const double largest = weight * 65536.0;
+    return std::log2(largest) - finest < 52.0;
+}
+
+// acc[i] = sum over e of taps[e] * src[i + e], e = 0..2r: in order, or mirrored pairs when exact.
+__attribute__((target_clones("avx2", "default")))
+void convolveLine(const double* src, double* acc, int n, const double* taps, int r, bool paired)
+{
+    if (paired) {
+        const double kc = taps[r];
+        for (int i = 0; i < n; ++i)
+            acc[i] = kc * src[i + r];
+        for (int e = 1; e <= r; ++e) {
+            const double ke = taps[r + e];
+            const double* lo = src + r - e;
+            const double* hi = src + r + e;
+            for (int i = 0; i < n; ++i)
+                acc[i] += ke * (lo[i] + hi[i]);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        acc[i] = 0.0;
+    for (int e = 0; e <= 2 * r; ++e) {
+        const double ke = taps[e];
+        const double* in = src + e;
+        for (int i = 0; i < n; ++i)
+            acc[i] += ke * in[i];
+    }
+}
+
+// The same over 2r+1 separate rows (the column pass): acc[i] = sum taps[e] * rows[e][i].
+__attribute__((target_clones("avx2", "default")))
+void convolveRows(const double* const* rows, double* acc, int n, const double* taps, int r, bool paired)
+{
+    if (paired) {
+        const double kc = taps[r];
+        const double* mid = rows[r];
+        for (int i = 0; i < n; ++i)
+            acc[i] = kc * mid[i];
+        for (int e = 1; e <= r; ++e) {
+            const double ke = taps[r + e];
+            const double* lo = rows[r - e];
+            const double* hi = rows[r + e];
+            for (int i = 0; i < n; ++i)
+                acc[i] += ke * (lo[i] + hi[i]);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        acc[i] = 0.0;
+    for (int e = 0; e <= 2 * r; ++e) {
+        const double ke = taps[e];
+        const double* in = rows[e];
+        for (int i = 0; i < n; ++i)
+            acc[i] += ke * in[i];
+    }
+}
+
+// Rounds (halves to even) and stores; the sums of a normalised kernel stay inside 16 bits.
+void storeRounded(const double* acc, int16_t* out, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        const __m128i lo = _mm_cvtpd_epi32(_mm_loadu_pd(acc + i));
+        const __m128i hi = _mm_cvtpd_epi32(_mm_loadu_pd(acc + i + 2));
+        const __m128i v = _mm_unpacklo_epi64(lo, hi);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(v, v));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = toInt16(acc[i]);
+}
+
+} // namespace
+
 int TGlowbench_ProcModule::BlurPlane(int16_t* plane, int width, double sigma, int height)
 {
     if (!plane || width <= 0 || height <= 0)
@@ -149,6 +248,7 @@ int TGlowbench_ProcModule::BlurPlane(int16_t* plane, int width, double sigma, in
     for (int e = -r; e <= r; ++e)
         k[e + r] = kernel.taps[static_cast<size_t>(100 + e)];
     const double* const taps = k;
+    const bool paired = sumsAreExact(k, 2 * r + 1);
 
     m_progress.ResetProgress();
     const long long lines = static_cast<long long>(width) + height;
@@ -169,16 +269,8 @@ int TGlowbench_ProcModule::BlurPlane(int16_t* plane, int width, double sigma, in
                 int16_t* line = plane + static_cast<size_t>(y) * static_cast<size_t>(width);
                 for (int i = -r; i < width + r; ++i)
                     buf[static_cast<size_t>(i + r)] = line[ClampInt(i, 0, width - 1)];
-                std::fill(acc.begin(), acc.end(), 0.0);
-                double* const a = acc.data();
-                for (int e = 0; e <= 2 * r; ++e) {
-                    const double ke = taps[e];
-                    const double* const src = buf.data() + e;
-                    for (int i = 0; i < width; ++i)
-                        a[i] += ke * src[i];
-                }
-                for (int i = 0; i < width; ++i)
-                    line[i] = toInt16(a[i]);
+                convolveLine(buf.data(), acc.data(), width, taps, r, paired);
+                storeRounded(acc.data(), line, width);
             }
         },
         [&](int upTo) { reportUpTo(upTo); });
@@ -190,15 +282,16 @@ int TGlowbench_ProcModule::BlurPlane(int16_t* plane, int width, double sigma, in
     ParallelChunks(
         bands, 1, pixels,
         [=](int b0, int b1) {
+            std::vector<double> ring(static_cast<size_t>(ringRows) * kBand);
+            std::vector<double> acc(static_cast<size_t>(kBand));
+            std::vector<const double*> rows(static_cast<size_t>(ringRows));
             for (int band = b0; band < b1; ++band) {
                 const int x0 = band * kBand;
                 const int bw = std::min(kBand, width - x0);
-                std::vector<double> ring(static_cast<size_t>(ringRows) * kBand);
-                std::vector<double> acc(static_cast<size_t>(kBand));
-                auto slotOf = [&](int row) { return static_cast<size_t>(row % ringRows) * kBand; };
+                auto slotOf = [&](int row) { return ring.data() + static_cast<size_t>(row % ringRows) * kBand; };
                 auto load = [&](int row) {
                     const int16_t* src = plane + static_cast<size_t>(row) * static_cast<size_t>(width) + x0;
-                    double* dst = ring.data() + slotOf(row);
+                    double* dst = slotOf(row);
                     for (int i = 0; i < bw; ++i)
                         dst[i] = src[i];
                 };
@@ -207,17 +300,10 @@ int TGlowbench_ProcModule::BlurPlane(int16_t* plane, int width, double sigma, in
                 for (int y = 0; y < height; ++y) {
                     if (y + r <= height - 1)
                         load(y + r);
-                    std::fill(acc.begin(), acc.begin() + bw, 0.0);
-                    double* const a = acc.data();
-                    for (int e = -r; e <= r; ++e) {
-                        const double ke = taps[e + r];
-                        const double* const src = ring.data() + slotOf(ClampInt(y + e, 0, height - 1));
-                        for (int i = 0; i < bw; ++i)
-                            a[i] += ke * src[i];
-                    }
-                    int16_t* out = plane + static_cast<size_t>(y) * static_cast<size_t>(width) + x0;
-                    for (int i = 0; i < bw; ++i)
-                        out[i] = toInt16(a[i]);
+                    for (int e = -r; e <= r; ++e)
+                        rows[static_cast<size_t>(e + r)] = slotOf(ClampInt(y + e, 0, height - 1));
+                    convolveRows(rows.data(), acc.data(), bw, taps, r, paired);
+                    storeRounded(acc.data(), plane + static_cast<size_t>(y) * static_cast<size_t>(width) + x0, bw);
                 }
             }
         },
@@ -225,14 +311,6 @@ int TGlowbench_ProcModule::BlurPlane(int16_t* plane, int width, double sigma, in
 
     m_progress.ResetProgress();
     return Done;
-}
-
-int TGlowbench_ProcModule::SharpenedL(int l, int blurred, int threshold, int amount)
-{
-    const int diff = l - blurred;
-    if (std::abs(2 * diff) >= 200 * threshold)
-        l += amount * diff / 100;
-    return ClampInt(l, 0, 20000);
 }
 
 int TGlowbench_ProcModule::UnsharpLab(QImage& bitmap, const TGlowbench_LabPlanes& planes, int threshold,
@@ -256,39 +334,69 @@ int TGlowbench_ProcModule::UnsharpLab(QImage& bitmap, const TGlowbench_LabPlanes
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             mi[i][j] = m_minv[i][j];
-    RunRowPass(h, static_cast<long long>(w) * h, &m_progress, [=, &mi](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            uint8_t* p = bits + y * bpl;
-            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
-            for (int x = 0; x < w; ++x, p += 3) {
-                const size_t at = row + static_cast<size_t>(x);
-                const int L = SharpenedL(pl[at], blurred[at], threshold, amount);
-                const float l = static_cast<float>(L) / 200.0f;
-                double fy, Y;
-                if (l > kLThreshold) {
-                    fy = (l + 16.0) / 116.0;
-                    Y = fy * fy * fy;
-                } else {
-                    Y = l / kKappa;
-                    fy = kSlope * Y + kOffset;
-                }
-                const double fx = fy + (pa[at] / 200.0) / 500.0;
-                const double fz = fy - (pb[at] / 200.0) / 200.0;
-                const double X = kXn * fInverse(fx);
-                const double Z = kZn * fInverse(fz);
-                const double rgb[3] = {mi[0][0] * X + mi[0][1] * Y + mi[0][2] * Z,
-                                       mi[1][0] * X + mi[1][1] * Y + mi[1][2] * Z,
-                                       mi[2][0] * X + mi[2][1] * Y + mi[2][2] * Z};
-                uint8_t out[3];
-                for (int c = 0; c < 3; ++c) {
-                    const double v = rgb[c] < 0.0 ? 0.0 : (rgb[c] > 1.0 ? 1.0 : rgb[c]);
-                    out[c] = enc[RoundEven(v * 10000.0)];
-                }
-                p[2] = out[0];
-                p[1] = out[1];
-                p[0] = out[2];
-            }
+
+    // Parts that depend on one plane value only, computed once per value exactly as per pixel.
+    struct Lightness {
+        double fy, Y;
+    };
+    std::vector<Lightness> fromL;
+    std::vector<double> fromA, fromB;
+    try {
+        fromL.resize(20001);
+        fromA.resize(65536);
+        fromB.resize(65536);
+    } catch (const std::bad_alloc&) {
+        return NoMemory;
+    }
+    for (int L = 0; L <= 20000; ++L) {
+        const float l = static_cast<float>(L) / 200.0f;
+        Lightness& e = fromL[static_cast<size_t>(L)];
+        if (l > kLThreshold) {
+            e.fy = (l + 16.0) / 116.0;
+            e.Y = e.fy * e.fy * e.fy;
+        } else {
+            e.Y = l / kKappa;
+            e.fy = kSlope * e.Y + kOffset;
         }
+    }
+    for (int v = -32768; v <= 32767; ++v) {
+        fromA[static_cast<size_t>(v + 32768)] = (v / 200.0) / 500.0;
+        fromB[static_cast<size_t>(v + 32768)] = (v / 200.0) / 200.0;
+    }
+    const Lightness* const tl = fromL.data();
+    const double* const ta = fromA.data() + 32768;
+    const double* const tb = fromB.data() + 32768;
+
+    RunRowPass(h, static_cast<long long>(w) * h, &m_progress, [=, &mi](int y0, int y1) {
+        // the loop reads its inputs from locals: byte stores could alias the closure
+        [](int y0, int y1, uchar* bits, qsizetype bpl, int w, const int16_t* pl, const int16_t* pa, const int16_t* pb, const int16_t* blurred, const uint8_t* enc, const Lightness* tl, const double* ta, const double* tb, int threshold, int amount, const double (*mi)[3]) {
+            for (int y = y0; y < y1; ++y) {
+                uint8_t* p = bits + y * bpl;
+                const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
+                for (int x = 0; x < w; ++x, p += 3) {
+                    const size_t at = row + static_cast<size_t>(x);
+                    const int L = SharpenedL(pl[at], blurred[at], threshold, amount);
+                    const double fy = tl[L].fy;
+                    const double Y = tl[L].Y;
+                    const double fx = fy + ta[pa[at]];
+                    const double fz = fy - tb[pb[at]];
+                    const double X = kXn * fInverse(fx);
+                    const double Z = kZn * fInverse(fz);
+                    const double rgb[3] = {mi[0][0] * X + mi[0][1] * Y + mi[0][2] * Z,
+                                           mi[1][0] * X + mi[1][1] * Y + mi[1][2] * Z,
+                                           mi[2][0] * X + mi[2][1] * Y + mi[2][2] * Z};
+                    uint8_t out[3];
+                    for (int c = 0; c < 3; ++c) {
+                        double v = rgb[c] > 0.0 ? rgb[c] : 0.0;   // maxsd/minsd, no branches
+                    v = v < 1.0 ? v : 1.0;
+                        out[c] = enc[RoundEven(v * 10000.0)];
+                    }
+                    p[2] = out[0];
+                    p[1] = out[1];
+                    p[0] = out[2];
+                }
+            }
+        }(y0, y1, bits, bpl, w, pl, pa, pb, blurred, enc, tl, ta, tb, threshold, amount, mi);
     });
     return Done;
 }

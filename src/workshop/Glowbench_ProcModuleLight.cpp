@@ -72,20 +72,23 @@ int TGlowbench_ProcModule::AddSomeLight(QImage& bitmap, int threshold, int passe
     }
     for (int n = 0; n < passes; ++n) {
         RunRowPass(h, pixels, &m_progress, [=, &alpha, &screen](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                uint8_t* p = bits + y * bpl;
-                const uint8_t* m = mask + static_cast<size_t>(y) * static_cast<size_t>(w);
-                for (int x = 0; x < w; ++x, p += 3) {
-                    if (m[x] == 255)
-                        continue;
-                    const int a = alpha[m[x]];
-                    for (int c = 0; c < 3; ++c) {
-                        const int v = p[c];
-                        p[c] = static_cast<uint8_t>(BlendToward(v, screen[v], a));
+        // the loop reads its inputs from locals: byte stores could alias the closure
+        [](int y0, int y1, uchar* bits, qsizetype bpl, int w, const uint8_t* mask, const int* alpha, const int* screen) {
+                for (int y = y0; y < y1; ++y) {
+                    uint8_t* p = bits + y * bpl;
+                    const uint8_t* m = mask + static_cast<size_t>(y) * static_cast<size_t>(w);
+                    for (int x = 0; x < w; ++x, p += 3) {
+                        if (m[x] == 255)
+                            continue;
+                        const int a = alpha[m[x]];
+                        for (int c = 0; c < 3; ++c) {
+                            const int v = p[c];
+                            p[c] = static_cast<uint8_t>(BlendToward(v, screen[v], a));
+                        }
                     }
                 }
-            }
-        });
+            }(y0, y1, bits, bpl, w, mask, alpha, screen);
+    });
     }
     return Done;
 }

@@ -168,18 +168,23 @@ TEST(Blur, KernelIsNormalisedSymmetricAndSized)
     EXPECT_LE(r2, 7);
 }
 
-TEST(Blur, MatchesAPlainTwoPassReference)
+class BlurReference : public ::testing::TestWithParam<double> {};
+
+// 0.1 has taps too small for exact sums (the ordered path); the others take the paired path.
+INSTANTIATE_TEST_SUITE_P(Sigmas, BlurReference, ::testing::Values(0.1, 0.3, 1.7, 4.0));
+
+TEST_P(BlurReference, MatchesAPlainTwoPassReference)
 {
     // 300 x 240 runs threaded, with several column bands.
     const int w = 300, h = 240;
     std::mt19937 rng(3);
-    std::uniform_int_distribution<int> d(0, 20000);
+    std::uniform_int_distribution<int> d(-32768, 32767);   // the full range: a* and b* are signed
     std::vector<int16_t> plane(static_cast<size_t>(w * h));
     for (auto& v : plane)
         v = static_cast<int16_t>(d(rng));
     std::vector<int16_t> ref = plane;
 
-    const double sigma = 1.7;
+    const double sigma = GetParam();
     const auto k = TGlowbench_ProcModule::MakeKernel(sigma);
     const int r = k.radius;
     auto line = [&](std::vector<int16_t>& p, int start, int stride, int n) {
