@@ -1,0 +1,110 @@
+#include "exiftools/ExifToolsCli.h"
+
+#include "common/ui/OverwritePolicy.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace kx::exiftools {
+
+bool TCliBatchHost::ParseMode(const QString& text, Mode& mode)
+{
+    if (text == QLatin1String("ask"))
+        mode = Mode::Ask;
+    else if (text == QLatin1String("yes"))
+        mode = Mode::Yes;
+    else if (text == QLatin1String("no"))
+        mode = Mode::No;
+    else if (text == QLatin1String("skip"))
+        mode = Mode::Skip;
+    else
+        return false;
+    return true;
+}
+
+common::OverwriteAnswer TCliBatchHost::AskOverwrite(const QString& message)
+{
+    switch (m_mode) {
+    case Mode::Yes: return common::OverwriteAnswer::YesToAll;
+    case Mode::No: return common::OverwriteAnswer::No;
+    case Mode::Skip: return common::OverwriteAnswer::NoToAll;
+    case Mode::Ask: break;
+    }
+    if (!::isatty(STDIN_FILENO))
+        return common::OverwriteAnswer::No;
+    for (;;) {
+        const QByteArray prompt = (message + QStringLiteral(" [y]es / [n]o / no to [A]ll / yes to a[L]l: ")).toUtf8();
+        std::fwrite(prompt.constData(), 1, size_t(prompt.size()), stderr);
+        std::fflush(stderr);
+        char line[64];
+        if (!std::fgets(line, sizeof line, stdin))
+            return common::OverwriteAnswer::Closed;
+        switch (line[0]) {
+        case 'y': return common::OverwriteAnswer::Yes;
+        case 'n': return common::OverwriteAnswer::No;
+        case 'A': case 'a': return common::OverwriteAnswer::NoToAll;
+        case 'L': case 'l': return common::OverwriteAnswer::YesToAll;
+        default: break;
+        }
+    }
+}
+
+CliArgs ParseCliArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions)
+{
+    CliArgs out;
+    bool filesOnly = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (filesOnly || !a.startsWith(QLatin1String("--")) || a.size() == 2) {
+            if (!filesOnly && a == QLatin1String("--")) {
+                filesOnly = true;
+                continue;
+            }
+            out.files << a;
+            continue;
+        }
+        const qsizetype eq = a.indexOf(QLatin1Char('='));
+        const QString name = a.mid(2, eq < 0 ? -1 : eq - 2);
+        if (valueOptions.contains(name)) {
+            QString value;
+            if (eq >= 0) {
+                value = a.mid(eq + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                out.error = QStringLiteral("option --%1 needs a value").arg(name);
+                return out;
+            }
+            out.values.insert(name, value);
+            out.order.append({name, int(out.files.size())});
+        } else if (eq < 0 && (flagOptions.contains(name) || name == QLatin1String("help"))) {
+            out.flags << name;
+        } else {
+            out.error = QStringLiteral("unknown option '%1'").arg(a);
+            return out;
+        }
+    }
+    return out;
+}
+
+int PrintBatchResults(const QStringList& files, const BatchReport& report, const std::function<void(const QString&)>& out)
+{
+    for (int i = 0; i < report.processed && i < files.size(); ++i) {
+        const QString& r = report.results[size_t(i)];
+        out(files[i] + QStringLiteral(": ") + (r.isEmpty() ? QStringLiteral("-") : r) + QLatin1Char('\n'));
+    }
+    return report.AnyFailed() || report.cancelled ? 1 : 0;
+}
+
+QString CliCommonHelp()
+{
+    return QStringLiteral(
+        "  --overwrite=ask|yes|no|skip  answer to \"file exists\" questions: ask on the terminal\n"
+        "                               (no terminal: no), yes to all, no for each file (the tool then\n"
+        "                               writes under a free name or passes the file), or no to all\n"
+        "  --help                       this text\n\n"
+        "Prints one line per file: \"<file>: v\" when done, otherwise \"<file>: <reason>\".\n"
+        "Exit status: 0 when every file succeeded, 1 when any failed, 2 for wrong arguments.\n");
+}
+
+} // namespace kx::exiftools
