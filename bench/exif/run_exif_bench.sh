@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Times kaleidopix-cli exif (full read and quick scan) against exiv2 and exiftool over the same
+# copies of the corpus JPEGs, in one run, and prints the ratios.
+# Usage: run_exif_bench.sh [copies-target=400]   (KX_CLI=path overrides the program)
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+cli="${KX_CLI:-}"
+if [ -z "$cli" ]; then
+  for b in build build-exif; do
+    if [ -x "$here/$b/src/cli/kaleidopix-cli" ]; then cli="$here/$b/src/cli/kaleidopix-cli"; break; fi
+  done
+fi
+[ -x "$cli" ] || { echo "bench: kaleidopix-cli not built (set KX_CLI)"; exit 1; }
+corpus="${KX_CORPUS_DIR:-$here/../shared/corpus}"
+[ -d "$corpus" ] || { echo "bench: corpus not found at $corpus"; exit 1; }
+target="${1:-400}"
+quick_repeat=50   # the quick scan walks the file list this many times, to measure more than start-up
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mapfile -t sources < <(find "$corpus" -maxdepth 1 -name '*.jpg' ! -name 'broken_*' | sort)
+n=0
+copy=0
+while [ "$n" -lt "$target" ]; do
+  for s in "${sources[@]}"; do
+    [ "$n" -ge "$target" ] && break
+    cp "$s" "$work/$(printf '%05d' "$n")_$(basename "$s")"
+    n=$((n + 1))
+  done
+  copy=$((copy + 1))
+done
+files=("$work"/*.jpg)
+count=${#files[@]}
+printf '%s\n' "${files[@]}" > "$work/list.txt"
+quickargs="$work/quick.txt"
+for ((i = 0; i < quick_repeat; i++)); do cat "$work/list.txt"; done > "$quickargs"
+quick_count=$((count * quick_repeat))
+cat "${files[@]}" > /dev/null   # warm cache
+
+echo "bench: $count files ($(du -sh "$work" | cut -f1)) from ${#sources[@]} corpus JPEGs; cli $cli"
+
+# Each command reads the file list from a file, so all four see the same arguments.
+cmd_full="xargs -d '\n' -a $work/list.txt $cli exif --json > /dev/null"
+cmd_quick="xargs -d '\n' -a $quickargs $cli exif --quick > /dev/null"
+cmd_exiv2="xargs -d '\n' -a $work/list.txt exiv2 -pa > /dev/null 2>&1 || true"
+cmd_exiftool="xargs -d '\n' -a $work/list.txt exiftool -fast > /dev/null 2>&1 || true"
+
+declare -A mean
+if command -v hyperfine > /dev/null; then
+  hyperfine --warmup 1 --runs 5 --export-json "$work/h.json" \
+    -n full "$cmd_full" -n quick "$cmd_quick" -n exiv2 "$cmd_exiv2" -n exiftool "$cmd_exiftool" > "$work/h.txt" 2>&1
+  while read -r name value; do mean[$name]=$value; done < <(python3 -c '
+import json,sys
+for r in json.load(open(sys.argv[1]))["results"]: print(r["command"], r["mean"])' "$work/h.json")
+else
+  for name in full quick exiv2 exiftool; do
+    var="cmd_$name"
+    best=""
+    for _ in 1 2 3; do
+      t0=$(date +%s%N); bash -c "${!var}"; t1=$(date +%s%N)
+      t=$(( t1 - t0 ))
+      if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    done
+    mean[$name]=$(python3 -c "print($best/1e9)")
+  done
+fi
+
+python3 - "$count" "$quick_count" "${mean[full]}" "${mean[quick]}" "${mean[exiv2]}" "${mean[exiftool]}" <<'PY'
+import sys
+count, qcount = int(sys.argv[1]), int(sys.argv[2])
+full, quick, exiv2, exiftool = map(float, sys.argv[3:7])
+print(f"full read   kaleidopix-cli exif --json : {full*1000:9.1f} ms  {count/full:10.0f} files/s")
+print(f"quick scan  kaleidopix-cli exif --quick: {quick*1000:9.1f} ms  {qcount/quick:10.0f} files/s ({qcount} files)")
+print(f"exiv2 -pa                              : {exiv2*1000:9.1f} ms  {count/exiv2:10.0f} files/s")
+print(f"exiftool -fast                         : {exiftool*1000:9.1f} ms  {count/exiftool:10.0f} files/s")
+print(f"full read vs exiv2:    {exiv2/full:6.1f}x faster (target 20x)")
+print(f"full read vs exiftool: {exiftool/full:6.1f}x faster")
+print(f"quick scan: {qcount/quick:.0f} files/s (target 50000)")
+PY
