@@ -1,6 +1,7 @@
 #include "browse/FrmMain.h"
 
 #include "app/ProgramValues.h"
+#include "browse/MainBrowser.h"
 #include "browse/ProgramObjects.h"
 #include "common/PathText.h"
 #include "platform/SingleInstance.h"
@@ -24,8 +25,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(kCaption);
     setMinimumSize(640, 480);
-    // The browsing panes fill this area.
-    setCentralWidget(new QWidget(this));
+    browser_ = new TMainBrowser(*this);
 }
 
 TFrmMain::~TFrmMain()
@@ -84,6 +84,7 @@ void TFrmMain::LoadLayout()
     setMaximumSize(std::max(640, work.width()), std::max(480, work.height()));
     resize(width, height);
     move(work.left() + std::max(0, (work.width() - width) / 2), work.top() + std::max(0, (work.height() - height) / 2));
+    browser_->LoadLayout();
 }
 
 void TFrmMain::trace(const QString& line) const

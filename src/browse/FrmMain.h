@@ -5,6 +5,8 @@
 
 namespace kx::browse {
 
+class TMainBrowser;
+
 // The program's main window. This part holds its start-up and shut-down duties: the caption,
 // the ready and busy guards, the hand-over from a second instance and the open-file request,
 // the first show, the layout read at start and the close sequence. The browsing panes connect
@@ -58,6 +60,9 @@ public:
     // window does; others, as in tests, leave them alone).
     void SetOwnsProgramObjects(bool on) { ownsProgramObjects_ = on; }
 
+    // The browsing panes, menus and keys of this window.
+    TMainBrowser* Browser() const { return browser_; }
+
 public slots:
     // A message number from a later instance; only the hand-over message is served.
     void HandOverMessage(quint32 message);
@@ -94,6 +99,7 @@ private:
     QString selectName_;
     QString commandLineFile_;
     QStringList recentFolders_;
+    TMainBrowser* browser_ = nullptr;
 };
 
 } // namespace kx::browse

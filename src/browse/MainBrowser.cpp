@@ -1,0 +1,1497 @@
+#include "browse/MainBrowser.h"
+
+#include "app/ProgramValues.h"
+#include "browse/FileListDisplay.h"
+#include "browse/FrmMain.h"
+#include "browse/ImageBasket.h"
+#include "browse/PictureDisplay.h"
+#include "browse/ProgramObjects.h"
+#include "browse/ShellList.h"
+#include "common/PathText.h"
+#include "imaging/ImageView.h"
+#include "imaging/ThumbGrid.h"
+
+#if KX_HAVE_EXIF_PANEL
+#include "browse/exifpanel/ExifPanelList.h"
+#include "browse/exifpanel/ExifPanelModel.h"
+#include "browse/exifpanel/ExifPopupMenu.h"
+#include "browse/exifpanel/FrmExifInfoDispSet.h"
+#endif
+#if KX_HAVE_DATA_MODULE
+#include "common/ui/FileOperation.h"
+#include "common/ui/FrmSelectPathForm.h"
+#include "common/ui/KLX_DataModule.h"
+#endif
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFileSystemWatcher>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QActionGroup>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolBox>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace kx::browse {
+
+namespace {
+
+const QString kHomePage = QStringLiteral("https://github.com/kaleidopix/kaleidopix");
+
+struct HourGlass {
+    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~HourGlass() { QApplication::restoreOverrideCursor(); }
+};
+
+QRect workArea()
+{
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        return s->availableGeometry();
+    return QRect(0, 0, 1024, 768);
+}
+
+bool shiftHeld()
+{
+    return QApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+}
+
+} // namespace
+
+TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
+{
+    setObjectName(QStringLiteral("ApplicationEvents1"));
+    auto& o = Objects();
+    if (!o.PictureDisplay)
+        ownDisplay_ = std::make_unique<TPictureDisplay>();
+    display_ = o.PictureDisplay ? o.PictureDisplay.get() : ownDisplay_.get();
+    auto* registry = kx::app::Program().Registry.get();
+    if (!o.FileListDisplay && registry)
+        ownFileList_ = std::make_unique<TFileListDisplay>(*registry);
+    fileList_ = o.FileListDisplay ? o.FileListDisplay.get() : ownFileList_.get();
+    if (!o.ImageBasket && registry)
+        ownBasket_ = std::make_unique<TImageBasket>(*registry, workArea().width());
+    basket_ = o.ImageBasket ? o.ImageBasket.get() : ownBasket_.get();
+
+    Warning = [this](const QString& text, const QString& caption) { QMessageBox::warning(&w_, caption, text); };
+    ErrorBox = [this](const QString& text, const QString& caption) { QMessageBox::critical(&w_, caption, text); };
+    ConfirmDelete = [this](const QStringList& files, bool permanent) {
+        const QString text = permanent ? QStringLiteral("确实要永久删除这 %1 个文件吗?").arg(files.size())
+                                       : QStringLiteral("确实要把这 %1 个文件放入回收站吗?").arg(files.size());
+        return QMessageBox::question(&w_, QStringLiteral("确认文件删除"), text) == QMessageBox::Yes;
+    };
+
+    buildPanes();
+    buildStatusBar();
+    buildToolBar();
+    buildMenus();
+    buildPopupMenus();
+    if (fileList_ && basket_)
+        wireObjects();
+
+    watcher_ = new QFileSystemWatcher(this);
+    watcher_->setObjectName(QStringLiteral("RxFolderMonitor1"));
+    watchDelay_ = new QTimer(this);
+    watchDelay_->setSingleShot(true);
+    watchDelay_->setInterval(150);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, watchDelay_, qOverload<>(&QTimer::start));
+    connect(watchDelay_, &QTimer::timeout, this, &TMainBrowser::FolderChanged);
+    idle_ = new QTimer(this);
+    idle_->setSingleShot(true);
+    idle_->setInterval(0);
+    connect(idle_, &QTimer::timeout, this, &TMainBrowser::Idle);
+
+    connect(&w_, &TFrmMain::navigateRequested, this, &TMainBrowser::GoToFolder);
+    connect(&w_, &TFrmMain::refreshRequested, this, [this] {
+        ShellList->Refresh();
+    });
+    qApp->installEventFilter(this);
+}
+
+TMainBrowser::~TMainBrowser()
+{
+    qApp->removeEventFilter(this);
+    if (display_) {
+        display_->View = nullptr;
+        display_->StatusSink = nullptr;
+        display_->SelectedIndexFn = [] { return -1; };
+        display_->PictureCountFn = [] { return 0; };
+        display_->SelectedCountFn = [] { return 0; };
+        display_->ExifRefresh = nullptr;
+        display_->AddToBasket = nullptr;
+        display_->Meter = nullptr;
+    }
+    if (fileList_) {
+        fileList_->NameList = nullptr;
+        fileList_->Grid = nullptr;
+        fileList_->SelectionEventsOn = nullptr;
+        fileList_->ShowSelected = nullptr;
+        fileList_->ClearPicture = nullptr;
+    }
+    if (basket_) {
+        basket_->Grid = nullptr;
+        basket_->SetCaption = nullptr;
+        basket_->OpenGroup = nullptr;
+        basket_->OpenFileRequest = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+void TMainBrowser::buildPanes()
+{
+    auto* central = new QWidget(&w_);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    SplitMain = new QSplitter(Qt::Horizontal, central);
+    SplitMain->setObjectName(QStringLiteral("PaneSplit_Main"));
+    layout->addWidget(SplitMain);
+    SplitLeft = new QSplitter(Qt::Vertical, SplitMain);
+    SplitRight = new QSplitter(Qt::Vertical, SplitMain);
+    SplitLeft->setObjectName(QStringLiteral("PaneSplit_Left"));
+    SplitRight->setObjectName(QStringLiteral("PaneSplit_Right"));
+
+    TreeModel = new QFileSystemModel(this);
+    TreeModel->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
+    TreeModel->setRootPath(QStringLiteral("/"));
+    ShellTree = new QTreeView(SplitLeft);
+    ShellTree->setObjectName(QStringLiteral("ShellTree_MainWindow"));
+    ShellTree->setModel(TreeModel);
+    for (int c = 1; c < TreeModel->columnCount(); ++c)
+        ShellTree->hideColumn(c);
+    ShellTree->setHeaderHidden(true);
+    ShellTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    ShellTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(ShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) { EnterFolder(TreeModel->filePath(index)); });
+
+    GroupBar = new QToolBox(SplitLeft);
+    GroupBar->setObjectName(QStringLiteral("GroupBar_ExifAndBasket"));
+    auto* exifGroup = new QWidget;
+    exifGroup->setObjectName(QStringLiteral("Group_ExifInfo"));
+    auto* exifLayout = new QVBoxLayout(exifGroup);
+    exifLayout->setContentsMargins(0, 0, 0, 0);
+#if KX_HAVE_EXIF_PANEL
+    ExifList = new TExifPanelList(exifGroup);
+    ExifList->setObjectName(QStringLiteral("ListBox_ExifInfo"));
+    exifLayout->addWidget(ExifList);
+#endif
+    GroupBar->addItem(exifGroup, QStringLiteral("Exif信息显示"));
+    auto* basketGroup = new QWidget;
+    basketGroup->setObjectName(QStringLiteral("Group_ImageBasket"));
+    auto* basketLayout = new QVBoxLayout(basketGroup);
+    basketLayout->setContentsMargins(0, 0, 0, 0);
+    BasketGrid = new kx::imaging::ThumbGrid(basketGroup);
+    BasketGrid->setObjectName(QStringLiteral("ThumbList_Basket"));
+    BasketGrid->setMultiLine(true, 1);
+    BasketGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    basketLayout->addWidget(BasketGrid);
+    GroupBar->addItem(basketGroup, QStringLiteral("图像收集篮"));
+
+    auto* listStack = new QStackedWidget(SplitRight);
+    listStack->setObjectName(QStringLiteral("Panel_FileList"));
+    ShellList = new TShellList(listStack);
+    ShellList->setObjectName(QStringLiteral("ShellList_MainWindow"));
+    ShellList->setContextMenuPolicy(Qt::CustomContextMenu);
+    Thumbnails = new kx::imaging::ThumbGrid(listStack);
+    Thumbnails->setObjectName(QStringLiteral("FileList_Thumbnails"));
+    Thumbnails->setContextMenuPolicy(Qt::CustomContextMenu);
+    listStack->addWidget(ShellList);
+    listStack->addWidget(Thumbnails);
+    connect(ShellList, &QWidget::windowTitleChanged, this, [] {});
+    SingleView = new kx::imaging::ImageView(SplitRight);
+    SingleView->setObjectName(QStringLiteral("Image_SingleView"));
+    SingleView->setContextMenuPolicy(Qt::CustomContextMenu);
+    SingleView->setPaintHook([this](QPainter& p, const kx::imaging::ImageView& v) { display_->PaintOverlay(p, v); });
+    SingleView->viewport()->installEventFilter(this);
+
+    SplitMain->setStretchFactor(1, 1);
+    SplitRight->setStretchFactor(1, 1);
+    SplitLeft->setStretchFactor(1, 1);
+    connect(SplitMain, &QSplitter::splitterMoved, this, &TMainBrowser::SaveSplitters);
+    connect(SplitLeft, &QSplitter::splitterMoved, this, &TMainBrowser::SaveSplitters);
+    connect(SplitRight, &QSplitter::splitterMoved, this, &TMainBrowser::SaveSplitters);
+    w_.setCentralWidget(central);
+}
+
+void TMainBrowser::buildStatusBar()
+{
+    QStatusBar* bar = w_.statusBar();
+    bar->setObjectName(QStringLiteral("MainStatusBar"));
+    const struct {
+        const char* name;
+        int width;
+    } fields[] = {{"Info_ImageResolution", 130}, {"Info_ZoomPercent", 60}, {"Info_ImageFileSize", 90},
+                  {"Info_ImageFileIndex", 80},   {"Info_SelectCount", 70}, {"Info_ImageFileName", 0}};
+    for (const auto& f : fields) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QString::fromLatin1(f.name));
+        if (f.width)
+            label->setMinimumWidth(f.width);
+        label->setFrameShape(QFrame::StyledPanel);
+        bar->addWidget(label, f.width ? 0 : 1);
+        Status.insert(QString::fromLatin1(f.name), label);
+    }
+    LoadIndicator = new QProgressBar(bar);
+    LoadIndicator->setObjectName(QStringLiteral("ImageLoadIndicator"));
+    LoadIndicator->setRange(0, 100);
+    LoadIndicator->setValue(0);
+    LoadIndicator->setMaximumWidth(120);
+    LoadIndicator->setTextVisible(false);
+    bar->addPermanentWidget(LoadIndicator);
+}
+
+QAction* TMainBrowser::action(QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (fn)
+        connect(a, &QAction::triggered, this, [fn] { fn(); });
+    return a;
+}
+
+QAction* TMainBrowser::disabledAction(QMenu* menu, const QString& name, const QString& caption)
+{
+    // The window this command opens belongs to a tool that is not part of this build yet.
+    QAction* a = action(menu, name, caption, nullptr);
+    a->setEnabled(false);
+    return a;
+}
+
+void TMainBrowser::buildToolBar()
+{
+    auto* bar = w_.addToolBar(QStringLiteral("Panel_Top"));
+    bar->setObjectName(QStringLiteral("Panel_Top"));
+    bar->setMovable(false);
+    auto button = [&](const char* name, const QString& text, const QString& hint, std::function<void()> fn) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        if (fn)
+            connect(b, &QToolButton::clicked, this, [fn] { fn(); });
+        else
+            b->setEnabled(false);
+        bar->addWidget(b);
+        return b;
+    };
+    button("SpeedButton_Exit", QStringLiteral("退出"), QStringLiteral("退出程序"), [this] { w_.ExitApplication(); });
+    bar->addSeparator();
+    button("SpeedButton_StartSlideShow", QStringLiteral("幻灯"), QStringLiteral("开始以幻灯方式浏览"), nullptr);
+    button("SpeedButton_StopSlideShow", QStringLiteral("停止"), QStringLiteral("停止幻灯方式浏览"), nullptr);
+    button("SpeedButton_PrevPicture", QStringLiteral("上一个"), QStringLiteral("浏览上一个文件"), [this] { PreviousPicture(); });
+    button("SpeedButton_NextPicture", QStringLiteral("下一个"), QStringLiteral("浏览下一个文件"), [this] { NextPicture(); });
+    bar->addSeparator();
+    button("SpeedButton_DelFile", QStringLiteral("删除"), QStringLiteral("删除选定文件"),
+           [this] { DeleteSelected(false, shiftHeld()); });
+    button("SpeedButton_CopyFile", QStringLiteral("复制"), QStringLiteral("复制选定文件"), nullptr);
+    button("SpeedButton_MoveFile", QStringLiteral("移动"), QStringLiteral("移动选定文件"), nullptr);
+    button("SpeedButton_RenameFile", QStringLiteral("重命名"), QStringLiteral("重命名选定文件"),
+           [this] { RenameSelected(shiftHeld()); });
+    bar->addSeparator();
+    auto* zoom = button("SpeedButton_Zoom", QStringLiteral("缩放"),
+                        QStringLiteral("设定缩放方式或手工放大/缩小正在查看的图片"), [this] {
+                            if (shiftHeld())
+                                display_->ZoomOut();
+                            else
+                                display_->ZoomIn();
+                        });
+    popupZoom_ = new QMenu(&w_);
+    popupZoom_->setObjectName(QStringLiteral("PopupMenu_Zoom"));
+    addZoomItems(popupZoom_);
+    zoom->setMenu(popupZoom_);
+    zoom->setPopupMode(QToolButton::MenuButtonPopup);
+    button("SpeedButton_Exec", QStringLiteral("外部程序"), QStringLiteral("执行外部程序"), nullptr);
+    FileListModeButton = button("SpeedButton_FileListMode", QStringLiteral("缩略图"),
+                                QStringLiteral("缩略图/文件名列表模式切换"), nullptr);
+    FileListModeButton->setEnabled(true);
+    FileListModeButton->setCheckable(true);
+    connect(FileListModeButton, &QToolButton::clicked, this, [this] {
+        fileList_->SetMultiLine(false);
+        if (FileListModeButton->isChecked())
+            fileList_->ShowThumbnails();
+        else
+            fileList_->ShowNames();
+    });
+}
+
+void TMainBrowser::addZoomItems(QMenu* menu)
+{
+    const QStringList modes = {QStringLiteral("适合窗口"), QStringLiteral("实际大小"), QStringLiteral("适合高度"),
+                               QStringLiteral("适合宽度"), QStringLiteral("充满窗口")};
+    auto* group = new QActionGroup(menu);
+    for (int m = 0; m < modes.size(); ++m) {
+        QAction* a = action(menu, QStringLiteral("MenuItem_Zoom_%1").arg(m), modes[m], [this, m] { display_->SetZoomMode(m); });
+        a->setCheckable(true);
+        a->setActionGroup(group);
+        a->setData(m);
+    }
+    QMenu* percent = menu->addMenu(QStringLiteral("比例缩放"));
+    percent->setObjectName(QStringLiteral("MenuItem_Zoom_Percent"));
+    auto* pgroup = new QActionGroup(percent);
+    for (int p : {10, 25, 50, 75, 100, 125, 150, 175, 200, 250, 300}) {
+        QAction* a = action(percent, QStringLiteral("MenuItem_Zoom_P%1").arg(p), QStringLiteral("%1%").arg(p, 3),
+                            [this, p] { display_->SetZoomMode(TPictureDisplay::Percentage, p); });
+        a->setCheckable(true);
+        a->setActionGroup(pgroup);
+        a->setData(p);
+    }
+    QAction* none = action(percent, QStringLiteral("NULL"), QStringLiteral("NULL"), nullptr);
+    none->setCheckable(true);
+    none->setVisible(false);
+    none->setActionGroup(pgroup);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, percent, none] {
+        for (QAction* a : menu->actions())
+            if (a->isCheckable())
+                a->setChecked(a->data().toInt() == display_->Zoom && display_->Zoom != TPictureDisplay::Percentage);
+        bool any = false;
+        for (QAction* a : percent->actions()) {
+            if (a == none || !a->isCheckable())
+                continue;
+            const bool on = display_->Zoom == TPictureDisplay::Percentage && a->data().toInt() == display_->ZoomPercent;
+            a->setChecked(on);
+            any = any || on;
+        }
+        if (!any)
+            none->setChecked(true);
+    });
+}
+
+void TMainBrowser::buildMenus()
+{
+    QMenuBar* bar = w_.menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("文件"));
+    disabledAction(file, "MenuItem_File_ExportPicture", QStringLiteral("数码冲印导出 ..."));
+    disabledAction(file, "MenuItem_File_VideoExport", QStringLiteral("影像制作导出 ..."));
+    disabledAction(file, "MenuItem_File_ZJZExport", QStringLiteral("证件照冲印导出 ..."));
+    disabledAction(file, "MenuItem_File_Tiraplex", QStringLiteral("打　　印 ..."));
+    file->addSeparator();
+    disabledAction(file, "MenuItem_File_ExportExifInfo", QStringLiteral("导出Exif信息 ..."));
+    disabledAction(file, "MenuItem_File_InportExifInfo", QStringLiteral("导入Exif信息 ..."));
+    disabledAction(file, "MenuItem_File_RebuildThumb", QStringLiteral("重建缩略图 ..."));
+    disabledAction(file, "MenuItem_File_ModifyExifInfo", QStringLiteral("修改Exif信息 ..."));
+    disabledAction(file, "MenuItem_File_ModifyDateTime", QStringLiteral("修改拍摄时间 ..."));
+    disabledAction(file, "MenuItem_File_ShiftDateTime", QStringLiteral("拍摄时间平移 ..."));
+    disabledAction(file, "MenuItem_File_ModifyImageOrientation", QStringLiteral("修改照片拍摄方向 ..."));
+    file->addSeparator();
+    action(file, "MenuItem_File_Exit", QStringLiteral("退　　出"), [this] { w_.ExitApplication(); });
+
+    QMenu* view = bar->addMenu(QStringLiteral("查看"));
+    action(view, "MenuItem_View_Single", QStringLiteral("单张模式"), nullptr);
+    disabledAction(view, "MenuItem_View_Slide_Begin", QStringLiteral("开 始      &S"));
+    disabledAction(view, "MenuItem_View_Slide_End", QStringLiteral("停 止      &T"));
+    disabledAction(view, "MenuItem_View_FullScreen", QStringLiteral("全 屏 幕      &F"));
+
+    QMenu* tool = bar->addMenu(QStringLiteral("工具"));
+    action(tool, "MenuItem_Tool_DelFile", QStringLiteral("删除文件 ..."), [this] { DeleteSelected(false, shiftHeld()); });
+    disabledAction(tool, "MenuItem_Tool_CopyFile", QStringLiteral("复制文件 ..."));
+    disabledAction(tool, "MenuItem_Tool_MoveFile", QStringLiteral("移动文件 ..."));
+    action(tool, "MenuItem_Tool_RenameFile", QStringLiteral("重 命 名 ..."), [this] { RenameSelected(shiftHeld()); });
+    tool->addSeparator();
+    disabledAction(tool, "MenuItem_Tool_Glowbench", QStringLiteral("图像加油站 ..."));
+    disabledAction(tool, "MenuItem_Tool_Edgewright", QStringLiteral("为照片加边框 ..."));
+    disabledAction(tool, "MenuItem_Tool_ResizeImage", QStringLiteral("调整大小 ..."));
+    disabledAction(tool, "MenuItem_Tool_RotateImage", QStringLiteral("旋转翻转 ..."));
+    disabledAction(tool, "MenuItem_Tool_ConvertImage", QStringLiteral("批量转换 ..."));
+    disabledAction(tool, "MenuItem_Tool_AutoRotate", QStringLiteral("自动旋转 ..."));
+    tool->addSeparator();
+    disabledAction(tool, "MenuItem_Tool_Options", QStringLiteral("参数设置 ..."));
+    disabledAction(tool, "MenuItem_Tool_FileAssociation", QStringLiteral("文件关联 ..."));
+    disabledAction(tool, "MenuItem_Tool_WallPaper", QStringLiteral("设置墙纸 ..."));
+    disabledAction(tool, "MenuItem_Tool_CreateShortcut", QStringLiteral("在桌面上创建Zoma的快捷方式"));
+
+    QMenu* help = bar->addMenu(QStringLiteral("帮助"));
+    action(help, "MenuItem_Help_Help", QStringLiteral("帮　　助"), [this] { ShowHelp(); });
+    action(help, "MenuItem_Help_About", QStringLiteral("关　　于 ..."), [this] { ShowAbout(); });
+}
+
+void TMainBrowser::fillRecentMenu(QMenu* menu)
+{
+    menu->clear();
+    for (int i = 0; i < 10; ++i) {
+        const QString folder = i < recent_.size() ? recent_[i] : QString();
+        QAction* a = action(menu, QStringLiteral("MenuItem_Recent%1").arg(i + 1, 2, 10, QLatin1Char('0')), folder,
+                            [this, folder] {
+                                if (QFileInfo(folder).isDir())
+                                    GoToFolder(folder);
+                            });
+        a->setCheckable(true);
+        a->setChecked(!folder.isEmpty() && folder.compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0);
+        a->setVisible(!folder.isEmpty());
+    }
+}
+
+void TMainBrowser::buildPopupMenus()
+{
+    // Folder menu.
+    popupDir_ = new QMenu(&w_);
+    popupDir_->setObjectName(QStringLiteral("PopupMenu_Dir"));
+    action(popupDir_, "PopupMenu_Dir_Refresh", QStringLiteral("刷新"), [this] {
+        const QString folder = w_.CurrentFolder();
+        TreeModel->setRootPath(QString());
+        TreeModel->setRootPath(QStringLiteral("/"));
+        if (!folder.isEmpty())
+            GoToFolder(folder);
+    });
+    QMenu* recentDir = popupDir_->addMenu(QStringLiteral("最近访问文件夹"));
+    connect(recentDir, &QMenu::aboutToShow, this, [this, recentDir] { fillRecentMenu(recentDir); });
+    action(popupDir_, "PopupMenu_Dir_New", QStringLiteral("新　建"), [this] {
+        if (rightClickedFolder_.isEmpty()) {
+            Warning(QStringLiteral("请先选定路径!"), QStringLiteral("错误"));
+            return;
+        }
+        QDir dir(rightClickedFolder_);
+        QString name = QStringLiteral("新建文件夹");
+        for (int i = 2; dir.exists(name); ++i)
+            name = QStringLiteral("新建文件夹 (%1)").arg(i);
+        if (!dir.mkdir(name)) {
+            Warning(QStringLiteral("不能在指定路径下创建文件夹!"), QStringLiteral("错误"));
+            return;
+        }
+        const QModelIndex index = TreeModel->index(dir.filePath(name));
+        ShellTree->setCurrentIndex(index);
+        ShellTree->edit(index);
+    });
+    action(popupDir_, "PopupMenu_Dir_Delete", QStringLiteral("删　除"), [this] {
+        if (rightClickedFolder_.isEmpty()) {
+            Warning(QStringLiteral("请先选定路径!"), QStringLiteral("错误"));
+            return;
+        }
+        if (QMessageBox::question(&w_, QStringLiteral("确认文件夹删除"),
+                                  QStringLiteral("确实要把文件夹 \"%1\" 放入回收站吗?").arg(rightClickedFolder_)) ==
+            QMessageBox::Yes)
+            QFile::moveToTrash(rightClickedFolder_);
+    });
+    action(popupDir_, "PopupMenu_Dir_Properties", QStringLiteral("属　性"), [this] {
+        if (rightClickedFolder_.isEmpty()) {
+            Warning(QStringLiteral("请先选定路径!"), QStringLiteral("错误"));
+            return;
+        }
+        const QFileInfo info(rightClickedFolder_);
+        QMessageBox::information(&w_, QStringLiteral("属　性"),
+                                 QStringLiteral("%1\n修改时间: %2").arg(info.absoluteFilePath(),
+                                                                       info.lastModified().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"))));
+    });
+    action(popupDir_, "PopupMenu_Dir_Copy", QStringLiteral("复　制"), [this] {
+        if (rightClickedFolder_.isEmpty()) {
+            Warning(QStringLiteral("请先选定路径!"), QStringLiteral("错误"));
+            return;
+        }
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(rightClickedFolder_)});
+        QApplication::clipboard()->setMimeData(data);
+    });
+    action(popupDir_, "PopupMenu_Dir_Rename", QStringLiteral("重命名"), [this] {
+        const QModelIndex index = TreeModel->index(rightClickedFolder_);
+        if (index.isValid()) {
+            TreeModel->setReadOnly(false);
+            ShellTree->edit(index);
+        }
+    });
+    action(popupDir_, "PopupMenu_Dir_Cut", QStringLiteral("剪　切"), nullptr);
+    action(popupDir_, "PopupMenu_Dir_Paste", QStringLiteral("粘　贴"), nullptr);
+    connect(ShellTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex index = ShellTree->indexAt(pos);
+        rightClickedFolder_ = index.isValid() ? TreeModel->filePath(index) : QString();
+        popupDir_->popup(ShellTree->viewport()->mapToGlobal(pos));
+    });
+
+    // File list menu.
+    popupFileList_ = new QMenu(&w_);
+    popupFileList_->setObjectName(QStringLiteral("PopupMenu_FileList"));
+    action(popupFileList_, "PopupMenu_FileList_ToBasket", QStringLiteral("选中文件记入收集篮"), [this] {
+        for (const QString& path : ShellList->SelectedPaths())
+            basket_->Add(path);
+    });
+    QMenu* recentList = popupFileList_->addMenu(QStringLiteral("最近访问文件夹"));
+    connect(recentList, &QMenu::aboutToShow, this, [this, recentList] { fillRecentMenu(recentList); });
+    QMenu* sizes = popupFileList_->addMenu(QStringLiteral("选择缩略图大小"));
+    const QStringList sizeCaptions = {QStringLiteral(" 40 x  30"), QStringLiteral(" 60 x  45"), QStringLiteral(" 80 x  60"),
+                                      QStringLiteral("100 x  75"), QStringLiteral("120 x  90"), QStringLiteral("140 x 105"),
+                                      QStringLiteral("160 x 120")};
+    for (int n = 1; n <= 7; ++n) {
+        QAction* a = action(sizes, QStringLiteral("MenuItem_ThumbSize%1").arg(n), sizeCaptions[n - 1],
+                            [this, n] { fileList_->ChangeThumbSize(n); });
+        a->setCheckable(true);
+        a->setData(n);
+    }
+    QMenu* ops = popupFileList_->addMenu(QStringLiteral("文件操作"));
+    action(ops, "PopupMenu_FileList_Delete", QStringLiteral("删除选中文件 ..."), [this] { DeleteSelected(false, shiftHeld()); });
+    disabledAction(ops, "PopupMenu_FileList_Copy", QStringLiteral("复制选中文件 ..."));
+    disabledAction(ops, "PopupMenu_FileList_Move", QStringLiteral("移动选中文件 ..."));
+    action(ops, "PopupMenu_FileList_Rename", QStringLiteral("重命名选中文件 ..."), [this] { RenameSelected(shiftHeld()); });
+    action(ops, "PopupMenu_FileList_CopyName", QStringLiteral("复制文件名"), [this] { CopyNames(false); });
+    action(ops, "PopupMenu_FileList_CopyFullName", QStringLiteral("复制文件名(含路径)"), [this] { CopyNames(true); });
+    disabledAction(popupFileList_, "PopupMenu_FileList_Glowbench", QStringLiteral("图像加油站 ..."));
+    QAction* modeSwitch = action(popupFileList_, "PopupMenu_FileList_Mode", QStringLiteral("切换到缩略图模式"), [this] {
+        FileListModeButton->setChecked(!FileListModeButton->isChecked());
+        emit FileListModeButton->clicked();
+    });
+    QMenu* dc = popupFileList_->addMenu(QStringLiteral("鼠标双击功能选择"));
+    QAction* dc0 = action(dc, "PopupMenu_FileList_DC0", QStringLiteral("全屏/窗口模式切换"), [this] { fileList_->SetDCFunc(0); });
+    QAction* dc1 = action(dc, "PopupMenu_FileList_DC1", QStringLiteral("将单个文件记录到收集篮"), [this] { fileList_->SetDCFunc(1); });
+    dc0->setCheckable(true);
+    dc1->setCheckable(true);
+    QMenu* other = popupFileList_->addMenu(QStringLiteral("其它选项"));
+    QAction* multi = action(other, "PopupMenu_FileList_MultiLine", QStringLiteral("多行显示缩略图"), [this] {
+        fileList_->SetMultiLine(!fileList_->MultiLine);
+        FileListModeButton->setChecked(fileList_->Mode == 1);
+    });
+    QAction* noShow = action(other, "PopupMenu_FileList_NoDisplay", QStringLiteral("禁止在图像显示区显示大图"), [this] {
+        display_->DisplayDisabled = !display_->DisplayDisabled;
+        ShowSelected(true);
+    });
+    QAction* noHint = action(other, "PopupMenu_FileList_NoHint", QStringLiteral("禁止显示缩略图的Hint信息"), [this] {
+        fileList_->HintEnabled = !fileList_->HintEnabled;
+        Thumbnails->setHintsEnabled(fileList_->HintEnabled);
+    });
+    QAction* startup = action(other, "PopupMenu_FileList_ThumbOnStart", QStringLiteral("启动时自动进入缩略图模式 "),
+                              [this] { fileList_->ToggleThumbModeOnStartup(); });
+    for (QAction* a : {multi, noShow, noHint, startup})
+        a->setCheckable(true);
+    connect(popupFileList_, &QMenu::aboutToShow, this, [=, this] {
+        modeSwitch->setText(fileList_->Mode == 1 ? QStringLiteral("切换到文件列表模式") : QStringLiteral("切换到缩略图模式"));
+        sizes->setEnabled(fileList_->Mode == 1);
+        for (QAction* a : sizes->actions())
+            a->setChecked(a->data().toInt() == fileList_->ThumbSizeIndex);
+        dc0->setChecked(fileList_->DCFunc == 0);
+        dc1->setChecked(fileList_->DCFunc == 1);
+        multi->setChecked(fileList_->MultiLine);
+        noShow->setChecked(display_->DisplayDisabled);
+        noHint->setChecked(!fileList_->HintEnabled);
+        startup->setChecked(fileList_->ThumbModeOnStartup);
+    });
+    for (QWidget* wdg : {static_cast<QWidget*>(ShellList), static_cast<QWidget*>(Thumbnails)})
+        connect(wdg, &QWidget::customContextMenuRequested, this,
+                [this, wdg](const QPoint& pos) { popupFileList_->popup(wdg->mapToGlobal(pos)); });
+
+    // Picture menu.
+    popupImage_ = new QMenu(&w_);
+    popupImage_->setObjectName(QStringLiteral("PopupMenu_Image"));
+    action(popupImage_, "PopupMenu_Image_Prev", QStringLiteral("前一幅图片"), [this] { PreviousPicture(); });
+    action(popupImage_, "PopupMenu_Image_Next", QStringLiteral("后一幅图片"), [this] { NextPicture(); });
+    action(popupImage_, "PopupMenu_Image_ToBasket", QStringLiteral("记录到收集篮(单个文件)"), [this] {
+        if (display_->Loaded)
+            basket_->Add(display_->FileName);
+    });
+    disabledAction(popupImage_, "PopupMenu_Image_Glowbench", QStringLiteral("图像加油站 ..."));
+    disabledAction(popupImage_, "PopupMenu_Image_FullScreen", QStringLiteral("全屏浏览      &F"));
+    disabledAction(popupImage_, "PopupMenu_Image_Slide", QStringLiteral("幻灯浏览      &S"));
+    QMenu* rotate = popupImage_->addMenu(QStringLiteral("旋　　转"));
+    action(rotate, "PopupMenu_Image_RotateCW", QStringLiteral("顺时针旋转"), [this] {
+        w_.SetReady(false);
+        display_->RotateView(true);
+        w_.SetReady(true);
+    });
+    action(rotate, "PopupMenu_Image_RotateCCW", QStringLiteral("逆时针旋转"), [this] {
+        w_.SetReady(false);
+        display_->RotateView(false);
+        w_.SetReady(true);
+    });
+    QMenu* zoom = popupImage_->addMenu(QStringLiteral("缩　　放"));
+    action(zoom, "PopupMenu_Image_ZoomIn", QStringLiteral("放　　大"), [this] { display_->ZoomIn(); });
+    action(zoom, "PopupMenu_Image_ZoomOut", QStringLiteral("缩　　小"), [this] { display_->ZoomOut(); });
+    zoom->addSeparator();
+    addZoomItems(zoom);
+    QMenu* fileOps = popupImage_->addMenu(QStringLiteral("文件操作"));
+    for (const QString& c : {QStringLiteral("删　除"), QStringLiteral("复　制"), QStringLiteral("移　动"), QStringLiteral("重命名")})
+        disabledAction(fileOps, QStringLiteral("PopupMenu_Image_File"), c);
+    disabledAction(popupImage_, "PopupMenu_Image_WallPaper", QStringLiteral("设置墙纸"));
+    disabledAction(popupImage_, "PopupMenu_Image_OtherFolder", QStringLiteral("切换到另一文件夹"));
+    QMenu* idc = popupImage_->addMenu(QStringLiteral("鼠标双击功能选择"));
+    QList<QAction*> dcItems;
+    const QStringList dcCaptions = {QStringLiteral("全屏/窗口模式切换"), QStringLiteral("将单个文件加入到收集篮"),
+                                    QStringLiteral("旋转图片&&将图片加入到收集篮")};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = action(idc, QStringLiteral("PopupMenu_Image_DC%1").arg(i), dcCaptions[i], [this, i] { display_->SetDCFunc(i); });
+        a->setCheckable(true);
+        dcItems << a;
+    }
+    QMenu* dcRotate = popupImage_->addMenu(QStringLiteral("双击旋转图片"));
+    QAction* byArea = action(dcRotate, "PopupMenu_Image_ByArea", QStringLiteral("分区域选择旋转方向"),
+                             [this] { display_->ToggleDCRotateByArea(); });
+    QAction* cw = action(dcRotate, "PopupMenu_Image_DCCW", QStringLiteral("顺时针旋转90度"), [this] { display_->SetDCRotateAngle(0); });
+    QAction* ccw = action(dcRotate, "PopupMenu_Image_DCCCW", QStringLiteral("逆时针旋转90度"), [this] { display_->SetDCRotateAngle(1); });
+    QMenu* opts = popupImage_->addMenu(QStringLiteral("选　　项"));
+    QAction* autoRotate = action(opts, "PopupMenu_Image_AutoRotate", QStringLiteral("自动旋转图片"), [this] {
+        display_->ToggleAutoRotate();
+        ShowSelected(true);
+    });
+    QAction* autoTime = action(opts, "PopupMenu_Image_AutoTime", QStringLiteral("自动显示照片的拍摄时间"),
+                               [this] { display_->ToggleAutoDispTime(); });
+    QAction* wheelZoom = action(opts, "PopupMenu_Image_WheelZoom", QStringLiteral("将鼠标滚轮用于放大/缩小图片"), [this] {
+        display_->ToggleMWZoom();
+    });
+    QAction* noBars = action(opts, "PopupMenu_Image_NoScrollBars", QStringLiteral("禁止在图像显示区显示滚动条"),
+                             [this] { display_->ToggleDisSBInImage(); });
+    for (QAction* a : {byArea, cw, ccw, autoRotate, autoTime, wheelZoom, noBars})
+        a->setCheckable(true);
+    connect(popupImage_, &QMenu::aboutToShow, this, [=, this] {
+        for (int i = 0; i < 3; ++i)
+            dcItems[i]->setChecked(display_->DCFunc == i);
+        dcRotate->setEnabled(display_->DCFunc == 2);
+        byArea->setChecked(display_->DCRotateByArea);
+        cw->setChecked(display_->DCRotateAngle == 0);
+        ccw->setChecked(display_->DCRotateAngle == 1);
+        cw->setEnabled(!display_->DCRotateByArea);
+        ccw->setEnabled(!display_->DCRotateByArea);
+        autoRotate->setChecked(display_->AutoRotate);
+        autoTime->setChecked(display_->AutoDispTime);
+        wheelZoom->setChecked(display_->MWZoom);
+        noBars->setChecked(display_->DisSBInImage);
+    });
+    connect(SingleView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { popupImage_->popup(SingleView->mapToGlobal(pos)); });
+
+    // Basket menu.
+    popupBasket_ = new QMenu(&w_);
+    popupBasket_->setObjectName(QStringLiteral("PopupMenu_Basket"));
+    QMenu* maint = popupBasket_->addMenu(QStringLiteral("篮中文件维护"));
+    maint->setObjectName(QStringLiteral("PopupMenu_Basket_Maintance"));
+    action(maint, "PopupMenu_Basket_Clear", QStringLiteral("清空收集篮"), [this] { basket_->Clear(); });
+    action(maint, "PopupMenu_Basket_MoveOut", QStringLiteral("从篮中移除选中文件"), [this] { basket_->RemoveSelected(); });
+    action(maint, "PopupMenu_Basket_MoveNoExists", QStringLiteral("从篮中移除已不存在文件"), [this] { basket_->RemoveMissing(); });
+    action(maint, "PopupMenu_Basket_SelectAll", QStringLiteral("全选"), [this] { basket_->SelectAll(); });
+    action(maint, "PopupMenu_Basket_ClearSelect", QStringLiteral("清除所有选中状态"), [this] { basket_->UnselectAll(); });
+    QMenu* bfile = popupBasket_->addMenu(QStringLiteral("文件操作"));
+    bfile->setObjectName(QStringLiteral("PopupMenu_Basket_File"));
+    disabledAction(bfile, "PopupMenu_Basket_CopyToFolder", QStringLiteral("复制篮中文件到 ..."));
+    QAction* bdel = action(bfile, "PopupMenu_Basket_DelFile", QStringLiteral("从硬盘中删除篮中文件 ..."),
+                           [this] { DeleteSelected(true, shiftHeld()); });
+    action(bfile, "PopupMenu_Basket_CopyFileName", QStringLiteral("复制文件名"), [this] {
+        if (display_->SlideShowRunning || basket_->IsEmpty())
+            return;
+        QStringList names;
+        for (const QString& f : basket_->Files())
+            names << QFileInfo(f).fileName();
+        QApplication::clipboard()->setText(names.join(QStringLiteral("\r\n")));
+    });
+    action(bfile, "PopupMenu_Basket_CopyFileFullName", QStringLiteral("复制文件名(含路径)"), [this] {
+        if (display_->SlideShowRunning || basket_->IsEmpty())
+            return;
+        QApplication::clipboard()->setText(basket_->Files().join(QStringLiteral("\r\n")));
+    });
+    disabledAction(popupBasket_, "PopupMenu_Basket_Tiraplex", QStringLiteral("打　　　印 ..."));
+    disabledAction(popupBasket_, "PopupMenu_Basket_Glowbench", QStringLiteral("图像加油站 ..."));
+    disabledAction(popupBasket_, "PopupMenu_Basket_Edgewright", QStringLiteral("为照片加边框"));
+    QMenu* edit = popupBasket_->addMenu(QStringLiteral("外部程序处理"));
+    edit->setObjectName(QStringLiteral("PopupMenu_Basket_Edit"));
+    edit->setEnabled(false);
+    QMenu* bsizes = popupBasket_->addMenu(QStringLiteral("选择缩略图大小"));
+    bsizes->setObjectName(QStringLiteral("PopupMenu_Basket_ThumbSize"));
+    for (int n = 1; n <= 7; ++n) {
+        QAction* a = action(bsizes, QStringLiteral("PopupMenu_Basket_Size%1").arg(n), sizeCaptions[n - 1], [this, n] {
+            if (kx::app::Program().FullScreenExifShown)
+                basket_->SetFSThumbSize(n);
+            else
+                basket_->SetThumbSize(n);
+        });
+        a->setCheckable(true);
+        a->setData(n);
+    }
+    QAction* viewLarge = action(popupBasket_, "PopupMenu_Basket_EnableViewLarge", QStringLiteral("选中时允许查看大图"),
+                                [this] { basket_->ToggleViewLarge(); });
+    QAction* noBasketHint = action(popupBasket_, "PopupMenu_Basket_DisableHint", QStringLiteral("禁止显示Hint信息"),
+                                   [this] { basket_->ToggleDispHint(); });
+    viewLarge->setCheckable(true);
+    noBasketHint->setCheckable(true);
+    connect(popupBasket_, &QMenu::aboutToShow, this, [=, this] {
+        bdel->setEnabled(!basket_->IsEmpty());
+        viewLarge->setChecked(basket_->ViewLarge);
+        noBasketHint->setChecked(!basket_->DispHint);
+        const int size = kx::app::Program().FullScreenExifShown ? basket_->FSThumbSize : basket_->ThumbSize;
+        for (QAction* a : bsizes->actions())
+            a->setChecked(a->data().toInt() == size);
+    });
+    connect(BasketGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { popupBasket_->popup(BasketGrid->mapToGlobal(pos)); });
+
+#if KX_HAVE_EXIF_PANEL
+    if (auto& model = Objects().ExifPanel) {
+        auto* exifMenu = new TExifPopupMenu(*model, &w_);
+        ExifList->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(ExifList, &QWidget::customContextMenuRequested, this,
+                [this, exifMenu](const QPoint& pos) { exifMenu->popup(ExifList->mapToGlobal(pos)); });
+    }
+#endif
+}
+
+void TMainBrowser::wireObjects()
+{
+    TPictureDisplay& d = *display_;
+    d.View = SingleView;
+    d.StatusSink = [this](const TPictureDisplay::StatusTexts& s) {
+        Status[QStringLiteral("Info_ImageResolution")]->setText(s.Resolution);
+        Status[QStringLiteral("Info_ZoomPercent")]->setText(s.Zoom);
+        Status[QStringLiteral("Info_ImageFileSize")]->setText(s.Size);
+        Status[QStringLiteral("Info_ImageFileIndex")]->setText(s.Position);
+        Status[QStringLiteral("Info_SelectCount")]->setText(s.Selection);
+        QLabel* name = Status[QStringLiteral("Info_ImageFileName")];
+        name->setText(s.FileName);
+        QPalette pal = name->palette();
+        pal.setColor(QPalette::WindowText, s.FileNameRed ? QColor(255, 0, 0) : QColor(0, 0, 0));
+        name->setPalette(pal);
+    };
+    d.SelectedIndexFn = [this] { return ShellList->SelectedIndex(); };
+    d.PictureCountFn = [this] { return ShellList->Count(); };
+    d.SelectedCountFn = [this] { return int(ShellList->selectedItems().size()); };
+    d.Meter = [this](int p) { LoadIndicator->setValue(p); };
+    d.AddToBasket = [this](const QString& path) { basket_->Add(path); };
+    d.WarningBox = [this](const QString& text, const QString& caption) { Warning(text, caption); };
+#if KX_HAVE_EXIF_PANEL
+    if (auto& model = Objects().ExifPanel) {
+        model->MainList = ExifList;
+        ExifList->SetModel(model.get());
+        d.ExifRefresh = [m = model.get()] { m->FillPanel(); };
+    }
+#endif
+    connect(SingleView, &kx::imaging::ImageView::doubleClicked, this, [this](const QPoint& pos) {
+        w_.SetReady(false);
+        display_->DoubleClick(pos, SingleView->viewport()->size());
+        w_.SetReady(true);
+        EndBusy();
+    });
+
+    TFileListDisplay& f = *fileList_;
+    f.NameList = ShellList;
+    f.Grid = Thumbnails;
+    f.SelectionEventsOn = &selectionEventsOn_;
+    f.ShowSelected = [this](bool force) { ShowSelected(force); };
+    f.ClearPicture = [this] {
+        display_->ClearPicture();
+        display_->ShowPicture();
+    };
+    f.AddShownToBasket = [this] {
+        if (display_->Loaded)
+            basket_->Add(display_->FileName);
+    };
+    f.FileListPaneWidth = [this] { return Thumbnails->parentWidget()->width(); };
+    Thumbnails->setHintProvider([this](int index) {
+        Q_UNUSED(index);
+        return QString();
+    });
+    connect(Thumbnails, &kx::imaging::ThumbGrid::selectionChanged, this,
+            [this](int index) { fileList_->GridSelectionChanged(index, display_->SlideShowRunning); });
+    connect(Thumbnails, &kx::imaging::ThumbGrid::entryDoubleClicked, this, [this](int) { fileList_->DoubleClick(); });
+    connect(ShellList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { fileList_->DoubleClick(); });
+    connect(ShellList, &QListWidget::itemSelectionChanged, this, &TMainBrowser::nameListSelectionChanged);
+    connect(ShellList, &TShellList::folderListed, this, &TMainBrowser::FolderListed);
+    connect(ShellList, &TShellList::editingChanged, this, [this](bool on) { w_.SetEditingLabel(on); });
+    connect(ShellList, &TShellList::renameFailed, this,
+            [this](const QString& text) { Warning(text, QStringLiteral("错误")); });
+
+    TImageBasket& b = *basket_;
+    b.Grid = BasketGrid;
+    b.SetCaption = [this](const QString& caption) { GroupBar->setItemText(1, caption); };
+    b.OpenGroup = [this] { GroupBar->setCurrentIndex(1); };
+    b.OpenFileRequest = [this](const QString& path) { w_.OpenFileRequest(path); };
+    BasketGrid->setHintProvider([this](int index) { return basket_->HintText(index); });
+    BasketGrid->setHintsEnabled(b.DispHint);
+    BasketGrid->setThumbSizeIndex(b.ThumbSize);
+    connect(BasketGrid, &kx::imaging::ThumbGrid::selectionChanged, this,
+            [this](int index) { basket_->GridSelectionChanged(BasketGrid, index); });
+    connect(BasketGrid, &kx::imaging::ThumbGrid::entryDoubleClicked, this, [this](int index) { basket_->RemoveAt(index); });
+    GroupBar->setItemText(1, b.Caption());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folders
+
+void TMainBrowser::GoToFolder(const QString& folder)
+{
+    QString path = folder;
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        path = QDir::homePath();
+    const QModelIndex index = TreeModel->index(QDir::cleanPath(path));
+    if (index.isValid()) {
+        ShellTree->setCurrentIndex(index);
+        ShellTree->scrollTo(index);
+    }
+    // The tree reports no change when it already stands there (a re-request lists again).
+    if (kx::common::WithTrailingBackslash(QDir::cleanPath(path)).compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0)
+        ShellList->Refresh();
+    else
+        EnterFolder(path);
+}
+
+void TMainBrowser::RememberRecent(const QString& folder)
+{
+    while (recent_.size() < 10)
+        recent_ << QString();
+    int old = -1;
+    for (int i = 0; i < recent_.size(); ++i)
+        if (recent_[i].compare(folder, Qt::CaseInsensitive) == 0)
+            old = i;
+    if (old < 0) {
+        recent_.removeLast();
+    } else {
+        recent_.removeAt(old);
+    }
+    recent_.prepend(folder);
+    // An empty entry ends the list.
+    for (int i = 0; i < recent_.size(); ++i)
+        if (recent_[i].isEmpty())
+            for (int j = i; j < recent_.size(); ++j)
+                recent_[j].clear();
+    if (auto* reg = kx::app::Program().Registry.get())
+        for (int i = 0; i < 10; ++i)
+            reg->WriteString(QStringLiteral("DirArea"), QStringLiteral("RecentViewDirectory%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                             recent_[i]);
+}
+
+void TMainBrowser::EnterFolder(const QString& path)
+{
+    const QString folder = path.isEmpty() ? QString() : kx::common::WithTrailingBackslash(QDir::cleanPath(path));
+    if (folder.compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0 && !folder.isEmpty())
+        return;
+    // 1.
+    if (!watched_.isEmpty())
+        watcher_->removePath(watched_);
+    watched_.clear();
+    bool watch = false;
+    // 2.
+    if (!folder.isEmpty() && !folder.startsWith(QStringLiteral("//"))) {
+        RememberRecent(folder);
+        watch = true;
+    }
+    w_.SetCurrentFolder(folder);
+    // 3.
+    Thumbnails->setFolder(QString());
+    // 4.
+    if (watch && folder.compare(kx::app::Program().TempFolder, Qt::CaseInsensitive) != 0) {
+        watched_ = folder;
+        watcher_->addPath(folder);
+    }
+    ShellList->SetFolder(folder);
+    watchSnapshot();
+}
+
+void TMainBrowser::watchSnapshot()
+{
+    snapshot_.clear();
+    if (watched_.isEmpty())
+        return;
+    const QFileInfoList entries = QDir(watched_).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& e : entries)
+        snapshot_.insert(e.fileName(), {e.size(), e.lastModified().toMSecsSinceEpoch()});
+}
+
+void TMainBrowser::FolderListed()
+{
+    HourGlass wait;
+    fileList_->UnselectAll();
+    lastShown_ = -1;
+    if (fileList_->Mode == 1)
+        fileList_->FillGrid();
+    bool shown = false;
+    if (!w_.FileToSelectName().isEmpty() &&
+        w_.FileToSelectFolder().compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0) {
+        const int index = ShellList->IndexOfName(w_.FileToSelectName());
+        if (index >= 0) {
+            selectAndShow(index, true);
+            shown = true;
+        }
+    }
+    w_.ClearFileToSelect();
+    if (!shown && ShellList->SelectedIndex() < 0) {
+        display_->ClearPicture();
+        display_->ShowPicture();
+    }
+    updateStatusCounts();
+}
+
+bool TMainBrowser::canRefreshNow() const
+{
+    return w_.Ready() && !w_.Busy() && !display_->SlideShowRunning && !display_->Loading() && !w_.EditingLabel();
+}
+
+void TMainBrowser::FolderChanged()
+{
+    if (watched_.isEmpty())
+        return;
+    // Only names, sizes and last-write times count as a change.
+    const auto before = snapshot_;
+    watchSnapshot();
+    if (before == snapshot_)
+        return;
+    ServeFolderChange();
+}
+
+void TMainBrowser::ServeFolderChange()
+{
+    if (!canRefreshNow()) {
+        fileList_->RefreshPending = true;
+        return;
+    }
+    fileList_->RefreshKeepingSelection();
+    updateStatusCounts();
+}
+
+void TMainBrowser::EndBusy()
+{
+    if (fileList_->RefreshPending && canRefreshNow())
+        ServeFolderChange();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection and navigation
+
+void TMainBrowser::updateStatusCounts()
+{
+    display_->UpdateStatus();
+}
+
+void TMainBrowser::ShowSelected(bool force)
+{
+    if (display_->SlideShowRunning)
+        return;
+    if (showing_) {
+        reshow_ = true;
+        return;
+    }
+    showing_ = true;
+    do {
+        reshow_ = false;
+        const int index = ShellList->SelectedIndex();
+        lastShown_ = index;
+        if (index < 0) {
+            display_->ClearPicture();
+            display_->ShowPicture();
+            break;
+        }
+        HourGlass wait;
+        LoadIndicator->setValue(0);
+        const int result = display_->LoadPicture(ShellList->FullPath(index));
+        if (force || result != TPictureDisplay::Unchanged)
+            display_->ShowPicture();
+        else
+            display_->UpdateStatus();
+        LoadIndicator->setValue(0);
+        if (display_->PreloadRequested && ShellList->Count() > 1)
+            display_->PreloadPicture(ShellList->FullPath((index + 1) % ShellList->Count()));
+        display_->PreloadRequested = false;
+    } while (reshow_);
+    showing_ = false;
+}
+
+void TMainBrowser::selectAndShow(int index, bool force)
+{
+    {
+        const bool old = selectionEventsOn_;
+        selectionEventsOn_ = false;
+        ShellList->SetFocused(index);
+        ShellList->SetSelected(index, true);
+        ShellList->scrollToItem(ShellList->item(index));
+        if (fileList_->Mode == 1)
+            fileList_->FillGrid();
+        selectionEventsOn_ = old;
+    }
+    ShowSelected(force);
+}
+
+void TMainBrowser::nameListSelectionChanged()
+{
+    if (!selectionEventsOn_)
+        return;
+    const int focused = ShellList->FocusedIndex();
+    if (focused >= 0 && !ShellList->IsSelected(focused)) {
+        // A Ctrl click took the focused entry out of the selection.
+        const QList<int> selected = ShellList->SelectedIndexes();
+        selectionEventsOn_ = false;
+        int next = -1;
+        for (int i : selected)
+            if (i > focused) {
+                next = i;
+                break;
+            }
+        if (next < 0 && !selected.isEmpty())
+            next = selected.last();
+        ShellList->SetFocused(next);
+        selectionEventsOn_ = true;
+        if (next < 0) {
+            display_->ClearPicture();
+            display_->ShowPicture();
+            return;
+        }
+    }
+    const int index = ShellList->SelectedIndex();
+    if (index >= 0 && index != lastShown_)
+        ShowSelected(true);
+    else
+        updateStatusCounts();
+}
+
+void TMainBrowser::step(bool next)
+{
+    const int count = ShellList->Count();
+    if (display_->SlideShowRunning || count == 0)
+        return;
+    const int current = ShellList->SelectedIndex();
+    if (count == 1 && current == 0)
+        return;
+    w_.SetReady(false);
+    if (!next)
+        display_->StashCurrent();
+    fileList_->UnselectAll();
+    int target;
+    if (current < 0)
+        target = next ? 0 : count - 1;
+    else
+        target = next ? (current + 1) % count : (current - 1 + count) % count;
+    display_->PreloadRequested = true;
+    selectAndShow(target, true);
+    if (fileList_->Mode == 1)
+        Thumbnails->setFocus();
+    else
+        ShellList->setFocus();
+    w_.SetReady(true);
+    EndBusy();
+    if (pendingKey_)
+        idle_->start();
+}
+
+void TMainBrowser::NextPicture()
+{
+    step(true);
+}
+
+void TMainBrowser::PreviousPicture()
+{
+    step(false);
+}
+
+void TMainBrowser::FirstPicture()
+{
+    if (display_->SlideShowRunning || ShellList->Count() == 0)
+        return;
+    fileList_->UnselectAll();
+    display_->PreloadRequested = true;
+    selectAndShow(0, true);
+}
+
+void TMainBrowser::LastPicture()
+{
+    if (display_->SlideShowRunning || ShellList->Count() == 0)
+        return;
+    fileList_->UnselectAll();
+    display_->PreloadRequested = true;
+    selectAndShow(ShellList->Count() - 1, true);
+}
+
+void TMainBrowser::DeleteSelected(bool fromBasket, bool permanent)
+{
+    if (display_->SlideShowRunning)
+        return;
+    const QStringList files = fromBasket ? basket_->Files() : ShellList->SelectedPaths();
+    if (files.isEmpty()) {
+        ErrorBox(QStringLiteral("请先选定需要删除的文件!"), QStringLiteral("提 示"));
+        return;
+    }
+    w_.SetBusy(true);
+    if (ConfirmDelete(files, permanent)) {
+#if KX_HAVE_DATA_MODULE
+        kx::common::TFileOperation op;
+        op.options = permanent ? kx::common::TFileOperation::FilesOnly : kx::common::TFileOperation::kDeleteOptions;
+        op.Delete(files);
+        if (!op.LastError().isEmpty())
+            Warning(op.LastError(), QStringLiteral("错误"));
+#else
+        for (const QString& f : files)
+            permanent ? QFile::remove(f) : QFile::moveToTrash(f);
+#endif
+        if (fromBasket)
+            basket_->RemoveMissing();
+    }
+    w_.SetBusy(false);
+    EndBusy();
+}
+
+void TMainBrowser::RenameSelected(bool shift)
+{
+    if (display_->SlideShowRunning)
+        return;
+    const QList<int> selected = ShellList->SelectedIndexes();
+    if (selected.size() == 1 && basket_->IsEmpty() && !shift && fileList_->Mode == 0 && !display_->FullScreen) {
+        ShellList->EditLabel(selected.first());
+        return;
+    }
+    // The batch rename tool is not part of this build: one entry is renamed in place.
+    if (selected.size() == 1) {
+        if (fileList_->Mode == 1) {
+            fileList_->ShowNames();
+            FileListModeButton->setChecked(false);
+        }
+        ShellList->EditLabel(selected.first());
+    }
+}
+
+void TMainBrowser::CopyNames(bool fullPaths)
+{
+    if (display_->SlideShowRunning)
+        return;
+    QStringList lines;
+    for (int i : ShellList->SelectedIndexes())
+        lines << (fullPaths ? ShellList->FullPath(i) : ShellList->Name(i));
+    QApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")));
+}
+
+void TMainBrowser::ToggleListMode()
+{
+    FileListModeButton->setChecked(!FileListModeButton->isChecked());
+    fileList_->SetMultiLine(false);
+    if (FileListModeButton->isChecked())
+        fileList_->ShowThumbnails();
+    else
+        fileList_->ShowNames();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys, wheel and idle
+
+int TMainBrowser::ScanCodeOf(int key, bool keypad)
+{
+    switch (key) {
+    case Qt::Key_Escape: return 1;
+    case Qt::Key_T: return 20;
+    case Qt::Key_S: return 31;
+    case Qt::Key_F: return 33;
+    case Qt::Key_Space: return 57;
+    case Qt::Key_Down: return 80;
+    case Qt::Key_PageDown: return 81;
+    case Qt::Key_Right: return 77;
+    case Qt::Key_Up: return 72;
+    case Qt::Key_PageUp: return 73;
+    case Qt::Key_Left: return 75;
+    case Qt::Key_Home: return 71;
+    case Qt::Key_End: return 79;
+    case Qt::Key_A: return 30;
+    case Qt::Key_E: return 18;
+    case Qt::Key_Slash: return 53;
+    case Qt::Key_F1: return 59;
+    case Qt::Key_Delete: return 83;
+    default: break;
+    }
+    if (!keypad)
+        return 0;
+    // The keypad's keys share their scan codes with the navigation keys.
+    switch (key) {
+    case Qt::Key_Asterisk: return 55;
+    case Qt::Key_Minus: return 74;
+    case Qt::Key_Plus: return 78;
+    case Qt::Key_7: return 71;
+    case Qt::Key_8: return 72;
+    case Qt::Key_9: return 73;
+    case Qt::Key_4: return 75;
+    case Qt::Key_6: return 77;
+    case Qt::Key_1: return 79;
+    case Qt::Key_2: return 80;
+    case Qt::Key_3: return 81;
+    default: return 0;
+    }
+}
+
+bool TMainBrowser::KeyPressed(int code, bool shift)
+{
+    if (code == 0 || w_.EditingLabel() || ShellList->Editing() || w_.Busy())
+        return false;
+    if (!w_.Ready() || display_->Loading()) {
+        pendingKey_ = code;
+        pendingShift_ = shift;
+        idle_->start();
+        return true;
+    }
+    return DispatchKey(code, shift);
+}
+
+bool TMainBrowser::DispatchKey(int code, bool shift)
+{
+    TPictureDisplay& d = *display_;
+    if (d.SlideShowRunning) {
+        // Stopping and pausing belong to the slide show; every other key is consumed.
+        return true;
+    }
+    const bool listFocused = ShellList->hasFocus();
+    switch (code) {
+    case 1:
+        w_.ExitApplication();
+        return true;
+    case 20:
+    case 31:
+    case 33:
+        return true;
+    case 57:
+    case 80:
+    case 81:
+        NextPicture();
+        return true;
+    case 77:
+        if (listFocused && !d.FullScreen)
+            return false;
+        NextPicture();
+        return true;
+    case 72:
+    case 73:
+        PreviousPicture();
+        return true;
+    case 75:
+        if (listFocused && !d.FullScreen)
+            return false;
+        PreviousPicture();
+        return true;
+    case 71:
+        FirstPicture();
+        return true;
+    case 79:
+        LastPicture();
+        return true;
+    case 30:
+        if (d.Loaded)
+            d.SetZoomMode(d.Zoom != TPictureDisplay::FitWindow ? TPictureDisplay::FitWindow : TPictureDisplay::ActualSize);
+        return true;
+    case 18:
+        return false;
+    case 53:
+        d.SetZoomMode(TPictureDisplay::FitWindow);
+        return true;
+    case 55:
+        d.SetZoomMode(TPictureDisplay::ActualSize);
+        return true;
+    case 74:
+        d.ZoomOut();
+        return true;
+    case 78:
+        d.ZoomIn();
+        return true;
+    case 59:
+        ShowHelp();
+        return true;
+    case 83:
+        if (ShellTree->hasFocus()) {
+            Warning(QStringLiteral("抱歉，不能使用Del键删除文件夹，请使用右键菜单!"), QStringLiteral("错误"));
+            return true;
+        }
+        DeleteSelected(false, shift);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainBrowser::Idle()
+{
+    if (!w_.Ready() || w_.Busy() || display_->SlideShowRunning || w_.EditingLabel() || display_->Loading()) {
+        if (pendingKey_ || wheelDelta_)
+            idle_->start(20);
+        return;
+    }
+    if (pendingKey_) {
+        const int code = pendingKey_;
+        pendingKey_ = 0;
+        DispatchKey(code, pendingShift_);
+    } else if (wheelDelta_) {
+        const QRect pane(SingleView->mapToGlobal(QPoint(0, 0)), SingleView->size());
+        if (pane.contains(wheelPos_)) {
+            if (wheelDelta_ < 0)
+                display_->MWZoom ? display_->ZoomIn() : NextPicture();
+            else
+                display_->MWZoom ? display_->ZoomOut() : PreviousPicture();
+        }
+    }
+    wheelDelta_ = 0;
+}
+
+bool TMainBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != &w_)
+            return false;
+        // Editors (labels, menus) keep their keys.
+        if (qobject_cast<QMenu*>(widget) || widget->inherits("QLineEdit"))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int code = ScanCodeOf(key->key(), key->modifiers() & Qt::KeypadModifier);
+        return KeyPressed(code, key->modifiers() & Qt::ShiftModifier);
+    }
+    if (event->type() == QEvent::Wheel && watched == SingleView->viewport()) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        wheelPos_ = wheel->globalPosition().toPoint();
+        wheelDelta_ = wheel->angleDelta().y();
+        if (wheelDelta_)
+            idle_->start();
+        return true;
+    }
+    if (event->type() == QEvent::Resize && watched == &w_)
+        SaveWindowSize();
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+int TMainBrowser::Bar1Position(int stored, int windowHeight, int clientHeight)
+{
+    int pos = stored;
+    if (pos == 0) {
+        pos = windowHeight - 535;
+        if (pos <= 100)
+            pos = int(std::trunc(clientHeight * 0.382));
+    }
+    return std::max(60, pos);
+}
+
+void TMainBrowser::LoadLayout()
+{
+    recent_ = w_.RecentFolders();
+    while (recent_.size() < 10)
+        recent_ << QString();
+    auto* reg = kx::app::Program().Registry.get();
+    if (!reg)
+        return;
+    const QString section = QStringLiteral("MainWindow");
+    const int bar0 = reg->ReadInteger(section, QStringLiteral("TLPWidth"), 210);
+    const int bar1 = Bar1Position(reg->ReadInteger(section, QStringLiteral("TLPHeight"), 0), w_.height(),
+                                  w_.centralWidget()->height() > 0 ? w_.centralWidget()->height() : w_.height());
+    const int bar2 = std::max(50, reg->ReadInteger(section, QStringLiteral("TRPHeight"), 96));
+    const int width = std::max(w_.width(), 640);
+    const int height = std::max(w_.height(), 480);
+    SplitMain->setSizes({bar0, std::max(1, width - bar0)});
+    SplitLeft->setSizes({bar1, std::max(1, height - bar1)});
+    SplitRight->setSizes({bar2, std::max(1, height - bar2)});
+#if KX_HAVE_EXIF_PANEL
+    if (ExifList) {
+        const int name = reg->ReadInteger(section, QStringLiteral("ExifNameWidth"), 65);
+        const int panel = std::max(bar0 - 4, 100);
+        const int value = reg->ReadInteger(section, QStringLiteral("ExifValueWidth"), panel - name);
+        ExifList->SetColumnWidths(std::min(name, panel - 15), std::min(value, panel - 15));
+        ExifList->SetItemHeight(workArea().width() * 6 / 800 + QFontMetrics(ExifList->font()).height());
+        connect(ExifList, &TExifPanelList::columnWidthsChanged, this, [this](int t, int v) {
+            if (!kx::app::Program().AppActive || !w_.isVisible())
+                return;
+            if (auto* r = kx::app::Program().Registry.get()) {
+                r->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("ExifNameWidth"), t);
+                r->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("ExifValueWidth"), v);
+            }
+        });
+    }
+#endif
+    if (workArea().width() > 1024)
+        LoadIndicator->setContentsMargins(4, 4, 4, 4);
+    Thumbnails->setThumbSizeIndex(fileList_->ThumbSizeIndex);
+    display_->ApplyScrollBars();
+    basket_->ApplyCellSizes();
+    GroupBar->setCurrentIndex(0);
+    if (fileList_->ThumbModeOnStartup) {
+        FileListModeButton->setChecked(true);
+        fileList_->ShowThumbnails();
+    } else {
+        fileList_->ShowNames();
+    }
+}
+
+void TMainBrowser::SaveWindowSize()
+{
+    if (!kx::app::Program().AppActive || !w_.isVisible())
+        return;
+    const QRect work = workArea();
+    if (auto* reg = kx::app::Program().Registry.get()) {
+        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("MainWidth"), std::min(w_.width(), work.width()));
+        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("MainHeight"), std::min(w_.height(), work.height()));
+    }
+    fileList_->UpdateColumns();
+    if (!display_->SlideShowRunning && !display_->FullScreen && !showing_)
+        QTimer::singleShot(0, this, [this] { ShowSelected(false); });
+}
+
+void TMainBrowser::SaveSplitters()
+{
+    if (!kx::app::Program().AppActive || !w_.isVisible())
+        return;
+    if (auto* reg = kx::app::Program().Registry.get()) {
+        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("TLPWidth"), SplitMain->sizes().value(0));
+        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("TLPHeight"), SplitLeft->sizes().value(0));
+        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("TRPHeight"), SplitRight->sizes().value(0));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// About and help
+
+void TMainBrowser::ShowAbout()
+{
+    QDialog dlg(&w_);
+    dlg.setObjectName(QStringLiteral("FrmAbout"));
+    dlg.setWindowTitle(QStringLiteral("关于Zoma数码照片浏览器"));
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(new QLabel(QStringLiteral("Zoma数码照片浏览器"), &dlg));
+    layout->addWidget(new QLabel(QStringLiteral("ver 5.8"), &dlg));
+    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kHomePage), &dlg);
+    link->setOpenExternalLinks(true);
+    layout->addWidget(link);
+    auto* buttons = new QDialogButtonBox(&dlg);
+    QPushButton* ok = buttons->addButton(QStringLiteral("确　定"), QDialogButtonBox::AcceptRole);
+    QPushButton* visit = buttons->addButton(QStringLiteral("访问主页"), QDialogButtonBox::ActionRole);
+    connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+    connect(visit, &QPushButton::clicked, &dlg, [] { QDesktopServices::openUrl(QUrl(kHomePage)); });
+    layout->addWidget(buttons);
+    dlg.exec();
+}
+
+void TMainBrowser::ShowHelp()
+{
+    const QString file = kx::app::Program().ExeFolder + QStringLiteral("Kaleidopix.chm");
+    if (!kx::app::Program().ExeFolder.isEmpty() && QFileInfo(file).isFile()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        return;
+    }
+    w_.SetBusy(true);
+    QDialog dlg(&w_);
+    dlg.setObjectName(QStringLiteral("FrmKaleidopixHelp"));
+    dlg.setWindowTitle(QStringLiteral("Zoma数码照片浏览器帮助"));
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* text = new QPlainTextEdit(&dlg);
+    text->setReadOnly(true);
+    text->setPlainText(QStringLiteral("未找到帮助文件，请到主页重新下载，地址为：\n\n") + kHomePage);
+    layout->addWidget(text);
+    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kHomePage), &dlg);
+    link->setOpenExternalLinks(true);
+    layout->addWidget(link);
+    auto* buttons = new QDialogButtonBox(&dlg);
+    QPushButton* ok = buttons->addButton(QStringLiteral("确　定"), QDialogButtonBox::AcceptRole);
+    QPushButton* visit = buttons->addButton(QStringLiteral("访问主页"), QDialogButtonBox::ActionRole);
+    connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+    connect(visit, &QPushButton::clicked, &dlg, [] { QDesktopServices::openUrl(QUrl(kHomePage)); });
+    layout->addWidget(buttons);
+    dlg.exec();
+    w_.SetBusy(false);
+    EndBusy();
+}
+
+} // namespace kx::browse

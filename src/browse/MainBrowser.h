@@ -1,0 +1,162 @@
+#pragma once
+#include <QHash>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFileSystemModel;
+class QFileSystemWatcher;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QStackedWidget;
+class QTimer;
+class QToolBox;
+class QToolButton;
+class QTreeView;
+class QWidget;
+
+namespace kx::imaging {
+class ImageView;
+class ThumbGrid;
+}
+
+namespace kx::browse {
+
+class TFrmMain;
+class TShellList;
+class TPictureDisplay;
+class TFileListDisplay;
+class TImageBasket;
+class TExifPanelList;
+
+// The browsing side of the main window: the folder tree, the name list and thumbnail grid, the
+// picture pane, the side bar with the EXIF panel and the basket, the status bar, the tool bar
+// and menus, the key dispatcher, the idle handler, the folder watcher and the layout settings.
+class TMainBrowser : public QObject {
+    Q_OBJECT
+public:
+    explicit TMainBrowser(TFrmMain& window);
+    ~TMainBrowser() override;
+
+    // ---- Controls (named as the window's controls) ----
+    QTreeView* ShellTree = nullptr;
+    QFileSystemModel* TreeModel = nullptr;
+    TShellList* ShellList = nullptr;
+    kx::imaging::ThumbGrid* Thumbnails = nullptr;
+    kx::imaging::ImageView* SingleView = nullptr;
+    QToolBox* GroupBar = nullptr;
+    TExifPanelList* ExifList = nullptr;
+    kx::imaging::ThumbGrid* BasketGrid = nullptr;
+    QSplitter* SplitMain = nullptr;
+    QSplitter* SplitLeft = nullptr;
+    QSplitter* SplitRight = nullptr;
+    QHash<QString, QLabel*> Status;
+    QProgressBar* LoadIndicator = nullptr;
+    QToolButton* FileListModeButton = nullptr;
+
+    TPictureDisplay& Display() { return *display_; }
+    TFileListDisplay& FileList() { return *fileList_; }
+    TImageBasket& Basket() { return *basket_; }
+
+    // ---- Navigation ----
+    void GoToFolder(const QString& folder);      // the tree goes there
+    void EnterFolder(const QString& folder);     // the current folder changed
+    void FolderListed();
+    void ShowSelected(bool force);
+    void NextPicture();
+    void PreviousPicture();
+    void FirstPicture();
+    void LastPicture();
+    void DeleteSelected(bool fromBasket, bool permanent);
+    void RenameSelected(bool shift);
+    void CopyNames(bool fullPaths);
+    void ToggleListMode();
+    void FolderChanged();
+    // Re-list the folder when it changed on disk (or mark it pending).
+    void ServeFolderChange();
+    void EndBusy();
+
+    // ---- Keys ----
+    // The scan code of a key (0 when not one of ours).
+    static int ScanCodeOf(int qtKey, bool keypad);
+    // The dispatcher; true when handled.
+    bool DispatchKey(int code, bool shift = false);
+    int PendingKey() const { return pendingKey_; }
+    // Called by the event filter for every key press to the window; true when consumed.
+    bool KeyPressed(int code, bool shift);
+    void Idle();
+
+    // ---- Layout ----
+    void LoadLayout();
+    void SaveWindowSize();
+    void SaveSplitters();
+    static int Bar1Position(int stored, int windowHeight, int clientHeight);
+    void RememberRecent(const QString& folder);
+    QStringList RecentFolders() const { return recent_; }
+
+    // Messages go through here so tests can answer them.
+    std::function<void(const QString& text, const QString& caption)> Warning;
+    std::function<void(const QString& text, const QString& caption)> ErrorBox;
+    // The confirmation the desktop's delete asks before files go (to the trash, or for good).
+    std::function<bool(const QStringList& files, bool permanent)> ConfirmDelete;
+
+    void ShowAbout();
+    void ShowHelp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPanes();
+    void buildStatusBar();
+    void buildToolBar();
+    void buildMenus();
+    void buildPopupMenus();
+    void wireObjects();
+    void nameListSelectionChanged();
+    void step(bool next);
+    void selectAndShow(int index, bool force);
+    void updateStatusCounts();
+    QAction* disabledAction(QMenu* menu, const QString& name, const QString& caption);
+    QAction* action(QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn);
+    void fillRecentMenu(QMenu* menu);
+    void addZoomItems(QMenu* menu);
+    void watchSnapshot();
+    bool canRefreshNow() const;
+
+    TFrmMain& w_;
+    TPictureDisplay* display_;
+    TFileListDisplay* fileList_;
+    TImageBasket* basket_;
+    std::unique_ptr<TPictureDisplay> ownDisplay_;
+    std::unique_ptr<TFileListDisplay> ownFileList_;
+    std::unique_ptr<TImageBasket> ownBasket_;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* watchDelay_ = nullptr;
+    QTimer* idle_ = nullptr;
+    QHash<QString, QPair<qint64, qint64>> snapshot_;
+    QString watched_;
+    QStringList recent_;
+    bool selectionEventsOn_ = true;
+    bool showing_ = false;
+    bool reshow_ = false;
+    int pendingKey_ = 0;
+    bool pendingShift_ = false;
+    int wheelDelta_ = 0;
+    QPoint wheelPos_;
+    int lastShown_ = -1;
+    QMenu* popupDir_ = nullptr;
+    QMenu* popupFileList_ = nullptr;
+    QMenu* popupImage_ = nullptr;
+    QMenu* popupZoom_ = nullptr;
+    QMenu* popupBasket_ = nullptr;
+    QString rightClickedFolder_;
+};
+
+} // namespace kx::browse
