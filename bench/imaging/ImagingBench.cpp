@@ -83,6 +83,29 @@ void BM_Turn270_24MP(benchmark::State& state)
 }
 BENCHMARK(BM_Turn270_24MP)->Unit(benchmark::kMillisecond);
 
+// One thread: the CPU time of the walk itself, comparable with the copy on a busy machine.
+void BM_Turn90_24MP_OneThread(benchmark::State& state)
+{
+    const Bitmap& src = bigBitmap();
+    setPixelLoopThreads(1);
+    for (auto _ : state) {
+        Bitmap t = turned(src, Turn::Clockwise90);
+        benchmark::DoNotOptimize(t.constBits());
+    }
+    setPixelLoopThreads(0);
+}
+BENCHMARK(BM_Turn90_24MP_OneThread)->Unit(benchmark::kMillisecond);
+
+void BM_Lanczos3_3000x2000_To800_OneThread(benchmark::State& state)
+{
+    static const Bitmap src = resampled(bigBitmap(), 3000, 2000, ResampleFilter::None);
+    for (auto _ : state) {
+        Bitmap r = resampled(src, 800, 533, ResampleFilter::Lanczos3, 1);
+        benchmark::DoNotOptimize(r.constBits());
+    }
+}
+BENCHMARK(BM_Lanczos3_3000x2000_To800_OneThread)->Unit(benchmark::kMillisecond);
+
 void BM_Lanczos3_24MP_To800(benchmark::State& state)
 {
     const Bitmap& src = bigBitmap();

@@ -25,6 +25,10 @@ bool bitmapSizeAllowed(qint64 width, qint64 height);
 // Lowers (or restores) the pixel limit every decoder obeys; the fuzz targets use a small one.
 void setPixelLimit(qint64 pixels);
 
+// Threads the pixel loops (turns, resampling) may use for large pictures; 0 = one per core.
+void setPixelLoopThreads(int threads);
+int pixelLoopThreads();
+
 // Any QImage as a 24-bit bitmap; transparent pixels are laid over white.
 Bitmap toBitmap(const QImage& image);
 

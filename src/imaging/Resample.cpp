@@ -194,7 +194,7 @@ Bitmap resampled(const Bitmap& source, int width, int height, ResampleFilter fil
 
     if (threads <= 0) {
         const double work = double(source.height()) * width + double(height) * width;
-        threads = work > 2e5 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 1;
+        threads = work > 2e5 ? pixelLoopThreads() : 1;
     }
     const Taps tx = makeTaps(source.width(), width);
     const Taps ty = makeTaps(source.height(), height);

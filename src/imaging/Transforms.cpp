@@ -9,7 +9,7 @@ namespace kx::imaging {
 
 namespace {
 
-constexpr int kBlock = 64;
+constexpr int kBlock = 128;
 
 inline void copyPixel(uint8_t* d, const uint8_t* s)
 {
@@ -34,11 +34,36 @@ void quarterTurnRows(const uint8_t* sBits, qsizetype sStride, uint8_t* dBits, qs
                 const uint8_t* s = sBits + by * sStride + x * 3;
                 if (clockwise) {
                     uint8_t* d = drow + (h - 1 - by) * 3;
-                    for (int y = by; y < yEnd; ++y, s += sStride, d -= 3)
+                    int y = by;
+                    // Four source rows at a time become 12 consecutive target bytes.
+                    for (; y + 4 <= yEnd; y += 4, s += 4 * sStride, d -= 12) {
+                        uint8_t quad[12];
+                        const uint8_t* s1 = s + sStride;
+                        const uint8_t* s2 = s1 + sStride;
+                        const uint8_t* s3 = s2 + sStride;
+                        quad[0] = s3[0], quad[1] = s3[1], quad[2] = s3[2];
+                        quad[3] = s2[0], quad[4] = s2[1], quad[5] = s2[2];
+                        quad[6] = s1[0], quad[7] = s1[1], quad[8] = s1[2];
+                        quad[9] = s[0], quad[10] = s[1], quad[11] = s[2];
+                        std::memcpy(d - 9, quad, 12);
+                    }
+                    for (; y < yEnd; ++y, s += sStride, d -= 3)
                         copyPixel(d, s);
                 } else {
                     uint8_t* d = drow + by * 3;
-                    for (int y = by; y < yEnd; ++y, s += sStride, d += 3)
+                    int y = by;
+                    for (; y + 4 <= yEnd; y += 4, s += 4 * sStride, d += 12) {
+                        uint8_t quad[12];
+                        const uint8_t* s1 = s + sStride;
+                        const uint8_t* s2 = s1 + sStride;
+                        const uint8_t* s3 = s2 + sStride;
+                        quad[0] = s[0], quad[1] = s[1], quad[2] = s[2];
+                        quad[3] = s1[0], quad[4] = s1[1], quad[5] = s1[2];
+                        quad[6] = s2[0], quad[7] = s2[1], quad[8] = s2[2];
+                        quad[9] = s3[0], quad[10] = s3[1], quad[11] = s3[2];
+                        std::memcpy(d, quad, 12);
+                    }
+                    for (; y < yEnd; ++y, s += sStride, d += 3)
                         copyPixel(d, s);
                 }
             }
@@ -58,7 +83,7 @@ Bitmap quarterTurn(const Bitmap& src, bool clockwise)
     const qsizetype dStride = dst.bytesPerLine();
     // Large pictures are split into bands of whole tiles, one per core: the walk waits on
     // memory, not on arithmetic.
-    const int bands = int(std::clamp<qint64>(qint64(w) * h / (1 << 20), 1, std::max(1u, std::thread::hardware_concurrency())));
+    const int bands = int(std::clamp<qint64>(qint64(w) * h / (1 << 20), 1, pixelLoopThreads()));
     if (bands <= 1) {
         quarterTurnRows(sBits, sStride, dBits, dStride, w, h, clockwise, 0, h);
         return dst;
