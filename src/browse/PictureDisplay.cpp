@@ -236,8 +236,10 @@ void TPictureDisplay::ClearPicture()
 #endif
 }
 
-int TPictureDisplay::LoadPicture(const QString& path)
+int TPictureDisplay::LoadPicture(const QString& requested)
 {
+    // A copy: callers often pass FileName itself, which clearing empties.
+    const QString path = requested;
     const QFileInfo info(path);
     // 1. Missing file.
     if (path.isEmpty() || !info.isFile()) {

@@ -1,0 +1,229 @@
+#include "app/ProgramValues.h"
+#include "browse/FileListDisplay.h"
+#include "browse/FrmMain.h"
+#include "browse/ImageBasket.h"
+#include "browse/MainBrowser.h"
+#include "browse/PictureDisplay.h"
+#include "browse/ProgramObjects.h"
+#include "browse/ShellList.h"
+#include "imaging/ImageCodecs.h"
+#include "imaging/ThumbGrid.h"
+#include "platform/MemoryRegistryBackend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QLabel>
+#include <QToolBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kx::browse;
+
+// A main window over an in-memory store and a folder of three small JPEGs a, b, c.
+class Browsing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& program = kx::app::Program();
+        program.TempFolder = temp.path() + "/";
+        program.Registry = std::make_unique<kx::app::TVxRegistryControl>(
+            std::make_unique<kx::platform::MemoryRegistryBackend>());
+        program.Registry->SetRootPath(kx::app::kSettingsRoot);
+        auto& o = Objects();
+        o.PictureDisplay = std::make_unique<TPictureDisplay>();
+        o.PictureDisplay->LoadSettings(*program.Registry);
+        o.FileListDisplay = std::make_unique<TFileListDisplay>(*program.Registry);
+        o.ImageBasket = std::make_unique<TImageBasket>(*program.Registry, 1024);
+        folder = pictures.path() + "/";
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+            writeJpeg(folder + name);
+        window = std::make_unique<TFrmMain>();
+        window->PrepareAtStart();
+        window->resize(900, 700);
+        b = window->Browser();
+        b->Warning = [this](const QString& text, const QString& caption) { warnings << caption + "|" + text; };
+        b->ErrorBox = b->Warning;
+        b->ConfirmDelete = [](const QStringList&, bool) { return true; };
+        b->GoToFolder(folder);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        auto& o = Objects();
+        o.ImageBasket.reset();
+        o.FileListDisplay.reset();
+        o.PictureDisplay.reset();
+        kx::app::Program().Registry.reset();
+    }
+    static void writeJpeg(const QString& path)
+    {
+        kx::imaging::Bitmap bm = kx::imaging::makeBitmap(64, 48);
+        bm.fill(Qt::darkGreen);
+        ASSERT_EQ(kx::imaging::encodeFile(path, bm), kx::imaging::ImageError::None);
+    }
+    TPictureDisplay& display() { return *Objects().PictureDisplay; }
+
+    QTemporaryDir temp;
+    QTemporaryDir pictures;
+    QString folder;
+    std::unique_ptr<TFrmMain> window;
+    TMainBrowser* b = nullptr;
+    QStringList warnings;
+};
+
+TEST_F(Browsing, ListsTheFolderSortedAndFollowsNextAndPrevious)
+{
+    ASSERT_EQ(b->ShellList->Count(), 3);
+    EXPECT_EQ(window->CurrentFolder(), folder);
+    b->NextPicture();
+    EXPECT_EQ(b->ShellList->SelectedIndex(), 0);
+    EXPECT_EQ(display().FileName, folder + "a.jpg");
+    b->PreviousPicture();
+    EXPECT_EQ(b->ShellList->SelectedIndex(), 2);  // wraps to the last
+    EXPECT_EQ(b->Status["Info_ImageFileIndex"]->text(), "3/3");
+    EXPECT_EQ(b->Status["Info_SelectCount"]->text(), QString::fromUtf8("选中:1"));
+}
+
+TEST_F(Browsing, RefreshAfterDeletingTheSelectedFileSelectsTheNextOrThePrevious)
+{
+    b->NextPicture();
+    b->NextPicture();  // b.jpg
+    ASSERT_EQ(display().FileName, folder + "b.jpg");
+    ASSERT_TRUE(QFile::remove(folder + "b.jpg"));
+    Objects().FileListDisplay->RefreshKeepingSelection();
+    EXPECT_EQ(b->ShellList->Count(), 2);
+    EXPECT_EQ(b->ShellList->Name(b->ShellList->SelectedIndex()), "c.jpg");
+    EXPECT_EQ(display().FileName, folder + "c.jpg");
+    ASSERT_TRUE(QFile::remove(folder + "c.jpg"));
+    Objects().FileListDisplay->RefreshKeepingSelection();
+    EXPECT_EQ(b->ShellList->Name(b->ShellList->SelectedIndex()), "a.jpg");
+}
+
+TEST_F(Browsing, FolderWatcherRefreshesAndDefersWhileNotReady)
+{
+    window->SetReady(false);
+    writeJpeg(folder + "d.jpg");
+    QTRY_VERIFY_WITH_TIMEOUT(Objects().FileListDisplay->RefreshPending, 5000);
+    EXPECT_EQ(b->ShellList->Count(), 3);
+    window->SetReady(true);
+    b->EndBusy();
+    EXPECT_EQ(b->ShellList->Count(), 4);
+    EXPECT_FALSE(Objects().FileListDisplay->RefreshPending);
+}
+
+TEST_F(Browsing, SplitterBarOneRule)
+{
+    EXPECT_EQ(TMainBrowser::Bar1Position(0, 800, 700), 265);
+    EXPECT_EQ(TMainBrowser::Bar1Position(0, 600, 500), 191);
+    EXPECT_EQ(TMainBrowser::Bar1Position(30, 600, 500), 60);
+    EXPECT_EQ(TMainBrowser::Bar1Position(300, 600, 500), 300);
+}
+
+TEST_F(Browsing, RecentFoldersMoveToTheFront)
+{
+    QTemporaryDir a, c;
+    b->GoToFolder(a.path());
+    b->GoToFolder(c.path());
+    b->GoToFolder(a.path());
+    const QStringList recent = b->RecentFolders();
+    EXPECT_EQ(recent.value(0), a.path() + "/");
+    EXPECT_EQ(recent.value(1), c.path() + "/");
+    EXPECT_EQ(recent.value(2), folder);
+    EXPECT_TRUE(recent.value(3).isEmpty());
+    EXPECT_EQ(kx::app::Registry().ReadString("DirArea", "RecentViewDirectory01"), a.path() + "/");
+}
+
+TEST_F(Browsing, DeleteWithTheTreeFocusedNeverDeletes)
+{
+    window->show();
+    b->NextPicture();
+    b->ShellTree->setFocus();
+    QTRY_VERIFY(b->ShellTree->hasFocus());
+    QTest::keyClick(b->ShellTree, Qt::Key_Delete);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], QString::fromUtf8("错误|抱歉，不能使用Del键删除文件夹，请使用右键菜单!"));
+    EXPECT_TRUE(QFile::exists(folder + "a.jpg"));
+    EXPECT_TRUE(QDir(folder).exists());
+}
+
+TEST_F(Browsing, DeleteWithoutSelectionWarnsAndWithSelectionRemovesTheFile)
+{
+    b->DeleteSelected(false, true);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], QString::fromUtf8("提 示|请先选定需要删除的文件!"));
+    b->NextPicture();
+    b->DeleteSelected(false, true);
+    EXPECT_FALSE(QFile::exists(folder + "a.jpg"));
+}
+
+TEST_F(Browsing, AKeyPressedWhileNotReadyIsServedAfterwards)
+{
+    window->SetReady(false);
+    EXPECT_TRUE(b->KeyPressed(TMainBrowser::ScanCodeOf(Qt::Key_Down, false), false));
+    EXPECT_EQ(b->PendingKey(), 80);
+    EXPECT_EQ(b->ShellList->SelectedIndex(), -1);
+    window->SetReady(true);
+    QTRY_COMPARE(b->PendingKey(), 0);
+    EXPECT_EQ(b->ShellList->SelectedIndex(), 0);
+}
+
+TEST_F(Browsing, KeypadDigitsShareTheNavigationCodes)
+{
+    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_2, true), TMainBrowser::ScanCodeOf(Qt::Key_Down, false));
+    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_7, true), 71);
+    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_2, false), 0);
+    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_Plus, true), 78);
+    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_Slash, false), 53);
+}
+
+TEST_F(Browsing, BasketAddsOnceIgnoringCaseAndAsksAfterAHandOver)
+{
+    TImageBasket& basket = *Objects().ImageBasket;
+    int asked = 0;
+    int answer = QMessageBox::Cancel;
+    basket.Ask = [&](const QString& text, const QString& caption) {
+        ++asked;
+        EXPECT_EQ(caption, QString::fromUtf8("提示"));
+        EXPECT_EQ(text, QString::fromUtf8("收集篮内有图像，是否清空？   "));
+        return answer;
+    };
+    basket.Add(folder + "a.jpg");
+    EXPECT_EQ(asked, 0);  // empty basket: nothing to ask
+    basket.Add(folder + "A.JPG");
+    EXPECT_EQ(basket.Count(), 1);
+    EXPECT_TRUE(basket.IsSelected(0));
+    EXPECT_EQ(b->BasketGrid->count(), 1);
+    EXPECT_EQ(b->GroupBar->itemText(1), QString::fromUtf8("图像收集篮 - 1"));
+    basket.MarkHandedOver();
+    basket.Add(folder + "b.jpg");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(basket.Count(), 1);  // Cancel adds nothing
+    basket.Add(folder + "b.jpg");
+    EXPECT_EQ(asked, 1);  // no second question
+    EXPECT_EQ(basket.Count(), 2);
+    EXPECT_EQ(basket.HintText(1), "2/2\r\n" + folder + "b.jpg");
+    ASSERT_TRUE(QFile::remove(folder + "a.jpg"));
+    basket.RemoveMissing();
+    EXPECT_EQ(basket.Files(), QStringList{folder + "b.jpg"});
+}
+
+TEST_F(Browsing, ThumbnailModeMirrorsTheListAndSizeChangeRebuilds)
+{
+    b->NextPicture();
+    Objects().FileListDisplay->ShowThumbnails();
+    EXPECT_EQ(b->Thumbnails->count(), 3);
+    EXPECT_TRUE(b->Thumbnails->isSelected(0));
+    Objects().FileListDisplay->ChangeThumbSize(5);
+    EXPECT_EQ(b->Thumbnails->cellSize(), QSize(120, 90));
+    EXPECT_EQ(kx::app::Registry().ReadInteger("FileListClass", "ThumbSizeIndex", 0), 5);
+    EXPECT_EQ(TFileListDisplay::HintText("a.jpg", ""), "a.jpg");
+    EXPECT_EQ(TFileListDisplay::HintText("a.jpg", "x"), "a.jpg\r\nx");
+}
+
+} // namespace

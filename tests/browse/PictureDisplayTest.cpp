@@ -1,0 +1,167 @@
+#include "browse/PictureDisplay.h"
+#include "imaging/ImageCodecs.h"
+#include "imaging/ImageView.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kx::browse::TPictureDisplay;
+
+QString writeJpeg(const QString& path, int w, int h)
+{
+    kx::imaging::Bitmap b = kx::imaging::makeBitmap(w, h);
+    b.fill(QColor(40, 90, 160));
+    EXPECT_EQ(kx::imaging::encodeFile(path, b), kx::imaging::ImageError::None);
+    return path;
+}
+
+// A display over a view whose area (client size minus 2) is 800 x 600.
+struct Fixture {
+    Fixture()
+    {
+        view.resize(802, 602);
+        view.setScrollBarsShown(false);
+        d.View = &view;
+        d.SelectedIndexFn = [] { return 0; };
+        d.PictureCountFn = [] { return 1; };
+        d.SelectedCountFn = [] { return 1; };
+    }
+    kx::imaging::ImageView view;
+    TPictureDisplay d;
+};
+
+TEST(PictureDisplay, LargeJpegInFitWindowDecodesAtQuarterScaleAndShowsTwentyPercent)
+{
+    QTemporaryDir dir;
+    const QString path = writeJpeg(dir.filePath("big.jpg"), 4000, 3000);
+    Fixture f;
+    ASSERT_EQ(f.d.ViewArea(), QSize(800, 600));
+    ASSERT_EQ(f.d.LoadPicture(path), TPictureDisplay::Done);
+    EXPECT_EQ(f.d.Scale, 4);
+    EXPECT_EQ(f.d.BitmapWidth, 1000);
+    EXPECT_EQ(f.d.BitmapHeight, 750);
+    f.d.ShowPicture();
+    EXPECT_DOUBLE_EQ(f.view.zoom(), 80);
+    const auto s = f.d.CurrentStatus();
+    EXPECT_EQ(s.Zoom, "20%");
+    EXPECT_EQ(s.Resolution, "4000x3000x24bit");
+    // Asking again for the same picture decodes nothing.
+    EXPECT_EQ(f.d.LoadPicture(path), TPictureDisplay::Unchanged);
+    // Actual size reloads at full scale.
+    f.d.SetZoomMode(TPictureDisplay::ActualSize);
+    EXPECT_EQ(f.d.Scale, 1);
+    EXPECT_EQ(f.d.BitmapWidth, 4000);
+    EXPECT_DOUBLE_EQ(f.view.zoom(), 100);
+    EXPECT_EQ(f.d.CurrentStatus().Zoom, "100%");
+}
+
+TEST(PictureDisplay, ZoomStepsFollowTheLadder)
+{
+    const struct {
+        double from;
+        int in, out;
+    } cases[] = {{20, 25, 10}, {100, 150, 66}, {149, 150, 50}, {150, 200, 100}, {110, 150, 50}, {66, 100, 50}, {4, 5, 5}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TPictureDisplay::ZoomInTarget(c.from), c.in) << c.from;
+        EXPECT_EQ(TPictureDisplay::ZoomOutTarget(c.from), c.out) << c.from;
+    }
+}
+
+TEST(PictureDisplay, ZoomOutAtFivePercentAndInAt1500DoNothing)
+{
+    QTemporaryDir dir;
+    const QString path = writeJpeg(dir.filePath("small.jpg"), 200, 100);
+    Fixture f;
+    ASSERT_EQ(f.d.LoadPicture(path), TPictureDisplay::Done);
+    f.d.ShowPicture();
+    f.view.setZoom(5);
+    f.d.ZoomOut();
+    EXPECT_DOUBLE_EQ(f.view.zoom(), 5);
+    f.view.setZoom(1500);
+    f.d.ZoomIn();
+    EXPECT_DOUBLE_EQ(f.view.zoom(), 1500);
+    f.view.setZoom(20);
+    f.d.ZoomIn();
+    EXPECT_DOUBLE_EQ(f.view.zoom(), 25);
+}
+
+TEST(PictureDisplay, SizeTexts)
+{
+    EXPECT_EQ(TPictureDisplay::SizeText(2048), QString::fromUtf8("2,048字节"));
+    EXPECT_EQ(TPictureDisplay::SizeText(2049), "2KB");
+    EXPECT_EQ(TPictureDisplay::SizeText(2000000), "1,953KB");
+    EXPECT_EQ(TPictureDisplay::SizeText(512), QString::fromUtf8("512字节"));
+}
+
+TEST(PictureDisplay, DisabledDisplayKeepsFactsAndShowsTheRedNotice)
+{
+    QTemporaryDir dir;
+    const QString path = writeJpeg(dir.filePath("a.jpg"), 640, 480);
+    Fixture f;
+    f.d.DisplayDisabled = true;
+    EXPECT_EQ(f.d.LoadPicture(path), TPictureDisplay::Done);
+    EXPECT_FALSE(f.d.Loaded);
+    EXPECT_TRUE(f.d.InfoValid);
+    const auto s = f.d.CurrentStatus();
+    EXPECT_EQ(s.FileName, QString::fromUtf8("[禁止显示图片!]"));
+    EXPECT_TRUE(s.FileNameRed);
+    EXPECT_EQ(s.Resolution, "640x480x24bit");
+    EXPECT_FALSE(s.Size.isEmpty());
+}
+
+TEST(PictureDisplay, FailuresGiveTheirCodesAndTheFailedNotice)
+{
+    QTemporaryDir dir;
+    Fixture f;
+    EXPECT_EQ(f.d.LoadPicture(dir.filePath("gone.jpg")), TPictureDisplay::FileMissing);
+    QFile junk(dir.filePath("junk.jpg"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("this is not a picture at all");
+    junk.close();
+    EXPECT_EQ(f.d.LoadPicture(junk.fileName()), TPictureDisplay::UnknownFormat);
+    const auto s = f.d.CurrentStatus();
+    EXPECT_EQ(s.FileName, QString::fromUtf8("[载入文件失败!]"));
+    EXPECT_TRUE(s.FileNameRed);
+}
+
+TEST(PictureDisplay, PreloadedPictureIsTakenWithoutDecodingAndStashKeepsThePrevious)
+{
+    QTemporaryDir dir;
+    const QString a = writeJpeg(dir.filePath("a.jpg"), 300, 200);
+    const QString b = writeJpeg(dir.filePath("b.jpg"), 200, 300);
+    Fixture f;
+    ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
+    const int io = f.d.CurrentIO;
+    f.d.PreloadPicture(b);
+    f.d.WaitForPreload();
+    EXPECT_EQ(f.d.Cache().FileName, b);
+    EXPECT_EQ(f.d.Cache().BitmapWidth, 200);
+    ASSERT_EQ(f.d.LoadPicture(b), TPictureDisplay::Done);
+    EXPECT_NE(f.d.CurrentIO, io);  // the other bitmap took over
+    EXPECT_TRUE(f.d.Cache().FileName.isEmpty());
+    f.d.StashCurrent();
+    EXPECT_EQ(f.d.Cache().FileName, b);
+}
+
+TEST(PictureDisplay, RotatingTheViewSwapsSidesAndOverlayFontSteps)
+{
+    QTemporaryDir dir;
+    const QString a = writeJpeg(dir.filePath("a.jpg"), 300, 200);
+    Fixture f;
+    ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
+    f.d.ShowPicture();
+    ASSERT_TRUE(f.d.RotateView(true));
+    EXPECT_EQ(f.d.FileWidth, 200);
+    EXPECT_EQ(f.d.FileHeight, 300);
+    EXPECT_EQ(f.view.bitmap().width(), 200);
+    EXPECT_EQ(TPictureDisplay::OverlayFontSize(800, false), 11);
+    EXPECT_EQ(TPictureDisplay::OverlayFontSize(1700, false), 16);
+    EXPECT_EQ(TPictureDisplay::OverlayFontSize(500, false), 11);
+    EXPECT_EQ(TPictureDisplay::OverlayFontSize(900, false), 12);  // 180 >= 179
+    EXPECT_EQ(TPictureDisplay::OverlayFontSize(500, true), 12);
+}
+
+} // namespace
