@@ -127,10 +127,9 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
     idle_->setInterval(0);
     connect(idle_, &QTimer::timeout, this, &TMainBrowser::Idle);
 
-    connect(&w_, &TFrmMain::navigateRequested, this, &TMainBrowser::GoToFolder);
-    connect(&w_, &TFrmMain::refreshRequested, this, [this] {
-        ShellList->Refresh();
-    });
+    // Queued: the request finishes (and its file to select is in place) before the listing runs.
+    connect(&w_, &TFrmMain::navigateRequested, this, &TMainBrowser::GoToFolder, Qt::QueuedConnection);
+    connect(&w_, &TFrmMain::refreshRequested, this, [this] { ShellList->Refresh(); }, Qt::QueuedConnection);
     qApp->installEventFilter(this);
 }
 
@@ -824,9 +823,9 @@ void TMainBrowser::wireObjects()
 // ---------------------------------------------------------------------------------------------
 // Folders
 
-void TMainBrowser::GoToFolder(const QString& folder)
+void TMainBrowser::GoToFolder(const QString& requested)
 {
-    QString path = folder;
+    QString path = requested;
     if (path.isEmpty() || !QFileInfo(path).isDir())
         path = QDir::homePath();
     const QModelIndex index = TreeModel->index(QDir::cleanPath(path));
