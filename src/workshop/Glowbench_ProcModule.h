@@ -60,6 +60,13 @@ public:
     // --- corrections
     int WhiteBalanceByPoint(QImage& bitmap, int red, int green, int blue);
     int AddSomeLight(QImage& bitmap, int threshold, int passes, int opacity, int feather);
+    // What the fill-light dialog passes for its strength (1..400) and feather: passes
+    // strength div 100 + 1, opacity round(strength / passes), the feather (0 when switched off)
+    // halved when the preview runs on a copy reduced by a factor of 1.5 or more.
+    struct FillLightArgs {
+        int passes, opacity, feather;
+    };
+    static FillLightArgs FillLightFromDialog(int strength, int feather, bool featherOff, double reduction);
     int AutoExposure(QImage& bitmap, int clip = 5);
     int AutoWhiteBalance(QImage& bitmap, int clip = 5);
     int ToGrey(QImage& bitmap);

@@ -9,6 +9,18 @@
 
 namespace kx::workshop {
 
+TGlowbench_ProcModule::FillLightArgs TGlowbench_ProcModule::FillLightFromDialog(int strength, int feather,
+                                                                                bool featherOff, double reduction)
+{
+    FillLightArgs a;
+    a.passes = strength / 100 + 1;
+    a.opacity = RoundEven(static_cast<double>(strength) / a.passes);
+    a.feather = featherOff ? 0 : feather;
+    if (reduction >= 1.5)
+        a.feather = RoundEven(a.feather / 2.0);
+    return a;
+}
+
 int TGlowbench_ProcModule::AddSomeLight(QImage& bitmap, int threshold, int passes, int opacity, int feather)
 {
     if (!Ensure24(bitmap))

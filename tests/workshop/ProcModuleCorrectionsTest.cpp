@@ -173,3 +173,25 @@ TEST(ProcModule, OtherFormatsAreTurnedInto24Bits)
     EXPECT_EQ(img.format(), QImage::Format_BGR888);
     EXPECT_EQ(at(img, 2, 1), (Px{118, 118, 118}));
 }
+
+TEST(FillLight, DialogArguments)
+{
+    struct Case {
+        int strength, feather;
+        bool off;
+        double reduction;
+        int passes, opacity, outFeather;
+    };
+    const Case cases[] = {
+        {60, 5, false, 1.0, 1, 60, 5},    {60, 5, false, 1.5, 1, 60, 2},   // 2.5 to even
+        {60, 7, false, 2.0, 1, 60, 4},    {60, 5, true, 2.0, 1, 60, 0},
+        {150, 5, false, 1.49, 2, 75, 5},  {400, 5, false, 1.0, 5, 80, 5},
+        {250, 5, false, 1.0, 3, 83, 5},   {100, 5, false, 1.0, 2, 50, 5},
+    };
+    for (const Case& c : cases) {
+        const auto a = TGlowbench_ProcModule::FillLightFromDialog(c.strength, c.feather, c.off, c.reduction);
+        EXPECT_EQ(a.passes, c.passes) << c.strength;
+        EXPECT_EQ(a.opacity, c.opacity) << c.strength;
+        EXPECT_EQ(a.feather, c.outFeather) << c.strength << " " << c.reduction;
+    }
+}
