@@ -37,7 +37,8 @@ echo "files: $count copies of the $pick largest corpus files, $(du -sm "$work/sr
 
 fresh() { rm -rf "$work/$1"; mkdir "$work/$1"; cp "$work"/src/*.jpg "$work/$1/"; cat "$work/$1"/*.jpg >/dev/null; }
 now() { date +%s.%N; }
-elapsed() { echo "$2 - $1" | bc -l; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { print b - a }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
 
 fresh floor_in
 mkdir -p "$work/floor_out"
@@ -62,6 +63,6 @@ printf 'kaleidopix-cli set-date : %7.3f s  (%d files changed, %d failed)\n' "$t_
 printf 'exiv2 -M set            : %7.3f s\n' "$t_ev"
 printf 'exiftool                : %7.3f s\n' "$t_et"
 printf 'cp (floor)              : %7.3f s\n' "$t_cp"
-printf 'exiv2 / kaleidopix      : %7.2fx  (target >= 2)\n' "$(echo "$t_ev / $t_kx" | bc -l)"
-printf 'exiftool / kaleidopix   : %7.2fx  (target >= 10)\n' "$(echo "$t_et / $t_kx" | bc -l)"
-printf 'kaleidopix / cp         : %7.2fx\n' "$(echo "$t_kx / $t_cp" | bc -l)"
+printf 'exiv2 / kaleidopix      : %7.2fx  (target >= 2)\n' "$(ratio "$t_ev" "$t_kx")"
+printf 'exiftool / kaleidopix   : %7.2fx  (target >= 10)\n' "$(ratio "$t_et" "$t_kx")"
+printf 'kaleidopix / cp         : %7.2fx\n' "$(ratio "$t_kx" "$t_cp")"
