@@ -198,15 +198,26 @@ Bitmap resampled(const Bitmap& source, int width, int height, ResampleFilter fil
     }
     const Taps tx = makeTaps(source.width(), width);
     const Taps ty = makeTaps(source.height(), height);
-    Bitmap mid = makeBitmap(width, source.height());
+    // The vertical pass runs over whole rows and vectorises; the horizontal one does not. Put the
+    // larger share of the work into the vertical pass (weighted by how much slower the other is).
+    const double tapsX = double(tx.stride), tapsY = double(ty.stride);
+    const double costHorizontalFirst = 4.0 * source.height() * width * tapsX + double(height) * width * tapsY;
+    const double costVerticalFirst = double(height) * source.width() * tapsY + 4.0 * height * width * tapsX;
+    const bool verticalFirst = costVerticalFirst < costHorizontalFirst;
+    Bitmap mid = verticalFirst ? makeBitmap(source.width(), height) : makeBitmap(width, source.height());
     Bitmap dst = makeBitmap(width, height);
     if (mid.isNull() || dst.isNull())
         return {};
     // Take the non-const pointers once so the worker threads never detach a shared image.
     (void)mid.bits();
     (void)dst.bits();
-    parallelRows(source.height(), threads, [&](int a, int b) { horizontalRows(source, mid, tx, a, b); });
-    parallelRows(height, threads, [&](int a, int b) { verticalRows(mid, dst, ty, a, b); });
+    if (verticalFirst) {
+        parallelRows(height, threads, [&](int a, int b) { verticalRows(source, mid, ty, a, b); });
+        parallelRows(height, threads, [&](int a, int b) { horizontalRows(mid, dst, tx, a, b); });
+    } else {
+        parallelRows(source.height(), threads, [&](int a, int b) { horizontalRows(source, mid, tx, a, b); });
+        parallelRows(height, threads, [&](int a, int b) { verticalRows(mid, dst, ty, a, b); });
+    }
     return dst;
 }
 
