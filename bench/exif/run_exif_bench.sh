@@ -45,15 +45,20 @@ cmd_quick="xargs -d '\n' -a $quickargs $cli exif --quick > /dev/null"
 cmd_exiv2="xargs -d '\n' -a $work/list.txt exiv2 -pa > /dev/null 2>&1 || true"
 cmd_exiftool="xargs -d '\n' -a $work/list.txt exiftool -fast > /dev/null 2>&1 || true"
 
+# Start-up alone (no files), to tell the per-file work from loading the program.
+cmd_cli_start="$cli --version > /dev/null"
+cmd_exiv2_start="exiv2 --version > /dev/null"
+
 declare -A mean
 if command -v hyperfine > /dev/null; then
   hyperfine --warmup 1 --runs 5 --export-json "$work/h.json" \
-    -n full "$cmd_full" -n quick "$cmd_quick" -n exiv2 "$cmd_exiv2" -n exiftool "$cmd_exiftool" > "$work/h.txt" 2>&1
+    -n full "$cmd_full" -n quick "$cmd_quick" -n exiv2 "$cmd_exiv2" -n exiftool "$cmd_exiftool" \
+    -n cli_start "$cmd_cli_start" -n exiv2_start "$cmd_exiv2_start" > "$work/h.txt" 2>&1
   while read -r name value; do mean[$name]=$value; done < <(python3 -c '
 import json,sys
 for r in json.load(open(sys.argv[1]))["results"]: print(r["command"], r["mean"])' "$work/h.json")
 else
-  for name in full quick exiv2 exiftool; do
+  for name in full quick exiv2 exiftool cli_start exiv2_start; do
     var="cmd_$name"
     best=""
     for _ in 1 2 3; do
@@ -65,10 +70,23 @@ else
   done
 fi
 
-python3 - "$count" "$quick_count" "${mean[full]}" "${mean[quick]}" "${mean[exiv2]}" "${mean[exiftool]}" <<'PY'
+# CPU time (user + system) of one run each: on a shared, busy machine the wall clock also
+# measures the waits for a core, CPU time does not.
+declare -A cpu
+for name in full quick exiv2 exiftool; do
+  var="cmd_$name"
+  cpu[$name]=$( { /usr/bin/time -f "%U %S" bash -c "${!var}" ; } 2>&1 >/dev/null | tail -1 | awk '{print $1 + $2}')
+done
+echo "cpu seconds: full ${cpu[full]}, quick ${cpu[quick]}, exiv2 ${cpu[exiv2]}, exiftool ${cpu[exiftool]}"
+python3 -c "
+f, q, e, t = ${cpu[full]} or 0.005, ${cpu[quick]} or 0.005, ${cpu[exiv2]}, ${cpu[exiftool]}
+print(f'cpu: full read vs exiv2 {e / f:.1f}x, vs exiftool {t / f:.1f}x; quick scan {$quick_count / q:.0f} files per cpu-second')"
+
+python3 - "$count" "$quick_count" "${mean[full]}" "${mean[quick]}" "${mean[exiv2]}" "${mean[exiftool]}" \
+  "${mean[cli_start]}" "${mean[exiv2_start]}" <<'PY'
 import sys
 count, qcount = int(sys.argv[1]), int(sys.argv[2])
-full, quick, exiv2, exiftool = map(float, sys.argv[3:7])
+full, quick, exiv2, exiftool, cli0, exiv20 = map(float, sys.argv[3:9])
 print(f"full read   kaleidopix-cli exif --json : {full*1000:9.1f} ms  {count/full:10.0f} files/s")
 print(f"quick scan  kaleidopix-cli exif --quick: {quick*1000:9.1f} ms  {qcount/quick:10.0f} files/s ({qcount} files)")
 print(f"exiv2 -pa                              : {exiv2*1000:9.1f} ms  {count/exiv2:10.0f} files/s")
@@ -76,4 +94,8 @@ print(f"exiftool -fast                         : {exiftool*1000:9.1f} ms  {count
 print(f"full read vs exiv2:    {exiv2/full:6.1f}x faster (target 20x)")
 print(f"full read vs exiftool: {exiftool/full:6.1f}x faster")
 print(f"quick scan: {qcount/quick:.0f} files/s (target 50000)")
+print(f"start-up: kaleidopix-cli {cli0*1000:.1f} ms, exiv2 {exiv20*1000:.1f} ms")
+net_full, net_exiv2 = max(full - cli0, 1e-6), max(exiv2 - exiv20, 1e-6)
+print(f"per-file work without start-up: ours {net_full/count*1e6:.1f} us, exiv2 {net_exiv2/count*1e6:.1f} us "
+      f"-> {net_exiv2/net_full:.1f}x; quick scan {max(quick - cli0, 1e-6)/qcount*1e6:.2f} us/file")
 PY

@@ -34,7 +34,7 @@ public:
     std::uint32_t LoadedSize = 0;         // valid bytes in Segment (size of the last segment loaded, 0 = none)
     std::uint16_t ByteOrder = 0x4949;     // "MM" (0x4D4D) = big-endian; anything else little-endian
     std::uint32_t SegmentFilePos = 0;     // file position of the APP1 marker of the last segment loaded; 0 = none
-    std::uint16_t SegmentSize = 0;        // size (length + 2) of the segment loaded by the last full read
+    std::uint32_t SegmentSize = 0;        // size (length + 2) of the segment loaded by the last full read (up to 65,537)
     int LoadResult = 0;                   // result code of the last LoadExifSegment (size, or -1..-4)
 
     bool IsBigEndian() const { return ByteOrder == 0x4D4D; }

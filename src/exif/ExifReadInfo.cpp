@@ -65,7 +65,7 @@ void CExifInfo::DecodeLoadedSegment(int size)
 {
     if (size <= 0)
         return;
-    SegmentSize = std::uint16_t(size);
+    SegmentSize = std::uint32_t(size);
     ByteOrderGuard guard(*this);
     SetByteOrderFromSegment();
     WalkIfd0Chain();

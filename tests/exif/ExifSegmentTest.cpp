@@ -100,6 +100,20 @@ TEST(ExifSegment, ResultCodes)
     EXPECT_EQ(x.SegmentFilePos, 2u);
 }
 
+TEST(ExifSegment, TheLargestSegmentFits)
+{
+    const Bytes tiff = smallTiff(false);
+    const Bytes pad(65535 - 2 - 6 - tiff.size(), 0x20);
+    const Bytes app1 = App1(tiff, pad);
+    ASSERT_EQ(app1[2], 0xFF);
+    ASSERT_EQ(app1[3], 0xFF);
+    CExifInfo x;
+    x.ReadExifInfoFromMemory(Jpeg({app1}));
+    EXPECT_TRUE(x.HasExif);
+    EXPECT_EQ(x.SegmentSize, 65537u);
+    EXPECT_EQ(x.ItemValue(2, 0), "Canon");
+}
+
 TEST(ExifSegment, FullReadOfAFileWithoutExifLeavesNoValues)
 {
     QTemporaryDir dir;
