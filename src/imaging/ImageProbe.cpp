@@ -327,14 +327,18 @@ ImageInfo probeFile(const QString& path)
     }
     if (format == ImageFormat::Tiff) {
         // The directory may sit anywhere in the file.
-        if (!f.seek(0))
-            return info.error = ImageError::ReadFailed, info;
+        if (!f.seek(0)) {
+            info.error = ImageError::ReadFailed;
+            return info;
+        }
         const QByteArray all = f.readAll();
         return probeBytes(reinterpret_cast<const uint8_t*>(all.constData()), size_t(all.size()), ext);
     }
     if (format == ImageFormat::Ico || format == ImageFormat::Cur) {
-        if (!f.seek(0))
-            return info.error = ImageError::ReadFailed, info;
+        if (!f.seek(0)) {
+            info.error = ImageError::ReadFailed;
+            return info;
+        }
         const QByteArray dir = f.read(6 + 256 * 16);
         return probeBytes(reinterpret_cast<const uint8_t*>(dir.constData()), size_t(dir.size()), ext);
     }

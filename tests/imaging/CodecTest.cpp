@@ -295,6 +295,25 @@ TEST(Codecs, QtReadFormatsDecode)
     EXPECT_EQ(rgbAt(g.bitmap, 0, 0), 0xFFFFFFu);
 }
 
+TEST(Codecs, TruncatedQtReadFormatsEndWithAValue)
+{
+    const Bitmap src = patternBitmap(20, 20);
+    for (const char* fmt : {"PPM", "ICO", "PBM"}) {
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImage(src).save(&buf, fmt));
+        for (int cut : {3, 10, 30, int(bytes.size()) / 2, int(bytes.size()) - 1}) {
+            const QByteArray part = bytes.left(cut);
+            const DecodeResult r = decodeBytes(u8(part), size_t(part.size()));
+            EXPECT_EQ(r.error == ImageError::None, !r.bitmap.isNull()) << fmt << " cut " << cut;
+        }
+    }
+    const QByteArray gif = QByteArray::fromHex("4749463839610a000a00800000ffffff000000");
+    EXPECT_EQ(decodeBytes(u8(gif), size_t(gif.size())).error == ImageError::None,
+              !decodeBytes(u8(gif), size_t(gif.size())).bitmap.isNull());
+}
+
 TEST(Codecs, TgaIsReadByItsExtension)
 {
     // Uncompressed 24-bit TGA, 2 x 1, bottom-up: blue then red.
