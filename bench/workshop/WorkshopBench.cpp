@@ -255,6 +255,9 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        const auto sharpenRun = m_ms.find("BM_SharpenPipeline/min_time:0.500/manual_time");
+        if (sharpenRun != m_ms.end())
+            std::printf("SHARPEN_PIPELINE_MS=%.1f\n", sharpenRun->second);
         const auto copy = m_ms.find("BM_Copy/min_time:0.500/manual_time");
         if (copy == m_ms.end() || copy->second <= 0)
             return;
@@ -268,9 +271,6 @@ public:
             std::printf("  %-32s %9.1f ms wall %6.2fx copy   %9.1f ms CPU %6.2fx copy\n", shortName.c_str(), ms,
                         ms / copy->second, cpu, copyCpu > 0 ? cpu / copyCpu : 0.0);
         }
-        const auto sharpen = m_ms.find("BM_SharpenPipeline/min_time:0.500/manual_time");
-        if (sharpen != m_ms.end())
-            std::printf("SHARPEN_PIPELINE_MS=%.1f\n", sharpen->second);
     }
 
 private:

@@ -14,8 +14,10 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${1:-$root/build-workshop}"
-bench="$(find "$build" -name kx_workshop_bench -type f -perm -u+x | head -n 1)"
-cli="$(find "$build" -name kaleidopix-cli -type f -perm -u+x | head -n 1 || true)"
+bench="$build/bench/workshop/kx_workshop_bench"
+cli="$build/src/cli/kaleidopix-cli"
+[ -x "$bench" ] || bench=""
+[ -x "$cli" ] || cli=""
 runs=3
 
 if [ -z "$bench" ]; then
@@ -50,7 +52,7 @@ best_ms() {
 
 vips_ms=$(best_ms vips sharpen "$pic" "$work/vips.jpg" --sigma 2)
 im_ms=$(best_ms convert "$pic" -unsharp 0x2 "$work/im.jpg")
-ours_ms=$("$bench" --benchmark_filter='BM_SharpenPipeline' 2>/dev/null | sed -n 's/^SHARPEN_PIPELINE_MS=//p')
+ours_ms=$("$bench" --benchmark_filter='BM_SharpenPipeline' --benchmark_color=false 2>/dev/null | sed -n 's/.*SHARPEN_PIPELINE_MS=//p')
 cli_ms=""
 if [ -n "$cli" ]; then
   cli_ms=$(best_ms "$cli" adjust unsharp --radius 2 --amount 100 --threshold 2 "$pic" "$work/ours.jpg")

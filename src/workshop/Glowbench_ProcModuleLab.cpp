@@ -30,15 +30,91 @@ inline int16_t toInt16(double v)
     return static_cast<int16_t>(ClampRound(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
-inline int cubeIndex(double t)
-{
-    // rounding can only push a little past the end of the table
-    return t >= 1.0 ? 10000 : RoundEven(t * 10000.0);
-}
-
 inline double fInverse(double f)
 {
     return f > kFThreshold ? f * f * f : (f - kOffset) / kSlope;
+}
+
+// Nearest integer, halves to even, for |x| < 2^51: the FPU's own rounding of an add, written so
+// the compiler can keep it in vector registers.
+inline double roundHalfEven(double x)
+{
+    constexpr double kMagic = 6755399441055744.0;   // 2^52 + 2^51
+    return (x + kMagic) - kMagic;
+}
+
+inline double clampTo(double x, double lo, double hi)
+{
+    x = x > lo ? x : lo;
+    return x < hi ? x : hi;
+}
+
+// Row stages of RgbToLab. Stage one gathers from the tables, stage two is straight arithmetic
+// over the row (vectorised), stage three gathers the cube roots, stage four finishes.
+struct LabRow {
+    std::vector<double> X, Y, Z;
+    std::vector<int32_t> ix, iy, iz;
+    std::vector<double> cx, cy, cz;
+    explicit LabRow(int n)
+        : X(static_cast<size_t>(n)), Y(static_cast<size_t>(n)), Z(static_cast<size_t>(n)),
+          ix(static_cast<size_t>(n)), iy(static_cast<size_t>(n)), iz(static_cast<size_t>(n)),
+          cx(static_cast<size_t>(n)), cy(static_cast<size_t>(n)), cz(static_cast<size_t>(n))
+    {
+    }
+};
+
+__attribute__((target_clones("avx2", "default")))
+void labIndices(const double* X, const double* Y, const double* Z, int32_t* ix, int32_t* iy, int32_t* iz, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const double tx = X[i] / kXn;
+        const double tz = Z[i] / kZn;
+        // the tables end at 1; rounding may reach a little past it
+        ix[i] = static_cast<int32_t>(roundHalfEven(clampTo(tx * 10000.0, 0.0, 10000.0)));
+        iy[i] = static_cast<int32_t>(roundHalfEven(clampTo(Y[i] * 10000.0, 0.0, 10000.0)));
+        iz[i] = static_cast<int32_t>(roundHalfEven(clampTo(tz * 10000.0, 0.0, 10000.0)));
+    }
+}
+
+__attribute__((target_clones("avx2", "default")))
+void labFinish(const double* X, const double* Y, const double* Z, const double* cx, const double* cy,
+               const double* cz, int16_t* pl, int16_t* pa, int16_t* pb, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const double y = Y[i];
+        const double tx = X[i] / kXn;
+        const double tz = Z[i] / kZn;
+        const bool darkY = y <= kEpsilon;
+        const double fy = darkY ? kSlope * y + kOffset : cy[i];
+        const double L = darkY ? (y <= 0 ? 0.0 : kKappa * y) : 116.0 * fy - 16.0;
+        const double fx = tx <= kEpsilon ? kSlope * tx + kOffset : cx[i];
+        const double fz = tz <= kEpsilon ? kSlope * tz + kOffset : cz[i];
+        pl[i] = static_cast<int16_t>(roundHalfEven(clampTo(L * 200.0, -32768.0, 32767.0)));
+        pa[i] = static_cast<int16_t>(roundHalfEven(clampTo(500.0 * (fx - fy) * 200.0, -32768.0, 32767.0)));
+        pb[i] = static_cast<int16_t>(roundHalfEven(clampTo(200.0 * (fy - fz) * 200.0, -32768.0, 32767.0)));
+    }
+}
+
+// Row stages of the way back: the lightness and colour parts come from per-value tables, the
+// rest is arithmetic over the row; the encoding table is gathered at the end.
+__attribute__((target_clones("avx2", "default")))
+void rgbIndices(const double* fyRow, const double* yRow, const double* aRow, const double* bRow,
+                const double (*mi)[3], int32_t* ir, int32_t* ig, int32_t* ib, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const double fy = fyRow[i];
+        const double Y = yRow[i];
+        const double fx = fy + aRow[i];
+        const double fz = fy - bRow[i];
+        const double X = kXn * fInverse(fx);
+        const double Z = kZn * fInverse(fz);
+        const double r = mi[0][0] * X + mi[0][1] * Y + mi[0][2] * Z;
+        const double g = mi[1][0] * X + mi[1][1] * Y + mi[1][2] * Z;
+        const double b = mi[2][0] * X + mi[2][1] * Y + mi[2][2] * Z;
+        ir[i] = static_cast<int32_t>(roundHalfEven(clampTo(r, 0.0, 1.0) * 10000.0));
+        ig[i] = static_cast<int32_t>(roundHalfEven(clampTo(g, 0.0, 1.0) * 10000.0));
+        ib[i] = static_cast<int32_t>(roundHalfEven(clampTo(b, 0.0, 1.0) * 10000.0));
+    }
 }
 
 } // namespace
@@ -80,30 +156,26 @@ int TGlowbench_ProcModule::RgbToLab(const QImage& bitmap, TGlowbench_LabPlanes& 
     int16_t* const pb = planes.B();
     RunRowPass(h, static_cast<long long>(w) * h, &m_progress, [=](int y0, int y1) {
         const auto& m = cols->m;
+        LabRow t(w);
         for (int y = y0; y < y1; ++y) {
             const uint8_t* p = bits + y * bpl;
-            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
+            double* const X = t.X.data();
+            double* const Y = t.Y.data();
+            double* const Z = t.Z.data();
             for (int x = 0; x < w; ++x, p += 3) {
                 const int b = p[0], g = p[1], r = p[2];
-                const double X = m[0][0][r] + m[0][1][g] + m[0][2][b];
-                const double Y = m[1][0][r] + m[1][1][g] + m[1][2][b];
-                const double Z = m[2][0][r] + m[2][1][g] + m[2][2][b];
-                double L, fy;
-                if (Y <= kEpsilon) {
-                    L = Y <= 0 ? 0.0 : kKappa * Y;
-                    fy = kSlope * Y + kOffset;
-                } else {
-                    fy = cube[cubeIndex(Y)];
-                    L = 116.0 * fy - 16.0;
-                }
-                const double tx = X / kXn;
-                const double tz = Z / kZn;
-                const double fx = tx <= kEpsilon ? kSlope * tx + kOffset : static_cast<double>(cube[cubeIndex(tx)]);
-                const double fz = tz <= kEpsilon ? kSlope * tz + kOffset : static_cast<double>(cube[cubeIndex(tz)]);
-                pl[row + static_cast<size_t>(x)] = toInt16(L * 200.0);
-                pa[row + static_cast<size_t>(x)] = toInt16(500.0 * (fx - fy) * 200.0);
-                pb[row + static_cast<size_t>(x)] = toInt16(200.0 * (fy - fz) * 200.0);
+                X[x] = m[0][0][r] + m[0][1][g] + m[0][2][b];
+                Y[x] = m[1][0][r] + m[1][1][g] + m[1][2][b];
+                Z[x] = m[2][0][r] + m[2][1][g] + m[2][2][b];
             }
+            labIndices(X, Y, Z, t.ix.data(), t.iy.data(), t.iz.data(), w);
+            for (int x = 0; x < w; ++x) {
+                t.cx[static_cast<size_t>(x)] = cube[t.ix[static_cast<size_t>(x)]];
+                t.cy[static_cast<size_t>(x)] = cube[t.iy[static_cast<size_t>(x)]];
+                t.cz[static_cast<size_t>(x)] = cube[t.iz[static_cast<size_t>(x)]];
+            }
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
+            labFinish(X, Y, Z, t.cx.data(), t.cy.data(), t.cz.data(), pl + row, pa + row, pb + row, w);
         }
     });
     return Done;
@@ -367,36 +439,29 @@ int TGlowbench_ProcModule::UnsharpLab(QImage& bitmap, const TGlowbench_LabPlanes
     const double* const ta = fromA.data() + 32768;
     const double* const tb = fromB.data() + 32768;
 
-    RunRowPass(h, static_cast<long long>(w) * h, &m_progress, [=, &mi](int y0, int y1) {
-        // the loop reads its inputs from locals: byte stores could alias the closure
-        [](int y0, int y1, uchar* bits, qsizetype bpl, int w, const int16_t* pl, const int16_t* pa, const int16_t* pb, const int16_t* blurred, const uint8_t* enc, const Lightness* tl, const double* ta, const double* tb, int threshold, int amount, const double (*mi)[3]) {
-            for (int y = y0; y < y1; ++y) {
-                uint8_t* p = bits + y * bpl;
-                const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
-                for (int x = 0; x < w; ++x, p += 3) {
-                    const size_t at = row + static_cast<size_t>(x);
-                    const int L = SharpenedL(pl[at], blurred[at], threshold, amount);
-                    const double fy = tl[L].fy;
-                    const double Y = tl[L].Y;
-                    const double fx = fy + ta[pa[at]];
-                    const double fz = fy - tb[pb[at]];
-                    const double X = kXn * fInverse(fx);
-                    const double Z = kZn * fInverse(fz);
-                    const double rgb[3] = {mi[0][0] * X + mi[0][1] * Y + mi[0][2] * Z,
-                                           mi[1][0] * X + mi[1][1] * Y + mi[1][2] * Z,
-                                           mi[2][0] * X + mi[2][1] * Y + mi[2][2] * Z};
-                    uint8_t out[3];
-                    for (int c = 0; c < 3; ++c) {
-                        double v = rgb[c] > 0.0 ? rgb[c] : 0.0;   // maxsd/minsd, no branches
-                    v = v < 1.0 ? v : 1.0;
-                        out[c] = enc[RoundEven(v * 10000.0)];
-                    }
-                    p[2] = out[0];
-                    p[1] = out[1];
-                    p[0] = out[2];
-                }
+    const double(*const mip)[3] = mi;
+    RunRowPass(h, static_cast<long long>(w) * h, &m_progress, [=](int y0, int y1) {
+        std::vector<double> fyRow(static_cast<size_t>(w)), yRow(static_cast<size_t>(w));
+        std::vector<double> aRow(static_cast<size_t>(w)), bRow(static_cast<size_t>(w));
+        std::vector<int32_t> ir(static_cast<size_t>(w)), ig(static_cast<size_t>(w)), ib(static_cast<size_t>(w));
+        for (int y = y0; y < y1; ++y) {
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
+            for (int x = 0; x < w; ++x) {
+                const size_t at = row + static_cast<size_t>(x);
+                const Lightness& e = tl[SharpenedL(pl[at], blurred[at], threshold, amount)];
+                fyRow[static_cast<size_t>(x)] = e.fy;
+                yRow[static_cast<size_t>(x)] = e.Y;
+                aRow[static_cast<size_t>(x)] = ta[pa[at]];
+                bRow[static_cast<size_t>(x)] = tb[pb[at]];
             }
-        }(y0, y1, bits, bpl, w, pl, pa, pb, blurred, enc, tl, ta, tb, threshold, amount, mi);
+            rgbIndices(fyRow.data(), yRow.data(), aRow.data(), bRow.data(), mip, ir.data(), ig.data(), ib.data(), w);
+            uint8_t* p = bits + y * bpl;
+            for (int x = 0; x < w; ++x, p += 3) {
+                p[2] = enc[ir[static_cast<size_t>(x)]];
+                p[1] = enc[ig[static_cast<size_t>(x)]];
+                p[0] = enc[ib[static_cast<size_t>(x)]];
+            }
+        }
     });
     return Done;
 }

@@ -241,3 +241,95 @@ TEST(Blur, TinyPlanesClampAtTheEdges)
             EXPECT_EQ(v, 500);
     }
 }
+
+namespace {
+
+// The conversions written out plainly per pixel from the module's own tables and matrices.
+struct LabRef {
+    int l, a, b;
+};
+
+LabRef labOf(const TGlowbench_ProcModule& m, int r, int g, int b)
+{
+    const double R = m.decode(r), G = m.decode(g), B = m.decode(b);
+    double xyz[3];
+    for (int i = 0; i < 3; ++i)
+        xyz[i] = static_cast<double>(m.rgbToXyz(i, 0)) * R + static_cast<double>(m.rgbToXyz(i, 1)) * G +
+                 static_cast<double>(m.rgbToXyz(i, 2)) * B;
+    auto f = [&](double t) {
+        if (t <= 0.008856)
+            return 7.787 * t + 16.0 / 116.0;
+        return static_cast<double>(m.cubeRoot(t >= 1.0 ? 10000 : roundEven(t * 10000.0)));
+    };
+    const double Y = xyz[1];
+    const double fy = f(Y);
+    const double L = Y <= 0.008856 ? (Y <= 0 ? 0.0 : 903.3 * Y) : 116.0 * fy - 16.0;
+    const double fx = f(xyz[0] / 0.9504492);
+    const double fz = f(xyz[2] / 1.0889167);
+    return {roundEven(L * 200.0), roundEven(500.0 * (fx - fy) * 200.0), roundEven(200.0 * (fy - fz) * 200.0)};
+}
+
+Px rgbOf(const TGlowbench_ProcModule& m, int L, int a, int b)
+{
+    const float l = static_cast<float>(L) / 200.0f;
+    double fy, Y;
+    if (l > 7.999592) {
+        fy = (l + 16.0) / 116.0;
+        Y = fy * fy * fy;
+    } else {
+        Y = l / 903.3;
+        fy = 7.787 * Y + 16.0 / 116.0;
+    }
+    auto inv = [](double f) { return f > 0.206893 ? f * f * f : (f - 16.0 / 116.0) / 7.787; };
+    const double X = 0.9504492 * inv(fy + (a / 200.0) / 500.0);
+    const double Z = 1.0889167 * inv(fy - (b / 200.0) / 200.0);
+    int out[3];
+    for (int i = 0; i < 3; ++i) {
+        double v = static_cast<double>(m.xyzToRgb(i, 0)) * X + static_cast<double>(m.xyzToRgb(i, 1)) * Y +
+                   static_cast<double>(m.xyzToRgb(i, 2)) * Z;
+        v = std::clamp(v, 0.0, 1.0);
+        out[i] = m.encode(roundEven(v * 10000.0));
+    }
+    return {out[0], out[1], out[2]};
+}
+
+} // namespace
+
+TEST(Lab, EveryPixelMatchesThePlainFormulasBothWays)
+{
+    TGlowbench_ProcModule m;
+    // 301 x 233: threaded, odd row length, all byte values, plus the darkest corner of the cube
+    QImage img = noise(301, 233, 5);
+    for (int i = 0; i < 256; ++i) {
+        uint8_t* p = img.scanLine(i % 233) + 3 * (i % 50);
+        p[0] = static_cast<uint8_t>(i % 4);
+        p[1] = static_cast<uint8_t>(i % 7);
+        p[2] = static_cast<uint8_t>(i % 3);
+    }
+    TGlowbench_LabPlanes planes;
+    ASSERT_TRUE(planes.Allocate(img.width(), img.height()));
+    ASSERT_EQ(m.RgbToLab(img, planes), 0);
+    const int w = img.width();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < w; ++x) {
+            const Px p = at(img, x, y);
+            const LabRef e = labOf(m, p.r, p.g, p.b);
+            const size_t i = static_cast<size_t>(y * w + x);
+            ASSERT_EQ(planes.L()[i], e.l) << x << "," << y;
+            ASSERT_EQ(planes.A()[i], e.a) << x << "," << y;
+            ASSERT_EQ(planes.B()[i], e.b) << x << "," << y;
+        }
+    // sharpen with a blurred plane of our own making, then compare the way back
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> jitter(-900, 900);
+    for (size_t i = 0; i < static_cast<size_t>(w * img.height()); ++i)
+        planes.Blurred()[i] = static_cast<int16_t>(std::clamp(planes.L()[i] + jitter(rng), 0, 20000));
+    QImage out = img.copy();
+    ASSERT_EQ(m.UnsharpLab(out, planes, 3, 170, planes.Blurred()), 0);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y * w + x);
+            const int L = TGlowbench_ProcModule::SharpenedL(planes.L()[i], planes.Blurred()[i], 3, 170);
+            ASSERT_EQ(at(out, x, y), rgbOf(m, L, planes.A()[i], planes.B()[i])) << x << "," << y;
+        }
+}
