@@ -1,5 +1,6 @@
 #include "common/base/NumberFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -110,9 +111,17 @@ struct Digits {
 // The value's 15 significant digits, rounded to `decimals` places after the point.
 Digits roundedDigits(double absValue, int decimals, RoundMode mode)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", absValue);
     Digits r;
+    char buf[64];
+    if (absValue < 1e15 && absValue == std::floor(absValue)) {
+        // Whole numbers (most EXIF values) are exact: their digits need no rounding.
+        const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(absValue));
+        r.d.assign(buf, res.ptr);
+        r.point = int(r.d.size());
+        return r;
+    }
+    const auto res = std::to_chars(buf, buf + sizeof buf - 1, absValue, std::chars_format::scientific, 14);
+    *res.ptr = '\0';
     const char* p = buf;
     for (; *p && *p != 'e'; ++p) {
         if (*p >= '0' && *p <= '9')
