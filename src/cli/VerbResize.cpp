@@ -118,9 +118,9 @@ int run(const QStringList& args)
     const int w = info.width, h = info.height;
     int tw = o.width, th = o.height;
     if (tw == 0)
-        tw = int(std::lround(double(th) * w / h));
+        tw = int(std::nearbyint(double(th) * w / h));
     if (th == 0)
-        th = int(std::lround(double(tw) * h / w));
+        th = int(std::nearbyint(double(tw) * h / w));
     if (tw <= 0 || th <= 0)
         return fail(QStringLiteral("new size is zero"));
 
