@@ -188,8 +188,17 @@ void TMainBrowser::buildPanes()
     ShellTree->setHeaderHidden(true);
     ShellTree->setContextMenuPolicy(Qt::CustomContextMenu);
     ShellTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(ShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) { EnterFolder(TreeModel->filePath(index)); });
+    connect(ShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+        if (!syncingTree_)
+            EnterFolder(TreeModel->filePath(index));
+    });
+    // The model fills its levels in the background; the tree follows the current folder as
+    // soon as the level holding it is there.
+    connect(TreeModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        const QString current = QDir::cleanPath(w_.CurrentFolder());
+        if (!current.isEmpty() && (current == loaded || current.startsWith(loaded + QLatin1Char('/')) || loaded == QLatin1String("/")))
+            SyncTreeToCurrentFolder();
+    });
 
     GroupBar = new QToolBox(SplitLeft);
     GroupBar->setObjectName(QStringLiteral("GroupBar_ExifAndBasket"));
@@ -828,16 +837,32 @@ void TMainBrowser::GoToFolder(const QString& requested)
     QString path = requested;
     if (path.isEmpty() || !QFileInfo(path).isDir())
         path = QDir::homePath();
-    const QModelIndex index = TreeModel->index(QDir::cleanPath(path));
-    if (index.isValid()) {
-        ShellTree->setCurrentIndex(index);
-        ShellTree->scrollTo(index);
-    }
-    // The tree reports no change when it already stands there (a re-request lists again).
-    if (kx::common::WithTrailingBackslash(QDir::cleanPath(path)).compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0)
+    const QString folder = kx::common::WithTrailingBackslash(QDir::cleanPath(path));
+    // The listing runs here, once: the tree model loads its levels later and must not decide
+    // when (or whether) the folder is listed, or the file to select would be lost.
+    if (folder.compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0)
         ShellList->Refresh();
     else
-        EnterFolder(path);
+        EnterFolder(folder);
+    SyncTreeToCurrentFolder();
+}
+
+void TMainBrowser::SyncTreeToCurrentFolder()
+{
+    const QString folder = w_.CurrentFolder();
+    if (folder.isEmpty())
+        return;
+    const QString clean = QDir::cleanPath(folder);
+    const QModelIndex index = TreeModel->index(clean);
+    if (!index.isValid())
+        return;  // served again when the model has loaded the level (directoryLoaded)
+    if (ShellTree->currentIndex() != index) {
+        const bool old = syncingTree_;
+        syncingTree_ = true;
+        ShellTree->setCurrentIndex(index);
+        syncingTree_ = old;
+    }
+    ShellTree->scrollTo(index);
 }
 
 void TMainBrowser::RememberRecent(const QString& folder)

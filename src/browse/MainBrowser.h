@@ -67,6 +67,8 @@ public:
     // ---- Navigation ----
     void GoToFolder(const QString& folder);      // the tree goes there
     void EnterFolder(const QString& folder);     // the current folder changed
+    // The tree's current node follows the current folder (without listing it again).
+    void SyncTreeToCurrentFolder();
     void FolderListed();
     void ShowSelected(bool force);
     void NextPicture();
@@ -144,6 +146,7 @@ private:
     QString watched_;
     QStringList recent_;
     bool selectionEventsOn_ = true;
+    bool syncingTree_ = false;
     bool showing_ = false;
     bool reshow_ = false;
     int pendingKey_ = 0;

@@ -1,0 +1,139 @@
+#include "app/ProgramValues.h"
+#include "browse/FileListDisplay.h"
+#include "browse/FrmMain.h"
+#include "browse/ImageBasket.h"
+#include "browse/MainBrowser.h"
+#include "browse/PictureDisplay.h"
+#include "browse/ProgramObjects.h"
+#include "browse/ShellList.h"
+#include "imaging/ImageCodecs.h"
+#include "platform/MemoryRegistryBackend.h"
+#include "platform/SingleInstance.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kx::browse;
+
+// A freshly created main window, as the start sequence builds it, over a folder of eight JPEGs
+// that the folder tree has never visited.
+class StartWithFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& program = kx::app::Program();
+        program.TempFolder = temp.path() + "/";
+        program.Registry = std::make_unique<kx::app::TVxRegistryControl>(
+            std::make_unique<kx::platform::MemoryRegistryBackend>());
+        program.Registry->SetRootPath(kx::app::kSettingsRoot);
+        auto& o = Objects();
+        o.PictureDisplay = std::make_unique<TPictureDisplay>();
+        o.PictureDisplay->LoadSettings(*program.Registry);
+        o.FileListDisplay = std::make_unique<TFileListDisplay>(*program.Registry);
+        o.ImageBasket = std::make_unique<TImageBasket>(*program.Registry, 1024);
+        // A nested folder, so the tree has to load several levels before it can stand there.
+        QDir(pictures.path()).mkpath("deep/er/Photos");
+        folder = pictures.path() + "/deep/er/Photos/";
+        for (int i = 1; i <= 8; ++i)
+            writeJpeg(folder + QString("p%1.jpg").arg(i));
+        window = std::make_unique<TFrmMain>();
+        window->PrepareAtStart();
+        window->LoadLayout();
+        window->resize(900, 700);
+        b = window->Browser();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        auto& o = Objects();
+        o.ImageBasket.reset();
+        o.FileListDisplay.reset();
+        o.PictureDisplay.reset();
+        kx::app::Program().Registry.reset();
+        kx::app::Program().TempFolder.clear();
+    }
+    static void writeJpeg(const QString& path)
+    {
+        kx::imaging::Bitmap bm = kx::imaging::makeBitmap(64, 48);
+        bm.fill(Qt::darkCyan);
+        ASSERT_EQ(kx::imaging::encodeFile(path, bm), kx::imaging::ImageError::None);
+    }
+    QString treeFolder() const
+    {
+        return QDir::cleanPath(b->TreeModel->filePath(b->ShellTree->currentIndex())) + "/";
+    }
+    // Everything the request promises: listed, selected, focused, shown, tree standing there.
+    void expectShown(const QString& name)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(b->ShellList->Count(), 8, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(b->ShellList->SelectedIndex(), b->ShellList->IndexOfName(name), 5000);
+        EXPECT_EQ(b->ShellList->selectedItems().size(), 1);
+        EXPECT_EQ(Objects().PictureDisplay->FileName, folder + name);
+        EXPECT_TRUE(Objects().PictureDisplay->Loaded);
+        EXPECT_EQ(b->Status["Info_ImageFileIndex"]->text(),
+                  QString("%1/8").arg(b->ShellList->IndexOfName(name) + 1));
+        EXPECT_EQ(window->CurrentFolder(), folder);
+        QTRY_COMPARE_WITH_TIMEOUT(treeFolder(), folder, 5000);
+        EXPECT_TRUE(window->FileToSelectName().isEmpty());
+    }
+
+    QTemporaryDir temp;
+    QTemporaryDir pictures;
+    QString folder;
+    std::unique_ptr<TFrmMain> window;
+    TMainBrowser* b = nullptr;
+};
+
+TEST_F(StartWithFile, CommandLineFileIsSelectedShownAndTheTreeStandsOnItsFolder)
+{
+    window->SetCommandLineFile(folder + "p5.jpg");
+    window->show();
+    expectShown("p5.jpg");
+    EXPECT_TRUE(window->StartedWithFile());
+    // The selection survives the tree's own late loading of the folder levels.
+    QTest::qWait(300);
+    EXPECT_EQ(b->ShellList->SelectedIndex(), 4);
+    EXPECT_EQ(treeFolder(), folder);
+}
+
+TEST_F(StartWithFile, HandOverToAnotherFolderAndToTheCurrentFolderSelectsTheFile)
+{
+    QTemporaryDir other;
+    window->SetCommandLineFile(QString());
+    kx::app::Registry().WriteString("DirArea", "RecentViewDirectory01", other.path());
+    window->LoadLayout();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(window->CurrentFolder(), other.path() + "/", 5000);
+
+    const QString handOverFile = kx::app::Program().TempFolder + "~filetomess.tmp";
+    ASSERT_TRUE(kx::platform::WriteHandOverFile(handOverFile, QFile::encodeName(folder + "p3.jpg")));
+    window->HandOverMessage(kx::platform::kHandOverMessage);
+    expectShown("p3.jpg");
+
+    // Same folder: a refresh, then the named file.
+    ASSERT_TRUE(kx::platform::WriteHandOverFile(handOverFile, QFile::encodeName(folder + "P7.JPG")));
+    window->HandOverMessage(kx::platform::kHandOverMessage);
+    ASSERT_TRUE(kx::platform::WriteHandOverFile(handOverFile, QFile::encodeName(folder + "p7.jpg")));
+    window->HandOverMessage(kx::platform::kHandOverMessage);
+    expectShown("p7.jpg");
+}
+
+TEST_F(StartWithFile, WithoutAFileTheTreeStandsOnTheRecentFolder)
+{
+    kx::app::Registry().WriteString("DirArea", "RecentViewDirectory01", folder);
+    window->LoadLayout();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(window->CurrentFolder(), folder, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(treeFolder(), folder, 5000);
+    EXPECT_EQ(b->ShellList->Count(), 8);
+    EXPECT_EQ(b->ShellList->SelectedIndex(), -1);
+}
+
+} // namespace
