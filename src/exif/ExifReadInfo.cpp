@@ -149,6 +149,8 @@ void CExifInfo::DecodeStandardEntry(std::uint64_t entryPos, bool inIfd0, bool in
     switch (rule->kind) {
     case StdKind::Plain:
         SetItemValue(item, text);
+        if (tag == 0x8825 && (inIfd0 || inExifIfd))
+            GpsIfdPos = std::uint32_t(std::uint64_t(std::uint32_t(v)) + 10);
         break;
     case StdKind::Hex:
         SetItemValue(item, HexText(std::uint32_t(v)));

@@ -314,6 +314,21 @@ TEST(OlympusNotes, EntriesAndCounts)
     }
 }
 
+TEST(OlympusNotes, PictureInfoTextCorrectsTheBase)
+{
+    for (bool big : {false, true}) {
+        CExifInfo x;
+        readWithNote(x, big, "OLYMPUS", [&](std::uint32_t at) {
+            TiffBuilder m(big);
+            m.raw(0, 0x0208, 2, 14, str(std::string("[pictureInfo]") + '\0'));
+            m.ascii(0, 0x0209, "Owner of the camera");
+            // Every stored offset 0x300 too large; entry 0x0208 points at the "[pictureInfo]" text.
+            return concat(str(std::string("OLYMP\0\1\0", 8)), m.buildIfdOnly(0, at + 8 + 0x300));
+        });
+        EXPECT_EQ(x.ItemValue(120, 0), "Owner of the camera") << big;
+    }
+}
+
 TEST(CasioNotes, EntriesPrecedenceAndSwappedCount)
 {
     for (bool big : {false, true}) {

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace kx::test;
@@ -296,6 +297,35 @@ TEST(ExifSegment, OwnRecordFields)
     Bytes longComment = seg;
     longComment[seg.size() - 13] = 0xF0;
     EXPECT_EQ(x.ReadOwnRecord(r, longComment, std::uint32_t(longComment.size())), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Engines on several threads at once (each with its own buffer and text converters) read the
+// same pictures to the same results.
+TEST(ExifSegment, EnginesOnSeveralThreads)
+{
+    TiffBuilder t(false);
+    const int sub = t.addIfd(false);
+    t.raw(0, 0x010E, 2, 5, {0xC4, 0xE3, 0xBA, 0xC3, 0}).ascii(0, 0x010F, "Canon").pointer(0, 0x8769, sub);
+    t.rational(sub, 0x829A, 1, 250);
+    const Bytes file = Jpeg({App1(t.build())});
+    std::vector<std::string> results(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < results.size(); ++i) {
+        threads.emplace_back([&, i] {
+            CExifInfo x;
+            for (int k = 0; k < 200; ++k)
+                x.ReadExifInfoFromMemory(file);
+            results[i] = x.ItemValue(1, 0) + "|" + x.ItemValue(17, 1);
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    for (const std::string& r : results)
+        EXPECT_EQ(r, "你好|1/250秒");
 }
 
 } // namespace

@@ -243,7 +243,12 @@ private:
 // "FF E1" + length + "Exif\0\0" (or another header text) + TIFF + tail.
 inline Bytes App1(const Bytes& tiff, const Bytes& tail = {}, const std::string& header = std::string("Exif\0\0", 6))
 {
-    Bytes out = {0xFF, 0xE1, 0, 0};
+    Bytes out;
+    out.reserve(4 + header.size() + tiff.size() + tail.size());
+    out.push_back(0xFF);
+    out.push_back(0xE1);
+    out.push_back(0);
+    out.push_back(0);
     out.insert(out.end(), header.begin(), header.end());
     out.insert(out.end(), tiff.begin(), tiff.end());
     out.insert(out.end(), tail.begin(), tail.end());
