@@ -41,7 +41,6 @@
 #include <QActionGroup>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -62,8 +61,6 @@
 namespace kx::browse {
 
 namespace {
-
-const QString kHomePage = QStringLiteral("https://github.com/kaleidopix/kaleidopix");
 
 struct HourGlass {
     HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -1470,50 +1467,36 @@ void TMainBrowser::SaveSplitters()
 
 void TMainBrowser::ShowAbout()
 {
+    // No home page is known for this build, so the window offers none.
     QDialog dlg(&w_);
     dlg.setObjectName(QStringLiteral("FrmAbout"));
     dlg.setWindowTitle(QStringLiteral("关于Zoma数码照片浏览器"));
     auto* layout = new QVBoxLayout(&dlg);
     layout->addWidget(new QLabel(QStringLiteral("Zoma数码照片浏览器"), &dlg));
     layout->addWidget(new QLabel(QStringLiteral("ver 5.8"), &dlg));
-    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kHomePage), &dlg);
-    link->setOpenExternalLinks(true);
-    layout->addWidget(link);
     auto* buttons = new QDialogButtonBox(&dlg);
     QPushButton* ok = buttons->addButton(QStringLiteral("确　定"), QDialogButtonBox::AcceptRole);
-    QPushButton* visit = buttons->addButton(QStringLiteral("访问主页"), QDialogButtonBox::ActionRole);
     connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
-    connect(visit, &QPushButton::clicked, &dlg, [] { QDesktopServices::openUrl(QUrl(kHomePage)); });
     layout->addWidget(buttons);
     dlg.exec();
 }
 
+QString TMainBrowser::HelpFilePath()
+{
+    const QString exeFolder = kx::app::Program().ExeFolder;
+    const QString folder = exeFolder.isEmpty() ? kx::common::WithTrailingBackslash(QCoreApplication::applicationDirPath()) : exeFolder;
+    return folder + QStringLiteral("Kaleidopix.chm");
+}
+
 void TMainBrowser::ShowHelp()
 {
-    const QString file = kx::app::Program().ExeFolder + QStringLiteral("Kaleidopix.chm");
-    if (!kx::app::Program().ExeFolder.isEmpty() && QFileInfo(file).isFile()) {
+    const QString file = HelpFilePath();
+    if (QFileInfo(file).isFile()) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
         return;
     }
     w_.SetBusy(true);
-    QDialog dlg(&w_);
-    dlg.setObjectName(QStringLiteral("FrmKaleidopixHelp"));
-    dlg.setWindowTitle(QStringLiteral("Zoma数码照片浏览器帮助"));
-    auto* layout = new QVBoxLayout(&dlg);
-    auto* text = new QPlainTextEdit(&dlg);
-    text->setReadOnly(true);
-    text->setPlainText(QStringLiteral("未找到帮助文件，请到主页重新下载，地址为：\n\n") + kHomePage);
-    layout->addWidget(text);
-    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kHomePage), &dlg);
-    link->setOpenExternalLinks(true);
-    layout->addWidget(link);
-    auto* buttons = new QDialogButtonBox(&dlg);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确　定"), QDialogButtonBox::AcceptRole);
-    QPushButton* visit = buttons->addButton(QStringLiteral("访问主页"), QDialogButtonBox::ActionRole);
-    connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
-    connect(visit, &QPushButton::clicked, &dlg, [] { QDesktopServices::openUrl(QUrl(kHomePage)); });
-    layout->addWidget(buttons);
-    dlg.exec();
+    Warning(QStringLiteral("未找到帮助文件：\n%1").arg(QDir::toNativeSeparators(file)), QStringLiteral("提 示"));
     w_.SetBusy(false);
     EndBusy();
 }

@@ -109,7 +109,9 @@ public:
     std::function<bool(const QStringList& files, bool permanent)> ConfirmDelete;
 
     void ShowAbout();
+    // Opens the help file beside the program, or says where it was looked for.
     void ShowHelp();
+    static QString HelpFilePath();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

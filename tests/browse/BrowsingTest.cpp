@@ -227,3 +227,24 @@ TEST_F(Browsing, ThumbnailModeMirrorsTheListAndSizeChangeRebuilds)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Browsing, HelpWithoutItsFileSaysWhereItWasLookedFor)
+{
+    QTemporaryDir exe;
+    kx::app::Program().ExeFolder = exe.path() + "/";
+    const QString expected = QString::fromUtf8("提 示|未找到帮助文件：\n") + exe.path() + "/Kaleidopix.chm";
+    EXPECT_TRUE(b->DispatchKey(TMainBrowser::ScanCodeOf(Qt::Key_F1, false)));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], expected);
+    EXPECT_FALSE(warnings[0].contains("http"));
+    EXPECT_FALSE(window->Busy());
+    // Without a known program folder the running program's folder is the place looked in.
+    kx::app::Program().ExeFolder.clear();
+    b->ShowHelp();
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[1].endsWith(QCoreApplication::applicationDirPath() + "/Kaleidopix.chm"));
+}
+
+} // namespace
