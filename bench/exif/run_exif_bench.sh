@@ -70,17 +70,27 @@ else
   done
 fi
 
-# CPU time (user + system) of one run each: on a shared, busy machine the wall clock also
-# measures the waits for a core, CPU time does not.
-declare -A cpu
-for name in full quick exiv2 exiftool; do
-  var="cmd_$name"
-  cpu[$name]=$( { /usr/bin/time -f "%U %S" bash -c "${!var}" ; } 2>&1 >/dev/null | tail -1 | awk '{print $1 + $2}')
-done
-echo "cpu seconds: full ${cpu[full]}, quick ${cpu[quick]}, exiv2 ${cpu[exiv2]}, exiftool ${cpu[exiftool]}"
-python3 -c "
-f, q, e, t = ${cpu[full]} or 0.005, ${cpu[quick]} or 0.005, ${cpu[exiv2]}, ${cpu[exiftool]}
-print(f'cpu: full read vs exiv2 {e / f:.1f}x, vs exiftool {t / f:.1f}x; quick scan {$quick_count / q:.0f} files per cpu-second')"
+# CPU time (user + system, best of 3): on a shared, busy machine the wall clock also measures
+# the waits for a core, CPU time does not.
+python3 - "$count" "$quick_count" "$cmd_full" "$cmd_quick" "$cmd_exiv2" "$cmd_exiftool" "$cmd_cli_start" <<'PY'
+import resource, subprocess, sys
+count, qcount = int(sys.argv[1]), int(sys.argv[2])
+def cpu(cmd, runs=3):
+    best = None
+    for _ in range(runs):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        subprocess.run(["bash", "-c", cmd])
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        t = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+        best = t if best is None else min(best, t)
+    return best
+full, quick, exiv2 = cpu(sys.argv[3]), cpu(sys.argv[4]), cpu(sys.argv[5])
+exiftool, start = cpu(sys.argv[6], 1), cpu(sys.argv[7])
+print(f"cpu: full read {full*1000:.1f} ms, quick scan {quick*1000:.1f} ms, exiv2 {exiv2*1000:.1f} ms, "
+      f"exiftool {exiftool*1000:.0f} ms, kaleidopix-cli start-up {start*1000:.1f} ms")
+print(f"cpu: full read vs exiv2 {exiv2/full:.1f}x, vs exiftool {exiftool/full:.1f}x; "
+      f"quick scan {qcount/quick:.0f} files per cpu-second")
+PY
 
 python3 - "$count" "$quick_count" "${mean[full]}" "${mean[quick]}" "${mean[exiv2]}" "${mean[exiftool]}" \
   "${mean[cli_start]}" "${mean[exiv2_start]}" <<'PY'
