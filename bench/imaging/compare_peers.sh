@@ -73,10 +73,13 @@ echo "  vipsthumbnail / kaleidopix = $(ratio "$vp" "$kp")  (target >= 1)"
 
 echo "== 3. turn a 24-megapixel bitmap by 90 degrees"
 "$bench" --benchmark_filter='BM_Copy24MP|BM_Turn90_24MP|BM_Turn270_24MP|BM_Lanczos3|BM_JpegDecode|BM_ResizePipeline' \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_out="$work/bench.json" --benchmark_out_format=json >/dev/null
 python3 - "$work/bench.json" <<'PY'
 import json, sys
-b = {x['name']: x['real_time'] for x in json.load(open(sys.argv[1]))['benchmarks']}
+# Medians of five repetitions: the machine may be busy with other work.
+b = {x['run_name']: x['real_time'] for x in json.load(open(sys.argv[1]))['benchmarks']
+     if x.get('aggregate_name') == 'median'}
 for k, v in b.items():
     print(f"  {k}: {v:.1f} ms")
 copy = b['BM_Copy24MP']

@@ -30,6 +30,14 @@ QByteArray readEmbeddedThumbnail(const QString& path)
     if (pos <= 0 || length <= 0)
         return {};
     length = std::min(length, kMaxThumbnailBytes);
+    // The thumbnail normally lies inside the segment the reader has just loaded.
+    const qint64 inSegment = reader->ThumbPos;
+    if (inSegment > 0 && inSegment + length <= qint64(reader->LoadedSize)
+        && inSegment + length <= qint64(reader->Segment.size())) {
+        const char* p = reinterpret_cast<const char*>(reader->Segment.data()) + inSegment;
+        if (length >= 4 && uint8_t(p[0]) == 0xFF && uint8_t(p[1]) == 0xD8)
+            return QByteArray(p, qsizetype(length));
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || !f.seek(pos))
         return {};

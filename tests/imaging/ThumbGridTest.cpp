@@ -1,6 +1,13 @@
 #include "TestImages.h"
 
 #include "imaging/ImageCodecs.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QJsonObject>
 #include "imaging/ThumbGrid.h"
 #include "imaging/ThumbProvider.h"
 
@@ -207,4 +214,36 @@ TEST(ThumbGrid, ShownEntriesReceiveTheirThumbnails)
     while (spy.count() < 3)
         ASSERT_TRUE(spy.wait(5000));
     EXPECT_EQ(grid.thumbnail(2).size(), QSize(40, 30));
+}
+
+TEST(EmbeddedThumbnailReader, MatchesTheReferenceOffsetsOfTheCorpus)
+{
+    KX_REQUIRE_CORPUS();
+    const EmbeddedThumbnailFn read = defaultEmbeddedThumbnailReader();
+    int compared = 0;
+    for (const std::string& file : kx::test::corpusJpegs()) {
+        const QString path = QString::fromStdString(file);
+        if (QFileInfo(path).fileName().startsWith(QLatin1String("broken_")))
+            continue;
+        QFile json(path + QStringLiteral(".n.json"));
+        if (!json.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonObject ref = QJsonDocument::fromJson(json.readAll()).array().at(0).toObject();
+        const QByteArray got = read(path);
+        if (!ref.contains(QLatin1String("IFD1:ThumbnailOffset"))) {
+            EXPECT_TRUE(got.isEmpty()) << file;
+            continue;
+        }
+        const qint64 offset = ref.value(QLatin1String("IFD1:ThumbnailOffset")).toInteger();
+        const qint64 length = ref.value(QLatin1String("IFD1:ThumbnailLength")).toInteger();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        // ExifTool counts from the TIFF header; find the bytes it names in the file.
+        const QByteArray all = f.readAll();
+        ASSERT_FALSE(got.isEmpty()) << file;
+        EXPECT_EQ(got.size(), length) << file;
+        EXPECT_GE(all.indexOf(got), offset) << file;
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
 }
