@@ -36,45 +36,50 @@ trap 'rm -rf "$work"' EXIT
 pic="$work/picture24mp.jpg"
 "$bench" --write-picture "$pic"
 
-# best wall-clock time of $runs runs, in milliseconds
+# "wall_ms cpu_ms" of the run with the best wall-clock time out of $runs; CPU is user + system of
+# every thread, the steadier figure when other work shares the machine
 best_ms() {
-  local best=""
+  local best="" bestcpu=""
   for _ in $(seq "$runs"); do
-    local t0 t1 ms
+    local t0 t1 ms cpu
     t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1
+    /usr/bin/time -o "$work/time.txt" -f '%U %S' "$@" >/dev/null 2>&1
+    cpu=$(tail -n 1 "$work/time.txt" | awk '{printf "%d", ($1 + $2) * 1000}')
     t1=$(date +%s%N)
     ms=$(( (t1 - t0) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; bestcpu=$cpu; fi
   done
-  echo "$best"
+  echo "$best $bestcpu"
 }
 
-vips_ms=$(best_ms vips sharpen "$pic" "$work/vips.jpg" --sigma 2)
-im_ms=$(best_ms convert "$pic" -unsharp 0x2 "$work/im.jpg")
-ours_ms=$("$bench" --benchmark_filter='BM_SharpenPipeline' --benchmark_color=false 2>/dev/null | sed -n 's/.*SHARPEN_PIPELINE_MS=//p')
+read -r vips_ms vips_cpu < <(best_ms vips sharpen "$pic" "$work/vips.jpg" --sigma 2)
+read -r im_ms im_cpu < <(best_ms convert "$pic" -unsharp 0x2 "$work/im.jpg")
+ours_out=$("$bench" --benchmark_filter='BM_SharpenPipeline' --benchmark_repetitions=$runs --benchmark_color=false 2>/dev/null)
+ours_ms=$(sed -n 's/.*SHARPEN_PIPELINE_MS=//p' <<<"$ours_out")
+ours_cpu=$(sed -n 's/.*SHARPEN_PIPELINE_CPU_MS=//p' <<<"$ours_out")
 cli_ms=""
+cli_cpu=""
 if [ -n "$cli" ]; then
-  cli_ms=$(best_ms "$cli" adjust unsharp --radius 2 --amount 100 --threshold 2 "$pic" "$work/ours.jpg")
+  read -r cli_ms cli_cpu < <(best_ms "$cli" adjust unsharp --radius 2 --amount 100 --threshold 2 "$pic" "$work/ours.jpg")
 fi
 
 echo
 echo "Sharpening one 24-megapixel picture (6000 x 4000), best of $runs, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '  %-52s %8s ms\n' "vips sharpen --sigma 2 (incl. JPEG read + write)" "$vips_ms"
-printf '  %-52s %8s ms\n' "ImageMagick -unsharp 0x2 (incl. JPEG read + write)" "$im_ms"
-printf '  %-52s %8s ms\n' "workshop RgbToLab + BlurPlane(2) + UnsharpLab (pixels only)" "$ours_ms"
+printf '  %-62s %8s ms wall %8s ms CPU\n' "vips sharpen --sigma 2 (incl. JPEG read + write)" "$vips_ms" "$vips_cpu"
+printf '  %-62s %8s ms wall %8s ms CPU\n' "ImageMagick -unsharp 0x2 (incl. JPEG read + write)" "$im_ms" "$im_cpu"
+printf '  %-62s %8s ms wall %8s ms CPU\n' "workshop RgbToLab + BlurPlane(2) + UnsharpLab (pixels only)" "$ours_ms" "$ours_cpu"
 if [ -n "$cli_ms" ]; then
-  printf '  %-52s %8s ms\n' "kaleidopix-cli adjust unsharp (incl. JPEG read + write)" "$cli_ms"
+  printf '  %-62s %8s ms wall %8s ms CPU\n' "kaleidopix-cli adjust unsharp (incl. JPEG read + write)" "$cli_ms" "$cli_cpu"
 fi
 echo
-awk -v o="$ours_ms" -v v="$vips_ms" -v m="$im_ms" 'BEGIN {
-  printf "  vips / workshop (pixels only)        %6.2fx  (target: above 1)\n", v / o;
-  printf "  ImageMagick / workshop (pixels only) %6.2fx  (target: at least 4)\n", m / o;
+awk -v o="$ours_ms" -v v="$vips_ms" -v m="$im_ms" -v oc="$ours_cpu" -v vc="$vips_cpu" -v mc="$im_cpu" 'BEGIN {
+  printf "  vips / workshop (pixels only)        wall %6.2fx  CPU %6.2fx  (target: above 1)\n", v / o, vc / oc;
+  printf "  ImageMagick / workshop (pixels only) wall %6.2fx  CPU %6.2fx  (target: at least 4)\n", m / o, mc / oc;
 }'
 if [ -n "$cli_ms" ]; then
-  awk -v c="$cli_ms" -v v="$vips_ms" -v m="$im_ms" 'BEGIN {
-    printf "  vips / kaleidopix-cli (both with files)        %6.2fx\n", v / c;
-    printf "  ImageMagick / kaleidopix-cli (both with files) %6.2fx\n", m / c;
+  awk -v c="$cli_ms" -v v="$vips_ms" -v m="$im_ms" -v cc="$cli_cpu" -v vc="$vips_cpu" -v mc="$im_cpu" 'BEGIN {
+    printf "  vips / kaleidopix-cli (both with files)        wall %6.2fx  CPU %6.2fx\n", v / c, vc / cc;
+    printf "  ImageMagick / kaleidopix-cli (both with files) wall %6.2fx  CPU %6.2fx\n", m / c, mc / cc;
   }'
 fi
 echo "The peers' figures include their file reading and writing; the in-process workshop figure does not."
