@@ -87,7 +87,7 @@ void TFrmMain::LoadLayout()
     browser_->LoadLayout();
 }
 
-void TFrmMain::trace(const QString& line) const
+void TFrmMain::Trace(const QString& line) const
 {
     if (qEnvironmentVariable("KALEIDOPIX_TRACE_HANDOVER") != QLatin1String("1"))
         return;
@@ -104,7 +104,7 @@ void TFrmMain::OpenFileRequest(const QString& path)
     selectFolder_ = kx::common::WithTrailingBackslash(info.absolutePath());
     selectName_ = info.fileName();
     const bool otherFolder = selectFolder_.compare(currentFolder_, Qt::CaseInsensitive) != 0;
-    trace(QStringLiteral("open-file\t%1\t%2\t%3")
+    Trace(QStringLiteral("open-file\t%1\t%2\t%3")
               .arg(selectFolder_, selectName_, otherFolder ? QStringLiteral("navigate") : QStringLiteral("refresh")));
     if (otherFolder)
         emit navigateRequested(selectFolder_);
@@ -128,7 +128,7 @@ void TFrmMain::ReceiveHandOver()
         return;
     if (!ready_ || busy_ || SlideShowRunning() || editingLabel_) {
         QFile::remove(file);
-        trace(QStringLiteral("dropped\tnot ready"));
+        Trace(QStringLiteral("dropped\tnot ready"));
         return;
     }
     QByteArray bytes;
@@ -136,10 +136,10 @@ void TFrmMain::ReceiveHandOver()
     case kx::platform::HandOverRead::Missing:
         return;
     case kx::platform::HandOverRead::Unreadable:
-        trace(QStringLiteral("dropped\tunreadable"));
+        Trace(QStringLiteral("dropped\tunreadable"));
         return;
     case kx::platform::HandOverRead::TooLong:
-        trace(QStringLiteral("dropped\ttoo long"));
+        Trace(QStringLiteral("dropped\ttoo long"));
         return;
     case kx::platform::HandOverRead::Ok:
         break;

@@ -15,7 +15,8 @@ class TMainBrowser;
 // Test hook: with the environment variable KALEIDOPIX_TRACE_HANDOVER=1 the window prints one
 // line to stdout for every open-file request it runs:
 //   open-file<TAB><folder with trailing '/'><TAB><file name><TAB>navigate|refresh
-// and one for every hand-over it drops: dropped<TAB><reason>.
+// one for every hand-over it drops: dropped<TAB><reason>, and one for every picture the
+// browsing panes show: shown<TAB><full path>.
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -63,6 +64,9 @@ public:
     // The browsing panes, menus and keys of this window.
     TMainBrowser* Browser() const { return browser_; }
 
+    // One line of the test hook above (nothing unless it is switched on).
+    void Trace(const QString& line) const;
+
 public slots:
     // A message number from a later instance; only the hand-over message is served.
     void HandOverMessage(quint32 message);
@@ -85,7 +89,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void trace(const QString& line) const;
     void BringToFront();
 
     bool ready_ = false;

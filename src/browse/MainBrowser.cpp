@@ -45,7 +45,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -220,16 +219,21 @@ void TMainBrowser::buildPanes()
     basketLayout->addWidget(BasketGrid);
     GroupBar->addItem(basketGroup, QStringLiteral("图像收集篮"));
 
-    auto* listStack = new QStackedWidget(SplitRight);
+    // One of the two views is visible at a time; a plain layout gives the shown one the pane.
+    auto* listStack = new QWidget(SplitRight);
     listStack->setObjectName(QStringLiteral("Panel_FileList"));
+    auto* listLayout = new QVBoxLayout(listStack);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
     ShellList = new TShellList(listStack);
     ShellList->setObjectName(QStringLiteral("ShellList_MainWindow"));
     ShellList->setContextMenuPolicy(Qt::CustomContextMenu);
     Thumbnails = new kx::imaging::ThumbGrid(listStack);
     Thumbnails->setObjectName(QStringLiteral("FileList_Thumbnails"));
     Thumbnails->setContextMenuPolicy(Qt::CustomContextMenu);
-    listStack->addWidget(ShellList);
-    listStack->addWidget(Thumbnails);
+    listLayout->addWidget(ShellList);
+    listLayout->addWidget(Thumbnails);
+    Thumbnails->hide();
     connect(ShellList, &QWidget::windowTitleChanged, this, [] {});
     SingleView = new kx::imaging::ImageView(SplitRight);
     SingleView->setObjectName(QStringLiteral("Image_SingleView"));
@@ -860,6 +864,12 @@ void TMainBrowser::SyncTreeToCurrentFolder()
         syncingTree_ = old;
     }
     ShellTree->scrollTo(index);
+    // The view lays out new levels later; scroll again once it has.
+    QTimer::singleShot(0, this, [this] {
+        const QModelIndex current = TreeModel->index(QDir::cleanPath(w_.CurrentFolder()));
+        if (current.isValid() && current == ShellTree->currentIndex())
+            ShellTree->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    });
 }
 
 void TMainBrowser::RememberRecent(const QString& folder)
@@ -1014,6 +1024,8 @@ void TMainBrowser::ShowSelected(bool force)
             display_->ShowPicture();
         else
             display_->UpdateStatus();
+        if (display_->Loaded)
+            w_.Trace(QStringLiteral("shown\t") + display_->FileName);
         LoadIndicator->setValue(0);
         if (display_->PreloadRequested && ShellList->Count() > 1)
             display_->PreloadPicture(ShellList->FullPath((index + 1) % ShellList->Count()));

@@ -14,7 +14,6 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QSplitter;
-class QStackedWidget;
 class QTimer;
 class QToolBox;
 class QToolButton;
