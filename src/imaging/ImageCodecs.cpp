@@ -128,12 +128,18 @@ DecodeResult decodeFile(const QString& path, const DecodeOptions& options)
         result.error = ImageError::FileMissing;
         return result;
     }
+    // Whole files are read into memory; nothing we decode is near this size.
+    constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+    if (fi.size() > kMaxFileBytes) {
+        result.error = ImageError::TooLarge;
+        return result;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         result.error = ImageError::ReadFailed;
         return result;
     }
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = f.read(kMaxFileBytes);
     if (f.error() != QFileDevice::NoError) {
         result.error = ImageError::ReadFailed;
         return result;
