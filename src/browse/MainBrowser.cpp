@@ -184,6 +184,8 @@ void TMainBrowser::buildPanes()
     ShellTree->setHeaderHidden(true);
     ShellTree->setContextMenuPolicy(Qt::CustomContextMenu);
     ShellTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The floors of bars 1 and 2 (60 and 50) are the panes' own minimum heights.
+    ShellTree->setMinimumHeight(60);
     connect(ShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
         if (!syncingTree_)
             EnterFolder(TreeModel->filePath(index));
@@ -225,6 +227,7 @@ void TMainBrowser::buildPanes()
     auto* listLayout = new QVBoxLayout(listStack);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
+    listStack->setMinimumHeight(50);
     ShellList = new TShellList(listStack);
     ShellList->setObjectName(QStringLiteral("ShellList_MainWindow"));
     ShellList->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -1409,6 +1412,9 @@ void TMainBrowser::LoadLayout()
     if (!reg)
         return;
     const QString section = QStringLiteral("MainWindow");
+    // The bars depend on the client height: lay the window out at its new size first.
+    if (w_.layout())
+        w_.layout()->activate();
     const int bar0 = reg->ReadInteger(section, QStringLiteral("TLPWidth"), 210);
     const int bar1 = Bar1Position(reg->ReadInteger(section, QStringLiteral("TLPHeight"), 0), w_.height(),
                                   w_.centralWidget()->height() > 0 ? w_.centralWidget()->height() : w_.height());
