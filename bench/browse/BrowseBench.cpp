@@ -1,0 +1,151 @@
+// Browsing benchmark, run offscreen on a folder prepared by prepare_folder.sh:
+//  1. opening the folder in thumbnail mode until every cell has its thumbnail (ms per file),
+//     scrolling the grid on as a user would once the visible cells are filled;
+//  2. the GUI thread's longest block meanwhile (largest gap of a 5 ms heartbeat timer);
+//  3. stepping to the next picture when it is preloaded, until it is shown and painted.
+// Usage: bench_browse FOLDER [STEPS]
+#include "app/ProgramValues.h"
+#include "browse/FileListDisplay.h"
+#include "browse/FrmMain.h"
+#include "browse/MainBrowser.h"
+#include "browse/PictureDisplay.h"
+#include "browse/ProgramObjects.h"
+#include "imaging/ImageView.h"
+#include "imaging/ThumbGrid.h"
+#include "platform/MemoryRegistryBackend.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace kx::browse;
+
+namespace {
+
+void pump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER [STEPS]\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
+    const int steps = argc > 2 ? std::max(1, atoi(argv[2])) : 40;
+
+    // The program-wide objects as the start sequence makes them, over an in-memory store.
+    QTemporaryDir temp;
+    auto& program = kx::app::Program();
+    program.TempFolder = temp.path() + QLatin1Char('/');
+    program.Registry = std::make_unique<kx::app::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    program.Registry->SetRootPath(kx::app::kSettingsRoot);
+    CreateEngines(*program.Registry, 1280);
+    auto& o = Objects();
+    o.PictureDisplay->LoadSettings(*program.Registry);
+#if KX_HAVE_EXIF_PANEL
+    o.ExifPanel->LoadSettings();
+#endif
+    o.FileListDisplay->LoadSettings();
+
+    auto window = std::make_unique<TFrmMain>();
+    window->PrepareAtStart();
+    o.PictureDisplay->EnterWindowedState();
+    window->LoadLayout();
+    window->show();
+    pump(200);
+    TMainBrowser* b = window->Browser();
+    kx::imaging::ThumbGrid* grid = b->Thumbnails;
+    o.FileListDisplay->ShowThumbnails();
+    pump(50);
+
+    // ---- 1 and 2: open the folder, fill every cell, watch the heartbeat ----
+    const int files = int(QDir(folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.JPG")}, QDir::Files).size());
+    QSet<int> arrived;
+    QElapsedTimer clock;
+    qint64 lastBeat = 0, maxGap = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(5);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        maxGap = std::max(maxGap, now - lastBeat);
+        lastBeat = now;
+    });
+    QEventLoop loop;
+    auto moveOn = [&] {
+        if (grid->count() > 0 && arrived.size() >= grid->count()) {
+            loop.quit();
+            return;
+        }
+        int first = 0;
+        while (first < grid->count() && arrived.contains(first))
+            ++first;
+        // The visible cells are all in: scroll on to the first empty one.
+        if (first < grid->count() && !grid->cellRect(first).intersects(grid->viewport()->rect()))
+            grid->scrollToIndex(first);
+    };
+    QObject::connect(grid, &kx::imaging::ThumbGrid::thumbnailArrived, [&](int index) {
+        arrived.insert(index);
+        moveOn();
+    });
+    QTimer nudge;
+    nudge.setInterval(20);
+    QObject::connect(&nudge, &QTimer::timeout, moveOn);
+    qint64 fillNs = 0;
+    QTimer::singleShot(0, [&] {
+        clock.start();
+        lastBeat = 0;
+        heartbeat.start();
+        nudge.start();
+        b->GoToFolder(folder);
+    });
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    loop.exec();
+    fillNs = clock.nsecsElapsed();
+    heartbeat.stop();
+    nudge.stop();
+    const int listed = grid->count();
+
+    // ---- 3: next picture when preloaded ----
+    o.FileListDisplay->ShowNames();
+    pump(50);
+    b->FirstPicture();
+    std::vector<double> stepMs;
+    for (int i = 0; i < steps; ++i) {
+        o.PictureDisplay->WaitForPreload();
+        pump(20);
+        QElapsedTimer t;
+        t.start();
+        b->NextPicture();
+        b->SingleView->viewport()->repaint();
+        stepMs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(stepMs.begin(), stepMs.end());
+
+    std::printf("folder: %d picture files, %d listed, %d thumbnails arrived\n", files, listed, int(arrived.size()));
+    std::printf("fill every thumbnail cell: %.1f ms total, %.3f ms per file\n", double(fillNs) / 1e6,
+                listed ? double(fillNs) / 1e6 / listed : 0.0);
+    std::printf("GUI thread longest block while loading (5 ms heartbeat max gap): %.1f ms\n", double(maxGap) / 1e6);
+    if (!stepMs.empty())
+        std::printf("next picture, preloaded, %d steps: median %.2f ms, max %.2f ms\n", int(stepMs.size()),
+                    stepMs[stepMs.size() / 2], stepMs.back());
+    window.reset();
+    return arrived.size() >= listed && listed > 0 ? 0 : 1;
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds bench_browse, prepares a folder of 700 camera JPEGs with EXIF thumbnails and runs the
+# browsing benchmark offscreen.
+# Usage: bench/browse/run_bench.sh [build folder] [count]   (defaults: build-bench, 700)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-$root/build-bench}"
+count="${2:-700}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target bench_browse -j2
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$root/bench/browse/prepare_folder.sh" "$work/pictures" "$count"
+# Read the files once so the first measurement does not time the disk.
+cat "$work"/pictures/*.jpg >/dev/null
+QT_QPA_PLATFORM=offscreen "$build/bench/browse/bench_browse" "$work/pictures" 40
