@@ -237,7 +237,8 @@ TEST(Codecs, DamagedInputsEndWithAnErrorNeverACrash)
         const DecodeResult r = decodeBytes(u8(flipped), size_t(flipped.size()));
         EXPECT_TRUE(r.error != ImageError::None || !r.bitmap.isNull()) << ext;
     }
-    const QByteArray garbage("\xFF\xD8\xFF\xC0\x00\x11\x08\xFF\xFF\xFF\xFF\x03garbage", 22);
+    static const char kGarbage[] = "\xFF\xD8\xFF\xC0\x00\x11\x08\xFF\xFF\xFF\xFF\x03garbage";
+    const QByteArray garbage(kGarbage, sizeof kGarbage - 1);
     EXPECT_NE(decodeBytes(u8(garbage), size_t(garbage.size())).error, ImageError::None);
     EXPECT_EQ(decodeBytes(nullptr, 0).error, ImageError::UnknownFormat);
 }
