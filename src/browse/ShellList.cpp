@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -142,6 +143,26 @@ int TShellList::IndexOfName(const QString& name) const
         if (item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+void TShellList::mousePressEvent(QMouseEvent* event)
+{
+    const int focused = FocusedIndex();
+    QListWidgetItem* clicked = itemAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ShiftModifier) || !clicked || focused < 0 ||
+        editing_) {
+        QListWidget::mousePressEvent(event);
+        return;
+    }
+    const int to = row(clicked);
+    const QModelIndex top = model()->index(std::min(focused, to), 0, rootIndex());
+    const QModelIndex bottom = model()->index(std::max(focused, to), 0, rootIndex());
+    const auto command = (event->modifiers() & Qt::ControlModifier) ? QItemSelectionModel::Select
+                                                                     : QItemSelectionModel::ClearAndSelect;
+    // The focus moves first, so the one selection change finds the clicked entry focused.
+    selectionModel()->setCurrentIndex(model()->index(to, 0, rootIndex()), QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(top, bottom), command);
+    event->accept();
 }
 
 void TShellList::EditLabel(int index)

@@ -47,6 +47,11 @@ signals:
     void renameFailed(const QString& message);
     void editingChanged(bool on);
 
+protected:
+    // Shift with the left button selects from the focused entry (wherever the focus came from)
+    // to the clicked one; with Ctrl as well, the entries selected before stay selected.
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     void commitRename(QListWidgetItem* item);
 

@@ -1,0 +1,163 @@
+#include "app/ProgramValues.h"
+#include "browse/FileListDisplay.h"
+#include "browse/FrmMain.h"
+#include "browse/ImageBasket.h"
+#include "browse/MainBrowser.h"
+#include "browse/PictureDisplay.h"
+#include "browse/ProgramObjects.h"
+#include "browse/ShellList.h"
+#include "imaging/ImageCodecs.h"
+#include "platform/MemoryRegistryBackend.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kx::browse;
+
+// The name list of a shown main window over five small JPEGs a to e, clicked with the mouse.
+class NameListSelection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& program = kx::app::Program();
+        program.TempFolder = temp.path() + "/";
+        program.Registry = std::make_unique<kx::app::TVxRegistryControl>(
+            std::make_unique<kx::platform::MemoryRegistryBackend>());
+        program.Registry->SetRootPath(kx::app::kSettingsRoot);
+        auto& o = Objects();
+        o.PictureDisplay = std::make_unique<TPictureDisplay>();
+        o.PictureDisplay->LoadSettings(*program.Registry);
+        o.FileListDisplay = std::make_unique<TFileListDisplay>(*program.Registry);
+        o.ImageBasket = std::make_unique<TImageBasket>(*program.Registry, 1024);
+        folder = pictures.path() + "/";
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) {
+            kx::imaging::Bitmap bm = kx::imaging::makeBitmap(40, 30);
+            bm.fill(Qt::gray);
+            ASSERT_EQ(kx::imaging::encodeFile(folder + name, bm), kx::imaging::ImageError::None);
+        }
+        window = std::make_unique<TFrmMain>();
+        window->PrepareAtStart();
+        window->resize(900, 700);
+        b = window->Browser();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The first show goes to the most recent folder; this folder comes after it.
+        QTRY_VERIFY(!window->CurrentFolder().isEmpty());
+        b->GoToFolder(folder);
+        list = b->ShellList;
+        ASSERT_EQ(list->Count(), 5);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        auto& o = Objects();
+        o.ImageBasket.reset();
+        o.FileListDisplay.reset();
+        o.PictureDisplay.reset();
+        kx::app::Program().Registry.reset();
+    }
+    void click(int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const QRect r = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, r.center());
+    }
+    QString selected() const
+    {
+        QString s;
+        for (int i : list->SelectedIndexes())
+            s += list->Name(i).left(1);
+        return s;
+    }
+    QString focused() const { return list->FocusedIndex() < 0 ? QString() : list->Name(list->FocusedIndex()).left(1); }
+    QString shown() const
+    {
+        const auto& d = *Objects().PictureDisplay;
+        return d.Loaded ? d.FileName.mid(folder.size()).left(1) : QString();
+    }
+
+    QTemporaryDir temp;
+    QTemporaryDir pictures;
+    QString folder;
+    std::unique_ptr<TFrmMain> window;
+    TMainBrowser* b = nullptr;
+    TShellList* list = nullptr;
+};
+
+TEST_F(NameListSelection, CtrlClicksAddAndRemoveAndTheFocusFollows)
+{
+    click(0);
+    EXPECT_EQ(selected(), "a");
+    EXPECT_EQ(shown(), "a");
+    click(2, Qt::ControlModifier);
+    EXPECT_EQ(selected(), "ac");
+    EXPECT_EQ(focused(), "c");
+    EXPECT_EQ(shown(), "c");
+    click(4, Qt::ControlModifier);
+    EXPECT_EQ(selected(), "ace");
+    EXPECT_EQ(shown(), "e");
+    EXPECT_EQ(b->Status["Info_SelectCount"]->text(), QString::fromUtf8("选中:3"));
+
+    // The focused entry taken out: the last selected one before it takes the focus.
+    click(4, Qt::ControlModifier);
+    EXPECT_EQ(selected(), "ac");
+    EXPECT_EQ(focused(), "c");
+    EXPECT_EQ(shown(), "c");
+    // A selected entry that is not focused taken out: it had become the focused one, so the
+    // first selected entry after it takes the focus, else the last one before it.
+    click(4, Qt::ControlModifier);
+    EXPECT_EQ(selected(), "ace");
+    click(2, Qt::ControlModifier);
+    EXPECT_EQ(selected(), "ae");
+    EXPECT_EQ(focused(), "e");
+    EXPECT_EQ(shown(), "e");
+    EXPECT_EQ(b->Status["Info_ImageFileIndex"]->text(), "5/5");
+    // The last ones taken out: nothing is shown.
+    click(4, Qt::ControlModifier);
+    EXPECT_EQ(selected(), "a");
+    EXPECT_EQ(shown(), "a");
+    click(0, Qt::ControlModifier);
+    EXPECT_EQ(selected(), "");
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(b->Status["Info_ImageFileIndex"]->text(), "0/5");
+}
+
+TEST_F(NameListSelection, ShiftClickSelectsFromTheFocusedEntryToTheClickedOne)
+{
+    // The focus comes from the keyboard's next-picture command, not from a click.
+    b->NextPicture();
+    b->NextPicture();
+    ASSERT_EQ(focused(), "b");
+    click(3, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), "bcd");
+    EXPECT_EQ(focused(), "d");
+    EXPECT_EQ(shown(), "d");
+    // And backwards from there.
+    b->LastPicture();
+    ASSERT_EQ(focused(), "e");
+    click(1, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), "bcde");
+    EXPECT_EQ(focused(), "b");
+    EXPECT_EQ(shown(), "b");
+    // A plain click starts over.
+    click(2);
+    EXPECT_EQ(selected(), "c");
+    EXPECT_EQ(shown(), "c");
+    // With Ctrl held as well, the range joins what was selected.
+    click(0, Qt::ControlModifier);
+    click(4, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(selected(), "abcde");
+    click(2);
+    click(0, Qt::ControlModifier);
+    ASSERT_EQ(focused(), "a");
+    click(4, Qt::ControlModifier);
+    click(3, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(selected(), "acde");
+    EXPECT_EQ(focused(), "d");
+    EXPECT_EQ(shown(), "d");
+}
+
+} // namespace
