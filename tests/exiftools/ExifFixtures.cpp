@@ -117,7 +117,10 @@ Bytes MakeExifSegment(const ExifLayout& layout)
         }
         w.put(layout.tailAfterThumbnail);
     }
-    Bytes seg = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    static constexpr std::uint8_t kHead[] = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    Bytes seg;
+    seg.reserve(sizeof kHead + w.data.size() + layout.ownRecord.size());
+    seg.assign(std::begin(kHead), std::end(kHead));
     seg.insert(seg.end(), w.data.begin(), w.data.end());
     seg.insert(seg.end(), layout.ownRecord.begin(), layout.ownRecord.end());
     const std::size_t len = seg.size() - 2;
