@@ -43,6 +43,7 @@ public:
     const QString& FileToSelectName() const { return selectName_; }
     void ClearFileToSelect();
     bool StartedWithFile() const { return startedWithFile_; }
+    void ClearStartedWithFile() { startedWithFile_ = false; }
     const QStringList& RecentFolders() const { return recentFolders_; }
 
     // The picture named on the command line, opened when the window is first shown.

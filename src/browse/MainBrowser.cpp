@@ -1384,6 +1384,13 @@ bool TMainBrowser::eventFilter(QObject* watched, QEvent* event)
             idle_->start();
         return true;
     }
+    if (event->type() == QEvent::MouseMove && w_.StartedWithFile() && watched == ShellList->viewport()) {
+        // Started on a file: the first mouse move over the list brings its entry into view.
+        w_.ClearStartedWithFile();
+        if (QListWidgetItem* it = ShellList->currentItem())
+            ShellList->scrollToItem(it);
+        return false;
+    }
     if (event->type() == QEvent::Resize && watched == &w_)
         SaveWindowSize();
     return false;

@@ -103,6 +103,26 @@ TEST_F(StartWithFile, CommandLineFileIsSelectedShownAndTheTreeStandsOnItsFolder)
     EXPECT_EQ(treeFolder(), folder);
 }
 
+TEST_F(StartWithFile, FirstMouseMoveOverTheListBringsTheFileIntoView)
+{
+    window->SetCommandLineFile(folder + "p8.jpg");
+    window->show();
+    expectShown("p8.jpg");
+    ASSERT_TRUE(window->StartedWithFile());
+    QListWidget* list = b->ShellList;
+    list->scrollToTop();
+    const auto visible = [list] { return list->viewport()->rect().contains(list->visualItemRect(list->item(7))); };
+    ASSERT_FALSE(visible()) << "the list pane must be too small for eight names";
+    QTest::mouseMove(list->viewport(), QPoint(5, 5));
+    QTRY_VERIFY(visible());
+    EXPECT_FALSE(window->StartedWithFile());
+    // Only the first move does it.
+    list->scrollToTop();
+    QTest::mouseMove(list->viewport(), QPoint(6, 8));
+    QTest::qWait(50);
+    EXPECT_FALSE(visible());
+}
+
 TEST_F(StartWithFile, HandOverToAnotherFolderAndToTheCurrentFolderSelectsTheFile)
 {
     QTemporaryDir other;
