@@ -109,12 +109,15 @@ int main(int argc, char** argv)
     nudge.setInterval(20);
     QObject::connect(&nudge, &QTimer::timeout, moveOn);
     qint64 fillNs = 0;
+    qint64 listNs = 0;
     QTimer::singleShot(0, [&] {
         clock.start();
         lastBeat = 0;
         heartbeat.start();
         nudge.start();
+        const qint64 before = clock.nsecsElapsed();
         b->GoToFolder(folder);
+        listNs = clock.nsecsElapsed() - before;
     });
     QTimer::singleShot(600000, &loop, &QEventLoop::quit);
     loop.exec();
@@ -142,6 +145,7 @@ int main(int argc, char** argv)
     std::printf("folder: %d picture files, %d listed, %d thumbnails arrived\n", files, listed, int(arrived.size()));
     std::printf("fill every thumbnail cell: %.1f ms total, %.3f ms per file\n", double(fillNs) / 1e6,
                 listed ? double(fillNs) / 1e6 / listed : 0.0);
+    std::printf("listing the folder (name list, grid entries, watcher): %.1f ms\n", double(listNs) / 1e6);
     std::printf("GUI thread longest block while loading (5 ms heartbeat max gap): %.1f ms\n", double(maxGap) / 1e6);
     if (!stepMs.empty())
         std::printf("next picture, preloaded, %d steps: median %.2f ms, max %.2f ms\n", int(stepMs.size()),
