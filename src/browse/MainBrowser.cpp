@@ -184,6 +184,10 @@ void TMainBrowser::buildPanes()
     ShellTree->setHeaderHidden(true);
     ShellTree->setContextMenuPolicy(Qt::CustomContextMenu);
     ShellTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(ShellTree->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        if (w_.EditingLabel() && !ShellList->Editing())
+            treeLabelEdited();
+    });
     // The floors of bars 1 and 2 (60 and 50) are the panes' own minimum heights.
     ShellTree->setMinimumHeight(60);
     connect(ShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
@@ -489,7 +493,7 @@ void TMainBrowser::buildPopupMenus()
         }
         const QModelIndex index = TreeModel->index(dir.filePath(name));
         ShellTree->setCurrentIndex(index);
-        ShellTree->edit(index);
+        editTreeLabel(index);
     });
     action(popupDir_, "PopupMenu_Dir_Delete", QStringLiteral("删　除"), [this] {
         if (rightClickedFolder_.isEmpty()) {
@@ -522,10 +526,8 @@ void TMainBrowser::buildPopupMenus()
     });
     action(popupDir_, "PopupMenu_Dir_Rename", QStringLiteral("重命名"), [this] {
         const QModelIndex index = TreeModel->index(rightClickedFolder_);
-        if (index.isValid()) {
-            TreeModel->setReadOnly(false);
-            ShellTree->edit(index);
-        }
+        if (index.isValid())
+            editTreeLabel(index);
     });
     action(popupDir_, "PopupMenu_Dir_Cut", QStringLiteral("剪　切"), nullptr);
     action(popupDir_, "PopupMenu_Dir_Paste", QStringLiteral("粘　贴"), nullptr);
@@ -873,6 +875,29 @@ void TMainBrowser::SyncTreeToCurrentFolder()
         if (current.isValid() && current == ShellTree->currentIndex())
             ShellTree->scrollTo(current, QAbstractItemView::PositionAtCenter);
     });
+}
+
+void TMainBrowser::editTreeLabel(const QModelIndex& index)
+{
+    TreeModel->setReadOnly(false);
+    if (!(TreeModel->flags(index) & Qt::ItemIsEditable)) {
+        TreeModel->setReadOnly(true);
+        return;
+    }
+    // Hand-overs and keys wait while the name is edited.
+    w_.SetEditingLabel(true);
+    ShellTree->setCurrentIndex(index);
+    ShellTree->edit(index);
+}
+
+void TMainBrowser::treeLabelEdited()
+{
+    TreeModel->setReadOnly(true);
+    w_.SetEditingLabel(false);
+    // A renamed folder is entered under its new name.
+    const QModelIndex index = ShellTree->currentIndex();
+    if (index.isValid())
+        EnterFolder(TreeModel->filePath(index));
 }
 
 void TMainBrowser::RememberRecent(const QString& folder)

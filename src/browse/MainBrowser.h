@@ -12,6 +12,7 @@ class QFileSystemModel;
 class QFileSystemWatcher;
 class QLabel;
 class QMenu;
+class QModelIndex;
 class QProgressBar;
 class QSplitter;
 class QTimer;
@@ -132,6 +133,8 @@ private:
     void addZoomItems(QMenu* menu);
     void watchSnapshot();
     bool canRefreshNow() const;
+    void editTreeLabel(const QModelIndex& index);
+    void treeLabelEdited();
 
     TFrmMain& w_;
     TPictureDisplay* display_;

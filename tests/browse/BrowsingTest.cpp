@@ -9,8 +9,14 @@
 #include "imaging/ImageCodecs.h"
 #include "imaging/ThumbGrid.h"
 #include "platform/MemoryRegistryBackend.h"
+#include "platform/SingleInstance.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QFile>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -245,6 +251,50 @@ TEST_F(Browsing, HelpWithoutItsFileSaysWhereItWasLookedFor)
     b->ShowHelp();
     ASSERT_EQ(warnings.size(), 2);
     EXPECT_TRUE(warnings[1].endsWith(QCoreApplication::applicationDirPath() + "/Kaleidopix.chm"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Browsing, RenamingTheFolderInTheTreeHoldsHandOversAndEntersTheNewName)
+{
+    ASSERT_TRUE(QDir(folder).mkdir("album"));
+    writeJpeg(folder + "album/x.jpg");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY(!window->CurrentFolder().isEmpty());
+    b->GoToFolder(folder + "album");
+    ASSERT_EQ(window->CurrentFolder(), folder + "album/");
+    const QModelIndex node = b->TreeModel->index(folder + "album");
+    QTRY_VERIFY(b->ShellTree->visualRect(node).isValid());
+
+    // The folder menu on the node, then its rename command.
+    emit b->ShellTree->customContextMenuRequested(b->ShellTree->visualRect(node).center());
+    auto* menu = window->findChild<QMenu*>("PopupMenu_Dir");
+    ASSERT_TRUE(menu);
+    menu->hide();
+    auto* rename = window->findChild<QAction*>("PopupMenu_Dir_Rename");
+    ASSERT_TRUE(rename);
+    rename->trigger();
+    ASSERT_TRUE(window->EditingLabel());
+
+    // A hand-over meanwhile is dropped.
+    const QString handOverFile = kx::app::Program().TempFolder + "~filetomess.tmp";
+    ASSERT_TRUE(kx::platform::WriteHandOverFile(handOverFile, QFile::encodeName(folder + "a.jpg")));
+    window->HandOverMessage(kx::platform::kHandOverMessage);
+    EXPECT_FALSE(QFile::exists(handOverFile));
+    EXPECT_EQ(window->CurrentFolder(), folder + "album/");
+
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    editor->setText("holiday");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!window->EditingLabel());
+    EXPECT_TRUE(QDir(folder + "holiday").exists());
+    EXPECT_EQ(window->CurrentFolder(), folder + "holiday/");
+    EXPECT_EQ(b->ShellList->Count(), 1);
+    EXPECT_EQ(b->RecentFolders().value(0), folder + "holiday/");
 }
 
 } // namespace
