@@ -75,9 +75,14 @@ int runSetDate(const QStringList& args)
     }
     if (a.files.isEmpty())
         return argumentError("set-date", QStringLiteral("no files given"));
-    kx::exif::CExifInfo engine;
-    TCliBatchHost host(mode);
-    return PrintBatchResults(a.files, CModifyDateTime(engine, o).Run(a.files, host), kx::cli::out);
+    // Setting one date asks nothing and gives the same file whatever the order, so the files are
+    // shared among threads, each with its own engine.
+    const BatchReport report = RunChunksInParallel(a.files, [&](const QStringList& chunk) {
+        kx::exif::CExifInfo engine;
+        TCliBatchHost host(mode);
+        return CModifyDateTime(engine, o).Run(chunk, host);
+    });
+    return PrintBatchResults(a.files, report, kx::cli::out);
 }
 
 int runShiftDate(const QStringList& args)
