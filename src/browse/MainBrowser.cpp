@@ -807,10 +807,7 @@ void TMainBrowser::wireObjects()
             basket_->Add(display_->FileName);
     };
     f.FileListPaneWidth = [this] { return Thumbnails->parentWidget()->width(); };
-    Thumbnails->setHintProvider([this](int index) {
-        Q_UNUSED(index);
-        return QString();
-    });
+    Thumbnails->setHintProvider([this](int index) { return GridInfoText(Thumbnails->path(index)); });
     connect(Thumbnails, &kx::imaging::ThumbGrid::selectionChanged, this,
             [this](int index) { fileList_->GridSelectionChanged(index, display_->SlideShowRunning); });
     connect(Thumbnails, &kx::imaging::ThumbGrid::entryDoubleClicked, this, [this](int) { fileList_->DoubleClick(); });
@@ -875,6 +872,21 @@ void TMainBrowser::SyncTreeToCurrentFolder()
         if (current.isValid() && current == ShellTree->currentIndex())
             ShellTree->scrollTo(current, QAbstractItemView::PositionAtCenter);
     });
+}
+
+QString TMainBrowser::GridInfoText(const QString& path)
+{
+#if KX_HAVE_EXIF_ENGINE
+    // A reader of its own: the shared engine keeps the shown picture's values for comparison.
+    if (!hintReader_)
+        hintReader_ = std::make_unique<kx::exif::CExifInfo>();
+    std::string date;
+    hintReader_->GetShotDateTime(QFile::encodeName(path).toStdString(), false, date);
+    return QString::fromStdString(date);
+#else
+    Q_UNUSED(path);
+    return QString();
+#endif
 }
 
 void TMainBrowser::editTreeLabel(const QModelIndex& index)

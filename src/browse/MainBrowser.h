@@ -26,6 +26,12 @@ class ImageView;
 class ThumbGrid;
 }
 
+#if KX_HAVE_EXIF_ENGINE
+namespace kx::exif {
+class CExifInfo;
+}
+#endif
+
 namespace kx::browse {
 
 class TFrmMain;
@@ -108,6 +114,9 @@ public:
     // The confirmation the desktop's delete asks before files go (to the trash, or for good).
     std::function<bool(const QStringList& files, bool permanent)> ConfirmDelete;
 
+    // The info text of a grid entry's hint: the picture's shooting date from a quick scan.
+    QString GridInfoText(const QString& path);
+
     void ShowAbout();
     // Opens the help file beside the program, or says where it was looked for.
     void ShowHelp();
@@ -164,6 +173,9 @@ private:
     QMenu* popupZoom_ = nullptr;
     QMenu* popupBasket_ = nullptr;
     QString rightClickedFolder_;
+#if KX_HAVE_EXIF_ENGINE
+    std::unique_ptr<kx::exif::CExifInfo> hintReader_;
+#endif
 };
 
 } // namespace kx::browse

@@ -298,3 +298,35 @@ TEST_F(Browsing, RenamingTheFolderInTheTreeHoldsHandOversAndEntersTheNewName)
 }
 
 } // namespace
+
+#if KX_HAVE_EXIF_ENGINE
+namespace {
+
+TEST_F(Browsing, GridHintGivesTheNameAndTheShootingDate)
+{
+    // d.jpg carries an EXIF block with DateTimeOriginal; a.jpg carries none.
+    kx::exif::CExifInfo engine;
+    std::vector<std::uint8_t> segment(256);
+    const int size = engine.MakeEmptyExifSegment(segment);
+    ASSERT_GT(size, 0);
+    segment.resize(size_t(size));
+    ASSERT_EQ(engine.SetDateTimeOriginal(segment, "2024:05:06 07:08:09"), 0);
+    writeJpeg(folder + "d.jpg");
+    QFile f(folder + "d.jpg");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray jpeg = f.readAll();
+    f.close();
+    jpeg.insert(2, reinterpret_cast<const char*>(segment.data()), qsizetype(segment.size()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(jpeg);
+    f.close();
+
+    b->GoToFolder(folder);
+    Objects().FileListDisplay->ShowThumbnails();
+    ASSERT_EQ(b->Thumbnails->count(), 4);
+    EXPECT_EQ(b->Thumbnails->hintAt(b->Thumbnails->cellRect(3).center()), "d.jpg\r\n2024/05/06 07:08:09");
+    EXPECT_EQ(b->Thumbnails->hintAt(b->Thumbnails->cellRect(0).center()), "a.jpg");
+}
+
+} // namespace
+#endif
