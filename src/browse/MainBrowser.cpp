@@ -44,6 +44,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -196,6 +197,16 @@ void TMainBrowser::buildPanes()
     });
     // The model fills its levels in the background; the tree follows the current folder as
     // soon as the level holding it is there.
+    treeScroll_ = new QTimer(this);
+    treeScroll_->setSingleShot(true);
+    treeScroll_->setInterval(50);
+    connect(treeScroll_, &QTimer::timeout, this, [this] {
+        const QModelIndex current = TreeModel->index(QDir::cleanPath(w_.CurrentFolder()));
+        if (current.isValid() && current == ShellTree->currentIndex())
+            ShellTree->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    });
+    connect(TreeModel, &QAbstractItemModel::rowsInserted, this, &TMainBrowser::followTreeLater);
+    connect(TreeModel, &QAbstractItemModel::layoutChanged, this, &TMainBrowser::followTreeLater);
     connect(TreeModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
         const QString current = QDir::cleanPath(w_.CurrentFolder());
         if (!current.isEmpty() && (current == loaded || current.startsWith(loaded + QLatin1Char('/')) || loaded == QLatin1String("/")))
@@ -866,12 +877,19 @@ void TMainBrowser::SyncTreeToCurrentFolder()
         syncingTree_ = old;
     }
     ShellTree->scrollTo(index);
-    // The view lays out new levels later; scroll again once it has.
-    QTimer::singleShot(0, this, [this] {
-        const QModelIndex current = TreeModel->index(QDir::cleanPath(w_.CurrentFolder()));
-        if (current.isValid() && current == ShellTree->currentIndex())
-            ShellTree->scrollTo(current, QAbstractItemView::PositionAtCenter);
-    });
+    // The model goes on inserting and sorting the levels around it for a while; the tree keeps
+    // the folder in view until then, or until the user takes the tree in hand.
+    treeFollow_ = true;
+    treeFollowAge_.start();
+    treeScroll_->start();
+}
+
+void TMainBrowser::followTreeLater()
+{
+    if (treeFollow_ && treeFollowAge_.isValid() && treeFollowAge_.elapsed() < 5000)
+        treeScroll_->start();
+    else
+        treeFollow_ = false;
 }
 
 QString TMainBrowser::GridInfoText(const QString& path)
@@ -1421,6 +1439,9 @@ bool TMainBrowser::eventFilter(QObject* watched, QEvent* event)
             idle_->start();
         return true;
     }
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel) &&
+        (watched == ShellTree->viewport() || watched == ShellTree->verticalScrollBar()))
+        treeFollow_ = false;  // the user scrolls the tree now
     if (event->type() == QEvent::MouseMove && w_.StartedWithFile() && watched == ShellList->viewport()) {
         // Started on a file: the first mouse move over the list brings its entry into view.
         w_.ClearStartedWithFile();

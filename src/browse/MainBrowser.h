@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPoint>
@@ -143,6 +144,7 @@ private:
     void watchSnapshot();
     bool canRefreshNow() const;
     void editTreeLabel(const QModelIndex& index);
+    void followTreeLater();
     void treeLabelEdited();
 
     TFrmMain& w_;
@@ -160,6 +162,9 @@ private:
     QStringList recent_;
     bool selectionEventsOn_ = true;
     bool syncingTree_ = false;
+    bool treeFollow_ = false;
+    QElapsedTimer treeFollowAge_;
+    QTimer* treeScroll_ = nullptr;
     bool showing_ = false;
     bool reshow_ = false;
     int pendingKey_ = 0;

@@ -101,6 +101,9 @@ TEST_F(StartWithFile, CommandLineFileIsSelectedShownAndTheTreeStandsOnItsFolder)
     QTest::qWait(300);
     EXPECT_EQ(b->ShellList->SelectedIndex(), 4);
     EXPECT_EQ(treeFolder(), folder);
+    // And the tree shows it, after the model has filled and sorted the levels around it.
+    QTest::qWait(300);
+    QTRY_VERIFY(b->ShellTree->viewport()->rect().contains(b->ShellTree->visualRect(b->ShellTree->currentIndex())));
 }
 
 TEST_F(StartWithFile, FirstMouseMoveOverTheListBringsTheFileIntoView)
