@@ -166,7 +166,9 @@ void TFrmMain::showEvent(QShowEvent* event)
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    if (!commandLineFile_.isEmpty()) {
+    // A named file that is gone leaves nothing to open: the window starts as without one
+    // rather than on no folder at all.
+    if (!commandLineFile_.isEmpty() && QFileInfo(commandLineFile_).isFile()) {
         OpenFileRequest(commandLineFile_);
         startedWithFile_ = true;
         return;

@@ -148,15 +148,17 @@ TEST_F(StartWithFile, HandOverToAnotherFolderAndToTheCurrentFolderSelectsTheFile
     expectShown("p7.jpg");
 }
 
-TEST_F(StartWithFile, WithoutAFileTheTreeStandsOnTheRecentFolder)
+TEST_F(StartWithFile, WithoutAFileOrWithAMissingOneTheTreeStandsOnTheRecentFolder)
 {
     kx::app::Registry().WriteString("DirArea", "RecentViewDirectory01", folder);
     window->LoadLayout();
+    window->SetCommandLineFile(folder + "gone.jpg");
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(window->CurrentFolder(), folder, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(treeFolder(), folder, 5000);
     EXPECT_EQ(b->ShellList->Count(), 8);
     EXPECT_EQ(b->ShellList->SelectedIndex(), -1);
+    EXPECT_FALSE(window->StartedWithFile());
 }
 
 } // namespace
