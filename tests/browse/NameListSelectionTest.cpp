@@ -1,3 +1,4 @@
+#include "BrowseTestProgram.h"
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
@@ -23,16 +24,7 @@ class NameListSelection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto& program = kx::app::Program();
-        program.TempFolder = temp.path() + "/";
-        program.Registry = std::make_unique<kx::app::TVxRegistryControl>(
-            std::make_unique<kx::platform::MemoryRegistryBackend>());
-        program.Registry->SetRootPath(kx::app::kSettingsRoot);
-        auto& o = Objects();
-        o.PictureDisplay = std::make_unique<TPictureDisplay>();
-        o.PictureDisplay->LoadSettings(*program.Registry);
-        o.FileListDisplay = std::make_unique<TFileListDisplay>(*program.Registry);
-        o.ImageBasket = std::make_unique<TImageBasket>(*program.Registry, 1024);
+        kx::browse::test::InstallBrowsingObjects(temp.path());
         folder = pictures.path() + "/";
         for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) {
             kx::imaging::Bitmap bm = kx::imaging::makeBitmap(40, 30);

@@ -1,3 +1,4 @@
+#include "BrowseTestProgram.h"
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
@@ -28,16 +29,7 @@ class StartWithFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto& program = kx::app::Program();
-        program.TempFolder = temp.path() + "/";
-        program.Registry = std::make_unique<kx::app::TVxRegistryControl>(
-            std::make_unique<kx::platform::MemoryRegistryBackend>());
-        program.Registry->SetRootPath(kx::app::kSettingsRoot);
-        auto& o = Objects();
-        o.PictureDisplay = std::make_unique<TPictureDisplay>();
-        o.PictureDisplay->LoadSettings(*program.Registry);
-        o.FileListDisplay = std::make_unique<TFileListDisplay>(*program.Registry);
-        o.ImageBasket = std::make_unique<TImageBasket>(*program.Registry, 1024);
+        kx::browse::test::InstallBrowsingObjects(temp.path());
         // A nested folder, so the tree has to load several levels before it can stand there.
         QDir(pictures.path()).mkpath("deep/er/Photos");
         folder = pictures.path() + "/deep/er/Photos/";

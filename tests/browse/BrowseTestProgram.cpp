@@ -1,0 +1,25 @@
+#include "BrowseTestProgram.h"
+
+#include "app/ProgramValues.h"
+#include "browse/FileListDisplay.h"
+#include "browse/ImageBasket.h"
+#include "browse/PictureDisplay.h"
+#include "browse/ProgramObjects.h"
+#include "platform/MemoryRegistryBackend.h"
+
+namespace kx::browse::test {
+
+void InstallBrowsingObjects(const QString& tempFolder)
+{
+    auto& program = kx::app::Program();
+    program.TempFolder = tempFolder + "/";
+    program.Registry = std::make_unique<kx::app::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    program.Registry->SetRootPath(kx::app::kSettingsRoot);
+    auto& o = Objects();
+    o.PictureDisplay = std::make_unique<TPictureDisplay>();
+    o.PictureDisplay->LoadSettings(*program.Registry);
+    o.FileListDisplay = std::make_unique<TFileListDisplay>(*program.Registry);
+    o.ImageBasket = std::make_unique<TImageBasket>(*program.Registry, 1024);
+}
+
+} // namespace kx::browse::test
