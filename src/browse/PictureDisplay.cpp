@@ -102,8 +102,10 @@ QFuture<T> runOnPool(Fn fn)
 // What a worker hands back: the facts of the file and its decoded bitmap.
 struct TPictureDisplay::Decoded {
     kx::imaging::Bitmap bitmap;
+    QImage scaled;  // bitmap reduced for fit window, when that shows it smaller
     kx::imaging::ImageInfo info;
     int orientation = 1;
+    bool rotated = false;
     int scale = 1;
     bool probed = false;
     bool ok = false;
@@ -369,6 +371,28 @@ void TPictureDisplay::takePreload()
     Scale = cache_.Scale;
     cache_ = Facts();
     bitmaps_[CurrentIO == 1 ? 1 : 0] = kx::imaging::Bitmap();
+    shownScaled_ = preloadScaled_;
+    preloadScaled_ = ScaledCopy();
+}
+
+QImage TPictureDisplay::CurrentScaledCopy() const
+{
+    const kx::imaging::Bitmap& b = bitmaps_[CurrentIO - 1];
+    if (shownScaled_.image.isNull() || b.isNull() || shownScaled_.sourceKey != b.cacheKey())
+        return {};
+    return shownScaled_.image;
+}
+
+QSize TPictureDisplay::FitWindowSize(QSize bitmap, QSize area)
+{
+    // The same arithmetic as ApplyZoomMode and the view's displayed size.
+    const double W = std::max(1, bitmap.width()), H = std::max(1, bitmap.height());
+    const double VW = area.width(), VH = area.height();
+    double zoom = (W <= VW && H <= VH) ? 100 : std::min(VW * 100 / W, VH * 100 / H);
+    if (zoom <= 0)
+        zoom = 1;
+    zoom = std::clamp(zoom, 0.5, 10000.0);
+    return QSize(int(bitmap.width() * zoom / 100), int(bitmap.height() * zoom / 100));
 }
 
 void TPictureDisplay::publishToDataModule()
@@ -399,6 +423,7 @@ void TPictureDisplay::WaitForPreload()
         return;
     }
     cache_.Orientation = d.orientation;
+    cache_.Rotated = d.rotated;
     cache_.BitsText = bitsTextOf(d.info);
     cache_.FileWidth = d.info.width;
     cache_.FileHeight = d.info.height;
@@ -408,6 +433,7 @@ void TPictureDisplay::WaitForPreload()
     cache_.BitmapWidth = d.bitmap.width();
     cache_.BitmapHeight = d.bitmap.height();
     bitmaps_[CurrentIO == 1 ? 1 : 0] = d.bitmap;
+    preloadScaled_ = d.scaled.isNull() ? ScaledCopy() : ScaledCopy{d.scaled, d.bitmap.cacheKey()};
     publishToDataModule();
 }
 
@@ -430,6 +456,7 @@ void TPictureDisplay::PreloadPicture(const QString& path)
     cache_.Rotated = false;
     cache_.AutoRotate = AutoRotate;
     bitmaps_[CurrentIO == 1 ? 1 : 0] = kx::imaging::Bitmap();
+    preloadScaled_ = ScaledCopy();
     preloadPending_ = path;
     // Everything the worker needs goes in by value; it touches no program-wide object.
     const int zoom = Zoom;
@@ -452,6 +479,18 @@ void TPictureDisplay::PreloadPicture(const QString& path)
         d.ok = r.ok();
         d.scale = r.scale;
         d.bitmap = std::move(r.bitmap);
+        if (!d.ok)
+            return d;
+        // Turning and reducing here keep both off the GUI thread when the picture is shown.
+        if (autoRotate && d.orientation > 1) {
+            kx::imaging::TurnUpright(d.bitmap, d.orientation);
+            d.rotated = true;
+        }
+        if (zoom == FitWindow) {
+            const QSize shown = FitWindowSize(d.bitmap.size(), view);
+            if (!shown.isEmpty() && shown != d.bitmap.size())
+                d.scaled = d.bitmap.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
         return d;
     }));
 }
@@ -474,15 +513,17 @@ void TPictureDisplay::StashCurrent()
     cache_.Scale = Scale;
     // The shown bitmap becomes the preloaded one; the view keeps its own reference.
     bitmaps_[CurrentIO == 1 ? 1 : 0] = bitmaps_[CurrentIO - 1];
+    preloadScaled_ = shownScaled_;
 }
 
 void TPictureDisplay::ShowPicture()
 {
     const kx::imaging::Bitmap shown = Loaded ? bitmaps_[CurrentIO - 1] : kx::imaging::Bitmap();
+    const QImage scaled = Loaded ? CurrentScaledCopy() : QImage();
     if (View)
-        View->setBitmap(shown);
+        View->setBitmap(shown, scaled);
     if (FullScreenView)
-        FullScreenView->setBitmap(shown);
+        FullScreenView->setBitmap(shown, scaled);
     ApplyZoomMode();
     UpdateStatus();
     if (ExifRefresh)

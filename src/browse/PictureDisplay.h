@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFuture>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <atomic>
@@ -85,6 +86,12 @@ public:
     bool Loading() const { return loading_; }
     const Facts& Cache() const { return cache_; }
     const kx::imaging::Bitmap& CurrentBitmap() const { return bitmaps_[CurrentIO - 1]; }
+    // The current bitmap already reduced for fit window, made by the preload worker; null when
+    // there is none or the bitmap has changed since.
+    QImage CurrentScaledCopy() const;
+    // The size fit window shows a bitmap of this size at in a view area (the bitmap's own size
+    // when it fits).
+    static QSize FitWindowSize(QSize bitmap, QSize area);
 
     // ---- Zoom and rotation ----
     void SetZoomMode(int mode, int percent = 100);
@@ -164,6 +171,12 @@ private:
     Facts cache_;
     QString preloadPending_;  // path the running preload decodes
     std::unique_ptr<QFuture<Decoded>> preload_;
+    // A reduced copy and the cache key of the bitmap it was made from.
+    struct ScaledCopy {
+        QImage image;
+        qint64 sourceKey = 0;
+    };
+    ScaledCopy shownScaled_, preloadScaled_;
     bool loading_ = false;
 };
 

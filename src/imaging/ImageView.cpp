@@ -18,11 +18,10 @@ ImageView::ImageView(QWidget* parent) : QAbstractScrollArea(parent)
     setScrollBarsShown(true);
 }
 
-void ImageView::setBitmap(const Bitmap& bitmap)
+void ImageView::setBitmap(const Bitmap& bitmap, const QImage& scaled)
 {
     m_bitmap = bitmap;
-    m_scaled = QImage();
-    m_scaledZoom = -1;
+    m_scaled = scaled;
     m_selection = QRect();
     updateScrollBars();
     viewport()->update();
@@ -163,11 +162,10 @@ void ImageView::updateScrollBars()
 
 const QImage& ImageView::scaledCache() const
 {
-    if (m_scaledZoom != m_zoom || m_scaled.isNull()) {
-        const QSize d = displayedSize();
+    // The reduction depends only on the bitmap and the displayed size.
+    const QSize d = displayedSize();
+    if (m_scaled.isNull() || m_scaled.size() != d)
         m_scaled = d.isEmpty() ? QImage() : m_bitmap.scaled(d, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_scaledZoom = m_zoom;
-    }
     return m_scaled;
 }
 

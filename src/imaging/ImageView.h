@@ -22,7 +22,9 @@ public:
 
     explicit ImageView(QWidget* parent = nullptr);
 
-    void setBitmap(const Bitmap& bitmap);
+    // scaled, when given, is the bitmap already smoothly reduced to the size it will be shown at;
+    // it is painted as is while the displayed size matches, saving the reduction on the GUI thread.
+    void setBitmap(const Bitmap& bitmap, const QImage& scaled = QImage());
     const Bitmap& bitmap() const { return m_bitmap; }
 
     // Zoom in percent (100 = one bitmap pixel per view pixel).
@@ -61,6 +63,9 @@ public:
 
     void setPaintHook(PaintHook hook);
 
+    // The reduced copy painted for zooms below 100; null until first needed or given.
+    const QImage& scaledCopy() const { return m_scaled; }
+
     // The band from anchor to the pointer, in bitmap coordinates, clipped to bounds; with a
     // positive aspect the band keeps width / height = aspect (the side that the pointer leads
     // decides, and the band shrinks to stay inside bounds).
@@ -97,9 +102,8 @@ private:
     QPoint m_dragStart;
     QPoint m_scrollAtDragStart;
     QPoint m_anchor;
-    // Smoothly reduced copy for zooms below 100.
+    // Smoothly reduced copy for zooms below 100; valid while its size is the displayed size.
     mutable QImage m_scaled;
-    mutable double m_scaledZoom = -1;
 };
 
 } // namespace kx::imaging
