@@ -3,7 +3,11 @@
 #include "workshop/GlowbenchParallel.h"
 #include "workshop/GlowbenchPixel.h"
 
-#include <vector>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace kx::workshop {
 
@@ -23,22 +27,99 @@ int TGlowbench_ChannelMixerClass::MixValue(int r, int g, int b, int wr, int wg, 
 namespace {
 
 // The exact integer sum S = R wR + G wG + B wB decides every value, (S + 50) div 100, except a
-// tie at .5 (S mod 100 = 50), where the floating-point sum of the three quotients, which may land
-// either side of the half, has the last word. Rows are mixed in stages so the integer part runs
-// in vector registers.
-__attribute__((target_clones("avx2", "default")))
-void mixOutput(const int32_t* R, const int32_t* G, const int32_t* B, int n, int wr, int wg, int wb, int32_t* q,
-               int32_t* tie)
+// tie at .5 (S mod 100 = 50) strictly inside 0..255, where the floating-point sum of the three
+// quotients, which may land either side of the half, has the last word.
+inline uint8_t mixOne(int r, int g, int b, const int* w)
 {
-    for (int x = 0; x < n; ++x) {
-        const int s = R[x] * wr + G[x] * wg + B[x] * wb;
-        const int t = s + 50;
-        const int d = t / 100;
-        const int v = d < 0 ? 0 : d;
-        q[x] = v > 255 ? 255 : v;
-        tie[x] = (t == d * 100) & (s > 0) & (s < 25550);
+    const int s = r * w[0] + g * w[1] + b * w[2];
+    if (s > 0 && s < 25550 && s % 100 == 50)
+        return static_cast<uint8_t>(TGlowbench_ChannelMixerClass::MixValue(r, g, b, w[0], w[1], w[2]));
+    const int d = s <= -50 ? 0 : (s + 50) / 100;
+    return static_cast<uint8_t>(d > 255 ? 255 : d);
+}
+
+void mixPixels(uint8_t* p, int n, const int (*wt)[3])
+{
+    for (int x = 0; x < n; ++x, p += 3) {
+        const int b = p[0], g = p[1], r = p[2];
+        p[2] = mixOne(r, g, b, wt[0]);
+        p[1] = mixOne(r, g, b, wt[1]);
+        p[0] = mixOne(r, g, b, wt[2]);
     }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+#define KX_MIXER_AVX2 1
+
+// Eight pixels at a time. S is clamped to -100..25600 first, which keeps every value and every
+// tie, so S + 150 fits 15 bits and the division is a 32-bit multiply and shift
+// (41944 / 2^22 is exact below 43690).
+__attribute__((target("avx2"))) int mixRowAvx2(uint8_t* p, int n, const int (*wt)[3])
+{
+    const __m256i takeBG = _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1,
+                                            0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1);
+    const __m256i takeR = _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1,
+                                           2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i sMin = _mm256_set1_epi32(-100);
+    const __m256i sMax = _mm256_set1_epi32(25600);
+    const __m256i bias = _mm256_set1_epi32(150);
+    const __m256i magic = _mm256_set1_epi32(41944);
+    const __m256i hundred = _mm256_set1_epi32(100);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi32(255);
+    __m256i wbg[3], wr[3];
+    for (int o = 0; o < 3; ++o) {
+        // (b, g) and (r, 0) pairs of 16-bit lanes for madd
+        wbg[o] = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(static_cast<uint16_t>(wt[o][1])) << 16) |
+                                                    static_cast<uint16_t>(wt[o][2])));
+        wr[o] = _mm256_set1_epi32(static_cast<uint16_t>(wt[o][0]));
+    }
+    int x = 0;
+    // each step reads 28 bytes for its 24
+    for (; x + 10 <= n; x += 8, p += 24) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
+        const __m256i px = _mm256_set_m128i(c, a);
+        const __m256i bg = _mm256_shuffle_epi8(px, takeBG); // b | g << 16
+        const __m256i r = _mm256_shuffle_epi8(px, takeR);
+        __m256i v[3];
+        unsigned tie[3];
+        for (int o = 0; o < 3; ++o) {
+            __m256i s = _mm256_add_epi32(_mm256_madd_epi16(bg, wbg[o]), _mm256_madd_epi16(r, wr[o]));
+            s = _mm256_min_epi32(_mm256_max_epi32(s, sMin), sMax);
+            const __m256i t = _mm256_add_epi32(s, bias);
+            const __m256i d = _mm256_srli_epi32(_mm256_mullo_epi32(t, magic), 22);
+            tie[o] = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(t, _mm256_mullo_epi32(d, hundred))));
+            v[o] = _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(d, one), zero), top);
+        }
+        const __m256i out = _mm256_shuffle_epi8(
+            _mm256_or_si256(v[2], _mm256_or_si256(_mm256_slli_epi32(v[1], 8), _mm256_slli_epi32(v[0], 16))), pack);
+        const unsigned ties = tie[0] | tie[1] | tie[2];
+        uint8_t keep[24];
+        if (ties)
+            std::memcpy(keep, p, sizeof keep);
+        const __m128i lo = _mm256_castsi256_si128(out);
+        const __m128i hi = _mm256_extracti128_si256(out, 1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), lo);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 12), hi);
+        _mm_storeu_si32(p + 20, _mm_srli_si128(hi, 8));
+        if (ties) {
+            // rare: settle each tied value from its pixel's original bytes
+            for (int o = 0; o < 3; ++o) {
+                for (unsigned m = tie[o] & 0x11111111u; m; m &= m - 1) {
+                    const int k = __builtin_ctz(m) / 4;
+                    const uint8_t* q = keep + 3 * k;
+                    p[3 * k + 2 - o] = mixOne(q[2], q[1], q[0], wt[o]);
+                }
+            }
+        }
+    }
+    return x;
+}
+#endif
 
 } // namespace
 
@@ -56,32 +137,22 @@ void TGlowbench_ChannelMixerClass::Apply(QImage& bitmap, TGlowbench_Progress* pr
     uchar* const bits = bitmap.bits();
     const qsizetype bpl = bitmap.bytesPerLine();
     const int(*const wp)[3] = wt;
+#ifdef KX_MIXER_AVX2
+    const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+    const bool avx2 = false;
+#endif
     RunRowPass(h, static_cast<long long>(w) * h, progress, [=](int y0, int y1) {
-        const size_t n = static_cast<size_t>(w);
-        std::vector<int32_t> in(3 * n), out(3 * n), tie(3 * n);
-        int32_t* const R = in.data();
-        int32_t* const G = R + n;
-        int32_t* const B = G + n;
         for (int y = y0; y < y1; ++y) {
             uint8_t* p = bits + y * bpl;
-            for (size_t x = 0; x < n; ++x) {
-                B[x] = p[3 * x];
-                G[x] = p[3 * x + 1];
-                R[x] = p[3 * x + 2];
-            }
-            for (int o = 0; o < 3; ++o)
-                mixOutput(R, G, B, w, wp[o][0], wp[o][1], wp[o][2], out.data() + static_cast<size_t>(o) * n,
-                          tie.data() + static_cast<size_t>(o) * n);
-            for (size_t x = 0; x < n; ++x) {
-                for (int o = 0; o < 3; ++o) {
-                    const size_t k = static_cast<size_t>(o) * n + x;
-                    if (tie[k])
-                        out[k] = MixValue(R[x], G[x], B[x], wp[o][0], wp[o][1], wp[o][2]);
-                }
-                p[3 * x + 2] = static_cast<uint8_t>(out[x]);
-                p[3 * x + 1] = static_cast<uint8_t>(out[n + x]);
-                p[3 * x] = static_cast<uint8_t>(out[2 * n + x]);
-            }
+            int done = 0;
+#ifdef KX_MIXER_AVX2
+            if (avx2)
+                done = mixRowAvx2(p, w, wp);
+#else
+            (void)avx2;
+#endif
+            mixPixels(p + 3 * done, w - done, wp);
         }
     });
 }
