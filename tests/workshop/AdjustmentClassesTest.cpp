@@ -365,6 +365,46 @@ TEST(ChannelMixer, MatchesTheFloatingPointSumEverywhere)
     }
 }
 
+// Every 24-bit colour once (the width is odd so rows end off the eight-pixel step), for random
+// weights and for weights in steps of 50 that tie often, against the one-value definition.
+TEST(ChannelMixer, EveryColourMatchesMixValue)
+{
+    constexpr int kW = 4099, kH = 4094;   // a little over 2^24 pixels
+    QImage original(kW, kH, QImage::Format_BGR888);
+    for (int y = 0; y < kH; ++y) {
+        uint8_t* row = original.scanLine(y);
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t c = static_cast<uint32_t>(y * kW + x) & 0xFFFFFFu;
+            row[3 * x] = static_cast<uint8_t>(c);
+            row[3 * x + 1] = static_cast<uint8_t>(c >> 8);
+            row[3 * x + 2] = static_cast<uint8_t>(c >> 16);
+        }
+    }
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> wd(-200, 200);
+    for (int round = 0; round < 2; ++round) {
+        TGlowbench_ChannelMixerClass mx;
+        for (auto& row : mx.weight)
+            for (auto& w : row)
+                w = static_cast<int16_t>(round == 0 ? wd(rng) : 50 * (wd(rng) / 50) + (wd(rng) % 2));
+        QImage img = original.copy();
+        mx.Apply(img);
+        for (int y = 0; y < kH; ++y) {
+            const uint8_t* in = original.constScanLine(y);
+            const uint8_t* out = img.constScanLine(y);
+            for (int x = 0; x < kW; ++x) {
+                const int b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
+                for (int o = 0; o < 3; ++o) {
+                    const auto& w = mx.weight[static_cast<size_t>(o)];
+                    const int expected = TGlowbench_ChannelMixerClass::MixValue(r, g, b, w[0], w[1], w[2]);
+                    ASSERT_EQ(out[3 * x + 2 - o], expected)
+                        << "round " << round << " output " << o << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------- brightness/contrast
 
 struct BcCase {
