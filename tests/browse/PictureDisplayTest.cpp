@@ -165,3 +165,79 @@ TEST(PictureDisplay, RotatingTheViewSwapsSidesAndOverlayFontSteps)
 }
 
 } // namespace
+
+namespace {
+
+// The preload worker reduces the next picture for fit window; the view paints that very copy,
+// and a turn of the view or another zoom mode leaves none behind.
+TEST(PictureDisplay, PreloadedPictureComesWithTheReductionTheViewPaints)
+{
+    QTemporaryDir dir;
+    const QString a = writeJpeg(dir.filePath("a.jpg"), 300, 200);
+    const QString b = writeJpeg(dir.filePath("b.jpg"), 1200, 900);
+    Fixture f;
+    f.view.show();
+    ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
+    f.d.ShowPicture();
+    EXPECT_TRUE(f.d.CurrentScaledCopy().isNull()); // decoded here, and it fits anyway
+    f.d.PreloadPicture(b);
+    ASSERT_EQ(f.d.LoadPicture(b), TPictureDisplay::Done);
+    ASSERT_EQ(f.d.BitmapWidth, 1200);
+    const QImage copy = f.d.CurrentScaledCopy();
+    ASSERT_EQ(copy.size(), QSize(800, 600));
+    EXPECT_TRUE(copy == f.d.CurrentBitmap().scaled(QSize(800, 600), Qt::IgnoreAspectRatio,
+                                                     Qt::SmoothTransformation));
+    f.d.ShowPicture();
+    EXPECT_EQ(f.view.displayedSize(), QSize(800, 600));
+    f.view.viewport()->grab();
+    EXPECT_EQ(f.view.scaledCopy().cacheKey(), copy.cacheKey());
+
+    // Stashed and taken back, the copy travels with its bitmap.
+    f.d.StashCurrent();
+    ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
+    EXPECT_TRUE(f.d.CurrentScaledCopy().isNull());
+    ASSERT_EQ(f.d.LoadPicture(b), TPictureDisplay::Done);
+    EXPECT_EQ(f.d.CurrentScaledCopy().cacheKey(), copy.cacheKey());
+
+    // A turned bitmap no longer matches the copy.
+    f.d.ShowPicture();
+    ASSERT_TRUE(f.d.RotateView(true));
+    EXPECT_TRUE(f.d.CurrentScaledCopy().isNull());
+    EXPECT_EQ(f.view.displayedSize(), QSize(450, 600));
+    f.view.viewport()->grab();
+    EXPECT_EQ(f.view.scaledCopy().size(), QSize(450, 600));
+
+    // Outside fit window the worker reduces nothing.
+    Fixture g;
+    g.d.SetZoomMode(TPictureDisplay::Percentage, 50);
+    ASSERT_EQ(g.d.LoadPicture(a), TPictureDisplay::Done);
+    g.d.PreloadPicture(b);
+    ASSERT_EQ(g.d.LoadPicture(b), TPictureDisplay::Done);
+    EXPECT_TRUE(g.d.CurrentScaledCopy().isNull());
+}
+
+TEST(PictureDisplay, FitWindowSizeMatchesTheView)
+{
+    struct Case {
+        QSize bitmap, area, shown;
+    } cases[] = {
+        {{1200, 900}, {800, 600}, {800, 600}},
+        {{300, 200}, {800, 600}, {300, 200}},   // fits: own size
+        {{1000, 3000}, {800, 600}, {200, 600}}, // height decides
+        {{4000, 1000}, {800, 600}, {800, 200}}, // width decides
+        {{1001, 999}, {800, 600}, {601, 600}},  // truncated like the view
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TPictureDisplay::FitWindowSize(c.bitmap, c.area), c.shown) << c.bitmap.width();
+        kx::imaging::ImageView view;
+        view.setBitmap(kx::imaging::makeBitmap(c.bitmap.width(), c.bitmap.height()));
+        const double W = c.bitmap.width(), H = c.bitmap.height();
+        const double zoom = (W <= c.area.width() && H <= c.area.height())
+                                ? 100
+                                : std::min(c.area.width() * 100 / W, c.area.height() * 100 / H);
+        view.setZoom(zoom);
+        EXPECT_EQ(view.displayedSize(), c.shown) << c.bitmap.width();
+    }
+}
+
+} // namespace

@@ -135,3 +135,37 @@ TEST(ImageView, DragScrolls)
     EXPECT_EQ(view.scrollX(), 30);
     EXPECT_EQ(view.scrollY(), 20);
 }
+
+// A reduced copy handed in with the bitmap is painted as is while its size is the displayed
+// size; another zoom or another bitmap makes the view reduce for itself.
+TEST(ImageView, GivenReducedCopyIsPaintedUntilZoomOrBitmapChanges)
+{
+    ImageView view;
+    view.setScrollBarsShown(false);
+    view.resize(400, 300);
+    view.show();
+    const Bitmap bitmap = patternBitmap(200, 100);
+    view.setZoom(50); // 100 x 50
+    QImage marked(100, 50, QImage::Format_RGB32);
+    marked.fill(QColor(255, 0, 255));
+    view.setBitmap(bitmap, marked);
+    const QPoint inside = view.origin() + QPoint(50, 25);
+    EXPECT_EQ(view.viewport()->grab().toImage().pixelColor(inside), QColor(255, 0, 255));
+    EXPECT_EQ(view.scaledCopy().cacheKey(), marked.cacheKey());
+
+    const QImage ownReduction = bitmap.scaled(QSize(50, 25), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    view.setZoom(25);
+    view.viewport()->grab();
+    EXPECT_TRUE(view.scaledCopy() == ownReduction);
+
+    // A copy of the wrong size is never painted.
+    view.setBitmap(bitmap, marked);
+    view.viewport()->grab();
+    EXPECT_TRUE(view.scaledCopy() == ownReduction);
+
+    // A new bitmap without a copy drops the old one.
+    view.setZoom(50);
+    view.setBitmap(bitmap, marked);
+    view.setBitmap(patternBitmap(200, 100));
+    EXPECT_TRUE(view.scaledCopy().isNull());
+}
