@@ -54,6 +54,15 @@ void mixPixels(uint8_t* p, int n, const int (*wt)[3])
 // Eight pixels at a time. S is clamped to -100..25600 first, which keeps every value and every
 // tie, so S + 150 fits 15 bits and the division is a 32-bit multiply and shift
 // (41944 / 2^22 is exact below 43690).
+// Four (R wR / 100.0 + G wG / 100.0) + B wB / 100.0, rounded half to even (the default mode).
+__attribute__((target("avx2"))) inline __m128i quotientSum(__m128i pr, __m128i pg, __m128i pb, __m256d cent)
+{
+    const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_div_pd(_mm256_cvtepi32_pd(pr), cent),
+                                                    _mm256_div_pd(_mm256_cvtepi32_pd(pg), cent)),
+                                      _mm256_div_pd(_mm256_cvtepi32_pd(pb), cent));
+    return _mm256_cvtpd_epi32(sum);
+}
+
 __attribute__((target("avx2"))) int mixRowAvx2(uint8_t* p, int n, const int (*wt)[3])
 {
     const __m256i takeBG = _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1,
@@ -70,12 +79,17 @@ __attribute__((target("avx2"))) int mixRowAvx2(uint8_t* p, int n, const int (*wt
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i top = _mm256_set1_epi32(255);
-    __m256i wbg[3], wr[3];
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256d cent = _mm256_set1_pd(100.0);
+    __m256i wbg[3], wr[3], wr32[3], wg32[3], wb32[3];
     for (int o = 0; o < 3; ++o) {
         // (b, g) and (r, 0) pairs of 16-bit lanes for madd
         wbg[o] = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(static_cast<uint16_t>(wt[o][1])) << 16) |
                                                     static_cast<uint16_t>(wt[o][2])));
         wr[o] = _mm256_set1_epi32(static_cast<uint16_t>(wt[o][0]));
+        wr32[o] = _mm256_set1_epi32(wt[o][0]);
+        wg32[o] = _mm256_set1_epi32(wt[o][1]);
+        wb32[o] = _mm256_set1_epi32(wt[o][2]);
     }
     int x = 0;
     // each step reads 28 bytes for its 24
@@ -86,36 +100,33 @@ __attribute__((target("avx2"))) int mixRowAvx2(uint8_t* p, int n, const int (*wt
         const __m256i bg = _mm256_shuffle_epi8(px, takeBG); // b | g << 16
         const __m256i r = _mm256_shuffle_epi8(px, takeR);
         __m256i v[3];
-        unsigned tie[3];
         for (int o = 0; o < 3; ++o) {
             __m256i s = _mm256_add_epi32(_mm256_madd_epi16(bg, wbg[o]), _mm256_madd_epi16(r, wr[o]));
             s = _mm256_min_epi32(_mm256_max_epi32(s, sMin), sMax);
             const __m256i t = _mm256_add_epi32(s, bias);
             const __m256i d = _mm256_srli_epi32(_mm256_mullo_epi32(t, magic), 22);
-            tie[o] = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(t, _mm256_mullo_epi32(d, hundred))));
-            v[o] = _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(d, one), zero), top);
+            const __m256i tm = _mm256_cmpeq_epi32(t, _mm256_mullo_epi32(d, hundred));
+            __m256i vo = _mm256_sub_epi32(d, one);
+            if (_mm256_movemask_epi8(tm)) {
+                // a tie: the quotients summed in double, rounded to even like the one-value form
+                const __m256i pr = _mm256_mullo_epi32(r, wr32[o]);
+                const __m256i pg = _mm256_mullo_epi32(_mm256_srli_epi32(bg, 16), wg32[o]);
+                const __m256i pb = _mm256_mullo_epi32(_mm256_and_si256(bg, low16), wb32[o]);
+                const __m128i lo = quotientSum(_mm256_castsi256_si128(pr), _mm256_castsi256_si128(pg),
+                                               _mm256_castsi256_si128(pb), cent);
+                const __m128i hi = quotientSum(_mm256_extracti128_si256(pr, 1), _mm256_extracti128_si256(pg, 1),
+                                               _mm256_extracti128_si256(pb, 1), cent);
+                vo = _mm256_blendv_epi8(vo, _mm256_set_m128i(hi, lo), tm);
+            }
+            v[o] = _mm256_min_epi32(_mm256_max_epi32(vo, zero), top);
         }
         const __m256i out = _mm256_shuffle_epi8(
             _mm256_or_si256(v[2], _mm256_or_si256(_mm256_slli_epi32(v[1], 8), _mm256_slli_epi32(v[0], 16))), pack);
-        const unsigned ties = tie[0] | tie[1] | tie[2];
-        uint8_t keep[24];
-        if (ties)
-            std::memcpy(keep, p, sizeof keep);
         const __m128i lo = _mm256_castsi256_si128(out);
         const __m128i hi = _mm256_extracti128_si256(out, 1);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), lo);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 12), hi);
         _mm_storeu_si32(p + 20, _mm_srli_si128(hi, 8));
-        if (ties) {
-            // rare: settle each tied value from its pixel's original bytes
-            for (int o = 0; o < 3; ++o) {
-                for (unsigned m = tie[o] & 0x11111111u; m; m &= m - 1) {
-                    const int k = __builtin_ctz(m) / 4;
-                    const uint8_t* q = keep + 3 * k;
-                    p[3 * k + 2 - o] = mixOne(q[2], q[1], q[0], wt[o]);
-                }
-            }
-        }
     }
     return x;
 }
