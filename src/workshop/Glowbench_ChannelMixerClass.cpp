@@ -4,6 +4,7 @@
 #include "workshop/GlowbenchPixel.h"
 
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -52,18 +53,9 @@ void mixPixels(uint8_t* p, int n, const int (*wt)[3])
 #define KX_MIXER_AVX2 1
 
 // Eight pixels at a time. S is clamped to -100..25600 first, which keeps every value and every
-// tie, so S + 150 fits 15 bits and the division is a 32-bit multiply and shift
+// tie, so S + 150 fits 15 bits and the division is a 16-bit high multiply and shift
 // (41944 / 2^22 is exact below 43690).
-// Four (R wR / 100.0 + G wG / 100.0) + B wB / 100.0, rounded half to even (the default mode).
-__attribute__((target("avx2"))) inline __m128i quotientSum(__m128i pr, __m128i pg, __m128i pb, __m256d cent)
-{
-    const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_div_pd(_mm256_cvtepi32_pd(pr), cent),
-                                                    _mm256_div_pd(_mm256_cvtepi32_pd(pg), cent)),
-                                      _mm256_div_pd(_mm256_cvtepi32_pd(pb), cent));
-    return _mm256_cvtpd_epi32(sum);
-}
-
-__attribute__((target("avx2"))) int mixRowAvx2(uint8_t* p, int n, const int (*wt)[3])
+__attribute__((target("avx2"))) int mixRowAvx2(uint8_t* p, int n, const int (*wt)[3], const double* quotients)
 {
     const __m256i takeBG = _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1,
                                             0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1);
@@ -71,25 +63,20 @@ __attribute__((target("avx2"))) int mixRowAvx2(uint8_t* p, int n, const int (*wt
                                            2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
     const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    const __m256i sMin = _mm256_set1_epi32(-100);
-    const __m256i sMax = _mm256_set1_epi32(25600);
-    const __m256i bias = _mm256_set1_epi32(150);
-    const __m256i magic = _mm256_set1_epi32(41944);
-    const __m256i hundred = _mm256_set1_epi32(100);
-    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i sMin16 = _mm256_set1_epi16(-100);
+    const __m256i sMax16 = _mm256_set1_epi16(25600);
+    const __m256i bias16 = _mm256_set1_epi16(150);
+    const __m256i magic16 = _mm256_set1_epi16(static_cast<short>(41944));
+    const __m256i hundred16 = _mm256_set1_epi16(100);
+    const __m256i one16 = _mm256_set1_epi16(1);
+    const __m256i top16 = _mm256_set1_epi16(255);
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i top = _mm256_set1_epi32(255);
-    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
-    const __m256d cent = _mm256_set1_pd(100.0);
-    __m256i wbg[3], wr[3], wr32[3], wg32[3], wb32[3];
+    __m256i wbg[3], wr[3];
     for (int o = 0; o < 3; ++o) {
         // (b, g) and (r, 0) pairs of 16-bit lanes for madd
         wbg[o] = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(static_cast<uint16_t>(wt[o][1])) << 16) |
                                                     static_cast<uint16_t>(wt[o][2])));
         wr[o] = _mm256_set1_epi32(static_cast<uint16_t>(wt[o][0]));
-        wr32[o] = _mm256_set1_epi32(wt[o][0]);
-        wg32[o] = _mm256_set1_epi32(wt[o][1]);
-        wb32[o] = _mm256_set1_epi32(wt[o][2]);
     }
     int x = 0;
     // each step reads 28 bytes for its 24
@@ -99,34 +86,52 @@ __attribute__((target("avx2"))) int mixRowAvx2(uint8_t* p, int n, const int (*wt
         const __m256i px = _mm256_set_m128i(c, a);
         const __m256i bg = _mm256_shuffle_epi8(px, takeBG); // b | g << 16
         const __m256i r = _mm256_shuffle_epi8(px, takeR);
+        __m256i sums[3];
+        for (int o = 0; o < 3; ++o)
+            sums[o] = _mm256_add_epi32(_mm256_madd_epi16(bg, wbg[o]), _mm256_madd_epi16(r, wr[o]));
+        // two outputs per register in 16-bit lanes; saturation keeps every value past the ends
+        const __m256i packed[2] = {_mm256_packs_epi32(sums[0], sums[1]), _mm256_packs_epi32(sums[2], sums[2])};
         __m256i v[3];
-        for (int o = 0; o < 3; ++o) {
-            __m256i s = _mm256_add_epi32(_mm256_madd_epi16(bg, wbg[o]), _mm256_madd_epi16(r, wr[o]));
-            s = _mm256_min_epi32(_mm256_max_epi32(s, sMin), sMax);
-            const __m256i t = _mm256_add_epi32(s, bias);
-            const __m256i d = _mm256_srli_epi32(_mm256_mullo_epi32(t, magic), 22);
-            const __m256i tm = _mm256_cmpeq_epi32(t, _mm256_mullo_epi32(d, hundred));
-            __m256i vo = _mm256_sub_epi32(d, one);
-            if (_mm256_movemask_epi8(tm)) {
-                // a tie: the quotients summed in double, rounded to even like the one-value form
-                const __m256i pr = _mm256_mullo_epi32(r, wr32[o]);
-                const __m256i pg = _mm256_mullo_epi32(_mm256_srli_epi32(bg, 16), wg32[o]);
-                const __m256i pb = _mm256_mullo_epi32(_mm256_and_si256(bg, low16), wb32[o]);
-                const __m128i lo = quotientSum(_mm256_castsi256_si128(pr), _mm256_castsi256_si128(pg),
-                                               _mm256_castsi256_si128(pb), cent);
-                const __m128i hi = quotientSum(_mm256_extracti128_si256(pr, 1), _mm256_extracti128_si256(pg, 1),
-                                               _mm256_extracti128_si256(pb, 1), cent);
-                vo = _mm256_blendv_epi8(vo, _mm256_set_m128i(hi, lo), tm);
-            }
-            v[o] = _mm256_min_epi32(_mm256_max_epi32(vo, zero), top);
+        unsigned tieBits[2];
+        for (int k = 0; k < 2; ++k) {
+            const __m256i s16 = _mm256_min_epi16(_mm256_max_epi16(packed[k], sMin16), sMax16);
+            const __m256i t = _mm256_add_epi16(s16, bias16);
+            const __m256i d = _mm256_srli_epi16(_mm256_mulhi_epu16(t, magic16), 6);
+            const __m256i tm = _mm256_cmpeq_epi16(t, _mm256_mullo_epi16(d, hundred16));
+            const __m256i vv = _mm256_min_epi16(_mm256_max_epi16(_mm256_sub_epi16(d, one16), zero), top16);
+            tieBits[k] = static_cast<unsigned>(_mm256_movemask_epi8(tm));
+            v[2 * k] = _mm256_unpacklo_epi16(vv, zero);
+            if (k == 0)
+                v[1] = _mm256_unpackhi_epi16(vv, zero);
         }
         const __m256i out = _mm256_shuffle_epi8(
             _mm256_or_si256(v[2], _mm256_or_si256(_mm256_slli_epi32(v[1], 8), _mm256_slli_epi32(v[0], 16))), pack);
+        uint8_t keep[24];
+        const unsigned anyTie = tieBits[0] | tieBits[1];
+        if (anyTie)
+            std::memcpy(keep, p, sizeof keep);
         const __m128i lo = _mm256_castsi256_si128(out);
         const __m128i hi = _mm256_extracti128_si256(out, 1);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), lo);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 12), hi);
         _mm_storeu_si32(p + 20, _mm_srli_si128(hi, 8));
+        if (anyTie) {
+            // rare: each tied value from the quotients summed in double, like the one-value form
+            // (16-bit lanes: per 128-bit half, words 0-3 one output, 4-7 the other)
+            for (int k = 0; k < 2; ++k) {
+                for (unsigned m = tieBits[k] & 0x55555555u; m; m &= m - 1) {
+                    const int word = __builtin_ctz(m) / 2;
+                    const int lane = (word & 3) + (word >= 8 ? 4 : 0);
+                    const int o = 2 * k + ((word & 4) ? 1 : 0);
+                    if (o > 2)
+                        continue;
+                    const uint8_t* px = keep + 3 * lane;
+                    const double* q = quotients + 768 * o;
+                    const double sum = (q[px[2]] + q[256 + px[1]]) + q[512 + px[0]];
+                    p[3 * lane + 2 - o] = static_cast<uint8_t>(ClampRound(sum, 0, 255));
+                }
+            }
+        }
     }
     return x;
 }
@@ -148,6 +153,13 @@ void TGlowbench_ChannelMixerClass::Apply(QImage& bitmap, TGlowbench_Progress* pr
     uchar* const bits = bitmap.bits();
     const qsizetype bpl = bitmap.bytesPerLine();
     const int(*const wp)[3] = wt;
+    // every quotient a tie can need: [output][input][value] = value * weight / 100.0
+    std::vector<double> quotients(3 * 3 * 256);
+    for (int o = 0; o < 3; ++o)
+        for (int i = 0; i < 3; ++i)
+            for (int v = 0; v < 256; ++v)
+                quotients[static_cast<size_t>((o * 3 + i) * 256 + v)] = v * wt[o][i] / 100.0;
+    const double* const qp = quotients.data();
 #ifdef KX_MIXER_AVX2
     const bool avx2 = __builtin_cpu_supports("avx2");
 #else
@@ -159,7 +171,7 @@ void TGlowbench_ChannelMixerClass::Apply(QImage& bitmap, TGlowbench_Progress* pr
             int done = 0;
 #ifdef KX_MIXER_AVX2
             if (avx2)
-                done = mixRowAvx2(p, w, wp);
+                done = mixRowAvx2(p, w, wp, qp);
 #else
             (void)avx2;
 #endif
