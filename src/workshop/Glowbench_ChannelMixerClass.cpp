@@ -52,11 +52,27 @@ void mixPixels(uint8_t* p, int n, const int (*wt)[3])
 #if defined(__x86_64__) || defined(__i386__)
 #define KX_MIXER_AVX2 1
 
+// Groups of eight pixels of one row that hold a tie: their original bytes (24 used of every 24,
+// 4 more of slack at the end), where they start and which 16-bit lanes tied.
+struct TieScratch {
+    explicit TieScratch(int width)
+        : bytes(24 * static_cast<size_t>(width / 8 + 1) + 8), at(static_cast<size_t>(width / 8 + 1)),
+          bits(2 * static_cast<size_t>(width / 8 + 1))
+    {
+    }
+    std::vector<uint8_t> bytes;
+    std::vector<int> at;
+    std::vector<unsigned> bits;
+};
+
 // Eight pixels at a time. S is clamped to -100..25600 first, which keeps every value and every
 // tie, so S + 150 fits 15 bits and the division is a 16-bit high multiply and shift
 // (41944 / 2^22 is exact below 43690).
-__attribute__((target("avx2"))) int mixRowAvx2(uint8_t* p, int n, const int (*wt)[3], const double* quotients)
+__attribute__((target("avx2"))) int mixRowAvx2(uint8_t* const row, int n, const int (*wt)[3], const double* quotients,
+                                               TieScratch& scratch)
 {
+    uint8_t* p = row;
+    int found = 0;
     const __m256i takeBG = _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1,
                                             0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1);
     const __m256i takeR = _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1,
@@ -106,30 +122,38 @@ __attribute__((target("avx2"))) int mixRowAvx2(uint8_t* p, int n, const int (*wt
         }
         const __m256i out = _mm256_shuffle_epi8(
             _mm256_or_si256(v[2], _mm256_or_si256(_mm256_slli_epi32(v[1], 8), _mm256_slli_epi32(v[0], 16))), pack);
-        uint8_t keep[24];
-        const unsigned anyTie = tieBits[0] | tieBits[1];
-        if (anyTie)
-            std::memcpy(keep, p, sizeof keep);
+        // the group's bytes and tie bits go to the scratch lists every time, kept only if it tied:
+        // no branch on a tie in this loop
+        uint8_t* const keep = scratch.bytes.data() + 24 * static_cast<size_t>(found);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(keep), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(keep + 12), c);
+        scratch.at[static_cast<size_t>(found)] = x;
+        scratch.bits[2 * static_cast<size_t>(found)] = tieBits[0];
+        scratch.bits[2 * static_cast<size_t>(found) + 1] = tieBits[1];
+        found += (tieBits[0] | tieBits[1]) != 0;
         const __m128i lo = _mm256_castsi256_si128(out);
         const __m128i hi = _mm256_extracti128_si256(out, 1);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), lo);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 12), hi);
         _mm_storeu_si32(p + 20, _mm_srli_si128(hi, 8));
-        if (anyTie) {
-            // rare: each tied value from the quotients summed in double, like the one-value form
-            // (16-bit lanes: per 128-bit half, words 0-3 one output, 4-7 the other)
-            for (int k = 0; k < 2; ++k) {
-                for (unsigned m = tieBits[k] & 0x55555555u; m; m &= m - 1) {
-                    const int word = __builtin_ctz(m) / 2;
-                    const int lane = (word & 3) + (word >= 8 ? 4 : 0);
-                    const int o = 2 * k + ((word & 4) ? 1 : 0);
-                    if (o > 2)
-                        continue;
-                    const uint8_t* px = keep + 3 * lane;
-                    const double* q = quotients + 768 * o;
-                    const double sum = (q[px[2]] + q[256 + px[1]]) + q[512 + px[0]];
-                    p[3 * lane + 2 - o] = static_cast<uint8_t>(ClampRound(sum, 0, 255));
-                }
+    }
+    // each tied value from the quotients summed in double, like the one-value form
+    // (16-bit lanes: per 128-bit half, words 0-3 one output, 4-7 the other)
+    for (int i = 0; i < found; ++i) {
+        uint8_t* const dst = row + 3 * static_cast<size_t>(scratch.at[static_cast<size_t>(i)]);
+        const uint8_t* const keep = scratch.bytes.data() + 24 * static_cast<size_t>(i);
+        for (int k = 0; k < 2; ++k) {
+            for (unsigned m = scratch.bits[2 * static_cast<size_t>(i) + static_cast<size_t>(k)] & 0x55555555u; m;
+                 m &= m - 1) {
+                const int word = __builtin_ctz(m) / 2;
+                const int lane = (word & 3) + (word >= 8 ? 4 : 0);
+                const int o = 2 * k + ((word & 4) ? 1 : 0);
+                if (o > 2)
+                    continue;
+                const uint8_t* px = keep + 3 * lane;
+                const double* q = quotients + 768 * o;
+                const double sum = (q[px[2]] + q[256 + px[1]]) + q[512 + px[0]];
+                dst[3 * lane + 2 - o] = static_cast<uint8_t>(ClampRound(sum, 0, 255));
             }
         }
     }
@@ -166,12 +190,15 @@ void TGlowbench_ChannelMixerClass::Apply(QImage& bitmap, TGlowbench_Progress* pr
     const bool avx2 = false;
 #endif
     RunRowPass(h, static_cast<long long>(w) * h, progress, [=](int y0, int y1) {
+#ifdef KX_MIXER_AVX2
+        TieScratch scratch(avx2 ? w : 0);
+#endif
         for (int y = y0; y < y1; ++y) {
             uint8_t* p = bits + y * bpl;
             int done = 0;
 #ifdef KX_MIXER_AVX2
             if (avx2)
-                done = mixRowAvx2(p, w, wp, qp);
+                done = mixRowAvx2(p, w, wp, qp, scratch);
 #else
             (void)avx2;
 #endif
