@@ -98,7 +98,7 @@ __attribute__((target("avx2"))) int mixRowAvx2(uint8_t* const row, int n, const 
     // each step reads 28 bytes for its 24
     for (; x + 10 <= n; x += 8, p += 24) {
         // the hardware prefetcher alone leaves this loop waiting on memory
-        _mm_prefetch(reinterpret_cast<const char*>(p + 1024), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(p + 2048), _MM_HINT_T0);
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
         const __m256i px = _mm256_set_m128i(c, a);
