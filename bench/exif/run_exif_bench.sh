@@ -39,7 +39,10 @@ cat "${files[@]}" > /dev/null   # warm cache
 
 echo "bench: $count files ($(du -sh "$work" | cut -f1)) from ${#sources[@]} corpus JPEGs; cli $cli"
 
-# Each command reads the file list from a file, so all four see the same arguments.
+# The full read and exiv2 get the same file names as arguments and are started directly (no
+# shell, no xargs), so only the two programs are timed. The quick scan's 20,000 names and the slow
+# exiftool go through xargs.
+args="$(tr '\n' ' ' < "$work/list.txt")"
 cmd_full="xargs -d '\n' -a $work/list.txt $cli exif --json > /dev/null"
 cmd_quick="xargs -d '\n' -a $quickargs $cli exif --quick > /dev/null"
 cmd_exiv2="xargs -d '\n' -a $work/list.txt exiv2 -pa > /dev/null 2>&1 || true"
@@ -47,17 +50,21 @@ cmd_exiftool="xargs -d '\n' -a $work/list.txt exiftool -fast > /dev/null 2>&1 ||
 
 # Start-up alone (no files), to tell the per-file work from loading the program.
 cmd_cli_start="$cli --version > /dev/null"
-cmd_exiv2_start="exiv2 --version > /dev/null"
 
 declare -A mean
 if command -v hyperfine > /dev/null; then
-  hyperfine --warmup 1 --runs 5 --export-json "$work/h.json" \
-    -n full "$cmd_full" -n quick "$cmd_quick" -n exiv2 "$cmd_exiv2" -n exiftool "$cmd_exiftool" \
-    -n cli_start "$cmd_cli_start" -n exiv2_start "$cmd_exiv2_start" > "$work/h.txt" 2>&1
+  # Medians of many runs: this machine is a shared VM whose single runs wander by half.
+  hyperfine -N -i --warmup 2 --runs 30 --export-json "$work/h1.json" \
+    -n full "$cli exif --json $args" -n exiv2 "exiv2 -pa $args" \
+    -n cli_start "$cli --version" -n exiv2_start "exiv2 --version" > "$work/h1.txt" 2>&1
+  hyperfine -i --warmup 1 --runs 10 --export-json "$work/h2.json" -n quick "$cmd_quick" > "$work/h2.txt" 2>&1
+  hyperfine -i --runs 3 --export-json "$work/h3.json" -n exiftool "$cmd_exiftool" > "$work/h3.txt" 2>&1
   while read -r name value; do mean[$name]=$value; done < <(python3 -c '
 import json,sys
-for r in json.load(open(sys.argv[1]))["results"]: print(r["command"], r["mean"])' "$work/h.json")
+for f in sys.argv[1:]:
+    for r in json.load(open(f))["results"]: print(r["command"], r["median"])' "$work/h1.json" "$work/h2.json" "$work/h3.json")
 else
+  cmd_exiv2_start="exiv2 --version > /dev/null"
   for name in full quick exiv2 exiftool cli_start exiv2_start; do
     var="cmd_$name"
     best=""

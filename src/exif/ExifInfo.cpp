@@ -65,6 +65,8 @@ std::string CExifInfo::PrintableText(std::span<const std::uint8_t> raw)
         if (c > 31)
             bytes += char(c);
     }
+    if (ExifTextCodec::isValidUtf8(bytes))
+        return bytes;   // ASCII or UTF-8 already: no copy through the codec
     return TextCodec.toUtf8(bytes);
 }
 
@@ -91,9 +93,17 @@ std::string CExifInfo::UpperAscii(std::string_view s)
 
 std::string CExifInfo::HexText(std::uint32_t v)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%04X", unsigned(v));
-    return buf;
+    // "0x" and at least four upper-case hex digits, as printf's "0x%04X" writes them.
+    static const char kHex[] = "0123456789ABCDEF";
+    char buf[10];
+    int n = 0;
+    do {
+        buf[9 - n++] = kHex[v & 0xF];
+        v >>= 4;
+    } while (v != 0 || n < 4);
+    std::string out("0x");
+    out.append(buf + 10 - n, size_t(n));
+    return out;
 }
 
 std::string CExifInfo::DateText(std::string_view raw)

@@ -1,5 +1,6 @@
 // Runs the built kaleidopix-cli exif on a generated file and on a missing one.
 #include "TiffBuilder.h"
+#include "cli/ExifReport.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace kx::test;
 
@@ -117,6 +120,103 @@ TEST_F(CliExif, QuickAndTextForms)
     EXPECT_TRUE(r.out.contains("--quick"));
     r = runCli({QStringLiteral("exif"), QStringLiteral("--bogus"), file});
     EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST(CliJson, StringEscapesAndInvalidUtf8)
+{
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"plain", "\"plain\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"tab\tnl\ncr\r", "\"tab\\tnl\\ncr\\r\""},
+        {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
+        {"相机型号", "\"相机型号\""},
+        {"\xC0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},   // overlong form of NUL
+        {"\xED\xA0\x80x", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx\""},   // a surrogate
+        {"ab\xE4\xB8", "\"ab\xEF\xBF\xBD\xEF\xBF\xBD\""},   // cut off at the end
+        {"\xB4\xF3\xCA\xFD", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},   // GBK bytes
+        {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        kx::cli::AppendJsonString(out, c.in);
+        EXPECT_EQ(out, c.out) << c.in;
+    }
+}
+
+// Enough files for the report to read them on several threads and in more than one batch: the
+// output must still follow the order of the arguments.
+TEST_F(CliExif, ManyFilesKeepTheirOrder)
+{
+    QStringList args{QStringLiteral("exif"), QStringLiteral("--json")};
+    const int count = 300;
+    for (int i = 0; i < count; ++i) {
+        TiffBuilder t(i % 2 == 0);
+        const int sub = t.addIfd(false);
+        t.ascii(0, 0x010F, "Canon").pointer(0, 0x8769, sub);
+        char date[32];
+        std::snprintf(date, sizeof date, "2001:%02d:%02d %02d:%02d:00", 1 + i % 12, 1 + i % 28, i / 60, i % 60);
+        t.ascii(sub, 0x9003, date);
+        const QString f = dir.filePath(QStringLiteral("many_%1.jpg").arg(i));
+        ASSERT_TRUE(writeFileBytes(f, Jpeg({App1(t.build())})));
+        args << f;
+        if (i == 150)
+            args << missing;
+    }
+    const CliRun r = runCli(args);
+    EXPECT_EQ(r.exitCode, 1);
+    const QJsonArray files = QJsonDocument::fromJson(r.out).array();
+    ASSERT_EQ(files.size(), count + 1);
+    for (int k = 0, i = 0; k < files.size(); ++k) {
+        const QJsonObject o = files[k].toObject();
+        if (k == 151) {
+            EXPECT_EQ(o[QStringLiteral("file")].toString(), missing);
+            continue;
+        }
+        EXPECT_EQ(o[QStringLiteral("file")].toString(), dir.filePath(QStringLiteral("many_%1.jpg").arg(i)));
+        const QString want = QString::asprintf("2001/%02d/%02d %02d:%02d:00", 1 + i % 12, 1 + i % 28, i / 60, i % 60);
+        EXPECT_EQ(o[QStringLiteral("shot")].toString(), want) << k;
+        ++i;
+    }
+}
+
+TEST_F(CliExif, NameThatIsNotUtf8StaysValidJson)
+{
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/bad\xB4\xF3.jpg";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    QProcess p;
+    // Pass the raw bytes through a shell variable, since QProcess re-encodes QString arguments.
+    p.setProgram(QStringLiteral("/bin/sh"));
+    p.setArguments({QStringLiteral("-c"), QStringLiteral("exec \"$0\" exif --json \"$(printf '%s/bad\\264\\363.jpg' \"$1\")\""),
+                    kCli, dir.path()});
+    p.start();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QByteArray out = p.readAllStandardOutput();
+    ::unlink(raw.constData());   // QTemporaryDir cannot name it to remove it
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(out, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << out.toStdString();
+    EXPECT_EQ(doc.array().at(0).toObject()[QStringLiteral("file")].toString(),
+              dir.path() + QStringLiteral("/bad\uFFFD\uFFFD.jpg"));
+}
+
+// Verbs other than exif are run by the full program beside the front one.
+TEST_F(CliExif, OtherVerbsAreHandedOver)
+{
+    CliRun r = runCli({QStringLiteral("--help")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains("set-date")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("exif")) << r.out.toStdString();
+    r = runCli({QStringLiteral("no-such-verb")});
+    EXPECT_EQ(r.exitCode, 2);
+    r = runCli({QStringLiteral("--version")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith("kaleidopix-cli ")) << r.out.toStdString();
 }
 
 } // namespace

@@ -20,12 +20,18 @@ struct Section {
     bool thousands = false;
 };
 
-std::vector<std::string_view> splitSections(std::string_view pattern)
+// Only the first three sections (positive; negative; zero) mean anything.
+struct Sections {
+    std::string_view part[3];
+    int count = 0;
+};
+
+Sections splitSections(std::string_view pattern)
 {
-    std::vector<std::string_view> out;
+    Sections out;
     size_t start = 0;
     char quote = 0;
-    for (size_t i = 0; i < pattern.size(); ++i) {
+    for (size_t i = 0; i < pattern.size() && out.count < 2; ++i) {
         const char c = pattern[i];
         if (quote) {
             if (c == quote)
@@ -33,11 +39,28 @@ std::vector<std::string_view> splitSections(std::string_view pattern)
         } else if (c == '\'' || c == '"') {
             quote = c;
         } else if (c == ';') {
-            out.push_back(pattern.substr(start, i - start));
+            out.part[out.count++] = pattern.substr(start, i - start);
             start = i + 1;
         }
     }
-    out.push_back(pattern.substr(start));
+    // The third section ends at the next unquoted ';', if any.
+    std::string_view last = pattern.substr(start);
+    if (out.count == 2) {
+        quote = 0;
+        for (size_t i = 0; i < last.size(); ++i) {
+            const char c = last[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '\'' || c == '"') {
+                quote = c;
+            } else if (c == ';') {
+                last = last.substr(0, i);
+                break;
+            }
+        }
+    }
+    out.part[out.count++] = last;
     return out;
 }
 
@@ -229,19 +252,15 @@ std::string FormatFloat(std::string_view pattern, double value, RoundMode mode)
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
 
-    const std::vector<std::string_view> sections = splitSections(pattern);
+    const Sections sections = splitSections(pattern);
     const bool negative = std::signbit(value) && value != 0.0;
     const double absValue = std::fabs(value);
 
-    Section sec = parseSection(sections[0]);
-    bool ownNegativeSection = false;
-    if (negative && sections.size() > 1 && !sections[1].empty()) {
-        sec = parseSection(sections[1]);
-        ownNegativeSection = true;
-    }
+    const bool ownNegativeSection = negative && sections.count > 1 && !sections.part[1].empty();
+    const Section sec = parseSection(sections.part[ownNegativeSection ? 1 : 0]);
     const Digits g = roundedDigits(absValue, sec.maxFrac, mode);
-    if (allZero(g) && sections.size() > 2 && !sections[2].empty())
-        return render(parseSection(sections[2]), g);
+    if (allZero(g) && sections.count > 2 && !sections.part[2].empty())
+        return render(parseSection(sections.part[2]), g);
 
     std::string out = render(sec, g);
     if (negative && !ownNegativeSection && !allZero(g))

@@ -1,0 +1,45 @@
+// The program users call. Verbs that need only the EXIF engine run here directly; every other verb
+// is handed to kaleidopix-cli-full beside this file, which loads Qt and the imaging layers. Loading
+// those libraries costs more than reading the EXIF of a few hundred files, so the split pays off
+// for scripts that call the program per file or per folder.
+#include "cli/ExifReport.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The full program is looked up next to this executable, never on PATH.
+std::string fullProgramPath()
+{
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return {};
+    std::string path(self, size_t(n));
+    const size_t slash = path.rfind('/');
+    return path.substr(0, slash + 1) + "kaleidopix-cli-full";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "exif") == 0)
+        return kx::cli::RunExifReport(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
+        std::printf("kaleidopix-cli %s\n", KX_VERSION);
+        return 0;
+    }
+    const std::string full = fullProgramPath();
+    if (!full.empty())
+        execv(full.c_str(), argv);
+    std::fprintf(stderr, "kaleidopix-cli: cannot start %s: %s\n", full.empty() ? "kaleidopix-cli-full" : full.c_str(),
+                 std::strerror(errno));
+    return 127;
+}
