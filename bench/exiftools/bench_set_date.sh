@@ -35,31 +35,42 @@ done
 chmod u+w "$work"/src/*.jpg
 echo "files: $count copies of the $pick largest corpus files, $(du -sm "$work/src" | cut -f1) MB"
 
-fresh() { rm -rf "$work/$1"; mkdir "$work/$1"; cp "$work"/src/*.jpg "$work/$1/"; cat "$work/$1"/*.jpg >/dev/null; }
+# Each timed run starts on fresh copies that are already on disk and in the page cache, so no
+# tool pays for writing back what the run before it left behind.
+fresh() { rm -rf "$work/$1"; mkdir "$work/$1"; cp "$work"/src/*.jpg "$work/$1/"; sync -f "$work/$1" 2>/dev/null || sync; cat "$work/$1"/*.jpg >/dev/null; }
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { print b - a }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
-fresh floor_in
-mkdir -p "$work/floor_out"
-t0=$(now); cp "$work"/floor_in/*.jpg "$work/floor_out/"; sync -f "$work/floor_out" 2>/dev/null || true; t1=$(now)
-t_cp=$(elapsed "$t0" "$t1")
+# The tools take turns, round after round; the medians are compared (this VM's single runs
+# wander by half).
+rounds="${ROUNDS:-5}"
+declare -a T_CP T_KX T_EV T_ET
+for ((r = 0; r < rounds; r++)); do
+  fresh floor_in
+  rm -rf "$work/floor_out"; mkdir -p "$work/floor_out"
+  t0=$(now); cp "$work"/floor_in/*.jpg "$work/floor_out/"; sync -f "$work/floor_out" 2>/dev/null || true; t1=$(now)
+  T_CP+=("$(elapsed "$t0" "$t1")")
 
-fresh kx
-t0=$(now); "$cli" set-date --date="$date_text" "$work"/kx/*.jpg >"$work/kx.out"; t1=$(now)
-t_kx=$(elapsed "$t0" "$t1")
+  fresh kx
+  t0=$(now); "$cli" set-date --date="$date_text" "$work"/kx/*.jpg >"$work/kx.out"; t1=$(now)
+  T_KX+=("$(elapsed "$t0" "$t1")")
+
+  fresh ev
+  t0=$(now); exiv2 -M"set Exif.Photo.DateTimeOriginal $date_text" "$work"/ev/*.jpg; t1=$(now)
+  T_EV+=("$(elapsed "$t0" "$t1")")
+
+  fresh et
+  t0=$(now); exiftool -q -overwrite_original -DateTimeOriginal="$date_text" "$work"/et/*.jpg; t1=$(now)
+  T_ET+=("$(elapsed "$t0" "$t1")")
+done
+t_cp=$(median "${T_CP[@]}"); t_kx=$(median "${T_KX[@]}"); t_ev=$(median "${T_EV[@]}"); t_et=$(median "${T_ET[@]}")
 failed=$(grep -vc ': v$' "$work/kx.out" || true)
-
-fresh ev
-t0=$(now); exiv2 -M"set Exif.Photo.DateTimeOriginal $date_text" "$work"/ev/*.jpg; t1=$(now)
-t_ev=$(elapsed "$t0" "$t1")
-
-fresh et
-t0=$(now); exiftool -q -overwrite_original -DateTimeOriginal="$date_text" "$work"/et/*.jpg; t1=$(now)
-t_et=$(elapsed "$t0" "$t1")
+echo "rounds: $rounds; all runs (s): kx ${T_KX[*]} | exiv2 ${T_EV[*]} | exiftool ${T_ET[*]}"
 
 check=$(exiftool -q -s3 -ExifIFD:DateTimeOriginal "$work"/kx/*.jpg | grep -c "$date_text" || true)
-printf 'kaleidopix-cli set-date : %7.3f s  (%d files changed, %d failed)\n' "$t_kx" "$check" "$failed"
+printf 'kaleidopix-cli set-date : %7.3f s (median)  (%d files changed, %d failed)\n' "$t_kx" "$check" "$failed"
 printf 'exiv2 -M set            : %7.3f s\n' "$t_ev"
 printf 'exiftool                : %7.3f s\n' "$t_et"
 printf 'cp (floor)              : %7.3f s\n' "$t_cp"

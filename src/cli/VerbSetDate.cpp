@@ -77,10 +77,21 @@ int runSetDate(const QStringList& args)
         return argumentError("set-date", QStringLiteral("no files given"));
     // Setting one date asks nothing and gives the same file whatever the order, so the files are
     // shared among threads, each with its own engine.
+    // Each thread flushes its files as one write group; a file whose replacement fails at the
+    // commit gets the failure text after all.
     const BatchReport report = RunChunksInParallel(a.files, [&](const QStringList& chunk) {
         kx::exif::CExifInfo engine;
         TCliBatchHost host(mode);
-        return CModifyDateTime(engine, o).Run(chunk, host);
+        engine.BeginWriteGroup();
+        BatchReport r = CModifyDateTime(engine, o).Run(chunk, host);
+        const std::vector<std::string> failed = engine.CommitWriteGroup();
+        for (const std::string& f : failed) {
+            for (int i = 0; i < r.processed && i < chunk.size(); ++i) {
+                if (NativePath(chunk[i]) == f)
+                    r.results[size_t(i)] = QStringLiteral("对图形文件操作失败");
+            }
+        }
+        return r;
     });
     return PrintBatchResults(a.files, report, kx::cli::out);
 }

@@ -144,6 +144,18 @@ public:
     int RebuildThumbnail(const std::string& fileName, ExifThumbnailMaker& maker, bool loadFromFile,
                          bool resetOrientation);
 
+    // A write group. While one is open, WriteExifSegment writes each new file completely beside
+    // its target and starts sending it to the disk, but flushes and renames it only when the
+    // group is committed (on its own after kWriteGroupSize files). By then the data of the whole
+    // group is on its way, so the flushes share journal commits instead of paying one each. Every
+    // file is still flushed before it replaces its target. A source or target that is already
+    // waiting in the group commits the group first.
+    static constexpr std::size_t kWriteGroupSize = 16;
+    void BeginWriteGroup();
+    // Flushes and renames every waiting file and closes the group; returns the targets (as they
+    // were given to WriteExifSegment) whose replacement failed after all.
+    std::vector<std::string> CommitWriteGroup();
+
     // ---- Text ----------------------------------------------------------------------------------
     ExifTextCodec TextCodec;  // picture bytes <-> UTF-8
     // Bytes above code 31 of raw, decoded to UTF-8 (control bytes and zeros dropped).
@@ -163,6 +175,26 @@ public:
     void DetectMaker();
 
 private:
+    // Files of the open write group, waiting to be flushed and renamed.
+    struct PendingWrite {
+        int fd = -1;
+        std::string tempName;
+        std::string target;   // resolved path
+        std::string given;    // as passed in
+    };
+    struct WriteGroup {
+        bool open = false;
+        std::vector<PendingWrite> pending;
+        std::vector<std::string> failed;
+        WriteGroup() = default;
+        // A copied engine starts without a group: the waiting files belong to the original.
+        WriteGroup(const WriteGroup&) {}
+        WriteGroup& operator=(const WriteGroup&) { return *this; }
+        ~WriteGroup();
+    };
+    WriteGroup Group;
+    void CommitPendingWrites();
+
     void BuildDictionary();
     void BeginFullRead();
     void DecodeLoadedSegment(int size);

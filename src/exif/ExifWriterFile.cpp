@@ -249,6 +249,36 @@ CopyResult copySegments(int inFd, int outFd, std::uint8_t* inBuf, std::uint8_t* 
     return copyRest(inFd, outFd, inBuf, kCopyBlock) ? CopyResult::Done : CopyResult::WriteFailed;
 }
 
+// The last steps of a rewrite: flush the complete temporary file, close it and rename it over
+// the target. Takes ownership of fd; on failure the temporary file is removed.
+int finishRewrite(int fd, const std::string& tempName, const std::string& target)
+{
+    if (injectedFault(kStepFlush) || ::fsync(fd) != 0) {
+        ::close(fd);
+        ::unlink(tempName.c_str());
+        return 4;
+    }
+    if (::close(fd) != 0) {
+        ::unlink(tempName.c_str());
+        return 4;
+    }
+    if (injectedFault(kStepRename) || ::rename(tempName.c_str(), target.c_str()) != 0) {
+        ::unlink(tempName.c_str());
+        return 4;
+    }
+    return 0;
+}
+
+std::string resolvedPath(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
 } // namespace
 
 void SetWriteFaultHookForTesting(WriteFaultHook hook)
@@ -264,6 +294,16 @@ int CExifInfo::WriteExifSegment(const std::string& sourceFile, const std::string
         return 3;
     const std::string source = trimmed(sourceFile);
     std::string target = trimmed(targetFile);
+    if (!Group.pending.empty()) {
+        // A file still waiting in the group would be read or replaced out of order.
+        const std::string s = resolvedPath(source), t = resolvedPath(target);
+        for (const PendingWrite& w : Group.pending) {
+            if (w.target == s || w.target == t) {
+                CommitPendingWrites();
+                break;
+            }
+        }
+    }
 
     Fd in;
     in.fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -333,19 +373,50 @@ int CExifInfo::WriteExifSegment(const std::string& sourceFile, const std::string
     case CopyResult::WriteFailed:
         return fail(4);
     }
-    if (injectedFault(kStepFlush) || ::fsync(out.fd) != 0)
-        return fail(4);
-    if (::close(out.fd) != 0) {
+    if (Group.open) {
+        // Start the write-back now; the flush that makes it durable comes with the commit.
+        ::sync_file_range(out.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        Group.pending.push_back(PendingWrite{out.fd, tempName, target, targetFile});
         out.fd = -1;
-        ::unlink(tempName.c_str());
-        return 4;
+        if (Group.pending.size() >= kWriteGroupSize)
+            CommitPendingWrites();
+        return 0;
     }
+    const int fd = out.fd;
     out.fd = -1;
-    if (injectedFault(kStepRename) || ::rename(tempName.c_str(), target.c_str()) != 0) {
-        ::unlink(tempName.c_str());
-        return 4;
+    return finishRewrite(fd, tempName, target);
+}
+
+void CExifInfo::BeginWriteGroup()
+{
+    CommitPendingWrites();
+    Group.open = true;
+}
+
+std::vector<std::string> CExifInfo::CommitWriteGroup()
+{
+    CommitPendingWrites();
+    Group.open = false;
+    std::vector<std::string> failed;
+    failed.swap(Group.failed);
+    return failed;
+}
+
+void CExifInfo::CommitPendingWrites()
+{
+    for (PendingWrite& w : Group.pending) {
+        if (finishRewrite(w.fd, w.tempName, w.target) != 0)
+            Group.failed.push_back(w.given);
     }
-    return 0;
+    Group.pending.clear();
+}
+
+CExifInfo::WriteGroup::~WriteGroup()
+{
+    // An engine dropped with files still waiting finishes them rather than leaving its
+    // "done" answers untrue.
+    for (PendingWrite& w : pending)
+        finishRewrite(w.fd, w.tempName, w.target);
 }
 
 } // namespace kx::exif

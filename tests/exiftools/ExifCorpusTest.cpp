@@ -167,8 +167,9 @@ TEST_F(CorpusRewrite, SetDate)
     Verify([&](const QStringList& f) { return CModifyDateTime(engine, o).Run(f, host); },
            [&](const QString&, const QStringList& ref, const QStringList& refBefore) {
                // Only where the reference reader finds the Exif IFD at all (not through a mistyped pointer).
-               if (!ValueOf(refBefore, "[ExifIFD] DateTimeOriginal").isEmpty())
+               if (!ValueOf(refBefore, "[ExifIFD] DateTimeOriginal").isEmpty()) {
                    EXPECT_EQ(ValueOf(ref, "[ExifIFD] DateTimeOriginal"), "2011:12:13 14:15:16");
+               }
            });
 }
 

@@ -356,6 +356,102 @@ TEST_F(ExifWriterFile, ASymbolicLinkIsFollowedToTheFileItNames)
     EXPECT_NE(ReadAll(path("real.jpg")), jpeg);
 }
 
+// ---- Write groups ------------------------------------------------------------------------------
+
+TEST_F(ExifWriterFile, AGroupReplacesItsFilesOnlyWhenCommitted)
+{
+    const Bytes jpeg = InsertAfterSoi(MakeJpeg(32, 24), {cameraSegment(), MakeXmpSegment()});
+    CExifInfo x;
+    const std::uint32_t size = std::uint32_t(x.MakeEmptyExifSegment(x.Segment));
+    const int count = 5;
+    for (int i = 0; i < count; ++i)
+        WriteAll(path(QStringLiteral("g%1.jpg").arg(i)), jpeg);
+    x.BeginWriteGroup();
+    for (int i = 0; i < count; ++i) {
+        const std::string f = Native(path(QStringLiteral("g%1.jpg").arg(i)));
+        ASSERT_EQ(x.WriteExifSegment(f, f, size, x.Segment), 0);
+    }
+    // Until the commit every picture is still the old one; the new ones wait beside them.
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(ReadAll(path(QStringLiteral("g%1.jpg").arg(i))), jpeg);
+    EXPECT_EQ(leftovers().size(), count);
+    EXPECT_TRUE(x.CommitWriteGroup().empty());
+    EXPECT_TRUE(leftovers().isEmpty());
+    for (int i = 0; i < count; ++i) {
+        const std::vector<Bytes> segs = SplitSegments(ReadAll(path(QStringLiteral("g%1.jpg").arg(i))));
+        ASSERT_FALSE(segs.empty());
+        EXPECT_EQ(segs[0], Bytes(x.Segment.begin(), x.Segment.begin() + size));
+        EXPECT_EQ(segs[1], MakeXmpSegment());
+    }
+    // After the commit the engine writes file by file again.
+    WriteAll(path("after.jpg"), jpeg);
+    ASSERT_EQ(x.WriteExifSegment(Native(path("after.jpg")), Native(path("after.jpg")), size, x.Segment), 0);
+    EXPECT_NE(ReadAll(path("after.jpg")), jpeg);
+}
+
+TEST_F(ExifWriterFile, AGroupCommitsByItselfWhenFullOrWhenAFileComesAgain)
+{
+    const Bytes jpeg = InsertAfterSoi(MakeJpeg(16, 16), {cameraSegment()});
+    CExifInfo x;
+    const std::uint32_t size = std::uint32_t(x.MakeEmptyExifSegment(x.Segment));
+    x.BeginWriteGroup();
+    for (std::size_t i = 0; i < CExifInfo::kWriteGroupSize; ++i) {
+        const QString f = path(QStringLiteral("full%1.jpg").arg(i));
+        WriteAll(f, jpeg);
+        ASSERT_EQ(x.WriteExifSegment(Native(f), Native(f), size, x.Segment), 0);
+    }
+    EXPECT_TRUE(leftovers().isEmpty()) << "the full group was committed";
+    EXPECT_NE(ReadAll(path("full0.jpg")), jpeg);
+
+    // The second write of one file must read and replace the result of the first.
+    WriteAll(path("twice.jpg"), jpeg);
+    ASSERT_EQ(x.WriteExifSegment(Native(path("twice.jpg")), Native(path("twice.jpg")), size, x.Segment), 0);
+    ASSERT_EQ(x.SetDateTimeOriginal(std::span<std::uint8_t>(x.Segment.data(), size), "2020:01:01 00:00:00"), 0);
+    ASSERT_EQ(x.WriteExifSegment(Native(path("twice.jpg")), Native(path("twice.jpg")), size, x.Segment), 0);
+    EXPECT_EQ(leftovers().size(), 1);
+    EXPECT_TRUE(x.CommitWriteGroup().empty());
+    const std::vector<Bytes> segs = SplitSegments(ReadAll(path("twice.jpg")));
+    EXPECT_EQ(std::count_if(segs.begin(), segs.end(), IsExifSegment), 1);
+    EXPECT_EQ(segs[0], Bytes(x.Segment.begin(), x.Segment.begin() + size));
+}
+
+TEST_F(ExifWriterFile, AFailureAtTheCommitIsReportedAndKeepsThatSource)
+{
+    const Bytes jpeg = InsertAfterSoi(MakeJpeg(16, 16), {cameraSegment()});
+    CExifInfo x;
+    const std::uint32_t size = std::uint32_t(x.MakeEmptyExifSegment(x.Segment));
+    for (int step : {5, 6}) {   // the flush, the rename
+        SCOPED_TRACE(step);
+        WriteAll(path("c0.jpg"), jpeg);
+        WriteAll(path("c1.jpg"), jpeg);
+        x.BeginWriteGroup();
+        ASSERT_EQ(x.WriteExifSegment(Native(path("c0.jpg")), Native(path("c0.jpg")), size, x.Segment), 0);
+        ASSERT_EQ(x.WriteExifSegment(Native(path("c1.jpg")), Native(path("c1.jpg")), size, x.Segment), 0);
+        gFailStep = step;
+        kx::exif::SetWriteFaultHookForTesting(failAt);
+        const std::vector<std::string> failed = x.CommitWriteGroup();
+        kx::exif::SetWriteFaultHookForTesting(nullptr);
+        EXPECT_EQ(failed, (std::vector<std::string>{Native(path("c0.jpg")), Native(path("c1.jpg"))}));
+        EXPECT_EQ(ReadAll(path("c0.jpg")), jpeg);
+        EXPECT_EQ(ReadAll(path("c1.jpg")), jpeg);
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+}
+
+TEST_F(ExifWriterFile, AnEngineDroppedWithFilesWaitingStillReplacesThem)
+{
+    const Bytes jpeg = InsertAfterSoi(MakeJpeg(16, 16), {cameraSegment()});
+    WriteAll(path("d.jpg"), jpeg);
+    {
+        CExifInfo x;
+        const std::uint32_t size = std::uint32_t(x.MakeEmptyExifSegment(x.Segment));
+        x.BeginWriteGroup();
+        ASSERT_EQ(x.WriteExifSegment(Native(path("d.jpg")), Native(path("d.jpg")), size, x.Segment), 0);
+    }
+    EXPECT_NE(ReadAll(path("d.jpg")), jpeg);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
 // ---- Thumbnail ---------------------------------------------------------------------------------
 
 namespace {
