@@ -148,8 +148,9 @@ int main(int argc, char** argv)
     std::printf("listing the folder (name list, grid entries, watcher): %.1f ms\n", double(listNs) / 1e6);
     std::printf("GUI thread longest block while loading (5 ms heartbeat max gap): %.1f ms\n", double(maxGap) / 1e6);
     if (!stepMs.empty())
-        std::printf("next picture, preloaded, %d steps: median %.2f ms, max %.2f ms\n", int(stepMs.size()),
-                    stepMs[stepMs.size() / 2], stepMs.back());
+        std::printf("next picture, preloaded, %d steps: median %.2f ms, 90%% %.2f ms, 95%% %.2f ms, max %.2f ms\n",
+                    int(stepMs.size()), stepMs[stepMs.size() / 2], stepMs[stepMs.size() * 9 / 10],
+                    stepMs[stepMs.size() * 19 / 20], stepMs.back());
     window.reset();
     return arrived.size() >= listed && listed > 0 ? 0 : 1;
 }

@@ -18,4 +18,4 @@ trap 'rm -rf "$work"' EXIT
 "$root/bench/browse/prepare_folder.sh" "$work/pictures" "$count"
 # Read the files once so the first measurement does not time the disk.
 cat "$work"/pictures/*.jpg >/dev/null
-QT_QPA_PLATFORM=offscreen "$build/bench/browse/bench_browse" "$work/pictures" 40
+QT_QPA_PLATFORM=offscreen "$build/bench/browse/bench_browse" "$work/pictures" "${STEPS:-100}"

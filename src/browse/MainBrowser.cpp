@@ -256,7 +256,10 @@ void TMainBrowser::buildPanes()
     SingleView = new kx::imaging::ImageView(SplitRight);
     SingleView->setObjectName(QStringLiteral("Image_SingleView"));
     SingleView->setContextMenuPolicy(Qt::CustomContextMenu);
-    SingleView->setPaintHook([this](QPainter& p, const kx::imaging::ImageView& v) { display_->PaintOverlay(p, v); });
+    SingleView->setPaintHook([this](QPainter& p, const kx::imaging::ImageView& v) {
+        display_->PaintOverlay(p, v);
+        display_->ViewPainted();
+    });
     SingleView->viewport()->installEventFilter(this);
 
     SplitMain->setStretchFactor(1, 1);
@@ -1086,7 +1089,7 @@ void TMainBrowser::ShowSelected(bool force)
             w_.Trace(QStringLiteral("shown\t") + display_->FileName);
         LoadIndicator->setValue(0);
         if (display_->PreloadRequested && ShellList->Count() > 1)
-            display_->PreloadPicture(ShellList->FullPath((index + 1) % ShellList->Count()));
+            display_->PreloadAfterPaint(ShellList->FullPath((index + 1) % ShellList->Count()));
         display_->PreloadRequested = false;
     } while (reshow_);
     showing_ = false;

@@ -28,6 +28,7 @@
 #include <QThread>
 #include <QPromise>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,9 @@
 namespace kx::browse {
 
 namespace {
+
+// Longest a preload waits for the paint of the picture before it.
+constexpr int kDeferredPreloadLimitMs = 150;
 
 const QString kSection = QStringLiteral("PicDisp");
 
@@ -267,6 +271,8 @@ int TPictureDisplay::LoadPicture(const QString& requested)
     ClearPicture();
     readExif(path);
     // 4. The preloaded picture.
+    if (!deferredPreload_.isEmpty() && deferredPreload_.compare(path, Qt::CaseInsensitive) == 0)
+        deferredPreload_.clear();   // shown before its preload could start: decoded here instead
     if (!preloadPending_.isEmpty() && preloadPending_.compare(path, Qt::CaseInsensitive) == 0)
         WaitForPreload();
     if (!cache_.FileName.isEmpty() && cache_.FileName.compare(path, Qt::CaseInsensitive) == 0 &&
@@ -410,8 +416,35 @@ bool TPictureDisplay::PreloadRunning() const
     return preload_ && !preload_->isFinished();
 }
 
+void TPictureDisplay::PreloadAfterPaint(const QString& path)
+{
+    if (!View || !View->isVisible() || DisplayDisabled) {
+        PreloadPicture(path);
+        return;
+    }
+    deferredPreload_ = path;
+    // A paint that never comes (a covered window) must not keep the preload back for long.
+    QTimer::singleShot(kDeferredPreloadLimitMs, View, [this] { startDeferredPreload(); });
+}
+
+void TPictureDisplay::ViewPainted()
+{
+    if (!deferredPreload_.isEmpty() && View)
+        QTimer::singleShot(0, View, [this] { startDeferredPreload(); });
+}
+
+void TPictureDisplay::startDeferredPreload()
+{
+    if (deferredPreload_.isEmpty())
+        return;
+    const QString path = deferredPreload_;
+    deferredPreload_.clear();
+    PreloadPicture(path);
+}
+
 void TPictureDisplay::WaitForPreload()
 {
+    startDeferredPreload();
     if (!preload_)
         return;
     Decoded d = waitFor(*preload_, nullptr);
@@ -489,7 +522,10 @@ void TPictureDisplay::PreloadPicture(const QString& path)
         if (zoom == FitWindow) {
             const QSize shown = FitWindowSize(d.bitmap.size(), view);
             if (!shown.isEmpty() && shown != d.bitmap.size())
-                d.scaled = d.bitmap.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                // In the screen's own pixel format, so painting it is a plain copy: a conversion
+                // at paint time would run on Qt's image threads, which share the cores with this one.
+                d.scaled = d.bitmap.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_RGB32);
         }
         return d;
     }));

@@ -80,7 +80,12 @@ public:
     void ShowPicture();
     void ClearPicture();
     void StashCurrent();
-    // Blocks (pumping paint and timer events) until a running preload has finished.
+    // Starts PreloadPicture(path) once the view has painted the picture now shown (at once when
+    // nothing will be painted), so decoding the next picture does not compete with that paint.
+    void PreloadAfterPaint(const QString& path);
+    // Told by the view's paint hook after each paint.
+    void ViewPainted();
+    // Blocks (pumping paint and timer events) until a running or waiting preload has finished.
     void WaitForPreload();
     bool PreloadRunning() const;
     bool Loading() const { return loading_; }
@@ -170,6 +175,8 @@ private:
     kx::imaging::Bitmap bitmaps_[2];
     Facts cache_;
     QString preloadPending_;  // path the running preload decodes
+    QString deferredPreload_; // path PreloadAfterPaint holds back until the next paint
+    void startDeferredPreload();
     std::unique_ptr<QFuture<Decoded>> preload_;
     // A reduced copy and the cache key of the bitmap it was made from.
     struct ScaledCopy {

@@ -165,7 +165,9 @@ const QImage& ImageView::scaledCache() const
     // The reduction depends only on the bitmap and the displayed size.
     const QSize d = displayedSize();
     if (m_scaled.isNull() || m_scaled.size() != d)
-        m_scaled = d.isEmpty() ? QImage() : m_bitmap.scaled(d, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled = d.isEmpty() ? QImage()
+                               : m_bitmap.scaled(d, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                     .convertToFormat(QImage::Format_RGB32);   // painted as a plain copy
     return m_scaled;
 }
 

@@ -2,7 +2,10 @@
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageView.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -185,8 +188,11 @@ TEST(PictureDisplay, PreloadedPictureComesWithTheReductionTheViewPaints)
     ASSERT_EQ(f.d.BitmapWidth, 1200);
     const QImage copy = f.d.CurrentScaledCopy();
     ASSERT_EQ(copy.size(), QSize(800, 600));
-    EXPECT_TRUE(copy == f.d.CurrentBitmap().scaled(QSize(800, 600), Qt::IgnoreAspectRatio,
-                                                     Qt::SmoothTransformation));
+    // In the screen's pixel format, so the paint is a plain copy.
+    EXPECT_EQ(copy.format(), QImage::Format_RGB32);
+    EXPECT_TRUE(copy == f.d.CurrentBitmap()
+                            .scaled(QSize(800, 600), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGB32));
     f.d.ShowPicture();
     EXPECT_EQ(f.view.displayedSize(), QSize(800, 600));
     f.view.viewport()->grab();
@@ -214,6 +220,64 @@ TEST(PictureDisplay, PreloadedPictureComesWithTheReductionTheViewPaints)
     g.d.PreloadPicture(b);
     ASSERT_EQ(g.d.LoadPicture(b), TPictureDisplay::Done);
     EXPECT_TRUE(g.d.CurrentScaledCopy().isNull());
+}
+
+// The next picture starts decoding only once the shown one has been painted, or after a short
+// time limit when no paint comes; waiting for the preload starts it at once.
+TEST(PictureDisplay, PreloadAfterPaintWaitsForThePaintOfTheShownPicture)
+{
+    QTemporaryDir dir;
+    const QString a = writeJpeg(dir.filePath("a.jpg"), 300, 200);
+    const QString b = writeJpeg(dir.filePath("b.jpg"), 1200, 900);
+    const QString c = writeJpeg(dir.filePath("c.jpg"), 640, 480);
+    Fixture f;
+    f.view.setPaintHook([&f](QPainter& p, const kx::imaging::ImageView& v) {
+        f.d.PaintOverlay(p, v);
+        f.d.ViewPainted();
+    });
+    f.view.show();
+    ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
+    f.d.ShowPicture();
+
+    f.d.PreloadAfterPaint(b);
+    QCoreApplication::processEvents();
+    EXPECT_NE(f.d.Cache().FileName, b) << "nothing before the paint";
+    f.view.viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.d.Cache().FileName, b) << "started after the paint";
+    f.d.WaitForPreload();
+    EXPECT_EQ(f.d.Cache().FileName, b);
+    EXPECT_EQ(f.d.Cache().BitmapWidth, 1200);
+
+    // No paint: the time limit starts it.
+    f.d.PreloadAfterPaint(c);
+    QElapsedTimer t;
+    t.start();
+    while (f.d.Cache().FileName != c && t.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(f.d.Cache().FileName, c);
+    EXPECT_LT(t.elapsed(), 1000);
+
+    // Waiting for the preload does not wait for a paint.
+    f.d.PreloadAfterPaint(a);
+    f.d.WaitForPreload();
+    EXPECT_EQ(f.d.Cache().FileName, a);
+    EXPECT_FALSE(f.d.PreloadRunning());
+
+    // A picture shown before its preload could start is decoded once; no preload follows.
+    f.d.PreloadAfterPaint(c);
+    ASSERT_EQ(f.d.LoadPicture(c), TPictureDisplay::Done);
+    f.d.ShowPicture();
+    f.view.viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_NE(f.d.Cache().FileName, c);
+    EXPECT_FALSE(f.d.PreloadRunning());
+
+    // Without a visible view there is no paint to wait for.
+    Fixture g;
+    g.d.PreloadAfterPaint(b);
+    EXPECT_EQ(g.d.Cache().FileName, b);
+    g.d.WaitForPreload();
 }
 
 TEST(PictureDisplay, FitWindowSizeMatchesTheView)

@@ -153,7 +153,8 @@ TEST(ImageView, GivenReducedCopyIsPaintedUntilZoomOrBitmapChanges)
     EXPECT_EQ(view.viewport()->grab().toImage().pixelColor(inside), QColor(255, 0, 255));
     EXPECT_EQ(view.scaledCopy().cacheKey(), marked.cacheKey());
 
-    const QImage ownReduction = bitmap.scaled(QSize(50, 25), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage ownReduction = bitmap.scaled(QSize(50, 25), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
     view.setZoom(25);
     view.viewport()->grab();
     EXPECT_TRUE(view.scaledCopy() == ownReduction);
