@@ -318,7 +318,7 @@ int RunExifReport(const std::vector<std::string>& args)
     // Files are read in batches by every core; each batch is printed in order before the next
     // starts, so memory stays bounded however many files are given.
     const size_t cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    const size_t batch = o.quick ? 2048 : 256;
+    const size_t batch = o.quick ? 4096 : 1024;
     std::vector<CExifInfo> engines(cores);
     bool anyUnopened = false;
     if (!o.quick)

@@ -64,6 +64,12 @@ std::size_t FileJpegSource::readAt(std::uint64_t pos, std::uint8_t* dst, std::si
         return 0;
     if (pos > std::uint64_t(INT64_MAX) - n)
         return 0;
+    if (pos < headSize_) {
+        // Starts in the first block (an EXIF segment usually does): only the rest is read.
+        const std::size_t have = headSize_ - std::size_t(pos);
+        std::memcpy(dst, head_ + pos, have);
+        return have + preadAll(fd_, dst + have, n - have, headSize_);
+    }
     return preadAll(fd_, dst, n, pos);
 }
 
