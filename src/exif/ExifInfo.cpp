@@ -39,14 +39,14 @@ const std::string& CExifInfo::ItemValue(int item, int lang) const
     return Items[size_t(item)].Value[SetIndex()][lang];
 }
 
-void CExifInfo::SetItemValue(int item, const std::string& english, const std::string& chinese)
+void CExifInfo::SetItemValue(int item, std::string english, std::string chinese)
 {
     if (item < 1 || item > kExifItemCount)
         return;
     ExifItem& it = Items[size_t(item)];
     it.HasValue[SetIndex()] = true;
-    it.Value[SetIndex()][kLangEnglish] = english;
-    it.Value[SetIndex()][kLangChinese] = chinese;
+    it.Value[SetIndex()][kLangEnglish] = std::move(english);
+    it.Value[SetIndex()][kLangChinese] = std::move(chinese);
 }
 
 void CExifInfo::SetItemDefault(int item, const std::string& first, const std::string& second)

@@ -89,7 +89,8 @@ public:
     bool ItemHasValue(int item) const;
     // Value text of the current set; lang kLangEnglish / kLangChinese; empty without a value.
     const std::string& ItemValue(int item, int lang) const;
-    void SetItemValue(int item, const std::string& english, const std::string& chinese);
+    // By value: most callers hand over texts they have just made.
+    void SetItemValue(int item, std::string english, std::string chinese);
     void SetItemValue(int item, const std::string& both) { SetItemValue(item, both, both); }
     // Sets both defaults; an empty second one clears it.
     void SetItemDefault(int item, const std::string& first, const std::string& second = {});
