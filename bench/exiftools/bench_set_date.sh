@@ -36,8 +36,13 @@ chmod u+w "$work"/src/*.jpg
 echo "files: $count copies of the $pick largest corpus files, $(du -sm "$work/src" | cut -f1) MB"
 
 # Each timed run starts on fresh copies that are already on disk and in the page cache, so no
-# tool pays for writing back what the run before it left behind.
-fresh() { rm -rf "$work/$1"; mkdir "$work/$1"; cp "$work"/src/*.jpg "$work/$1/"; sync -f "$work/$1" 2>/dev/null || sync; cat "$work/$1"/*.jpg >/dev/null; }
+# tool pays for writing back what the run before it left behind. FRESH_UNSYNCED=1 leaves the
+# copies unwritten instead, like pictures copied a moment ago: replacing those costs less.
+fresh() {
+  rm -rf "$work/$1"; mkdir "$work/$1"; cp "$work"/src/*.jpg "$work/$1/"
+  if [ "${FRESH_UNSYNCED:-0}" != 1 ]; then sync -f "$work/$1" 2>/dev/null || sync; fi
+  cat "$work/$1"/*.jpg >/dev/null
+}
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { print b - a }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
