@@ -424,13 +424,19 @@ void TPictureDisplay::PreloadAfterPaint(const QString& path)
     }
     deferredPreload_ = path;
     // A paint that never comes (a covered window) must not keep the preload back for long.
-    QTimer::singleShot(kDeferredPreloadLimitMs, View, [this] { startDeferredPreload(); });
+    QTimer::singleShot(kDeferredPreloadLimitMs, View, [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock())
+            startDeferredPreload();
+    });
 }
 
 void TPictureDisplay::ViewPainted()
 {
     if (!deferredPreload_.isEmpty() && View)
-        QTimer::singleShot(0, View, [this] { startDeferredPreload(); });
+        QTimer::singleShot(0, View, [this, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.lock())
+                startDeferredPreload();
+        });
 }
 
 void TPictureDisplay::startDeferredPreload()

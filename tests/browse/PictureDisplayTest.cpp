@@ -278,6 +278,20 @@ TEST(PictureDisplay, PreloadAfterPaintWaitsForThePaintOfTheShownPicture)
     g.d.PreloadAfterPaint(b);
     EXPECT_EQ(g.d.Cache().FileName, b);
     g.d.WaitForPreload();
+
+    // A display gone before its held-back preload's time limit leaves the timer nothing to do.
+    kx::imaging::ImageView view;
+    view.resize(400, 300);
+    view.show();
+    {
+        TPictureDisplay gone;
+        gone.View = &view;
+        gone.PreloadAfterPaint(c);
+        EXPECT_NE(gone.Cache().FileName, c);
+    }
+    t.restart();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 TEST(PictureDisplay, FitWindowSizeMatchesTheView)
