@@ -424,19 +424,21 @@ void TPictureDisplay::PreloadAfterPaint(const QString& path)
     }
     deferredPreload_ = path;
     // A paint that never comes (a covered window) must not keep the preload back for long.
-    QTimer::singleShot(kDeferredPreloadLimitMs, View, [this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.lock())
-            startDeferredPreload();
-    });
+    startDeferredPreloadIn(kDeferredPreloadLimitMs);
 }
 
 void TPictureDisplay::ViewPainted()
 {
     if (!deferredPreload_.isEmpty() && View)
-        QTimer::singleShot(0, View, [this, alive = std::weak_ptr<bool>(alive_)] {
-            if (alive.lock())
-                startDeferredPreload();
-        });
+        startDeferredPreloadIn(0);
+}
+
+void TPictureDisplay::startDeferredPreloadIn(int ms)
+{
+    QTimer::singleShot(ms, View, [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock())
+            startDeferredPreload();
+    });
 }
 
 void TPictureDisplay::startDeferredPreload()

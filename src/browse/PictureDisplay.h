@@ -177,6 +177,7 @@ private:
     QString preloadPending_;  // path the running preload decodes
     QString deferredPreload_; // path PreloadAfterPaint holds back until the next paint
     void startDeferredPreload();
+    void startDeferredPreloadIn(int ms);  // on a timer of the view
     // Timers that start a held-back preload check this first: the display may be gone by then.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<QFuture<Decoded>> preload_;

@@ -8,40 +8,9 @@
 #include <thread>
 
 using kx::exif::CExifInfo;
+using kx::exif::ExifTextCodec;
 
 namespace kx::cli {
-
-namespace {
-
-// Length of the valid UTF-8 sequence starting at p (0 when it is not one).
-size_t utf8Length(const unsigned char* p, const unsigned char* end)
-{
-    const unsigned char c = p[0];
-    size_t n;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xC2 && c <= 0xDF)
-        n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;   // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else
-        return 0;
-    if (size_t(end - p) < n || p[1] < lo || p[1] > hi)
-        return 0;
-    for (size_t i = 2; i < n; ++i)
-        if (p[i] < 0x80 || p[i] > 0xBF)
-            return 0;
-    return n;
-}
-
-} // namespace
 
 void AppendJsonString(std::string& out, const std::string& s)
 {
@@ -54,7 +23,7 @@ void AppendJsonString(std::string& out, const std::string& s)
         size_t n = 0;
         while (p < end) {
             if (*p >= 0x80) {
-                if ((n = utf8Length(p, end)) == 0)
+                if ((n = ExifTextCodec::utf8SequenceLength(p, end)) == 0)
                     break;
                 p += n;
             } else if (*p >= 0x20 && *p != '"' && *p != '\\')
@@ -236,7 +205,7 @@ std::string shownName(const std::string& arg)
     const auto* p = reinterpret_cast<const unsigned char*>(arg.data());
     const auto* end = p + arg.size();
     while (p < end) {
-        const size_t n = utf8Length(p, end);
+        const size_t n = ExifTextCodec::utf8SequenceLength(p, end);
         if (n == 0) {
             plain += "\xEF\xBF\xBD";
             ++p;

@@ -1,6 +1,7 @@
 #include "exif/ExifInfoFile.h"
 
 #include "exif/ExifInfo.h"
+#include "exif/ExifWriterSupport.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,22 +12,6 @@
 namespace kx::exif {
 
 namespace {
-
-bool writeAll(int fd, const void* data, std::size_t n)
-{
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        n -= std::size_t(w);
-    }
-    return true;
-}
 
 std::size_t readAll(int fd, std::uint8_t* p, std::size_t n)
 {
@@ -71,9 +56,9 @@ int SaveInfoFile(CExifInfo& engine, const std::string& pictureFile, const std::s
     ::umask(mask);
     struct stat st {};
     ::fchmod(fd, ::stat(infoFile.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~mask));
-    const bool written = writeAll(fd, kInfoFileMagic.data(), kInfoFileMagic.size())
-                         && writeAll(fd, &kInfoFileVersion, 1)
-                         && writeAll(fd, engine.Segment.data(), std::size_t(size)) && ::fsync(fd) == 0;
+    const bool written = WriteAllToFd(fd, kInfoFileMagic.data(), kInfoFileMagic.size())
+                         && WriteAllToFd(fd, &kInfoFileVersion, 1)
+                         && WriteAllToFd(fd, engine.Segment.data(), std::size_t(size)) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written) {
         ::unlink(temp.c_str());
         return 5;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ public:
 
     static bool isAscii(std::string_view s);
     static bool isValidUtf8(std::string_view s);
+    // Length of the well-formed UTF-8 sequence at p (no overlong forms, surrogates or code points
+    // above U+10FFFF); 0 when the bytes there are not one.
+    static std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end);
 
 private:
     void* toUtf8Cd_ = nullptr;    // iconv_t GB18030 -> UTF-8, opened on first use

@@ -49,21 +49,6 @@ std::string trimmed(const std::string& s)
     return s.substr(b, e - b);
 }
 
-bool writeAll(int fd, const std::uint8_t* p, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        n -= std::size_t(w);
-    }
-    return true;
-}
-
 // Sequential reads of the source through one large buffer.
 class SourceReader {
 public:
@@ -124,7 +109,7 @@ public:
             if (!flush())
                 return false;
             if (n >= cap_)
-                return writeAll(fd_, p, n);
+                return WriteAllToFd(fd_, p, n);
         }
         std::memcpy(buf_ + len_, p, n);
         len_ += n;
@@ -132,7 +117,7 @@ public:
     }
     bool flush()
     {
-        const bool ok = writeAll(fd_, buf_, len_);
+        const bool ok = WriteAllToFd(fd_, buf_, len_);
         len_ = 0;
         return ok;
     }
@@ -168,7 +153,7 @@ bool copyRest(int in, int out, std::uint8_t* buf, std::size_t cap)
             return false;
         if (r == 0)
             return true;
-        if (!writeAll(out, buf, std::size_t(r)))
+        if (!WriteAllToFd(out, buf, std::size_t(r)))
             return false;
     }
 }
@@ -281,6 +266,22 @@ std::string resolvedPath(const std::string& path)
 
 } // namespace
 
+bool WriteAllToFd(int fd, const void* data, std::size_t n)
+{
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        n -= std::size_t(w);
+    }
+    return true;
+}
+
 void SetWriteFaultHookForTesting(WriteFaultHook hook)
 {
     gFaultHook = hook;
@@ -361,7 +362,7 @@ int CExifInfo::WriteExifSegment(const std::string& sourceFile, const std::string
     ::fchmod(out.fd, mode);
 
     static constexpr std::uint8_t kSoi[2] = {0xFF, 0xD8};
-    if (injectedFault(kStepHead) || !writeAll(out.fd, kSoi, 2) || !writeAll(out.fd, buffer.data(), segmentSize))
+    if (injectedFault(kStepHead) || !WriteAllToFd(out.fd, kSoi, 2) || !WriteAllToFd(out.fd, buffer.data(), segmentSize))
         return fail(4);
     if (injectedFault(kStepSegments))
         return fail(4);

@@ -79,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(Patterns, FormatFloatTable, ::testing::Values(
     FormatCase{"F0.0", 2.8, Away, "F2.8"},
     FormatCase{"0;(0);'zero'", -7, Away, "(7)"},
     FormatCase{"0;(0);'zero'", 0, Away, "zero"},
-    FormatCase{"0;(0);'zero'", 0.2, Away, "zero"}));
+    FormatCase{"0;(0);'zero'", 0.2, Away, "zero"},
+    FormatCase{"0;(0);'zero';'more'", 0, Away, "zero"},   // a fourth section means nothing
+    FormatCase{"0' ;x';(0)", -3, Away, "(3)"},            // a quoted ';' does not split
+    FormatCase{"0;", -3, Away, "-3"}));                   // an empty negative section
 
 TEST(FormatFloat, NonFiniteValuesHaveFixedTexts)
 {

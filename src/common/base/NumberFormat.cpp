@@ -31,7 +31,7 @@ Sections splitSections(std::string_view pattern)
     Sections out;
     size_t start = 0;
     char quote = 0;
-    for (size_t i = 0; i < pattern.size() && out.count < 2; ++i) {
+    for (size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
         if (quote) {
             if (c == quote)
@@ -41,26 +41,11 @@ Sections splitSections(std::string_view pattern)
         } else if (c == ';') {
             out.part[out.count++] = pattern.substr(start, i - start);
             start = i + 1;
+            if (out.count == 3)
+                return out;   // what follows a third ';' is ignored
         }
     }
-    // The third section ends at the next unquoted ';', if any.
-    std::string_view last = pattern.substr(start);
-    if (out.count == 2) {
-        quote = 0;
-        for (size_t i = 0; i < last.size(); ++i) {
-            const char c = last[i];
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '\'' || c == '"') {
-                quote = c;
-            } else if (c == ';') {
-                last = last.substr(0, i);
-                break;
-            }
-        }
-    }
-    out.part[out.count++] = last;
+    out.part[out.count++] = pattern.substr(start);
     return out;
 }
 
