@@ -1,12 +1,10 @@
 // set-date, shift-date and restore-date: the shooting date tools on the command line.
 #include "cli/CliVerb.h"
+#include "cli/SetDateCommand.h"
 #include "exif/ExifInfo.h"
 #include "exiftools/ExifToolsCli.h"
-#include "exiftools/ModifyDateTime.h"
 #include "exiftools/ModifyExifRecord.h"
 #include "exiftools/ShiftDateTime.h"
-
-#include <QRegularExpression>
 
 using namespace kx::exiftools;
 
@@ -18,26 +16,6 @@ int argumentError(const char* verb, const QString& text)
     return 2;
 }
 
-// Six numbers separated by ':', '/', ' ' or '-' (the sign of a shift is taken off before).
-bool parseSix(const QString& text, int f[6])
-{
-    const QStringList parts = text.trimmed().split(QRegularExpression(QStringLiteral("[:/ T-]+")), Qt::SkipEmptyParts);
-    if (parts.size() != 6)
-        return false;
-    for (int i = 0; i < 6; ++i) {
-        bool ok = false;
-        f[i] = parts[i].toInt(&ok);
-        if (!ok || f[i] < 0 || f[i] > 65535)
-            return false;
-    }
-    return true;
-}
-
-bool validDate(const int f[6])
-{
-    return f[0] >= 1 && f[1] >= 1 && f[1] <= 12 && f[2] >= 1 && f[2] <= 31 && f[3] <= 23 && f[4] <= 59 && f[5] <= 59;
-}
-
 bool hostFrom(const CliArgs& a, TCliBatchHost::Mode& mode)
 {
     mode = TCliBatchHost::Mode::Ask;
@@ -45,55 +23,13 @@ bool hostFrom(const CliArgs& a, TCliBatchHost::Mode& mode)
         || TCliBatchHost::ParseMode(a.value(QStringLiteral("overwrite")), mode);
 }
 
+// The same code as in the front program, so both give the same answers.
 int runSetDate(const QStringList& args)
 {
-    const CliArgs a = ParseCliArgs(args, {"date", "overwrite"}, {"zoma"});
-    if (a.has("help")) {
-        kx::cli::out(QStringLiteral(
-            "Usage: kaleidopix-cli set-date (--date=\"YYYY:MM:DD HH:MM:SS\" | --zoma) FILE...\n"
-            "Writes the date into each JPEG's DateTimeOriginal entry (same length, no tag added); a JPEG\n"
-            "without EXIF gets the empty EXIF block first. The own record, when present, is kept.\n\n"
-            "  --date=DATE   the date to set (year 1..65535, the others as on a clock)\n"
-            "  --zoma        copy each picture's own-record date into DateTimeOriginal instead\n")
-            + CliCommonHelp());
-        return 0;
-    }
-    if (!a.error.isEmpty())
-        return argumentError("set-date", a.error);
-    TCliBatchHost::Mode mode;
-    if (!hostFrom(a, mode))
-        return argumentError("set-date", QStringLiteral("--overwrite takes ask, yes, no or skip"));
-    CModifyDateTime::Options o;
-    o.zomaTime = a.has("zoma");
-    if (o.zomaTime == a.values.contains("date"))
-        return argumentError("set-date", QStringLiteral("give either --date or --zoma"));
-    if (!o.zomaTime) {
-        int f[6];
-        if (!parseSix(a.value("date"), f) || !validDate(f))
-            return argumentError("set-date", QStringLiteral("'%1' is not a date YYYY:MM:DD HH:MM:SS").arg(a.value("date")));
-        o.year = f[0], o.month = f[1], o.day = f[2], o.hour = f[3], o.minute = f[4], o.second = f[5];
-    }
-    if (a.files.isEmpty())
-        return argumentError("set-date", QStringLiteral("no files given"));
-    // Setting one date asks nothing and gives the same file whatever the order, so the files are
-    // shared among threads, each with its own engine.
-    // Each thread flushes its files as one write group; a file whose replacement fails at the
-    // commit gets the failure text after all.
-    const BatchReport report = RunChunksInParallel(a.files, [&](const QStringList& chunk) {
-        kx::exif::CExifInfo engine;
-        TCliBatchHost host(mode);
-        engine.BeginWriteGroup();
-        BatchReport r = CModifyDateTime(engine, o).Run(chunk, host);
-        const std::vector<std::string> failed = engine.CommitWriteGroup();
-        for (const std::string& f : failed) {
-            for (int i = 0; i < r.processed && i < chunk.size(); ++i) {
-                if (NativePath(chunk[i]) == f)
-                    r.results[size_t(i)] = QStringLiteral("对图形文件操作失败");
-            }
-        }
-        return r;
-    });
-    return PrintBatchResults(a.files, report, kx::cli::out);
+    std::vector<std::string> native;
+    for (const QString& a : args)
+        native.push_back(NativePath(a));
+    return kx::cli::RunSetDateCommand(native);
 }
 
 int runShiftDate(const QStringList& args)
@@ -121,7 +57,7 @@ int runShiftDate(const QStringList& args)
         by.remove(0, 1);
     }
     int f[6];
-    if (!parseSix(by, f))
+    if (!kx::cli::ParseSixNumbers(by.toStdString(), f))
         return argumentError("shift-date", QStringLiteral("--by needs [+|-]Y:M:D:H:M:S"));
     o.distance = {f[0], f[1], f[2], f[3], f[4], f[5]};
     if (a.files.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "common/ui/OverwritePolicy.h"
 #include "exif/ExifInfo.h"
+#include "exiftools/plain/DateWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,13 +60,7 @@ QString FileNameOf(const QString& path)
 
 QString ExifDateText(int year, int month, int day, int hour, int minute, int second)
 {
-    return QStringLiteral("%1:%2:%3 %4:%5:%6")
-        .arg(year, 4, 10, QLatin1Char('0'))
-        .arg(month, 2, 10, QLatin1Char('0'))
-        .arg(day, 2, 10, QLatin1Char('0'))
-        .arg(hour, 2, 10, QLatin1Char('0'))
-        .arg(minute, 2, 10, QLatin1Char('0'))
-        .arg(second, 2, 10, QLatin1Char('0'));
+    return QString::fromStdString(ExifDateString(year, month, day, hour, minute, second));
 }
 
 bool IsJpegPath(const QString& path)

@@ -1,12 +1,7 @@
 #include "exiftools/ExifToolsCli.h"
 
-#include <QFileInfo>
-#include <QSet>
-
-#include <algorithm>
-#include <thread>
-
 #include "common/ui/OverwritePolicy.h"
+#include "exiftools/plain/DateWrite.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -102,54 +97,9 @@ int PrintBatchResults(const QStringList& files, const BatchReport& report, const
     return report.AnyFailed() || report.cancelled ? 1 : 0;
 }
 
-BatchReport RunChunksInParallel(const QStringList& files, const std::function<BatchReport(const QStringList&)>& runChunk)
-{
-    constexpr int kFilesPerThread = 8;
-    constexpr int kMaxThreads = 8;
-    const int threads = std::min<int>(kMaxThreads, int(files.size()) / kFilesPerThread);
-    QSet<QString> distinct;
-    for (const QString& f : files)
-        distinct.insert(QFileInfo(f).absoluteFilePath());
-    if (threads < 2 || distinct.size() != files.size())
-        return runChunk(files);
-
-    std::vector<QStringList> chunks(static_cast<size_t>(threads));
-    const qsizetype per = (files.size() + threads - 1) / threads;
-    for (int t = 0; t < threads; ++t)
-        chunks[size_t(t)] = files.mid(t * per, per);
-    std::vector<BatchReport> reports(chunks.size());
-    std::vector<std::thread> workers;
-    for (size_t t = 0; t < chunks.size(); ++t)
-        workers.emplace_back([&, t] { reports[t] = runChunk(chunks[t]); });
-    for (std::thread& w : workers)
-        w.join();
-
-    BatchReport all;
-    all.results.resize(size_t(files.size()));
-    bool gap = false;  // after a chunk that stopped early, later results are not reported as reached
-    qsizetype base = 0;
-    for (size_t t = 0; t < chunks.size(); ++t) {
-        const BatchReport& r = reports[t];
-        for (size_t i = 0; i < r.results.size() && base + qsizetype(i) < files.size(); ++i)
-            all.results[size_t(base) + i] = r.results[i];
-        if (!gap)
-            all.processed = int(base) + r.processed;
-        gap = gap || r.processed < chunks[t].size();
-        all.cancelled = all.cancelled || r.cancelled;
-        base += chunks[t].size();
-    }
-    return all;
-}
-
 QString CliCommonHelp()
 {
-    return QStringLiteral(
-        "  --overwrite=ask|yes|no|skip  answer to \"file exists\" questions: ask on the terminal\n"
-        "                               (no terminal: no), yes to all, no for each file (the tool then\n"
-        "                               writes under a free name or passes the file), or no to all\n"
-        "  --help                       this text\n\n"
-        "Prints one line per file: \"<file>: v\" when done, otherwise \"<file>: <reason>\".\n"
-        "Exit status: 0 when every file succeeded, 1 when any failed, 2 for wrong arguments.\n");
+    return QString::fromUtf8(kCliCommonHelpText);
 }
 
 } // namespace kx::exiftools

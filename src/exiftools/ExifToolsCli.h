@@ -50,12 +50,6 @@ CliArgs ParseCliArgs(const QStringList& args, const QStringList& valueOptions, c
 // exit code: 0 all done, 1 any failed.
 int PrintBatchResults(const QStringList& files, const BatchReport& report, const std::function<void(const QString&)>& out);
 
-// Runs an in-place edit that asks no questions over the files on a few threads, each chunk of
-// consecutive files with its own engine (made by runChunk), so the flush of one file overlaps the
-// work on the next. Results stay in file order. A list naming one file twice runs on one thread,
-// so two edits of that file never race.
-BatchReport RunChunksInParallel(const QStringList& files, const std::function<BatchReport(const QStringList&)>& runChunk);
-
 // The common part of every EXIF verb's help.
 QString CliCommonHelp();
 

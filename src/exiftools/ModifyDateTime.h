@@ -2,6 +2,7 @@
 // Setting DateTimeOriginal of many pictures to one given date, or to the date kept in each
 // picture's own record. The date goes into the existing entry; no tag is added.
 #include "exiftools/ExifBatch.h"
+#include "exiftools/plain/DateWrite.h"
 
 namespace kx::exif {
 class CExifInfo;
@@ -11,10 +12,7 @@ namespace kx::exiftools {
 
 class CModifyDateTime {
 public:
-    struct Options {
-        bool zomaTime = false;  // use the own record's date instead of the given one
-        int year = 2003, month = 2, day = 15, hour = 18, minute = 30, second = 0;
-    };
+    using Options = DateSetOptions;
 
     CModifyDateTime(exif::CExifInfo& engine, Options options) : m_engine(engine), m_options(options) {}
 

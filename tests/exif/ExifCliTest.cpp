@@ -1,6 +1,7 @@
 // Runs the built kaleidopix-cli exif on a generated file and on a missing one.
 #include "TiffBuilder.h"
 #include "cli/ExifReport.h"
+#include "exif/ExifInfo.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -203,6 +204,78 @@ TEST_F(CliExif, NameThatIsNotUtf8StaysValidJson)
     ASSERT_EQ(error.error, QJsonParseError::NoError) << out.toStdString();
     EXPECT_EQ(doc.array().at(0).toObject()[QStringLiteral("file")].toString(),
               dir.path() + QStringLiteral("/bad\uFFFD\uFFFD.jpg"));
+}
+
+// set-date runs in the front program too: 40 files go to several threads, a missing file and a
+// file that is not a JPEG keep their places, and the same file named twice is written once per
+// mention without two threads touching it.
+TEST_F(CliExif, SetDateWritesEveryFileAndReportsInOrder)
+{
+    QStringList args{QStringLiteral("set-date"), QStringLiteral("--date=2011/12/13 14:15:16")};
+    QStringList want;
+    for (int i = 0; i < 40; ++i) {
+        TiffBuilder t(i % 2 == 0);
+        const int sub = t.addIfd(false);
+        t.ascii(0, 0x010F, "Canon").pointer(0, 0x8769, sub);
+        t.ascii(sub, 0x9003, "2001:01:01 00:00:00");
+        const QString f = dir.filePath(QStringLiteral("d_%1.jpg").arg(i));
+        ASSERT_TRUE(writeFileBytes(f, Jpeg({App1(t.build())})));
+        args << f;
+        want << f + QStringLiteral(": v");
+        if (i == 20) {
+            args << missing << dir.filePath(QStringLiteral("notes.txt"));
+            want << missing + QStringLiteral(": 打开图形文件失败")
+                 << dir.filePath(QStringLiteral("notes.txt")) + QStringLiteral(": 不支持的文件类型");
+        }
+    }
+    CliRun r = runCli(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts), want);
+    kx::exif::CExifInfo engine;
+    for (int i = 0; i < 40; ++i) {
+        std::string shot;
+        engine.GetShotDateTime(dir.filePath(QStringLiteral("d_%1.jpg").arg(i)).toStdString(), false, shot);
+        EXPECT_EQ(shot, "2011/12/13 14:15:16") << i;
+    }
+
+    QStringList twice{QStringLiteral("set-date"), QStringLiteral("--date"), QStringLiteral("2012:01:02 03:04:05")};
+    for (int i = 0; i < 40; ++i)
+        twice << dir.filePath(QStringLiteral("d_%1.jpg").arg(i));
+    twice << QStringLiteral("%1/./d_3.jpg").arg(dir.path());
+    r = runCli(twice);
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    EXPECT_EQ(r.out.count(": v\n"), 41);
+}
+
+TEST_F(CliExif, SetDateArgumentErrors)
+{
+    struct Case {
+        QStringList args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("set-date"), file}, 2},                                                 // no date
+        {{QStringLiteral("set-date"), QStringLiteral("--zoma"), QStringLiteral("--date=2001:01:01 00:00:00"), file}, 2},
+        {{QStringLiteral("set-date"), QStringLiteral("--date=2001:13:01 00:00:00"), file}, 2},  // month 13
+        {{QStringLiteral("set-date"), QStringLiteral("--date=2001:01:01 00:00"), file}, 2},     // five fields
+        {{QStringLiteral("set-date"), QStringLiteral("--date=2001:01:01 00:00:00")}, 2},        // no files
+        {{QStringLiteral("set-date"), QStringLiteral("--overwrite=maybe"), QStringLiteral("--zoma"), file}, 2},
+        {{QStringLiteral("set-date"), QStringLiteral("--date")}, 2},
+        {{QStringLiteral("set-date"), QStringLiteral("--zoma=1"), file}, 2},
+        {{QStringLiteral("set-date"), QStringLiteral("--help")}, 0},
+        {{QStringLiteral("set-date"), QStringLiteral("--zoma"), file}, 1},  // no own record in it
+    };
+    for (const Case& c : cases) {
+        const CliRun r = runCli(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_TRUE(runCli({QStringLiteral("set-date"), QStringLiteral("--help")}).out.contains("--overwrite=ask|yes|no|skip"));
+    // Other separators between the six numbers are taken too.
+    const CliRun r = runCli({QStringLiteral("set-date"), QStringLiteral("--date=2001-02-03T04:05:06"), file});
+    EXPECT_EQ(r.exitCode, 0);
+    std::string shot;
+    kx::exif::CExifInfo().GetShotDateTime(file.toStdString(), false, shot);
+    EXPECT_EQ(shot, "2001/02/03 04:05:06");
 }
 
 // Verbs other than exif are run by the full program beside the front one.
