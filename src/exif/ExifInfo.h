@@ -179,6 +179,7 @@ private:
     // Files of the open write group, waiting to be flushed and renamed.
     struct PendingWrite {
         int fd = -1;
+        int replacedFd = -1;  // the file being replaced, held open until the rename is done
         std::string tempName;
         std::string target;   // resolved path
         std::string given;    // as passed in

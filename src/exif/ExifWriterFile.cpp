@@ -235,23 +235,26 @@ CopyResult copySegments(int inFd, int outFd, std::uint8_t* inBuf, std::uint8_t* 
 }
 
 // The last steps of a rewrite: flush the complete temporary file, close it and rename it over
-// the target. Takes ownership of fd; on failure the temporary file is removed.
-int finishRewrite(int fd, const std::string& tempName, const std::string& target)
+// the target. Takes ownership of fd; on failure the temporary file is removed. replacedFd, when
+// given, holds the file being replaced: closed only after the rename, it makes the kernel drop
+// that file's blocks outside the rename, which otherwise holds the folder locked meanwhile and
+// makes the renames of other threads wait.
+int finishRewrite(int fd, const std::string& tempName, const std::string& target, int replacedFd = -1)
 {
+    int result = 0;
     if (injectedFault(kStepFlush) || ::fsync(fd) != 0) {
         ::close(fd);
-        ::unlink(tempName.c_str());
-        return 4;
+        result = 4;
+    } else if (::close(fd) != 0) {
+        result = 4;
+    } else if (injectedFault(kStepRename) || ::rename(tempName.c_str(), target.c_str()) != 0) {
+        result = 4;
     }
-    if (::close(fd) != 0) {
+    if (result != 0)
         ::unlink(tempName.c_str());
-        return 4;
-    }
-    if (injectedFault(kStepRename) || ::rename(tempName.c_str(), target.c_str()) != 0) {
-        ::unlink(tempName.c_str());
-        return 4;
-    }
-    return 0;
+    if (replacedFd >= 0)
+        ::close(replacedFd);
+    return result;
 }
 
 std::string resolvedPath(const std::string& path)
@@ -377,8 +380,10 @@ int CExifInfo::WriteExifSegment(const std::string& sourceFile, const std::string
     if (Group.open) {
         // Start the write-back now; the flush that makes it durable comes with the commit.
         ::sync_file_range(out.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        Group.pending.push_back(PendingWrite{out.fd, tempName, target, targetFile});
+        Group.pending.push_back(PendingWrite{out.fd, sameFile ? in.fd : -1, tempName, target, targetFile});
         out.fd = -1;
+        if (sameFile)
+            in.fd = -1;
         if (Group.pending.size() >= kWriteGroupSize)
             CommitPendingWrites();
         return 0;
@@ -406,7 +411,7 @@ std::vector<std::string> CExifInfo::CommitWriteGroup()
 void CExifInfo::CommitPendingWrites()
 {
     for (PendingWrite& w : Group.pending) {
-        if (finishRewrite(w.fd, w.tempName, w.target) != 0)
+        if (finishRewrite(w.fd, w.tempName, w.target, w.replacedFd) != 0)
             Group.failed.push_back(w.given);
     }
     Group.pending.clear();
@@ -417,7 +422,7 @@ CExifInfo::WriteGroup::~WriteGroup()
     // An engine dropped with files still waiting finishes them rather than leaving its
     // "done" answers untrue.
     for (PendingWrite& w : pending)
-        finishRewrite(w.fd, w.tempName, w.target);
+        finishRewrite(w.fd, w.tempName, w.target, w.replacedFd);
 }
 
 } // namespace kx::exif

@@ -358,6 +358,16 @@ TEST_F(ExifWriterFile, ASymbolicLinkIsFollowedToTheFileItNames)
 
 // ---- Write groups ------------------------------------------------------------------------------
 
+namespace {
+
+// The group holds the temporary files and the pictures they replace open until the commit.
+int openFdCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
 TEST_F(ExifWriterFile, AGroupReplacesItsFilesOnlyWhenCommitted)
 {
     const Bytes jpeg = InsertAfterSoi(MakeJpeg(32, 24), {cameraSegment(), MakeXmpSegment()});
@@ -366,6 +376,7 @@ TEST_F(ExifWriterFile, AGroupReplacesItsFilesOnlyWhenCommitted)
     const int count = 5;
     for (int i = 0; i < count; ++i)
         WriteAll(path(QStringLiteral("g%1.jpg").arg(i)), jpeg);
+    const int fdsBefore = openFdCount();
     x.BeginWriteGroup();
     for (int i = 0; i < count; ++i) {
         const std::string f = Native(path(QStringLiteral("g%1.jpg").arg(i)));
@@ -377,6 +388,7 @@ TEST_F(ExifWriterFile, AGroupReplacesItsFilesOnlyWhenCommitted)
     EXPECT_EQ(leftovers().size(), count);
     EXPECT_TRUE(x.CommitWriteGroup().empty());
     EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_EQ(openFdCount(), fdsBefore);
     for (int i = 0; i < count; ++i) {
         const std::vector<Bytes> segs = SplitSegments(ReadAll(path(QStringLiteral("g%1.jpg").arg(i))));
         ASSERT_FALSE(segs.empty());
@@ -424,6 +436,7 @@ TEST_F(ExifWriterFile, AFailureAtTheCommitIsReportedAndKeepsThatSource)
         SCOPED_TRACE(step);
         WriteAll(path("c0.jpg"), jpeg);
         WriteAll(path("c1.jpg"), jpeg);
+        const int fdsBefore = openFdCount();
         x.BeginWriteGroup();
         ASSERT_EQ(x.WriteExifSegment(Native(path("c0.jpg")), Native(path("c0.jpg")), size, x.Segment), 0);
         ASSERT_EQ(x.WriteExifSegment(Native(path("c1.jpg")), Native(path("c1.jpg")), size, x.Segment), 0);
@@ -435,6 +448,7 @@ TEST_F(ExifWriterFile, AFailureAtTheCommitIsReportedAndKeepsThatSource)
         EXPECT_EQ(ReadAll(path("c0.jpg")), jpeg);
         EXPECT_EQ(ReadAll(path("c1.jpg")), jpeg);
         EXPECT_TRUE(leftovers().isEmpty());
+        EXPECT_EQ(openFdCount(), fdsBefore);
     }
 }
 
