@@ -4,6 +4,8 @@
 //  2. the GUI thread's longest block meanwhile (largest gap of a 5 ms heartbeat timer);
 //  3. stepping to the next picture when it is preloaded, until it is shown and painted.
 // Usage: bench_browse FOLDER [STEPS]
+// KX_BENCH_TRACE=1 also prints when the longest block and every step over 15 ms ended, in
+// CLOCK_MONOTONIC seconds, to find them in `perf record -k CLOCK_MONOTONIC` data.
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
@@ -22,12 +24,18 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
 using namespace kx::browse;
 
 namespace {
+
+qint64 monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 void pump(int ms)
 {
@@ -80,12 +88,16 @@ int main(int argc, char** argv)
     const int files = int(QDir(folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.JPG")}, QDir::Files).size());
     QSet<int> arrived;
     QElapsedTimer clock;
-    qint64 lastBeat = 0, maxGap = 0;
+    qint64 lastBeat = 0, maxGap = 0, gapEnd = 0, gapEndAbs = 0;
     QTimer heartbeat;
     heartbeat.setInterval(5);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        maxGap = std::max(maxGap, now - lastBeat);
+        if (now - lastBeat > maxGap) {
+            maxGap = now - lastBeat;
+            gapEnd = now;
+            gapEndAbs = monotonicNs();
+        }
         lastBeat = now;
     });
     QEventLoop loop;
@@ -139,6 +151,9 @@ int main(int argc, char** argv)
         b->NextPicture();
         b->SingleView->viewport()->repaint();
         stepMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (qEnvironmentVariableIsSet("KX_BENCH_TRACE") && stepMs.back() > 15)
+            std::printf("TRACE step %d took %.1f ms, ended at %.6f s monotonic\n", i, stepMs.back(),
+                        double(monotonicNs()) / 1e9);
     }
     std::sort(stepMs.begin(), stepMs.end());
 
@@ -147,6 +162,8 @@ int main(int argc, char** argv)
                 listed ? double(fillNs) / 1e6 / listed : 0.0);
     std::printf("listing the folder (name list, grid entries, watcher): %.1f ms\n", double(listNs) / 1e6);
     std::printf("GUI thread longest block while loading (5 ms heartbeat max gap): %.1f ms\n", double(maxGap) / 1e6);
+    if (qEnvironmentVariableIsSet("KX_BENCH_TRACE"))
+        std::printf("TRACE gap ends at %.6f s monotonic, %.1f ms into load\n", double(gapEndAbs) / 1e9, double(gapEnd) / 1e6);
     if (!stepMs.empty())
         std::printf("next picture, preloaded, %d steps: median %.2f ms, 90%% %.2f ms, 95%% %.2f ms, max %.2f ms\n",
                     int(stepMs.size()), stepMs[stepMs.size() / 2], stepMs[stepMs.size() * 9 / 10],

@@ -19,6 +19,7 @@
 #endif
 #if KX_HAVE_DATA_MODULE
 #include "common/ui/FileOperation.h"
+#include "common/ui/FolderIconProvider.h"
 #include "common/ui/FrmSelectPathForm.h"
 #include "common/ui/KLX_DataModule.h"
 #endif
@@ -175,6 +176,9 @@ void TMainBrowser::buildPanes()
     SplitRight->setObjectName(QStringLiteral("PaneSplit_Right"));
 
     TreeModel = new QFileSystemModel(this);
+#if KX_HAVE_DATA_MODULE
+    kx::common::UseFolderIcons(TreeModel);
+#endif
     TreeModel->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
     TreeModel->setRootPath(QStringLiteral("/"));
     ShellTree = new QTreeView(SplitLeft);

@@ -7,6 +7,7 @@
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
+#include "common/ui/FolderIconProvider.h"
 #include "imaging/ImageCodecs.h"
 #include "imaging/ThumbGrid.h"
 #include "platform/MemoryRegistryBackend.h"
@@ -86,6 +87,8 @@ TEST_F(Browsing, ListsTheFolderSortedAndFollowsNextAndPrevious)
     EXPECT_EQ(b->ShellList->SelectedIndex(), 2);  // wraps to the last
     EXPECT_EQ(b->Status["Info_ImageFileIndex"]->text(), "3/3");
     EXPECT_EQ(b->Status["Info_SelectCount"]->text(), QString::fromUtf8("选中:1"));
+    // The folder tree draws its entries without asking the MIME database.
+    EXPECT_TRUE(dynamic_cast<const kx::common::TFolderIconProvider*>(b->TreeModel->iconProvider()));
 }
 
 TEST_F(Browsing, RefreshAfterDeletingTheSelectedFileSelectsTheNextOrThePrevious)

@@ -1,3 +1,4 @@
+#include "common/ui/FolderIconProvider.h"
 #include "common/ui/FrmSelectPathForm.h"
 #include "common/ui/OpenImageDialog.h"
 #include "common/ui/WidgetHelpers.h"
@@ -6,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +71,29 @@ TEST(FrmSelectPathForm, RefreshRereadsAndKeepsTheNode)
     ASSERT_TRUE(QDir(tmp.filePath(QStringLiteral("a/new"))).removeRecursively());
     form.Button_RefreshClick();
     EXPECT_EQ(form.CurrentPath(), a);
+}
+
+// Folder trees name and draw their entries without the MIME database, whatever the file is.
+TEST(FolderIconProvider, KindsComeFromTheEntryAlone)
+{
+    QTemporaryDir tmp;
+    QFile f(tmp.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const TFolderIconProvider provider;
+    EXPECT_EQ(provider.type(QFileInfo(tmp.path())), QStringLiteral("Folder"));
+    EXPECT_EQ(provider.type(QFileInfo(f.fileName())), QStringLiteral("File"));
+    EXPECT_EQ(provider.type(QFileInfo(QStringLiteral("/"))), QStringLiteral("Drive"));
+
+    TFrmSelectPathForm form;
+    auto* model = qobject_cast<QFileSystemModel*>(form.findChild<QTreeView*>(QStringLiteral("DirTree_Dir"))->model());
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(dynamic_cast<const TFolderIconProvider*>(model->iconProvider()));
+    // Rebuilding the model (Refresh) gives the new one its own provider.
+    form.Button_RefreshClick();
+    model = qobject_cast<QFileSystemModel*>(form.findChild<QTreeView*>(QStringLiteral("DirTree_Dir"))->model());
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(dynamic_cast<const TFolderIconProvider*>(model->iconProvider()));
 }
 
 TEST(EnableControl, ColoursEditableKindsAndOnlyTogglesOthers)

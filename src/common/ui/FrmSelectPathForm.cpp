@@ -1,5 +1,7 @@
 #include "common/ui/FrmSelectPathForm.h"
 
+#include "common/ui/FolderIconProvider.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -64,6 +66,7 @@ void TFrmSelectPathForm::buildModel()
 {
     auto* old = m_model;
     m_model = new QFileSystemModel(this);
+    UseFolderIcons(m_model);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives | QDir::Hidden);
     m_model->setReadOnly(true);
     m_model->setRootPath(QDir::rootPath());
