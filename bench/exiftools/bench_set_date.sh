@@ -34,6 +34,9 @@ for ((i = 0; i < count; i++)); do
 done
 chmod u+w "$work"/src/*.jpg
 echo "files: $count copies of the $pick largest corpus files, $(du -sm "$work/src" | cut -f1) MB"
+# Replacing a picture frees the old file's blocks; on a file system mounted with "discard" each
+# free waits for the device, so the mount options are part of the result.
+echo "file system: $(findmnt -no FSTYPE,OPTIONS -T "$work" 2>/dev/null || echo unknown)"
 
 # Each timed run starts on fresh copies that are already on disk and in the page cache, so no
 # tool pays for writing back what the run before it left behind. FRESH_UNSYNCED=1 leaves the
