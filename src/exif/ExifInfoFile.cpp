@@ -1,6 +1,7 @@
 #include "exif/ExifInfoFile.h"
 
 #include "exif/ExifInfo.h"
+#include "common/base/Helpers.h"
 #include "exif/ExifWriterSupport.h"
 
 #include <cerrno>
@@ -56,9 +57,9 @@ int SaveInfoFile(CExifInfo& engine, const std::string& pictureFile, const std::s
     ::umask(mask);
     struct stat st {};
     ::fchmod(fd, ::stat(infoFile.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~mask));
-    const bool written = WriteAllToFd(fd, kInfoFileMagic.data(), kInfoFileMagic.size())
-                         && WriteAllToFd(fd, &kInfoFileVersion, 1)
-                         && WriteAllToFd(fd, engine.Segment.data(), std::size_t(size)) && ::fsync(fd) == 0;
+    const bool written = base::WriteAll(fd, kInfoFileMagic.data(), kInfoFileMagic.size())
+                         && base::WriteAll(fd, &kInfoFileVersion, 1)
+                         && base::WriteAll(fd, engine.Segment.data(), std::size_t(size)) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written) {
         ::unlink(temp.c_str());
         return 5;

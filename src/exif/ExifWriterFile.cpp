@@ -3,6 +3,7 @@
 // target's folder that is flushed and renamed over the target, so the target is either the old
 // file or the complete new one, never something in between.
 #include "exif/ExifInfo.h"
+#include "common/base/Helpers.h"
 #include "exif/ExifWriterSupport.h"
 
 #include <cerrno>
@@ -109,7 +110,7 @@ public:
             if (!flush())
                 return false;
             if (n >= cap_)
-                return WriteAllToFd(fd_, p, n);
+                return base::WriteAll(fd_, p, n);
         }
         std::memcpy(buf_ + len_, p, n);
         len_ += n;
@@ -117,7 +118,7 @@ public:
     }
     bool flush()
     {
-        const bool ok = WriteAllToFd(fd_, buf_, len_);
+        const bool ok = base::WriteAll(fd_, buf_, len_);
         len_ = 0;
         return ok;
     }
@@ -153,7 +154,7 @@ bool copyRest(int in, int out, std::uint8_t* buf, std::size_t cap)
             return false;
         if (r == 0)
             return true;
-        if (!WriteAllToFd(out, buf, std::size_t(r)))
+        if (!base::WriteAll(out, buf, std::size_t(r)))
             return false;
     }
 }
@@ -269,22 +270,6 @@ std::string resolvedPath(const std::string& path)
 
 } // namespace
 
-bool WriteAllToFd(int fd, const void* data, std::size_t n)
-{
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        n -= std::size_t(w);
-    }
-    return true;
-}
-
 void SetWriteFaultHookForTesting(WriteFaultHook hook)
 {
     gFaultHook = hook;
@@ -365,7 +350,7 @@ int CExifInfo::WriteExifSegment(const std::string& sourceFile, const std::string
     ::fchmod(out.fd, mode);
 
     static constexpr std::uint8_t kSoi[2] = {0xFF, 0xD8};
-    if (injectedFault(kStepHead) || !WriteAllToFd(out.fd, kSoi, 2) || !WriteAllToFd(out.fd, buffer.data(), segmentSize))
+    if (injectedFault(kStepHead) || !base::WriteAll(out.fd, kSoi, 2) || !base::WriteAll(out.fd, buffer.data(), segmentSize))
         return fail(4);
     if (injectedFault(kStepSegments))
         return fail(4);

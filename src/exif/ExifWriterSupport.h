@@ -37,9 +37,6 @@ int AppendRawOwnRecord(std::span<std::uint8_t> buffer, std::uint32_t start, cons
 // True when the segment starts with FF E1 and "Exif" (any letter case) up to its zero byte.
 bool IsExifApp1Payload(std::span<const std::uint8_t> payload);
 
-// Writes all n bytes to fd, going on after interruptions; false on any error.
-bool WriteAllToFd(int fd, const void* data, std::size_t n);
-
 // Test hook of the file rewrite: called at each step with its number; returning true makes
 // that step fail as if the disk had refused it. Null in production.
 using WriteFaultHook = bool (*)(int step);

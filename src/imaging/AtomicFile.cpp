@@ -1,5 +1,7 @@
 #include "imaging/AtomicFile.h"
 
+#include "common/base/Helpers.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -11,22 +13,6 @@
 #include <unistd.h>
 
 namespace kx::imaging {
-
-bool writeAll(int fd, const void* data, size_t size)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 static void setError(QString* out, const QString& text)
 {
@@ -85,7 +71,7 @@ bool writeFileAtomically(const QString& path, const std::function<bool(int fd)>&
 bool writeBytesAtomically(const QString& path, const QByteArray& bytes, QString* errorMessage)
 {
     return writeFileAtomically(
-        path, [&](int fd) { return writeAll(fd, bytes.constData(), size_t(bytes.size())); }, errorMessage);
+        path, [&](int fd) { return base::WriteAll(fd, bytes.constData(), size_t(bytes.size())); }, errorMessage);
 }
 
 } // namespace kx::imaging

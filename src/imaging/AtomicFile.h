@@ -14,7 +14,4 @@ bool writeFileAtomically(const QString& path, const std::function<bool(int fd)>&
 
 bool writeBytesAtomically(const QString& path, const QByteArray& bytes, QString* errorMessage = nullptr);
 
-// Writes all of `size` bytes to fd, retrying on short writes and interrupts.
-bool writeAll(int fd, const void* data, size_t size);
-
 } // namespace kx::imaging

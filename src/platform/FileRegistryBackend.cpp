@@ -1,5 +1,7 @@
 #include "platform/FileRegistryBackend.h"
 
+#include "common/base/Helpers.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -54,21 +56,6 @@ public:
 private:
     int fd_ = -1;
 };
-
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
 
 // Reads a whole file; false with errno kept when it cannot be opened or read.
 bool readAll(const QString& path, QByteArray& out, int& error)
@@ -220,7 +207,7 @@ bool FileRegistryBackend::save(RegHive hive, const RegistryTree& tree)
         qWarning("kaleidopix: cannot write settings to %s: %s", qPrintable(path), std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
+    bool ok = kx::base::WriteAll(fd, bytes.constData(), std::size_t(bytes.size())) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)
         ok = ::rename(tmp.constData(), native(path).constData()) == 0;

@@ -1,5 +1,6 @@
 #include "TestImages.h"
 
+#include "common/base/Helpers.h"
 #include "imaging/AtomicFile.h"
 #include "imaging/ImageCodecs.h"
 
@@ -28,7 +29,7 @@ TEST(AtomicWrite, FailedWriteLeavesTheOriginalAndNoTemporaryFile)
     const QString path = dir.filePath("picture.jpg");
     ASSERT_TRUE(writeBytesAtomically(path, "original"));
     EXPECT_FALSE(writeFileAtomically(path, [](int fd) {
-        writeAll(fd, "partial", 7);
+        kx::base::WriteAll(fd, "partial", 7);
         return false;
     }));
     EXPECT_EQ(readAll(path), QByteArray("original"));

@@ -1,7 +1,9 @@
 #include "common/base/Helpers.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kx::base {
 
@@ -120,6 +122,22 @@ int DayOfWeek(int year, int month, int day)
     if (w < 0)
         w += 7;
     return w == 0 ? 7 : static_cast<int>(w);
+}
+
+bool WriteAll(int fd, const void* data, std::size_t n)
+{
+    const auto* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        n -= std::size_t(w);
+    }
+    return true;
 }
 
 std::uint64_t FileSizeOf(const std::string& path)

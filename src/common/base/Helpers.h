@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ constexpr std::uint16_t SwapBytes16(std::uint16_t value)
 {
     return static_cast<std::uint16_t>((value >> 8) | (value << 8));
 }
+
+// Writes all n bytes to fd, going on after short writes and interruptions; false on any error.
+bool WriteAll(int fd, const void* data, std::size_t n);
 
 // The file's size in bytes; 0 when it does not exist or is no regular file.
 std::uint64_t FileSizeOf(const std::string& path);
