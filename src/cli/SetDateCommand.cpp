@@ -1,5 +1,6 @@
 #include "cli/SetDateCommand.h"
 
+#include "common/base/AtomicReplace.h"
 #include "exif/ExifInfo.h"
 #include "exiftools/plain/DateWrite.h"
 #include "exiftools/plain/ParallelChunks.h"
@@ -155,16 +156,24 @@ int RunSetDateCommand(const std::vector<std::string>& args)
     // The same date gives the same file whatever the order, so the files are shared among
     // threads, each with its own engine flushing its files as one write group. A file whose
     // replacement fails at the commit gets the failure text after all.
+    const base::InterruptibleWork interruptible;
     const ChunkReport report = exiftools::RunChunksInParallel(a.files, [&](std::span<const std::string> chunk) {
         exif::CExifInfo engine;
         engine.BeginWriteGroup();
         ChunkReport r;
         for (const std::string& file : chunk) {
+            // After Ctrl-C the file in hand is finished; no further one is started.
+            if (base::InterruptRequested()) {
+                r.cancelled = true;
+                break;
+            }
+            engine.LastWriteReason.clear();
             r.results.emplace_back(exiftools::SetDateInFile(engine, file, o));
+            r.reasons.push_back(r.results.back() == exiftools::kDateResultDone ? std::string() : engine.LastWriteReason);
             ++r.processed;
         }
         for (const std::string& failed : engine.CommitWriteGroup()) {
-            for (std::size_t i = 0; i < chunk.size(); ++i) {
+            for (std::size_t i = 0; i < r.results.size(); ++i) {
                 if (chunk[i] == failed)
                     r.results[i] = "对图形文件操作失败";
             }
@@ -174,15 +183,21 @@ int RunSetDateCommand(const std::vector<std::string>& args)
 
     std::string out;
     bool anyFailed = report.cancelled;
-    for (int i = 0; i < report.processed && i < int(a.files.size()); ++i) {
-        const std::string& r = report.results[size_t(i)];
-        out += a.files[size_t(i)];
+    for (std::size_t i = 0; i < a.files.size(); ++i) {
+        if (i >= report.reached.size() || !report.reached[i])
+            continue;
+        const std::string& r = report.results[i];
+        out += a.files[i];
         out += ": ";
         out += r.empty() ? std::string("-") : r;
+        if (i < report.reasons.size() && !report.reasons[i].empty())
+            out += " (" + report.reasons[i] + ")";
         out += '\n';
         anyFailed = anyFailed || (!r.empty() && r != exiftools::kDateResultDone);
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
+    if (base::InterruptRequested())
+        return base::kInterruptedExitCode;
     return anyFailed ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 // those libraries costs more than reading the EXIF of a few hundred files, so the split pays off
 // for scripts that call the program per file or per folder.
 #include "cli/ExifReport.h"
+#include "common/base/AtomicReplace.h"
 #include "cli/SetDateCommand.h"
 
 #include <cerrno>
@@ -33,8 +34,10 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "exif") == 0)
         return kx::cli::RunExifReport(std::vector<std::string>(argv + 2, argv + argc));
-    if (argc >= 2 && std::strcmp(argv[1], "set-date") == 0)
+    if (argc >= 2 && std::strcmp(argv[1], "set-date") == 0) {
+        kx::base::InstallInterruptHandlers();
         return kx::cli::RunSetDateCommand(std::vector<std::string>(argv + 2, argv + argc));
+    }
     if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
         std::printf("kaleidopix-cli %s\n", KX_VERSION);
         return 0;

@@ -1,3 +1,4 @@
+#include "common/base/AtomicReplace.h"
 #include "cli/CliVerb.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@ static void printHelp()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    kx::base::InstallInterruptHandlers();
     QCoreApplication::setApplicationName(QStringLiteral("kaleidopix-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KX_VERSION));
     QStringList args = app.arguments().mid(1);

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/base/AtomicReplace.h"
 #include "exif/ExifByteReader.h"
 #include "exif/ExifTextCodec.h"
 #include "exif/ExifTypes.h"
@@ -36,6 +37,10 @@ public:
     std::uint32_t SegmentFilePos = 0;     // file position of the APP1 marker of the last segment loaded; 0 = none
     std::uint32_t SegmentSize = 0;        // size (length + 2) of the segment loaded by the last full read (up to 65,537)
     int LoadResult = 0;                   // result code of the last LoadExifSegment (size, or -1..-4)
+    // The file the last segment was loaded from, as it was then: a rewrite of that file refuses
+    // to go on when another program has replaced or changed it since.
+    std::string LoadedPath;
+    base::FileIdentity LoadedIdentity;
 
     bool IsBigEndian() const { return ByteOrder == 0x4D4D; }
     // Sets the order from the TIFF header at position 10 (little-endian when the segment is shorter).
@@ -142,6 +147,9 @@ public:
     int AppendOwnRecord(std::span<std::uint8_t> buffer, std::uint32_t start, const ZomaRecord& record);
     int WriteExifSegment(const std::string& sourceFile, const std::string& targetFile, std::uint32_t segmentSize,
                          std::span<const std::uint8_t> buffer);
+    // Why the last WriteExifSegment failed, for a person ("" after success): the system's text
+    // (no space left, permission ...) or ours (read-only file, changed by another program).
+    std::string LastWriteReason;
     int RebuildThumbnail(const std::string& fileName, ExifThumbnailMaker& maker, bool loadFromFile,
                          bool resetOrientation);
 
@@ -178,14 +186,14 @@ public:
 private:
     // Files of the open write group, waiting to be flushed and renamed.
     struct PendingWrite {
-        int fd = -1;
-        int replacedFd = -1;  // the file being replaced, held open until the rename is done
-        std::string tempName;
-        std::string target;   // resolved path
-        std::string given;    // as passed in
+        base::AtomicReplace file;
+        int replacedFd = -1;          // the file being replaced, held open until its rename
+        base::FileIdentity replaced;  // what the target was when its new content was made
+        std::string given;            // as passed in
     };
     struct WriteGroup {
         bool open = false;
+        bool raisedLowSpace = false;  // this group met a full disk: one file at a time until it ends
         std::vector<PendingWrite> pending;
         std::vector<std::string> failed;
         WriteGroup() = default;
@@ -196,6 +204,9 @@ private:
     };
     WriteGroup Group;
     void CommitPendingWrites();
+    void endLowSpace();
+    // Commits the group first when the file is waiting in it, so it is read in its new state.
+    void CommitIfPending(const base::FileIdentity& file);
 
     void BuildDictionary();
     void BeginFullRead();

@@ -2,7 +2,11 @@
 
 #include "exif/ExifInfo.h"
 #include "common/base/Helpers.h"
+#include "exif/ExifByteReader.h"
+#include "exif/ExifTypes.h"
 #include "exif/ExifWriterSupport.h"
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -47,42 +51,62 @@ int SaveInfoFile(CExifInfo& engine, const std::string& pictureFile, const std::s
     if (size <= 0)
         return 3;
 
-    // A half-written info file never replaces a good one: temporary file, flush, rename.
-    const std::size_t slash = infoFile.find_last_of('/');
-    std::string temp = (slash == std::string::npos ? std::string() : infoFile.substr(0, slash + 1)) + ".kx-dei-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    // A half-written info file never replaces a good one.
+    base::AtomicReplace file(infoFile);
+    engine.LastWriteReason.clear();
+    if (!file.Begin()) {
+        engine.LastWriteReason = file.Reason();
         return 4;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    struct stat st {};
-    ::fchmod(fd, ::stat(infoFile.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~mask));
-    const bool written = base::WriteAll(fd, kInfoFileMagic.data(), kInfoFileMagic.size())
-                         && base::WriteAll(fd, &kInfoFileVersion, 1)
-                         && base::WriteAll(fd, engine.Segment.data(), std::size_t(size)) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temp.c_str());
+    }
+    const bool written = base::WriteAll(file.Fd(), kInfoFileMagic.data(), kInfoFileMagic.size())
+                         && base::WriteAll(file.Fd(), &kInfoFileVersion, 1)
+                         && base::WriteAll(file.Fd(), engine.Segment.data(), std::size_t(size));
+    if (!written)
+        file.SetWriteFailed(errno);
+    if (!written || !file.Flush()) {
+        engine.LastWriteReason = file.Reason();
         return 5;
     }
-    if (::rename(temp.c_str(), infoFile.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    if (!file.Rename()) {
+        engine.LastWriteReason = file.Reason();
         return 4;
     }
     return 0;
 }
 
+bool IsExifApp1Segment(std::span<const std::uint8_t> segment)
+{
+    if (segment.size() < 10 + 8 || segment[0] != 0xFF || segment[1] != 0xE1
+        || std::size_t((segment[2] << 8) | segment[3]) + 2 != segment.size())
+        return false;
+    static constexpr std::uint8_t kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
+    if (!std::equal(kExifHeader, kExifHeader + 6, segment.begin() + 4))
+        return false;
+    const std::span<const std::uint8_t> tiff = segment.subspan(10);
+    bool bigEndian;
+    if (tiff[0] == 'I' && tiff[1] == 'I' && tiff[2] == 42 && tiff[3] == 0)
+        bigEndian = false;
+    else if (tiff[0] == 'M' && tiff[1] == 'M' && tiff[2] == 0 && tiff[3] == 42)
+        bigEndian = true;
+    else
+        return false;
+    const ExifByteReader reader(tiff.data(), tiff.size(), bigEndian);
+    const std::uint32_t ifd0 = reader.read32(4).value_or(0);
+    if (ifd0 < 8)
+        return false;
+    const auto count = reader.read16(ifd0);
+    return count && *count > 0 && std::uint64_t(ifd0) + 2 + 12ull * *count <= tiff.size();
+}
+
 int LoadInfoFile(std::span<std::uint8_t> buffer, const std::string& infoFile)
 {
-    const int fd = ::open(infoFile.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = base::OpenRegularFileForRead(infoFile);
     if (fd < 0)
         return -1;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
-        return -1;
     char magic[25];
     if (readAll(fd, reinterpret_cast<std::uint8_t*>(magic), sizeof magic) != sizeof magic)
         return -2;
@@ -91,12 +115,13 @@ int LoadInfoFile(std::span<std::uint8_t> buffer, const std::string& infoFile)
     std::uint8_t version = 0;
     if (readAll(fd, &version, 1) != 1 || version != kInfoFileVersion)
         return -3;
-    if (buffer.size() < 65535)
+    if (buffer.size() < kSegmentBufferSize)
         return -3;
-    const std::size_t got = readAll(fd, buffer.data(), 65535);
-    if (got < 4 || buffer[0] != 0xFF || buffer[1] != 0xE1)
-        return -3;
-    if (std::size_t((buffer[2] << 8) | buffer[3]) + 2 != got)
+    const std::size_t got = readAll(fd, buffer.data(), kSegmentBufferSize);
+    std::uint8_t extra;
+    if (got == kSegmentBufferSize && readAll(fd, &extra, 1) != 0)
+        return -3;  // more than any segment: not a file of ours
+    if (!IsExifApp1Segment(buffer.first(got)))
         return -3;
     return int(got);
 }

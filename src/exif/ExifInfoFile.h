@@ -21,8 +21,16 @@ inline constexpr std::string_view kInfoFileFolder = "Exif Info";
 // created; 5 writing it failed.
 int SaveInfoFile(CExifInfo& engine, const std::string& pictureFile, const std::string& infoFile);
 
-// Loads the segment of `infoFile` into `buffer` (at least 65,535 bytes). Returns the segment size
-// (> 0); -1 the file cannot be opened; -2 fewer than 25 bytes; -3 invalid format.
+// Loads the segment of `infoFile` into `buffer` (at least kSegmentBufferSize bytes: every segment
+// SaveInfoFile writes loads again). Returns the segment size (> 0); -1 the file cannot be opened;
+// -2 fewer than 25 bytes; -3 invalid format, which includes a payload that is no EXIF block (an
+// XMP packet, a damaged TIFF header, an IFD0 outside the block): it would replace the picture's
+// EXIF with something no reader understands.
+int LoadInfoFile(std::span<std::uint8_t> buffer, const std::string& infoFile);
+
+// True for a whole EXIF APP1 segment: FF E1, its length matching the size, "Exif\0\0", a TIFF
+// header of either byte order and an IFD0 whose entries lie inside the block.
+bool IsExifApp1Segment(std::span<const std::uint8_t> segment);
 int LoadInfoFile(std::span<std::uint8_t> buffer, const std::string& infoFile);
 
 // The info file name of a picture: the picture's file name with ".DEI" appended.

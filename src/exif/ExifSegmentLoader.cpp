@@ -63,11 +63,22 @@ int CExifInfo::LoadExifSegment(const std::string& fileName)
 {
     SegmentFilePos = 0;
     LoadedSize = 0;
+    LoadedPath.clear();
+    LoadedIdentity = {};
     if (!IsJpegFileName(fileName))
         return LoadResult = -3;
     FileJpegSource src(fileName);
     if (!src.isOpen())
         return LoadResult = -4;
+    LoadedIdentity = base::IdentityOfFd(src.fd());
+    if (!Group.pending.empty()) {
+        // Its new content may still be waiting in the write group: that is what must be read.
+        const std::size_t waiting = Group.pending.size();
+        CommitIfPending(LoadedIdentity);
+        if (Group.pending.size() != waiting)
+            return LoadExifSegment(fileName);
+    }
+    LoadedPath = fileName;
     return LoadResult = loadFrom(*this, src);
 }
 

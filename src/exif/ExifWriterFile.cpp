@@ -5,7 +5,13 @@
 #include "exif/ExifInfo.h"
 #include "common/base/Helpers.h"
 #include "exif/ExifWriterSupport.h"
+#include "exif/JpegSource.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -50,93 +56,32 @@ std::string trimmed(const std::string& s)
     return s.substr(b, e - b);
 }
 
-// Sequential reads of the source through one large buffer.
-class SourceReader {
-public:
-    SourceReader(int fd, std::uint8_t* buf, std::size_t cap) : fd_(fd), buf_(buf), cap_(cap) {}
-
-    // Copies up to n bytes; returns how many arrived (fewer only at end of file), -1 on error.
-    long long read(std::uint8_t* dst, std::size_t n)
-    {
-        std::size_t done = 0;
-        while (done < n) {
-            if (pos_ == len_ && !fill())
-                return failed_ ? -1 : (long long)done;
-            const std::size_t k = std::min(n - done, len_ - pos_);
-            std::memcpy(dst + done, buf_ + pos_, k);
-            pos_ += k;
-            done += k;
+// Copies the bytes [from, to) of the source to the output.
+bool copyRange(JpegSource& src, std::uint64_t from, std::uint64_t to, int out, std::uint8_t* buf, std::size_t cap,
+               bool& shortSource)
+{
+    while (from < to) {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(cap, to - from));
+        const std::size_t got = src.readAt(from, buf, want);
+        if (got != want) {
+            shortSource = true;
+            return false;
         }
-        return (long long)done;
+        if (!base::WriteAll(out, buf, got))
+            return false;
+        from += got;
     }
+    return true;
+}
 
-    // Bytes already read ahead and not yet handed out.
-    std::size_t pending() const { return len_ - pos_; }
-    const std::uint8_t* pendingData() const { return buf_ + pos_; }
-    void dropPending() { pos_ = len_; }
-
-private:
-    bool fill()
-    {
-        for (;;) {
-            const ssize_t r = ::read(fd_, buf_, cap_);
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0) {
-                failed_ = r < 0;
-                return false;
-            }
-            pos_ = 0;
-            len_ = std::size_t(r);
-            return true;
-        }
-    }
-
-    int fd_;
-    std::uint8_t* buf_;
-    std::size_t cap_;
-    std::size_t pos_ = 0, len_ = 0;
-    bool failed_ = false;
-};
-
-// Output through one buffer, flushed in large writes.
-class TargetWriter {
-public:
-    TargetWriter(int fd, std::uint8_t* buf, std::size_t cap) : fd_(fd), buf_(buf), cap_(cap) {}
-
-    bool write(const std::uint8_t* p, std::size_t n)
-    {
-        if (len_ + n > cap_) {
-            if (!flush())
-                return false;
-            if (n >= cap_)
-                return base::WriteAll(fd_, p, n);
-        }
-        std::memcpy(buf_ + len_, p, n);
-        len_ += n;
-        return true;
-    }
-    bool flush()
-    {
-        const bool ok = base::WriteAll(fd_, buf_, len_);
-        len_ = 0;
-        return ok;
-    }
-
-private:
-    int fd_;
-    std::uint8_t* buf_;
-    std::size_t cap_;
-    std::size_t len_ = 0;
-};
-
-// Copies the source from its current offset to its end; the kernel does it when it can.
-bool copyRest(int in, int out, std::uint8_t* buf, std::size_t cap)
+// Copies the source from `from` to its end; the kernel does it when it can.
+bool copyRest(int in, std::uint64_t from, int out, std::uint8_t* buf, std::size_t cap)
 {
     bool kernel = true;
+    off_t inPos = off_t(from);
     for (;;) {
         if (kernel) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            const ssize_t n = ::copy_file_range(in, &inPos, out, nullptr, 1 << 30, 0);
             if (n > 0)
                 continue;
             if (n == 0)
@@ -147,7 +92,7 @@ bool copyRest(int in, int out, std::uint8_t* buf, std::size_t cap)
                 return false;
             kernel = false;  // not supported between these files: plain copy from here on
         }
-        const ssize_t r = ::read(in, buf, cap);
+        const ssize_t r = ::pread(in, buf, cap, inPos);
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0)
@@ -156,116 +101,58 @@ bool copyRest(int in, int out, std::uint8_t* buf, std::size_t cap)
             return true;
         if (!base::WriteAll(out, buf, std::size_t(r)))
             return false;
+        inPos += r;
     }
 }
 
 enum class CopyResult { Done, ShortSource, WriteFailed };
 
-// Copies the segments after SOI, leaving out every EXIF APP1 segment, then the scan data.
-CopyResult copySegments(int inFd, int outFd, std::uint8_t* inBuf, std::uint8_t* outBuf)
+// Copies everything after SOI but the EXIF APP1 segments, walking the segment heads by the same
+// rule as the reader (fill bytes included), then the scan data unparsed. Where the walk cannot go
+// on (end marker, a byte that is no marker) the rest is copied as it is, so nothing but the EXIF
+// segments the reader would find is ever left out.
+CopyResult copySegments(int inFd, int outFd, std::uint8_t* buf)
 {
-    SourceReader in(inFd, inBuf, kCopyBlock);
-    TargetWriter out(outFd, outBuf, kCopyBlock);
-    std::uint8_t seg[4 + 65535];
-    for (;;) {
-        long long got = in.read(seg, 2);
-        if (got < 0)
-            return CopyResult::ShortSource;
-        if (got < 2) {
-            // End of file where a marker would start: the copy ends (a stray byte is kept).
-            if (got == 1 && !out.write(seg, 1))
-                return CopyResult::WriteFailed;
+    FileJpegSource src = FileJpegSource::OverDescriptor(inFd);
+    std::uint64_t pos = 2;
+    for (int step = 0; step < 1 << 20; ++step) {
+        const JpegSegmentHead head = ReadJpegSegmentHead(src, pos);
+        if (head.kind != JpegSegmentHead::Segment && head.kind != JpegSegmentHead::Standalone)
             break;
-        }
-        // Fill bytes before a marker are copied one by one.
-        bool ended = false;
-        while (seg[0] == 0xFF && seg[1] == 0xFF) {
-            if (!out.write(seg, 1))
-                return CopyResult::WriteFailed;
-            got = in.read(seg + 1, 1);
-            if (got < 0)
+        if (IsExifApp1At(src, head)) {
+            // Replaced by the new segment, but only when it is whole: a file that ends inside it
+            // is damaged, and the rewrite would silently cut off everything that was to follow.
+            std::uint8_t last;
+            if (src.readAt(head.next - 1, &last, 1) != 1)
                 return CopyResult::ShortSource;
-            if (got == 0) {
-                if (!out.write(seg, 1))
-                    return CopyResult::WriteFailed;
-                ended = true;
-                break;
-            }
-        }
-        if (ended)
-            break;
-        const std::uint8_t code = seg[1];
-        if (seg[0] == 0xFF && (code == 0x01 || (code >= 0xD0 && code <= 0xD9))) {
-            // Restart and end markers carry no length.
-            if (!out.write(seg, 2))
-                return CopyResult::WriteFailed;
-            if (code == 0xD9)
-                break;  // end of image before any scan: whatever follows is copied as it is
+            pos = head.next;
             continue;
         }
-        got = in.read(seg + 2, 2);
-        if (got != 2)
-            return CopyResult::ShortSource;
-        const std::size_t length = std::size_t((seg[2] << 8) | seg[3]);
-        if (seg[0] == 0xFF && seg[1] == 0xDA) {
-            if (!out.write(seg, 4))
-                return CopyResult::WriteFailed;
-            break;
-        }
-        const std::size_t body = length >= 2 ? length - 2 : 0;
-        got = in.read(seg + 4, body);
-        if (got < 0 || std::size_t(got) != body)
-            return CopyResult::ShortSource;
-        const std::span<const std::uint8_t> whole(seg, 4 + body);
-        if (IsExifApp1Payload(whole))
-            continue;  // replaced by the new segment
-        if (!out.write(seg, 4 + body))
-            return CopyResult::WriteFailed;
+        bool shortSource = false;
+        if (!copyRange(src, pos, head.next, outFd, buf, kCopyBlock, shortSource))
+            return shortSource ? CopyResult::ShortSource : CopyResult::WriteFailed;
+        pos = head.next;
     }
-    // Everything after the scan header (or after the end marker) goes over unparsed.
-    if (in.pending() > 0) {
-        if (!out.write(in.pendingData(), in.pending()))
-            return CopyResult::WriteFailed;
-        in.dropPending();
-    }
-    if (!out.flush())
-        return CopyResult::WriteFailed;
     if (injectedFault(kStepTail))
         return CopyResult::WriteFailed;
-    return copyRest(inFd, outFd, inBuf, kCopyBlock) ? CopyResult::Done : CopyResult::WriteFailed;
+    return copyRest(inFd, pos, outFd, buf, kCopyBlock) ? CopyResult::Done : CopyResult::WriteFailed;
 }
 
-// The last steps of a rewrite: flush the complete temporary file, close it and rename it over
-// the target. Takes ownership of fd; on failure the temporary file is removed. replacedFd, when
-// given, holds the file being replaced: closed only after the rename, it makes the kernel drop
-// that file's blocks outside the rename, which otherwise holds the folder locked meanwhile and
-// makes the renames of other threads wait.
-int finishRewrite(int fd, const std::string& tempName, const std::string& target, int replacedFd = -1)
+// Once a disk ran full, the engines of this process make and replace one file at a time, so a
+// file never waits for room that files of a group (or of another thread) hold.
+std::atomic<bool> gLowSpace{false};
+std::mutex gLowSpaceMutex;
+
+// After a full disk, waits a little for the temporary files of other threads to be committed.
+void waitForOtherTempFiles()
 {
-    int result = 0;
-    if (injectedFault(kStepFlush) || ::fsync(fd) != 0) {
-        ::close(fd);
-        result = 4;
-    } else if (::close(fd) != 0) {
-        result = 4;
-    } else if (injectedFault(kStepRename) || ::rename(tempName.c_str(), target.c_str()) != 0) {
-        result = 4;
-    }
-    if (result != 0)
-        ::unlink(tempName.c_str());
-    if (replacedFd >= 0)
-        ::close(replacedFd);
-    return result;
+    for (int i = 0; i < 1000 && base::LiveTempFiles() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-std::string resolvedPath(const std::string& path)
+bool sameFile(const base::FileIdentity& a, const base::FileIdentity& b)
 {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return path;
-    std::string out(real);
-    std::free(real);
-    return out;
+    return a.valid && b.valid && a.device == b.device && a.inode == b.inode;
 }
 
 } // namespace
@@ -275,34 +162,46 @@ void SetWriteFaultHookForTesting(WriteFaultHook hook)
     gFaultHook = hook;
 }
 
+void CExifInfo::CommitIfPending(const base::FileIdentity& file)
+{
+    for (const PendingWrite& w : Group.pending) {
+        if (sameFile(w.replaced, file)) {
+            CommitPendingWrites();
+            return;
+        }
+    }
+}
+
 int CExifInfo::WriteExifSegment(const std::string& sourceFile, const std::string& targetFile, std::uint32_t segmentSize,
                                 std::span<const std::uint8_t> buffer)
 {
-    std::unique_ptr<std::uint8_t[]> copyBuffer(new (std::nothrow) std::uint8_t[2 * kCopyBlock]);
+    LastWriteReason.clear();
+    std::unique_ptr<std::uint8_t[]> copyBuffer(new (std::nothrow) std::uint8_t[kCopyBlock]);
     if (!copyBuffer)
         return 3;
     const std::string source = trimmed(sourceFile);
-    std::string target = trimmed(targetFile);
+    const std::string target = trimmed(targetFile);
+    // A file still waiting in the group would be read or replaced out of order.
     if (!Group.pending.empty()) {
-        // A file still waiting in the group would be read or replaced out of order.
-        const std::string s = resolvedPath(source), t = resolvedPath(target);
-        for (const PendingWrite& w : Group.pending) {
-            if (w.target == s || w.target == t) {
-                CommitPendingWrites();
-                break;
-            }
-        }
+        CommitIfPending(base::IdentityOfPath(source));
+        CommitIfPending(base::IdentityOfPath(target));
     }
 
+    int openError = 0;
     Fd in;
-    in.fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in.fd < 0)
+    in.fd = base::OpenRegularFileForRead(source, &openError);
+    if (in.fd < 0) {
+        LastWriteReason = openError == EINVAL ? "不是普通文件" : std::strerror(openError);
         return 1;
-    struct stat srcStat {};
-    if (::fstat(in.fd, &srcStat) != 0 || !S_ISREG(srcStat.st_mode))
-        return 1;
+    }
+    const base::FileIdentity sourceIdentity = base::IdentityOfFd(in.fd);
+    // The segment was made from the file as it was read; another program may have saved it since.
+    if (source == LoadedPath && LoadedIdentity.valid && sourceIdentity != LoadedIdentity) {
+        LastWriteReason = "文件在处理期间被其他程序改变";
+        return 4;
+    }
     std::uint8_t soi[2];
-    if (::read(in.fd, soi, 2) != 2 || soi[0] != 0xFF || soi[1] != 0xD8)
+    if (::pread(in.fd, soi, 2, 0) != 2 || soi[0] != 0xFF || soi[1] != 0xD8)
         return 2;
 
     // A segment that does not describe itself correctly would make a broken file.
@@ -310,72 +209,95 @@ int CExifInfo::WriteExifSegment(const std::string& sourceFile, const std::string
         || buffer[1] != 0xE1 || std::uint32_t((buffer[2] << 8) | buffer[3]) + 2 != segmentSize)
         return 4;
 
-    // The same file is recognised by its identity, not by its spelling; a link is followed so
-    // that the file it names is replaced, not the link.
-    struct stat tgtStat {};
-    const bool targetExists = ::stat(target.c_str(), &tgtStat) == 0;
-    if (targetExists) {
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
+    // The same file is recognised by its identity, not by its spelling.
+    base::AtomicReplace out(target);
+    const base::FileIdentity targetIdentity = base::IdentityOfPath(out.Target());
+    const bool inPlace = sameFile(targetIdentity, sourceIdentity);
+
+    // On a full disk, files waiting in the group hold the room this one needs: they go first,
+    // and from then on every file is replaced before the next is made.
+    std::unique_lock<std::mutex> oneAtATime;
+    if (gLowSpace.load()) {
+        CommitPendingWrites();
+        oneAtATime = std::unique_lock<std::mutex>(gLowSpaceMutex);
+    }
+    bool retried = false;
+    for (;;) {
+        errno = 0;
+        const bool begun = !injectedFault(kStepCreate) && out.Begin({}, inPlace ? sourceIdentity : base::FileIdentity{});
+        if (!begun && out.Error() == base::ReplaceError::None)
+            out.SetWriteFailed(errno);
+        CopyResult copied = CopyResult::WriteFailed;
+        if (begun) {
+            static constexpr std::uint8_t kSoi[2] = {0xFF, 0xD8};
+            errno = 0;
+            if (injectedFault(kStepHead) || !base::WriteAll(out.Fd(), kSoi, 2)
+                || !base::WriteAll(out.Fd(), buffer.data(), segmentSize) || injectedFault(kStepSegments))
+                copied = CopyResult::WriteFailed;
+            else
+                copied = copySegments(in.fd, out.Fd(), copyBuffer.get());
+            if (copied == CopyResult::ShortSource) {
+                out.Abandon();
+                return 5;
+            }
+            if (copied == CopyResult::WriteFailed)
+                out.SetWriteFailed(errno);
         }
+        if (copied == CopyResult::Done)
+            break;
+        const bool full = out.SystemError() == ENOSPC || out.SystemError() == EDQUOT;
+        if (!full || retried) {
+            LastWriteReason = out.Reason();
+            if (!Group.open)
+                endLowSpace();
+            return 4;
+        }
+        retried = true;
+        gLowSpace.store(true);
+        Group.raisedLowSpace = true;
+        CommitPendingWrites();
+        if (!oneAtATime.owns_lock())
+            oneAtATime = std::unique_lock<std::mutex>(gLowSpaceMutex);
+        waitForOtherTempFiles();
     }
-    const bool sameFile = targetExists && tgtStat.st_dev == srcStat.st_dev && tgtStat.st_ino == srcStat.st_ino;
 
-    const std::size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-    std::string tempName = folder + (slash == std::string::npos ? "/" : "") + ".kx-exif-XXXXXX";
-    Fd out;
-    out.fd = injectedFault(kStepCreate) ? -1 : ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (out.fd < 0)
-        return 4;
-    auto fail = [&](int code) {
-        ::close(out.fd);
-        out.fd = -1;
-        ::unlink(tempName.c_str());
-        return code;
-    };
-
-    // The new file keeps the permissions of the one it replaces.
-    mode_t mode;
-    if (sameFile) {
-        mode = srcStat.st_mode & 07777;
-    } else if (targetExists) {
-        mode = tgtStat.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(out.fd, mode);
-
-    static constexpr std::uint8_t kSoi[2] = {0xFF, 0xD8};
-    if (injectedFault(kStepHead) || !base::WriteAll(out.fd, kSoi, 2) || !base::WriteAll(out.fd, buffer.data(), segmentSize))
-        return fail(4);
-    if (injectedFault(kStepSegments))
-        return fail(4);
-    switch (copySegments(in.fd, out.fd, copyBuffer.get(), copyBuffer.get() + kCopyBlock)) {
-    case CopyResult::Done:
-        break;
-    case CopyResult::ShortSource:
-        return fail(5);
-    case CopyResult::WriteFailed:
-        return fail(4);
-    }
-    if (Group.open) {
+    if (Group.open && !oneAtATime.owns_lock()) {
         // Start the write-back now; the flush that makes it durable comes with the commit.
-        ::sync_file_range(out.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        Group.pending.push_back(PendingWrite{out.fd, sameFile ? in.fd : -1, tempName, target, targetFile});
-        out.fd = -1;
-        if (sameFile)
+        ::sync_file_range(out.Fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        PendingWrite waiting{std::move(out), inPlace ? in.fd : -1, targetIdentity, targetFile};
+        if (inPlace)
             in.fd = -1;
+        Group.pending.push_back(std::move(waiting));
         if (Group.pending.size() >= kWriteGroupSize)
             CommitPendingWrites();
+        LoadedPath.clear();
         return 0;
     }
-    const int fd = out.fd;
-    out.fd = -1;
-    return finishRewrite(fd, tempName, target);
+    if (injectedFault(kStepFlush) || !out.Flush()) {
+        if (out.Error() == base::ReplaceError::None)
+            out.SetWriteFailed(EIO);
+        LastWriteReason = out.Reason();
+        return 4;
+    }
+    if (injectedFault(kStepRename) || !out.Rename()) {
+        if (out.Error() == base::ReplaceError::None)
+            out.SetWriteFailed(EIO);
+        LastWriteReason = out.Reason();
+        return 4;
+    }
+    // Our own rewrite changed the file; it is no longer the one that was read.
+    LoadedPath.clear();
+    if (!Group.open)
+        endLowSpace();
+    return 0;
+}
+
+void CExifInfo::endLowSpace()
+{
+    if (Group.raisedLowSpace) {
+        Group.raisedLowSpace = false;
+        gLowSpace.store(false);
+    }
 }
 
 void CExifInfo::BeginWriteGroup()
@@ -388,6 +310,7 @@ std::vector<std::string> CExifInfo::CommitWriteGroup()
 {
     CommitPendingWrites();
     Group.open = false;
+    endLowSpace();
     std::vector<std::string> failed;
     failed.swap(Group.failed);
     return failed;
@@ -395,19 +318,46 @@ std::vector<std::string> CExifInfo::CommitWriteGroup()
 
 void CExifInfo::CommitPendingWrites()
 {
+    // Every file is flushed before any is renamed, so the flushes share the journal's commits;
+    // each replaced file is released right after its rename, and each folder flushed once.
+    std::vector<std::string> folders;
     for (PendingWrite& w : Group.pending) {
-        if (finishRewrite(w.fd, w.tempName, w.target, w.replacedFd) != 0)
+        const bool ok = !injectedFault(kStepFlush) && w.file.Flush();
+        if (!ok) {
+            w.file.Abandon();
             Group.failed.push_back(w.given);
+        }
+    }
+    for (PendingWrite& w : Group.pending) {
+        if (!w.file.TempName().empty()) {
+            if (injectedFault(kStepRename) || !w.file.Rename(false)) {
+                w.file.Abandon();
+                Group.failed.push_back(w.given);
+            } else {
+                const std::string folder = base::FolderOf(w.file.Target());
+                if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+                    folders.push_back(folder);
+            }
+        }
+        if (w.replacedFd >= 0) {
+            ::close(w.replacedFd);
+            w.replacedFd = -1;
+        }
     }
     Group.pending.clear();
+    for (const std::string& folder : folders)
+        base::SyncFolder(folder);
 }
 
 CExifInfo::WriteGroup::~WriteGroup()
 {
     // An engine dropped with files still waiting finishes them rather than leaving its
     // "done" answers untrue.
-    for (PendingWrite& w : pending)
-        finishRewrite(w.fd, w.tempName, w.target, w.replacedFd);
+    for (PendingWrite& w : pending) {
+        w.file.Commit();
+        if (w.replacedFd >= 0)
+            ::close(w.replacedFd);
+    }
 }
 
 } // namespace kx::exif

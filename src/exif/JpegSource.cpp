@@ -1,5 +1,7 @@
 #include "exif/JpegSource.h"
 
+#include "common/base/Helpers.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -19,14 +21,28 @@ std::size_t MemoryJpegSource::readAt(std::uint64_t pos, std::uint8_t* dst, std::
 
 FileJpegSource::FileJpegSource(const std::string& fileName)
 {
-    do {
-        fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd_ < 0 && errno == EINTR);
+    fd_ = base::OpenRegularFileForRead(fileName, &openError_);
+}
+
+FileJpegSource FileJpegSource::OverDescriptor(int fd)
+{
+    FileJpegSource src;
+    src.fd_ = fd;
+    src.ownsFd_ = false;
+    return src;
+}
+
+FileJpegSource::FileJpegSource(FileJpegSource&& other) noexcept
+    : fd_(other.fd_), ownsFd_(other.ownsFd_), openError_(other.openError_), headSize_(other.headSize_),
+      headRead_(other.headRead_)
+{
+    std::memcpy(head_, other.head_, headSize_);
+    other.fd_ = -1;
 }
 
 FileJpegSource::~FileJpegSource()
 {
-    if (fd_ >= 0)
+    if (fd_ >= 0 && ownsFd_)
         ::close(fd_);
 }
 
@@ -73,6 +89,75 @@ std::size_t FileJpegSource::readAt(std::uint64_t pos, std::uint8_t* dst, std::si
     return preadAll(fd_, dst, n, pos);
 }
 
+JpegSegmentHead ReadJpegSegmentHead(JpegSource& src, std::uint64_t pos)
+{
+    JpegSegmentHead head;
+    head.start = pos;
+    head.next = pos;
+    std::uint8_t chunk[16];
+    std::size_t got = src.readAt(pos, chunk, sizeof chunk);
+    if (got == 0)
+        return head;  // End at the end of the data
+    if (chunk[0] != 0xFF) {
+        head.kind = JpegSegmentHead::Broken;
+        return head;
+    }
+    // Fill bytes: every 0xFF up to the last one before the code is padding.
+    std::uint64_t p = pos;
+    std::size_t i = 0;
+    for (;;) {
+        if (i + 1 >= got) {
+            p += i;
+            got = src.readAt(p, chunk, sizeof chunk);
+            i = 0;
+            if (got < 2)
+                return head;  // the data end inside the fill bytes
+        }
+        if (chunk[i + 1] != 0xFF)
+            break;
+        ++i;
+    }
+    head.markerPos = p + i;
+    head.code = chunk[i + 1];
+    const std::uint8_t code = head.code;
+    if (code == 0x00) {
+        head.kind = JpegSegmentHead::Broken;  // an escaped 0xFF belongs to scan data, not here
+        return head;
+    }
+    if (code == 0xD9)
+        return head;  // EOI
+    if (code == 0x01 || (code >= 0xD0 && code <= 0xD8)) {
+        head.kind = JpegSegmentHead::Standalone;
+        head.next = head.markerPos + 2;
+        return head;
+    }
+    std::uint8_t length[2];
+    if (src.readAt(head.markerPos + 2, length, 2) != 2)
+        return head;  // End: the data stop inside the marker
+    head.length = std::uint16_t((length[0] << 8) | length[1]);
+    head.kind = code == 0xDA ? JpegSegmentHead::ScanStart : JpegSegmentHead::Segment;
+    head.next = head.markerPos + 2 + head.length;
+    return head;
+}
+
+bool IsExifApp1At(JpegSource& src, const JpegSegmentHead& head)
+{
+    if (head.kind != JpegSegmentHead::Segment || head.code != 0xE1)
+        return false;
+    std::uint8_t text[5];
+    if (src.readAt(head.markerPos + 4, text, 5) != 5)
+        return false;
+    static constexpr char kExif[] = "EXIF";  // with its terminating zero
+    for (int i = 0; i < 5; ++i) {
+        std::uint8_t c = text[i];
+        if (c >= 'a' && c <= 'z')
+            c = std::uint8_t(c - 'a' + 'A');
+        if (c != std::uint8_t(kExif[i]))
+            return false;
+    }
+    return true;
+}
+
 ExifSegmentScan ScanForExifSegment(JpegSource& src, std::uint8_t head[10])
 {
     ExifSegmentScan scan;
@@ -85,28 +170,18 @@ ExifSegmentScan ScanForExifSegment(JpegSource& src, std::uint8_t head[10])
     // Every step moves on by at least 2 bytes and reads stop at the end of the file, so the
     // scan always ends; the step cap only bounds pathological files made of empty segments.
     for (int step = 0; step < 1 << 20; ++step) {
-        if (src.readAt(pos, head, 10) != 10)
-            return scan;  // end of file before any EXIF segment
-        const std::uint16_t length = std::uint16_t((head[2] << 8) | head[3]);
-        if (head[0] == 0xFF && head[1] == 0xDA)
+        const JpegSegmentHead segment = ReadJpegSegmentHead(src, pos);
+        if (segment.kind != JpegSegmentHead::Segment && segment.kind != JpegSegmentHead::Standalone)
             return scan;
-        if (head[0] == 0xFF && head[1] == 0xE1) {
-            static constexpr char exif[] = "EXIF";
-            bool match = true;
-            for (int i = 0; i < 5 && match; ++i) {
-                std::uint8_t c = head[4 + i];
-                if (c >= 'a' && c <= 'z')
-                    c = std::uint8_t(c - 'a' + 'A');
-                match = c == std::uint8_t(exif[i]);
-            }
-            if (match) {
-                scan.status = 0;
-                scan.markerPos = pos;
-                scan.length = length;
+        if (IsExifApp1At(src, segment)) {
+            if (src.readAt(segment.markerPos, head, 10) != 10)
                 return scan;
-            }
+            scan.status = 0;
+            scan.markerPos = segment.markerPos;
+            scan.length = segment.length;
+            return scan;
         }
-        pos += 2 + std::uint64_t(length);
+        pos = segment.next;
     }
     return scan;
 }

@@ -1,11 +1,13 @@
 #include "exiftools/AutoRotateImage.h"
 
+#include "common/base/AtomicReplace.h"
 #include "common/base/Helpers.h"
 #include "exif/ExifInfo.h"
 #include "imaging/ImageCodecs.h"
 #include "imaging/Transforms.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFileInfo>
 
 namespace kx::exiftools {
@@ -41,7 +43,7 @@ BatchReport CAutoRotateImage::Run(const QStringList& files, common::IBatchHost& 
     m_policy.Reset();
     m_thumbnails.jpegQuality = m_options.jpegQuality;
     BatchReport report = RunBatch(files, host, QStringLiteral("自动旋转图片"),
-                                  [&](int i, bool& stop) { return ProcessFile(files[i], host, stop); });
+                                  [&](int i, bool& stop) { return ProcessFile(files[i], host, stop); }, &m_engine.LastWriteReason);
     m_thumbnails.Clear();
     return report;
 }
@@ -85,13 +87,37 @@ QString CAutoRotateImage::ProcessFile(const QString& file, common::IBatchHost& h
     encodeOptions.yDpi = yDpi;
     encodeOptions.keepMarkers = true;
     encodeOptions.markers = picture.markers;
-    if (imaging::encodeFile(target, picture.bitmap, encodeOptions) != imaging::ImageError::None)
+    QByteArray encoded;
+    if (imaging::encodeBytes(picture.bitmap, QFileInfo(target).suffix(), encodeOptions, encoded)
+        != imaging::ImageError::None)
         return QStringLiteral("保存文件失败");
 
+    // The new file is made whole beside the target, thumbnail and orientation included, before it
+    // replaces anything: a failure at any step leaves an earlier output as it was, and no turned
+    // picture with its old orientation is ever left behind.
+    base::AtomicReplace output(NativePath(target));
+    if (!output.Begin(NativePath(QStringLiteral(".") + QFileInfo(target).suffix()))) {
+        m_engine.LastWriteReason = output.Reason();
+        return QStringLiteral("保存文件失败");
+    }
+    errno = 0;
+    if (!base::WriteAll(output.Fd(), encoded.constData(), std::size_t(encoded.size())) || !output.Flush()) {
+        if (output.Error() == base::ReplaceError::None)
+            output.SetWriteFailed(errno);
+        m_engine.LastWriteReason = output.Reason();
+        return QStringLiteral("保存文件失败");
+    }
     m_thumbnails.SetPicture(picture.bitmap);
-    const int rebuilt = m_engine.RebuildThumbnail(NativePath(target), m_thumbnails, false, true);
+    const int rebuilt = m_engine.RebuildThumbnail(output.TempName(), m_thumbnails, false, true);
     m_thumbnails.Clear();
-    return rebuilt == 0 || rebuilt == 1 ? common::kResultDone : QStringLiteral("更新缩略图失败");
+    if (rebuilt != 0 && rebuilt != 1) {
+        return QStringLiteral("更新缩略图失败");
+    }
+    if (!output.Rename()) {
+        m_engine.LastWriteReason = output.Reason();
+        return QStringLiteral("保存文件失败");
+    }
+    return common::kResultDone;
 }
 
 } // namespace kx::exiftools

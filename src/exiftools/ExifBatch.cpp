@@ -1,6 +1,7 @@
 #include "exiftools/ExifBatch.h"
 
 #include "common/ui/OverwritePolicy.h"
+#include "common/base/AtomicReplace.h"
 #include "exif/ExifInfo.h"
 #include "exiftools/plain/DateWrite.h"
 
@@ -19,19 +20,26 @@ bool BatchReport::AnyFailed() const
 }
 
 BatchReport RunBatch(const QStringList& files, common::IBatchHost& host, const QString& caption,
-                     const std::function<QString(int index, bool& stop)>& process)
+                     const std::function<QString(int index, bool& stop)>& process, std::string* failureReason)
 {
+    const base::InterruptibleWork interruptible;
     BatchReport report;
     report.results.resize(size_t(files.size()));
+    report.reasons.resize(size_t(files.size()));
     host.BeginRun(caption, int(files.size()));
     for (int i = 0; i < files.size(); ++i) {
-        if (host.IsCancelled()) {
+        if (host.IsCancelled() || base::InterruptRequested()) {
             report.cancelled = true;
             break;
         }
         host.ReportFile(i + 1, FileNameOf(files[i]));
         bool stop = false;
+        if (failureReason)
+            failureReason->clear();
         report.results[size_t(i)] = process(i, stop);
+        const QString& result = report.results[size_t(i)];
+        if (failureReason && !failureReason->empty() && !result.isEmpty() && !common::IsResultDone(result))
+            report.reasons[size_t(i)] = QString::fromStdString(*failureReason);
         report.processed = i + 1;
         if (stop) {
             report.cancelled = true;

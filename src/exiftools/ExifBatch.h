@@ -15,6 +15,9 @@ namespace kx::exiftools {
 // that was passed over without an error (export/import) or not reached (cancelled run).
 struct BatchReport {
     std::vector<QString> results;
+    // Beside a failure, why the system refused (no space left, read-only file ...); may be empty.
+    // Windows show the result texts; the command line adds these.
+    std::vector<QString> reasons;
     int processed = 0;       // files reached before the end or the cancel
     bool cancelled = false;
 
@@ -23,8 +26,11 @@ struct BatchReport {
 
 // The common loop: BeginRun, cancel test and ReportFile before every file, EndRun.
 // `process` returns the file's result text; `stop` set by it ends the run after that file.
+// `failureReason`, when given, is emptied before each file and read after a failure: the engine's
+// LastWriteReason, which its writer fills.
 BatchReport RunBatch(const QStringList& files, common::IBatchHost& host, const QString& caption,
-                     const std::function<QString(int index, bool& stop)>& process);
+                     const std::function<QString(int index, bool& stop)>& process,
+                     std::string* failureReason = nullptr);
 
 // Native path bytes for the EXIF engine.
 std::string NativePath(const QString& path);

@@ -69,7 +69,7 @@ BatchReport CExifInfoExport::Run(const QStringList& files, common::IBatchHost& h
         if (!result.isEmpty() && !common::IsResultDone(result))
             m_errors.Add(FileNameOf(files[i]), result);
         return result;
-    });
+    }, &m_engine.LastWriteReason);
     if (report.cancelled)
         m_errors.Append(kCancelledName, kCancelledReason);
     return report;

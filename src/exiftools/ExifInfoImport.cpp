@@ -94,7 +94,7 @@ BatchReport CExifInfoImport::Run(const QStringList& files, common::IBatchHost& h
         if (!result.isEmpty() && !common::IsResultDone(result))
             m_errors.Add(FileNameOf(files[i]), result);
         return result;
-    });
+    }, &m_engine.LastWriteReason);
     if (report.cancelled)
         m_errors.Append(kCancelledName, kCancelledReason);
     return report;
@@ -124,6 +124,9 @@ QString CExifInfoImport::ImportOne(const QString& file)
             return LoadResultText(size == 0 ? -3 : size);
         segment = std::span<const std::uint8_t>(m_engine.Segment.data(), size_t(size));
     }
+    // The new segment comes whole from the info file, not from a read of the picture, so an
+    // earlier read of it by this engine has no say in the rewrite.
+    m_engine.LoadedPath.clear();
     return WriteResultText(
         m_engine.WriteExifSegment(picture, picture, std::uint32_t(segment.size()), segment));
 }

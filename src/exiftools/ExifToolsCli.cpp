@@ -1,5 +1,7 @@
 #include "exiftools/ExifToolsCli.h"
 
+#include "common/base/AtomicReplace.h"
+
 #include "common/ui/OverwritePolicy.h"
 #include "exiftools/plain/DateWrite.h"
 
@@ -92,8 +94,12 @@ int PrintBatchResults(const QStringList& files, const BatchReport& report, const
 {
     for (int i = 0; i < report.processed && i < files.size(); ++i) {
         const QString& r = report.results[size_t(i)];
-        out(files[i] + QStringLiteral(": ") + (r.isEmpty() ? QStringLiteral("-") : r) + QLatin1Char('\n'));
+        const QString reason = size_t(i) < report.reasons.size() ? report.reasons[size_t(i)] : QString();
+        out(files[i] + QStringLiteral(": ") + (r.isEmpty() ? QStringLiteral("-") : r)
+            + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')) + QLatin1Char('\n'));
     }
+    if (base::InterruptRequested())
+        return base::kInterruptedExitCode;
     return report.AnyFailed() || report.cancelled ? 1 : 0;
 }
 

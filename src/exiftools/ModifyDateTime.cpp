@@ -21,7 +21,7 @@ QString WriteDateTimeOriginal(exif::CExifInfo& engine, const QString& file, int 
 
 BatchReport CModifyDateTime::Run(const QStringList& files, common::IBatchHost& host)
 {
-    return RunBatch(files, host, QStringLiteral("修改拍摄时间"), [&](int i, bool&) { return ProcessFile(files[i]); });
+    return RunBatch(files, host, QStringLiteral("修改拍摄时间"), [&](int i, bool&) { return ProcessFile(files[i]); }, &m_engine.LastWriteReason);
 }
 
 QString CModifyDateTime::ProcessFile(const QString& file)

@@ -25,7 +25,7 @@ CModifyExifRecord::CModifyExifRecord(exif::CExifInfo& engine, Options options)
 
 BatchReport CModifyExifRecord::Run(const QStringList& files, common::IBatchHost& host)
 {
-    return RunBatch(files, host, QStringLiteral("修改Exif信息"), [&](int i, bool&) { return ProcessFile(files[i]); });
+    return RunBatch(files, host, QStringLiteral("修改Exif信息"), [&](int i, bool&) { return ProcessFile(files[i]); }, &m_engine.LastWriteReason);
 }
 
 QString CModifyExifRecord::ProcessFile(const QString& file)

@@ -11,7 +11,7 @@ BatchReport CModifyOrientation::Run(const QStringList& files, const std::vector<
     return RunBatch(files, host, QStringLiteral("修改照片拍摄方向"), [&](int i, bool&) {
         const int own = size_t(i) < ownValues.size() ? ownValues[size_t(i)] : 0;
         return ProcessFile(files[i], own >= 1 && own <= 8 ? own : m_global);
-    });
+    }, &m_engine.LastWriteReason);
 }
 
 QString CModifyOrientation::ProcessFile(const QString& file, int value)

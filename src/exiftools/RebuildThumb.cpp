@@ -21,7 +21,7 @@ QString CRebuildThumb::ResultText(int code)
 BatchReport CRebuildThumb::Run(const QStringList& files, common::IBatchHost& host)
 {
     BatchReport report =
-        RunBatch(files, host, QStringLiteral("重建缩略图"), [&](int i, bool&) { return ProcessFile(files[i]); });
+        RunBatch(files, host, QStringLiteral("重建缩略图"), [&](int i, bool&) { return ProcessFile(files[i]); }, &m_engine.LastWriteReason);
     m_thumbnails.Clear();
     return report;
 }

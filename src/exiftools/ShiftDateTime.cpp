@@ -7,7 +7,7 @@ namespace kx::exiftools {
 
 BatchReport CShiftDateTime::Run(const QStringList& files, common::IBatchHost& host)
 {
-    return RunBatch(files, host, QStringLiteral("拍摄时间平移"), [&](int i, bool&) { return ProcessFile(files[i]); });
+    return RunBatch(files, host, QStringLiteral("拍摄时间平移"), [&](int i, bool&) { return ProcessFile(files[i]); }, &m_engine.LastWriteReason);
 }
 
 QString CShiftDateTime::ProcessFile(const QString& file)

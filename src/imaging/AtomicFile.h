@@ -1,16 +1,25 @@
 #pragma once
+// The atomic file write of common/base for Qt paths and byte arrays: a temporary file in the
+// target's folder, flushed and renamed over the target (a link is followed, owner and mode kept,
+// a read-only target refused); on any failure the target is untouched.
+#include "common/base/AtomicReplace.h"
+
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <functional>
 
 namespace kx::imaging {
 
-// Writes a file without ever leaving it half written: the content goes to a temporary file in
-// the same folder, which is flushed to disk and renamed over the target. On any failure the
-// target is untouched and the temporary file is removed. `write` gets the open descriptor and
-// returns false on failure. An existing target keeps its permission bits.
-bool writeFileAtomically(const QString& path, const std::function<bool(int fd)>& write,
-                         QString* errorMessage = nullptr);
+inline bool writeFileAtomically(const QString& path, const std::function<bool(int fd)>& write,
+                                QString* errorMessage = nullptr)
+{
+    std::string reason;
+    const bool ok = base::WriteFileAtomically(QFile::encodeName(path).toStdString(), write, &reason);
+    if (!ok && errorMessage)
+        *errorMessage = QString::fromStdString(reason);
+    return ok;
+}
 
 bool writeBytesAtomically(const QString& path, const QByteArray& bytes, QString* errorMessage = nullptr);
 

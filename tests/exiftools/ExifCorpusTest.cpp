@@ -249,15 +249,18 @@ TEST(KilledWriter, TheSourceIsAlwaysTheOldOrTheCompleteNewFile)
         ASSERT_GE(child, 0);
         if (child == 0)
             ::_exit(rewrite() ? 0 : 1);
-        ::usleep(useconds_t(std::uniform_int_distribution<long>(0, us + us / 4)(random)));
+        // Kills from the start to well after the end, so both outcomes must turn up.
+        ::usleep(useconds_t(std::uniform_int_distribution<long>(0, 3 * us + 2000)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         const Bytes now = ReadAll(file);
         ASSERT_TRUE(now == old || now == complete) << "round " << round << ": " << now.size() << " bytes";
         (now == old ? sawOld : sawNew)++;
-        for (const QString& t : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".kx-"))
+        for (const QString& t : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QString::fromLatin1(kx::base::kTempPrefix)))
             QFile::remove(dir.filePath(t));
     }
-    EXPECT_EQ(sawOld + sawNew, 40);
+    // Kills that never met a rewrite in progress, or never let one finish, would prove nothing.
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
 }

@@ -193,14 +193,18 @@ std::vector<Bytes> SplitSegments(const Bytes& jpeg, Bytes* scan)
     std::vector<Bytes> segs;
     std::size_t pos = 2;
     while (pos + 4 <= jpeg.size()) {
+        // Fill bytes go with the segment they stand before.
+        const std::size_t start = pos;
+        while (pos + 5 <= jpeg.size() && jpeg[pos] == 0xFF && jpeg[pos + 1] == 0xFF)
+            ++pos;
         if (jpeg[pos] == 0xFF && jpeg[pos + 1] == 0xDA) {
             if (scan)
-                scan->assign(jpeg.begin() + long(pos), jpeg.end());
+                scan->assign(jpeg.begin() + long(start), jpeg.end());
             return segs;
         }
         const std::size_t len = std::size_t((jpeg[pos + 2] << 8) | jpeg[pos + 3]);
         const std::size_t end = std::min(jpeg.size(), pos + 2 + len);
-        segs.emplace_back(jpeg.begin() + long(pos), jpeg.begin() + long(end));
+        segs.emplace_back(jpeg.begin() + long(start), jpeg.begin() + long(end));
         pos = end;
     }
     return segs;

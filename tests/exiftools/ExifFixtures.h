@@ -59,7 +59,8 @@ Bytes InsertAfterSoi(const Bytes& jpeg, const std::vector<Bytes>& segments);
 // An APP1 XMP packet segment.
 Bytes MakeXmpSegment();
 
-// The segments of a JPEG up to SOS, each whole (marker included); `scan` gets SOS to the end.
+// The segments of a JPEG up to SOS, each whole (marker and any fill bytes before it included);
+// `scan` gets SOS (with its fill bytes) to the end.
 std::vector<Bytes> SplitSegments(const Bytes& jpeg, Bytes* scan = nullptr);
 bool IsExifSegment(const Bytes& segment);
 

@@ -240,7 +240,7 @@ protected:
     }
     QStringList leftovers() const
     {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".kx-"));
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QString::fromLatin1(kx::base::kTempPrefix));
     }
 };
 

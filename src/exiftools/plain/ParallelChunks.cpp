@@ -61,8 +61,13 @@ ChunkReport RunChunksInParallel(const std::vector<std::string>& files,
     constexpr std::size_t kFilesPerThread = 8;
     constexpr std::size_t kMaxThreads = 8;
     const std::size_t threads = std::min(kMaxThreads, files.size() / kFilesPerThread);
-    if (threads < 2 || !allDistinct(files))
-        return runChunk(std::span<const std::string>(files));
+    if (threads < 2 || !allDistinct(files)) {
+        ChunkReport one = runChunk(std::span<const std::string>(files));
+        one.reached.assign(files.size(), false);
+        for (int i = 0; i < one.processed && i < int(files.size()); ++i)
+            one.reached[size_t(i)] = true;
+        return one;
+    }
 
     const std::size_t per = (files.size() + threads - 1) / threads;
     std::vector<std::span<const std::string>> chunks;
@@ -77,12 +82,18 @@ ChunkReport RunChunksInParallel(const std::vector<std::string>& files,
 
     ChunkReport all;
     all.results.resize(files.size());
+    all.reasons.resize(files.size());
+    all.reached.assign(files.size(), false);
     bool gap = false;  // after a chunk that stopped early, later results are not reported as reached
     std::size_t base = 0;
     for (std::size_t t = 0; t < chunks.size(); ++t) {
         ChunkReport& r = reports[t];
         for (std::size_t i = 0; i < r.results.size() && base + i < files.size(); ++i)
             all.results[base + i] = std::move(r.results[i]);
+        for (std::size_t i = 0; i < r.reasons.size() && base + i < files.size(); ++i)
+            all.reasons[base + i] = std::move(r.reasons[i]);
+        for (int i = 0; i < r.processed && base + std::size_t(i) < files.size(); ++i)
+            all.reached[base + std::size_t(i)] = true;
         if (!gap)
             all.processed = int(base) + r.processed;
         gap = gap || std::size_t(r.processed) < chunks[t].size();

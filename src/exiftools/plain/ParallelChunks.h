@@ -12,7 +12,11 @@ namespace kx::exiftools {
 
 struct ChunkReport {
     std::vector<std::string> results;  // one per file of the chunk, in order (UTF-8)
+    std::vector<std::string> reasons;  // beside a failure, the system's reason (may be missing or empty)
     int processed = 0;                 // files reached before the end or a stop
+    // Filled by RunChunksInParallel: which files were reached, also in a chunk after one that
+    // stopped early (after an interrupt every finished file is still reported).
+    std::vector<bool> reached;
     bool cancelled = false;
 };
 

@@ -1,0 +1,407 @@
+#include "common/base/AtomicReplace.h"
+
+#include "common/base/Helpers.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kx::base {
+
+namespace {
+
+// Temporary files alive in this process, kept where a signal handler can read them without
+// locks or allocation: a fixed table of names.
+constexpr int kTempSlots = 64;
+struct TempSlot {
+    std::atomic<int> state{0};  // 0 free, 1 being filled or emptied, 2 holds a live name
+    char name[PATH_MAX];
+};
+TempSlot gTempSlots[kTempSlots];
+std::atomic<int> gLiveTemps{0};
+
+int registerTemp(const std::string& name)
+{
+    gLiveTemps.fetch_add(1);
+    if (name.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < kTempSlots; ++i) {
+        int expected = 0;
+        if (gTempSlots[i].state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(gTempSlots[i].name, name.c_str(), name.size() + 1);
+            gTempSlots[i].state.store(2);
+            return i;
+        }
+    }
+    return -1;  // more files at once than slots: only a second interrupt would miss them
+}
+
+void unregisterTemp(int slot)
+{
+    gLiveTemps.fetch_sub(1);
+    if (slot < 0)
+        return;
+    gTempSlots[slot].state.store(1);
+    gTempSlots[slot].name[0] = 0;
+    gTempSlots[slot].state.store(0);
+}
+
+std::atomic<bool> gInterrupted{false};
+std::atomic<int> gInterruptibleLoops{0};
+
+extern "C" void onInterrupt(int)
+{
+    if (!gInterrupted.exchange(true) && gInterruptibleLoops.load() > 0)
+        return;
+    // Asked twice: nothing more is waited for, but no temporary file of ours stays behind.
+    for (TempSlot& slot : gTempSlots) {
+        if (slot.state.load() == 2)
+            ::unlink(slot.name);
+    }
+    ::_exit(kInterruptedExitCode);
+}
+
+bool isOurTempName(const char* name)
+{
+    // Today's prefix and those of earlier versions of the program.
+    static const char* const kPrefixes[] = {kTempPrefix, ".kx-exif-", ".kx-dei-"};
+    for (const char* prefix : kPrefixes) {
+        if (std::strncmp(name, prefix, std::strlen(prefix)) == 0)
+            return true;
+    }
+    return std::strstr(name, ".kxtmp-") != nullptr && name[0] == '.';
+}
+
+// A temporary file can outlive a process that was killed outright. The first write of a run in a
+// folder removes such files of ours (our user's, regular, untouched for more than a day).
+void sweepStaleTemps(const std::string& folder)
+{
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!swept.insert(folder).second)
+            return;
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const time_t dayAgo = ::time(nullptr) - 24 * 60 * 60;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.' || !isOurTempName(entry->d_name))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != ::geteuid() || st.st_mtime >= dayAgo)
+            continue;
+        ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+FileIdentity identityOf(const struct stat& st)
+{
+    FileIdentity id;
+    id.valid = true;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modified = st.st_mtim;
+    return id;
+}
+
+} // namespace
+
+bool FileIdentity::operator==(const FileIdentity& other) const
+{
+    if (valid != other.valid)
+        return false;
+    if (!valid)
+        return true;
+    return device == other.device && inode == other.inode && size == other.size
+        && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+FileIdentity IdentityOfFd(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? identityOf(st) : FileIdentity{};
+}
+
+FileIdentity IdentityOfPath(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? identityOf(st) : FileIdentity{};
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string ResolveLinks(const std::string& path)
+{
+    std::string current = path;
+    // As the kernel does, give up after 40 links (a loop); the last name is then used as it is.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), buffer, sizeof buffer - 1);
+        if (n <= 0)
+            break;
+        const std::string link(buffer, std::size_t(n));
+        current = link[0] == '/' ? link : FolderOf(current) + "/" + link;
+    }
+    if (current == path)
+        return path;
+    // A fully resolved name reads better in messages and compares equal to other spellings.
+    if (char* real = ::realpath(current.c_str(), nullptr)) {
+        current = real;
+        std::free(real);
+    }
+    return current;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+int LiveTempFiles()
+{
+    return gLiveTemps.load();
+}
+
+AtomicReplace::AtomicReplace(const std::string& target) : target_(ResolveLinks(target)) {}
+
+AtomicReplace::~AtomicReplace()
+{
+    Abandon();
+}
+
+AtomicReplace::AtomicReplace(AtomicReplace&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+AtomicReplace& AtomicReplace::operator=(AtomicReplace&& other) noexcept
+{
+    if (this != &other) {
+        Abandon();
+        target_ = std::move(other.target_);
+        temp_ = std::move(other.temp_);
+        fd_ = other.fd_;
+        slot_ = other.slot_;
+        existed_ = other.existed_;
+        flushed_ = other.flushed_;
+        seen_ = other.seen_;
+        error_ = other.error_;
+        errno_ = other.errno_;
+        other.temp_.clear();
+        other.fd_ = -1;
+        other.slot_ = -1;
+    }
+    return *this;
+}
+
+bool AtomicReplace::fail(ReplaceError error, int systemError)
+{
+    error_ = error;
+    errno_ = systemError;
+    Abandon();
+    return false;
+}
+
+void AtomicReplace::SetWriteFailed(int systemError)
+{
+    fail(ReplaceError::Write, systemError);
+}
+
+bool AtomicReplace::Begin(const std::string& suffix, const FileIdentity& expected)
+{
+    error_ = ReplaceError::None;
+    errno_ = 0;
+    struct stat st {};
+    existed_ = ::stat(target_.c_str(), &st) == 0;
+    if (existed_) {
+        if (!S_ISREG(st.st_mode))
+            return fail(ReplaceError::NotRegular, 0);
+        // Root may write anything; a file without any write permission is read-only for it too.
+        if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0)
+            return fail(ReplaceError::ReadOnly, 0);
+        seen_ = identityOf(st);
+    } else {
+        seen_ = {};
+    }
+    if (expected.valid && expected != seen_)
+        return fail(ReplaceError::Changed, 0);
+
+    const std::string folder = FolderOf(target_);
+    sweepStaleTemps(folder);
+    temp_ = folder + "/" + kTempPrefix + "XXXXXX" + suffix;
+    fd_ = ::mkostemps(temp_.data(), int(suffix.size()), O_CLOEXEC);
+    if (fd_ < 0) {
+        const int e = errno;
+        temp_.clear();
+        return fail(ReplaceError::Create, e);
+    }
+    slot_ = registerTemp(temp_);
+
+    // The replacement is the same file to everyone else: same owner and group where we may set
+    // them (root may; a user may choose one of their groups), and the same permission bits.
+    mode_t mode;
+    if (existed_) {
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+            if (::fchown(fd_, st.st_uid, st.st_gid) != 0)
+                (void)::fchown(fd_, uid_t(-1), st.st_gid);
+        }
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd_, mode);
+    flushed_ = false;
+    return true;
+}
+
+bool AtomicReplace::Flush()
+{
+    if (fd_ < 0)
+        return flushed_;
+    const bool synced = ::fsync(fd_) == 0;
+    const int e = errno;
+    const bool closed = ::close(fd_) == 0;
+    const int closeErrno = errno;
+    fd_ = -1;
+    if (!synced)
+        return fail(ReplaceError::Flush, e);
+    if (!closed)
+        return fail(ReplaceError::Flush, closeErrno);
+    flushed_ = true;
+    return true;
+}
+
+bool AtomicReplace::Rename(bool syncFolder)
+{
+    if (temp_.empty() || (!flushed_ && !Flush()))
+        return false;
+    // Another program that saved the file while we made ours wins: its data is not replaced.
+    if (IdentityOfPath(target_) != seen_)
+        return fail(ReplaceError::Changed, 0);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0)
+        return fail(ReplaceError::Rename, errno);
+    temp_.clear();
+    unregisterTemp(slot_);
+    slot_ = -1;
+    if (syncFolder)
+        SyncFolder(FolderOf(target_));
+    return true;
+}
+
+bool AtomicReplace::Commit(bool syncFolder)
+{
+    return Flush() && Rename(syncFolder);
+}
+
+void AtomicReplace::Abandon()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        unregisterTemp(slot_);
+        slot_ = -1;
+    }
+}
+
+std::string AtomicReplace::Reason() const
+{
+    switch (error_) {
+    case ReplaceError::None:
+        return {};
+    case ReplaceError::ReadOnly:
+        return "文件为只读文件";
+    case ReplaceError::NotRegular:
+        return "不是普通文件";
+    case ReplaceError::Changed:
+        return "文件在处理期间被其他程序改变";
+    default:
+        break;
+    }
+    return errno_ != 0 ? std::string(std::strerror(errno_)) : std::string();
+}
+
+bool WriteFileAtomically(const std::string& path, const std::function<bool(int fd)>& write, std::string* reason)
+{
+    AtomicReplace file(path);
+    bool ok = file.Begin();
+    if (ok) {
+        errno = 0;
+        if (!write(file.Fd())) {
+            file.SetWriteFailed(errno);
+            ok = false;
+        } else {
+            ok = file.Commit();
+        }
+    }
+    if (!ok && reason)
+        *reason = file.Reason();
+    return ok;
+}
+
+void InstallInterruptHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+InterruptibleWork::InterruptibleWork()
+{
+    gInterruptibleLoops.fetch_add(1);
+}
+
+InterruptibleWork::~InterruptibleWork()
+{
+    gInterruptibleLoops.fetch_sub(1);
+}
+
+bool InterruptRequested()
+{
+    return gInterrupted.load(std::memory_order_relaxed);
+}
+
+void RequestInterruptForTesting(bool on)
+{
+    gInterrupted.store(on);
+}
+
+} // namespace kx::base
