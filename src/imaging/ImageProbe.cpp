@@ -3,9 +3,12 @@
 #include "imaging/ByteReader.h"
 #include "imaging/TiffCodec.h"
 
-#include <QFile>
+#include "common/base/Helpers.h"
+
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace kx::imaging {
 
@@ -188,6 +191,28 @@ ImageInfo probeIco(const ByteReader& r, ImageFormat format)
 
 } // namespace
 
+bool openPictureFile(const QString& path, QFile& file, ImageError& error, QString* why)
+{
+    const QByteArray native = QFile::encodeName(path);
+    int code = 0;
+    const int fd = kx::base::OpenRegularFileForRead(std::string(native.constData(), size_t(native.size())), &code);
+    if (fd < 0) {
+        error = code == ENOENT || code == ENOTDIR || code == EISDIR ? ImageError::FileMissing : ImageError::ReadFailed;
+        if (why)
+            *why = code == ENODEV ? QStringLiteral("not a regular file") : QString::fromLocal8Bit(std::strerror(code));
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = ImageError::ReadFailed;
+        if (why)
+            *why = file.errorString();
+        return false;
+    }
+    error = ImageError::None;
+    return true;
+}
+
 QString extensionOf(const QString& path)
 {
     return QFileInfo(path).suffix().toLower();
@@ -301,15 +326,9 @@ ImageInfo probeBytes(const uint8_t* data, size_t size, const QString& extension)
 ImageInfo probeFile(const QString& path)
 {
     ImageInfo info;
-    QFile f(path);
-    if (!QFileInfo::exists(path) || QFileInfo(path).isDir()) {
-        info.error = ImageError::FileMissing;
+    QFile f;
+    if (!openPictureFile(path, f, info.error))
         return info;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        info.error = ImageError::ReadFailed;
-        return info;
-    }
     const QByteArray head = f.read(4096);
     const auto* d = reinterpret_cast<const uint8_t*>(head.constData());
     const QString ext = extensionOf(path);
