@@ -190,3 +190,41 @@ TEST(CliVerbs, FifoNamedLikeAPictureFailsAtOnce)
         EXPECT_TRUE(r.out.startsWith(fifo + QStringLiteral(": failed: "))) << r.out.toStdString();
     }
 }
+
+// A JPEG of 200,000 empty segments before its picture: resize writes back the first segments it
+// keeps, rotate none, and both write the picture.
+TEST(CliVerbs, SegmentHeavyJpegIsResizedAndRotated)
+{
+    QTemporaryDir dir;
+    const QByteArray plain = encoded(smoothBitmap(64, 48), "jpg");
+    const QByteArray comment("\xFF\xFE\x00\x06note", 8);
+    const QByteArray empty("\xFF\xE2\x00\x02", 4);
+    QByteArray heavy = plain.left(2) + comment;
+    heavy.reserve(plain.size() + 200000 * empty.size() + comment.size());
+    for (int i = 0; i < 200000; ++i)
+        heavy += empty;
+    heavy += plain.mid(2);
+    const QString in = dir.filePath("heavy.jpg");
+    ASSERT_TRUE(writeBytesAtomically(in, heavy));
+    const ImageInfo info = probeFile(in);
+    ASSERT_TRUE(info.ok()) << errorText(info.error).toStdString();
+    EXPECT_EQ(QSize(info.width, info.height), QSize(64, 48));
+
+    CliRun r = cli({"resize", "--width", "32", in, dir.filePath("small.jpg")});
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    const DecodeResult small = decodeFile(dir.filePath("small.jpg"));
+    ASSERT_TRUE(small.clean());
+    EXPECT_EQ(small.bitmap.size(), QSize(32, 24));
+    ASSERT_EQ(small.markers.size(), 1000u);
+    EXPECT_EQ(small.markers[0].code, 0xFE);
+    EXPECT_EQ(small.markers[0].data, QByteArray("note"));
+    EXPECT_EQ(small.markers[999].code, 0xE2);
+    EXPECT_TRUE(small.markers[999].data.isEmpty());
+
+    r = cli({"rotate", "--turn", "90", in, dir.filePath("turned.jpg")});
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    const DecodeResult turned = decodeFile(dir.filePath("turned.jpg"));
+    ASSERT_TRUE(turned.clean());
+    EXPECT_EQ(turned.bitmap.size(), QSize(48, 64));
+    EXPECT_TRUE(turned.markers.empty());
+}
