@@ -115,7 +115,7 @@ int run(const QStringList& args)
     };
     const ImageInfo info = probeFile(o.in);
     if (!info.ok())
-        return fail(errorText(info.error));
+        return fail(errorText(info.error, info.message));
     const int w = info.width, h = info.height;
     int tw = o.width, th = o.height;
     if (tw == 0)

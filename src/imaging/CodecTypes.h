@@ -68,6 +68,7 @@ struct ImageInfo {
     int width = 0, height = 0;
     int bitsPerSample = 0, samplesPerPixel = 0;
     int bitsPerPixel = 0;       // bits per sample x samples, or the format's own count
+    QString message;            // why the file could not be read, when it could not
 
     bool ok() const { return error == ImageError::None; }
 };

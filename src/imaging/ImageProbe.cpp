@@ -333,7 +333,7 @@ ImageInfo probeFile(const QString& path)
 {
     ImageInfo info;
     QFile f;
-    if (!openPictureFile(path, f, info.error))
+    if (!openPictureFile(path, f, info.error, &info.message))
         return info;
     const QByteArray head = f.read(4096);
     const auto* d = reinterpret_cast<const uint8_t*>(head.constData());

@@ -73,6 +73,7 @@ ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbna
     const ImageInfo info = probeFile(path);
     if (!info.ok()) {
         result.error = info.error;
+        result.message = info.message;
         return result;
     }
     if (info.format == ImageFormat::Jpeg) {

@@ -187,7 +187,7 @@ TEST(CliVerbs, FifoNamedLikeAPictureFailsAtOnce)
                                     QStringList{"rotate", "--turn", "180", fifo, dir.filePath("out.png")}}) {
         const CliRun r = cli(args);
         EXPECT_EQ(r.code, 1) << args[0].toStdString() << ": " << r.out.toStdString();
-        EXPECT_TRUE(r.out.startsWith(fifo + QStringLiteral(": failed: "))) << r.out.toStdString();
+        EXPECT_EQ(r.out, fifo + QStringLiteral(": failed: file could not be read: not a regular file\n"));
     }
 }
 
