@@ -7,16 +7,18 @@
 #include <vector>
 
 namespace {
-constexpr size_t kSmallFile = 1024;
+constexpr size_t kSmallFile = 1024; // files shorter than this
 char kMallocLimit[] = "-malloc_limit_mb=64";
+char kMaxLength[] = "-max_len=1024"; // the option byte and a file of up to 1023 bytes
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // libFuzzer reads its flags after this returns; ours goes first so one given on the command
-    // line still wins.
+    // libFuzzer reads its flags after this returns, the last of a name winning: these two are
+    // what the target is about, so they come after any the command line gives.
     static std::vector<char*> args(*argv, *argv + *argc);
-    args.insert(args.begin() + 1, kMallocLimit);
+    args.push_back(kMallocLimit);
+    args.push_back(kMaxLength);
     args.push_back(nullptr);
     *argc = int(args.size()) - 1;
     *argv = args.data();
@@ -26,7 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace kx::imaging;
-    if (size < 1 || size > kSmallFile)
+    if (size < 1 || size - 1 >= kSmallFile)
         return 0;
     // The first byte picks the JPEG scale and whether the name says TGA (which has no signature).
     DecodeOptions o;

@@ -127,13 +127,15 @@ std::vector<DamagedSource> damagedSources()
     const QByteArray jpeg = encoded(smoothBitmap(256, 192), "jpg");
     const QByteArray bmp = encoded(patternBitmap(40, 30), "bmp");
     const QByteArray png = encoded(patternBitmap(40, 30), "png");
+    const QByteArray tif = encoded(patternBitmap(40, 30), "tif");
     return {
         {"header.tga", toBytes(tga), "truncated"},                      // 18 bytes, no pixels
         {"header.pcx", toBytes(pcx), "truncated"},                      // header only
         {"cut300.jpg", jpeg.left(300), "damaged"},                      // cut inside the tables
         {"half.jpg", jpeg.left(jpeg.size() / 2), "damaged"},            // the top rows decode
         {"rows.bmp", bmp.left(bmp.size() - 40 * 3 * 2), "truncated"},   // two rows missing
-        {"cut.png", png.left(png.size() * 2 / 3), "png"},               // libpng's own words
+        {"cut.png", png.left(png.size() * 2 / 3), "damaged"},
+        {"cut.tif", tif.left(tif.size() - 16), "damaged"},              // its directory is cut
     };
 }
 
