@@ -147,6 +147,34 @@ void BM_ResizePipelineTo800(benchmark::State& state)
 }
 BENCHMARK(BM_ResizePipelineTo800)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A small picture behind 200,000 empty APP2 segments (800 KB of them): reading them must stay
+// linear, whether the segments are kept for writing back (resize) or not (rotate). Target: well
+// under a second per decode.
+void BM_SegmentHeavyJpeg(benchmark::State& state)
+{
+    static const QByteArray bytes = [] {
+        Bitmap picture = makeBitmap(64, 48);
+        picture.fill(Qt::gray);
+        QByteArray plain;
+        encodeBytes(picture, QStringLiteral("jpg"), {}, plain);
+        QByteArray out = plain.left(2);
+        const QByteArray empty("\xFF\xE2\x00\x02", 4);
+        out.reserve(plain.size() + 200000 * empty.size());
+        for (int i = 0; i < 200000; ++i)
+            out += empty;
+        return out + plain.mid(2);
+    }();
+    DecodeOptions o;
+    o.keepMarkers = state.range(0) != 0;
+    for (auto _ : state) {
+        DecodeResult r = decodeBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), o);
+        if (!r.clean())
+            state.SkipWithError("the segment-heavy JPEG did not decode");
+        benchmark::DoNotOptimize(r.bitmap.constBits());
+    }
+}
+BENCHMARK(BM_SegmentHeavyJpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -24,7 +24,8 @@ const char* const kHelp =
     "             targets, enlargements and strong reductions, else none)\n"
     "  --quality  JPEG quality 1..100 (default 95)\n"
     "JPEG input is decoded at the largest DCT scale that stays at or above twice the target.\n"
-    "The JPEG segments of a JPEG input (EXIF among them) are carried into a JPEG output.\n";
+    "The JPEG segments of a JPEG input (EXIF among them) are carried into a JPEG output.\n"
+    "A damaged or cut-short input fails, with nothing written.\n";
 
 struct Options {
     int width = 0, height = 0;
@@ -114,7 +115,7 @@ int run(const QStringList& args)
     };
     const ImageInfo info = probeFile(o.in);
     if (!info.ok())
-        return fail(errorText(info.error));
+        return fail(errorText(info.error, info.message));
     const int w = info.width, h = info.height;
     int tw = o.width, th = o.height;
     if (tw == 0)
@@ -128,8 +129,8 @@ int run(const QStringList& args)
     if (info.format == ImageFormat::Jpeg)
         decodeOptions.jpegScale = jpegScaleForTarget(w, h, 2 * tw, 2 * th);
     const DecodeResult decoded = decodeFile(o.in, decodeOptions);
-    if (!decoded.ok())
-        return fail(errorText(decoded.error));
+    if (!decoded.clean())
+        return fail(decoded.problem());
 
     const ResampleFilter filter = resolveFilterSetting(o.filterSetting, w, h, tw, th);
     Bitmap result = decoded.bitmap;
@@ -150,7 +151,7 @@ int run(const QStringList& args)
     const ImageError e = encodeFile(o.out, result, encodeOptions, &writeError);
     if (e != ImageError::None)
         return fail(writeError.isEmpty() ? errorText(e) : errorText(e) + QStringLiteral(" (") + writeError + QLatin1Char(')'));
-    kx::cli::out(QStringLiteral("%1 -> %2: %3x%4 -> %5x%6, %7, decoded at 1/%8%9, %10 ms\n")
+    kx::cli::out(QStringLiteral("%1 -> %2: %3x%4 -> %5x%6, %7, decoded at 1/%8, %9 ms\n")
                      .arg(o.in, o.out)
                      .arg(w)
                      .arg(h)
@@ -158,7 +159,6 @@ int run(const QStringList& args)
                      .arg(th)
                      .arg(filter == ResampleFilter::Lanczos3 ? QStringLiteral("lanczos3") : QStringLiteral("no filter"))
                      .arg(decoded.scale)
-                     .arg(decoded.damaged ? QStringLiteral(" (source damaged: ") + decoded.message + QLatin1Char(')') : QString())
                      .arg(timer.elapsed()));
     return 0;
 }

@@ -19,7 +19,8 @@ const char* const kHelp =
     "             turn, mirror-h mirrors left-right, mirror-v top-bottom\n"
     "  --quality  JPEG quality 1..100 (default 95)\n"
     "A JPEG output is compressed anew; the source's EXIF block is not carried over, since\n"
-    "its orientation and thumbnail would no longer match the turned picture.\n";
+    "its orientation and thumbnail would no longer match the turned picture.\n"
+    "A damaged or cut-short input fails, with nothing written.\n";
 
 int run(const QStringList& args)
 {
@@ -72,9 +73,11 @@ int run(const QStringList& args)
         kx::cli::err(QStringLiteral("rotate: no writer for the extension of %1\n").arg(out));
         return 2;
     }
-    const DecodeResult decoded = decodeFile(in);
-    if (!decoded.ok()) {
-        kx::cli::out(QStringLiteral("%1: failed: %2\n").arg(in, errorText(decoded.error)));
+    DecodeOptions decodeOptions;
+    decodeOptions.keepMarkers = false; // nothing of the source's segments is written
+    const DecodeResult decoded = decodeFile(in, decodeOptions);
+    if (!decoded.clean()) {
+        kx::cli::out(QStringLiteral("%1: failed: %2\n").arg(in, decoded.problem()));
         return 1;
     }
     Bitmap bitmap = decoded.bitmap;

@@ -19,7 +19,8 @@ const char* const kHelp =
     "Makes the thumbnail grid's picture for every picture file of DIR, with the grid's own\n"
     "code: the embedded EXIF thumbnail when it is present and usable, else a scaled decode.\n"
     "Prints how many came from embedded thumbnails, how many were decoded and how many\n"
-    "failed, and the time per file. Exit status 1 when any file failed.\n"
+    "failed, and the time per file; each file that failed or decoded only in part (damaged)\n"
+    "gets a line saying why. Exit status 1 when any file failed.\n"
     "  --size     thumbnail size index 1..7, cell (N + 1) * 20 x (N + 1) * 15 (default 3)\n"
     "  --threads  worker threads (default: one per core)\n"
     "  --verbose  one line per file\n";
@@ -73,16 +74,21 @@ int run(const QStringList& args)
     int embedded = 0, decoded = 0, failed = 0, done = 0;
     QEventLoop loop;
     QObject::connect(&provider, &ThumbProvider::thumbnailReady,
-                     [&](int, const QString& path, const QImage& image, int source) {
-                         switch (ThumbSource(source)) {
+                     [&](int, const QString& path, const QImage& image, int source, const QString& problem) {
+                         const ThumbSource s = ThumbSource(source);
+                         switch (s) {
                          case ThumbSource::Embedded: ++embedded; break;
                          case ThumbSource::Decoded: ++decoded; break;
-                         case ThumbSource::Failed: ++failed; break;
+                         case ThumbSource::Failed:
+                         case ThumbSource::Damaged: ++failed; break;
                          }
-                         if (verbose) {
-                             static const char* const words[] = {"embedded", "decoded", "failed"};
+                         // A file that failed always gets its line, saying what was wrong.
+                         if (s == ThumbSource::Failed || s == ThumbSource::Damaged) {
+                             kx::cli::out(QStringLiteral("%1: failed: %2\n").arg(path, problem));
+                         } else if (verbose) {
                              kx::cli::out(QStringLiteral("%1: %2 %3x%4\n")
-                                              .arg(path, QLatin1String(words[source]))
+                                              .arg(path, s == ThumbSource::Embedded ? QStringLiteral("embedded")
+                                                                                    : QStringLiteral("decoded"))
                                               .arg(image.width())
                                               .arg(image.height()));
                          }

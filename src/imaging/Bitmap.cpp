@@ -36,6 +36,13 @@ bool bitmapSizeAllowed(qint64 width, qint64 height)
            && width * height <= g_pixelLimit.load(std::memory_order_relaxed);
 }
 
+bool dataCanHold(quint64 available, quint64 rawBytes, quint64 bestRatio)
+{
+    if (bestRatio == 0)
+        return false;
+    return available >= rawBytes / bestRatio + (rawBytes % bestRatio != 0);
+}
+
 namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;

@@ -22,6 +22,16 @@ Bitmap makeBitmap(int width, int height);
 // Whether a header size may be allocated at all (side and pixel limits).
 bool bitmapSizeAllowed(qint64 width, qint64 height);
 
+// Whether `available` bytes can hold `rawBytes` bytes of pixel data that the format's coder packs
+// at best `bestRatio` to 1 (1 for uncompressed data). Decoders ask this before they allocate
+// the bitmap, so a few bytes of header cannot make them claim gigabytes.
+bool dataCanHold(quint64 available, quint64 rawBytes, quint64 bestRatio);
+
+// Pixels per byte of picture data beyond which a header is taken to lie even where the format's
+// coder could in theory pack tighter (arithmetic coding, fax coding of blank rows); a blank fax
+// page comes close to it, real pictures stay far below.
+inline constexpr quint64 kMaxPixelsPerDataByte = 16384;
+
 // Lowers (or restores) the pixel limit every decoder obeys; the fuzz targets use a small one.
 void setPixelLimit(qint64 pixels);
 

@@ -11,6 +11,8 @@ namespace kx::imaging {
 
 namespace {
 
+constexpr quint64 kRleMaxPixelsPerTwoBytes = 255;
+
 struct Channel {
     uint32_t mask = 0;
     int shift = 0;
@@ -212,7 +214,17 @@ DecodeResult decodeBmp(const uint8_t* data, size_t size, const DecodeOptions& op
     const Channel red = channelOf(masks[0]), green = channelOf(masks[1]), blue = channelOf(masks[2]);
 
     if (dataOffset >= size)
-        return fail(ImageError::Corrupt, "pixel data missing");
+        return fail(ImageError::Truncated, "pixel data missing");
+    // The last row may lack its padding; everything else must be there before we allocate.
+    const uint64_t stride = (uint64_t(width) * uint64_t(bits) + 31) / 32 * 4;
+    const uint64_t rowBytes = (uint64_t(width) * uint64_t(bits) + 7) / 8;
+    const uint64_t available = size - dataOffset;
+    const bool fits = rle4 || rle8
+        // A run packs at most 255 pixels into two bytes.
+        ? dataCanHold(available, 2 * uint64_t(width) * uint64_t(height), kRleMaxPixelsPerTwoBytes)
+        : dataCanHold(available, stride * uint64_t(height - 1) + rowBytes, 1);
+    if (!fits)
+        return fail(ImageError::Truncated, "pixel data shorter than the header claims");
 
     result.bitmap = makeBitmap(int(width), int(height));
     if (result.bitmap.isNull())
@@ -231,13 +243,12 @@ DecodeResult decodeBmp(const uint8_t* data, size_t size, const DecodeOptions& op
         }
         decodeRle(r, dataOffset, rle4, pal, std::max(colours, 1), bmp, false, result.damaged);
     } else {
-        const uint64_t stride = (uint64_t(w) * uint64_t(bits) + 31) / 32 * 4;
         for (int fy = 0; fy < h; ++fy) {
             if (!progress.at(fy))
                 return fail(ImageError::Aborted, "aborted");
             uint8_t* dst = bmp.scanLine(topDown ? fy : h - 1 - fy);
             const uint64_t at = dataOffset + uint64_t(fy) * stride;
-            if (!r.has(at, stride)) {
+            if (!r.has(at, rowBytes)) {
                 // Short file: the rows that are there stay, the rest is white.
                 std::memset(dst, 0xFF, size_t(w) * 3);
                 result.damaged = true;

@@ -27,7 +27,7 @@ using ProgressFn = std::function<bool(int percent)>;
 struct DecodeOptions {
     int jpegScale = 1;          // 1, 2, 4 or 8: JPEG DCT scaling divisor
     bool fastJpeg = false;      // faster, slightly rougher IDCT and upsampling (thumbnails)
-    bool keepMarkers = true;    // keep the JPEG APPn/COM segments in the result
+    bool keepMarkers = true;    // keep the JPEG APPn/COM segments an encode writes back
     ProgressFn progress;        // optional
 };
 
@@ -42,6 +42,16 @@ struct DecodeResult {
     JpegMarkers markers;        // JPEG only
 
     bool ok() const { return error == ImageError::None && !bitmap.isNull(); }
+    // What the command line and batch runs count as success: a partly decoded picture may be
+    // shown, but its file has failed.
+    bool clean() const { return ok() && !damaged; }
+    // Why the decode is not clean, for a file's line; empty when it is.
+    QString problem() const
+    {
+        if (!ok())
+            return errorText(error == ImageError::None ? ImageError::Corrupt : error, message);
+        return damaged ? errorText(ImageError::Corrupt, message) : QString();
+    }
 };
 
 struct EncodeOptions {
@@ -58,6 +68,7 @@ struct ImageInfo {
     int width = 0, height = 0;
     int bitsPerSample = 0, samplesPerPixel = 0;
     int bitsPerPixel = 0;       // bits per sample x samples, or the format's own count
+    QString message;            // why the file could not be read, when it could not
 
     bool ok() const { return error == ImageError::None; }
 };

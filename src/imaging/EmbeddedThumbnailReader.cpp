@@ -2,6 +2,7 @@
 
 #ifdef KX_IMAGING_WITH_EXIF
 #include "exif/ExifInfo.h"
+#include "imaging/ImageProbe.h"
 
 #include <QFile>
 #include <memory>
@@ -22,6 +23,12 @@ QByteArray readEmbeddedThumbnail(const QString& path)
     thread_local std::unique_ptr<kx::exif::CExifInfo> reader;
     if (!reader)
         reader = std::make_unique<kx::exif::CExifInfo>();
+    // Opened first, so a FIFO or device named like a picture is refused before the EXIF
+    // reader could wait on it.
+    QFile f;
+    ImageError error = ImageError::None;
+    if (!openPictureFile(path, f, error))
+        return {};
     const QByteArray name = QFile::encodeName(path);
     std::string date;
     reader->GetShotDateTime(std::string(name.constData(), size_t(name.size())), true, date);
@@ -38,8 +45,7 @@ QByteArray readEmbeddedThumbnail(const QString& path)
         if (length >= 4 && uint8_t(p[0]) == 0xFF && uint8_t(p[1]) == 0xD8)
             return QByteArray(p, qsizetype(length));
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(pos))
+    if (!f.seek(pos))
         return {};
     QByteArray bytes = f.read(length);
     if (bytes.size() < 4 || uint8_t(bytes[0]) != 0xFF || uint8_t(bytes[1]) != 0xD8)

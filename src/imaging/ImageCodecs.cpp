@@ -10,13 +10,16 @@
 #include "imaging/TiffCodec.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <algorithm>
 
 namespace kx::imaging {
 
 namespace {
+
+constexpr quint64 kQtAllocationLimitMb = 256; // Qt's default
 
 const char* qtFormatName(ImageFormat f)
 {
@@ -39,6 +42,11 @@ DecodeResult decodeWithQt(const uint8_t* data, size_t size, ImageFormat format, 
         result.error = info.error == ImageError::ZeroSize ? ImageError::ZeroSize : ImageError::TooLarge;
         return result;
     }
+    if (info.ok() && !dataCanHold(size, quint64(info.width) * quint64(info.height), kMaxPixelsPerDataByte)) {
+        result.error = ImageError::Truncated;
+        result.message = QStringLiteral("file too short for a %1 x %2 picture").arg(info.width).arg(info.height);
+        return result;
+    }
     if (options.progress && !options.progress(0)) {
         result.error = ImageError::Aborted;
         return result;
@@ -48,6 +56,10 @@ DecodeResult decodeWithQt(const uint8_t* data, size_t size, ImageFormat format, 
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, qtFormatName(format));
     reader.setAutoTransform(false);
+    // Qt's own ceiling, in megabytes of 32-bit pixels, for sizes the header probe cannot see
+    // (the pictures inside an icon file).
+    const quint64 maxPixels = quint64(size) * kMaxPixelsPerDataByte;
+    reader.setAllocationLimit(int(std::clamp<quint64>(maxPixels * 4 / (1 << 20), 1, kQtAllocationLimitMb)));
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         result.error = reader.error() == QImageReader::UnsupportedFormatError ? ImageError::Unsupported
@@ -123,29 +135,23 @@ DecodeResult decodeBytes(const uint8_t* data, size_t size, const DecodeOptions& 
 DecodeResult decodeFile(const QString& path, const DecodeOptions& options)
 {
     DecodeResult result;
-    const QFileInfo fi(path);
-    if (!fi.exists() || fi.isDir()) {
-        result.error = ImageError::FileMissing;
+    QFile f;
+    if (!openPictureFile(path, f, result.error, &result.message))
         return result;
-    }
     // Whole files are read into memory; nothing we decode is near this size.
     constexpr qint64 kMaxFileBytes = qint64(1) << 30;
-    if (fi.size() > kMaxFileBytes) {
+    if (f.size() > kMaxFileBytes) {
         result.error = ImageError::TooLarge;
-        return result;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        result.error = ImageError::ReadFailed;
         return result;
     }
     const QByteArray bytes = f.read(kMaxFileBytes);
     if (f.error() != QFileDevice::NoError) {
         result.error = ImageError::ReadFailed;
+        result.message = f.errorString();
         return result;
     }
     return decodeBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), options,
-                       fi.suffix());
+                       QFileInfo(path).suffix());
 }
 
 DecodeResult decodeEmbeddedThumbnail(const QByteArray& jpegBytes, int jpegScale)

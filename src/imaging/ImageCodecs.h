@@ -11,7 +11,8 @@ namespace kx::imaging {
 DecodeResult decodeBytes(const uint8_t* data, size_t size, const DecodeOptions& options = {},
                          const QString& extension = {});
 
-// Reads and decodes a file. Missing file -> FileMissing; unreadable -> ReadFailed.
+// Reads and decodes a file. Missing file -> FileMissing; unreadable -> ReadFailed, which is also
+// the answer, at once, for a FIFO, socket or device named like a picture.
 DecodeResult decodeFile(const QString& path, const DecodeOptions& options = {});
 
 // The embedded EXIF thumbnail (a JPEG in memory) as a bitmap.

@@ -12,6 +12,7 @@ QString errorText(ImageError error)
     case ImageError::ZeroSize: return QStringLiteral("zero width or height");
     case ImageError::TooLarge: return QStringLiteral("picture too large");
     case ImageError::Corrupt: return QStringLiteral("picture data damaged");
+    case ImageError::Truncated: return QStringLiteral("picture data truncated");
     case ImageError::Unsupported: return QStringLiteral("unsupported picture variant");
     case ImageError::Aborted: return QStringLiteral("aborted");
     case ImageError::OutOfMemory: return QStringLiteral("out of memory");
@@ -20,6 +21,11 @@ QString errorText(ImageError error)
     case ImageError::WriteFailed: return QStringLiteral("file could not be written");
     }
     return QStringLiteral("unknown error");
+}
+
+QString errorText(ImageError error, const QString& detail)
+{
+    return detail.isEmpty() ? errorText(error) : errorText(error) + QStringLiteral(": ") + detail;
 }
 
 } // namespace kx::imaging

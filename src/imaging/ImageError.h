@@ -13,6 +13,7 @@ enum class ImageError {
     ZeroSize,       // the header gives a zero width or height
     TooLarge,       // the header asks for more pixels than we allocate
     Corrupt,        // the data is damaged beyond use
+    Truncated,      // the file is too short for the pixel data its header claims
     Unsupported,    // a known format with a variant we do not decode
     Aborted,        // the progress callback asked to stop
     OutOfMemory,    // the bitmap could not be allocated
@@ -23,5 +24,8 @@ enum class ImageError {
 
 // A short English description for logs and the command line.
 QString errorText(ImageError error);
+
+// errorText followed by the decoder's own words when it gave any ("picture data damaged: ...").
+QString errorText(ImageError error, const QString& detail);
 
 } // namespace kx::imaging

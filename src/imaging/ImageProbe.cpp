@@ -3,9 +3,12 @@
 #include "imaging/ByteReader.h"
 #include "imaging/TiffCodec.h"
 
-#include <QFile>
+#include "common/base/Helpers.h"
+
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace kx::imaging {
 
@@ -46,6 +49,12 @@ ImageInfo finish(ImageInfo info)
     return info;
 }
 
+// Far more segments than any camera or editor writes before the frame header, yet a bound on
+// the work a file of nothing but segments can cause.
+constexpr int kMaxSegmentsBeforeFrame = 1 << 20;
+
+constexpr qint64 kProbeWindowBytes = 64 * 1024;
+
 // Walks JPEG marker segments until a frame header; `read(offset, count, buffer)` gives bytes.
 template <typename ReadFn>
 ImageInfo probeJpegSegments(ReadFn read)
@@ -53,7 +62,7 @@ ImageInfo probeJpegSegments(ReadFn read)
     ImageInfo info;
     info.format = ImageFormat::Jpeg;
     uint64_t pos = 2;
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int guard = 0; guard < kMaxSegmentsBeforeFrame; ++guard) {
         uint8_t h[4];
         if (!read(pos, 2, h)) {
             info.error = ImageError::Corrupt;
@@ -188,6 +197,28 @@ ImageInfo probeIco(const ByteReader& r, ImageFormat format)
 
 } // namespace
 
+bool openPictureFile(const QString& path, QFile& file, ImageError& error, QString* why)
+{
+    const QByteArray native = QFile::encodeName(path);
+    int code = 0;
+    const int fd = kx::base::OpenRegularFileForRead(std::string(native.constData(), size_t(native.size())), &code);
+    if (fd < 0) {
+        error = code == ENOENT || code == ENOTDIR || code == EISDIR ? ImageError::FileMissing : ImageError::ReadFailed;
+        if (why)
+            *why = code == ENODEV ? QStringLiteral("not a regular file") : QString::fromLocal8Bit(std::strerror(code));
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = ImageError::ReadFailed;
+        if (why)
+            *why = file.errorString();
+        return false;
+    }
+    error = ImageError::None;
+    return true;
+}
+
 QString extensionOf(const QString& path)
 {
     return QFileInfo(path).suffix().toLower();
@@ -301,28 +332,28 @@ ImageInfo probeBytes(const uint8_t* data, size_t size, const QString& extension)
 ImageInfo probeFile(const QString& path)
 {
     ImageInfo info;
-    QFile f(path);
-    if (!QFileInfo::exists(path) || QFileInfo(path).isDir()) {
-        info.error = ImageError::FileMissing;
+    QFile f;
+    if (!openPictureFile(path, f, info.error, &info.message))
         return info;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        info.error = ImageError::ReadFailed;
-        return info;
-    }
     const QByteArray head = f.read(4096);
     const auto* d = reinterpret_cast<const uint8_t*>(head.constData());
     const QString ext = extensionOf(path);
     const ImageFormat format = detectFormat(d, size_t(head.size()), ext);
     if (format == ImageFormat::Jpeg) {
+        // Segments are read through a window of the file, so one seek serves many small ones.
+        QByteArray window = head;
+        uint64_t windowAt = 0;
         return probeJpegSegments([&](uint64_t off, size_t count, uint8_t* out) {
-            if (off + count <= uint64_t(head.size())) {
-                std::memcpy(out, d + off, count);
-                return true;
+            if (off < windowAt || off + count > windowAt + uint64_t(window.size())) {
+                if (!f.seek(qint64(off)))
+                    return false;
+                window = f.read(kProbeWindowBytes);
+                windowAt = off;
+                if (uint64_t(window.size()) < count)
+                    return false;
             }
-            if (!f.seek(qint64(off)))
-                return false;
-            return f.read(reinterpret_cast<char*>(out), qint64(count)) == qint64(count);
+            std::memcpy(out, window.constData() + (off - windowAt), count);
+            return true;
         });
     }
     if (format == ImageFormat::Tiff) {

@@ -31,7 +31,22 @@ struct DecodeState {
     char errorText[JMSG_LENGTH_MAX] = {};
     DecodeResult result;
     std::vector<uint8_t> cmykRow;
+    bool keepMarkers = false;
+    qsizetype keptBytes = 0;
 };
+
+// Segments kept for writing back; a file made of nothing but segments keeps the first ones.
+constexpr size_t kMaxKeptMarkers = 1000;
+constexpr qsizetype kMaxKeptMarkerBytes = qsizetype(32) << 20;
+
+// Every 8 x 8 block of every component costs a Huffman-coded scan at least one bit, so a frame
+// header claiming more pixels than that for the file's size is lying; arithmetic coding has no
+// such floor, and gets a looser bound.
+constexpr quint64 kHuffmanMaxPixelsPerByte = 8 * 64;
+constexpr quint64 kArithmeticMaxPixelsPerByte = 4096;
+
+constexpr int kJfifHeaderBytes = 14;
+constexpr int kAdobeHeaderBytes = 12;
 
 DecodeState* stateOf(j_common_ptr cinfo)
 {
@@ -70,6 +85,61 @@ void onProgress(j_common_ptr cinfo)
         std::snprintf(st->errorText, sizeof st->errorText, "aborted");
         longjmp(st->jump, 1);
     }
+}
+
+bool startsWith(const JOCTET* data, size_t size, const char* tag, size_t tagSize)
+{
+    return size >= tagSize && std::memcmp(data, tag, tagSize) == 0;
+}
+
+// The facts libjpeg itself takes from its JFIF and Adobe segments (density, colour transform),
+// which it no longer sees once our reader takes the segments over.
+void examineSegment(j_decompress_ptr cinfo, int code, const JOCTET* d, size_t n)
+{
+    if (code == JPEG_APP0 && n >= size_t(kJfifHeaderBytes) && startsWith(d, n, "JFIF", 5)) {
+        cinfo->saw_JFIF_marker = TRUE;
+        cinfo->JFIF_major_version = d[5];
+        cinfo->JFIF_minor_version = d[6];
+        cinfo->density_unit = d[7];
+        cinfo->X_density = UINT16((d[8] << 8) | d[9]);
+        cinfo->Y_density = UINT16((d[10] << 8) | d[11]);
+    } else if (code == JPEG_APP0 + 14 && n >= size_t(kAdobeHeaderBytes) && startsWith(d, n, "Adobe", 5)) {
+        cinfo->saw_Adobe_marker = TRUE;
+        cinfo->Adobe_transform = d[11];
+    }
+}
+
+// Reads one APPn or COM segment in constant time (libjpeg's own saving walks its whole list for
+// every segment) and keeps it when it would be written back: everything but the JFIF header,
+// which the encoder writes itself.
+boolean readSegment(j_decompress_ptr cinfo)
+{
+    DecodeState* st = stateOf(reinterpret_cast<j_common_ptr>(cinfo));
+    jpeg_source_mgr* src = cinfo->src;
+    const int code = cinfo->unread_marker;
+    // The whole file is in memory: a segment is either all there or cut by the end of the file.
+    if (src->bytes_in_buffer < 2) {
+        (*src->skip_input_data)(cinfo, long(src->bytes_in_buffer));
+        return TRUE;
+    }
+    const size_t length = (size_t(src->next_input_byte[0]) << 8) | src->next_input_byte[1];
+    src->next_input_byte += 2;
+    src->bytes_in_buffer -= 2;
+    if (length < 2)
+        return TRUE; // libjpeg reports the bytes that follow as extraneous
+    const size_t n = length - 2;
+    const size_t here = std::min(n, src->bytes_in_buffer);
+    const JOCTET* d = src->next_input_byte;
+    examineSegment(cinfo, code, d, here);
+    const bool jfif = code == JPEG_APP0 && startsWith(d, here, "JFIF", 5);
+    if (st->keepMarkers && here == n && !jfif && st->result.markers.size() < kMaxKeptMarkers
+        && st->keptBytes + qsizetype(n) <= kMaxKeptMarkerBytes) {
+        st->result.markers.push_back({code, QByteArray(reinterpret_cast<const char*>(d), qsizetype(n))});
+        st->keptBytes += qsizetype(n);
+    }
+    if (n > 0)
+        (*src->skip_input_data)(cinfo, long(n));
+    return TRUE;
 }
 
 int densityToDpi(int unit, int value)
@@ -139,9 +209,10 @@ DecodeResult decodeJpeg(const uint8_t* data, size_t size, const DecodeOptions& o
     st->progress.progress_monitor = onProgress;
     cinfo.progress = &st->progress;
     if (options.keepMarkers) {
+        st->keepMarkers = true;
         for (int m = 0; m < 16; ++m)
-            jpeg_save_markers(&cinfo, JPEG_APP0 + m, 0xFFFF);
-        jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
+            jpeg_set_marker_processor(&cinfo, JPEG_APP0 + m, readSegment);
+        jpeg_set_marker_processor(&cinfo, JPEG_COM, readSegment);
     }
 
     jpeg_read_header(&cinfo, TRUE);
@@ -166,6 +237,14 @@ DecodeResult decodeJpeg(const uint8_t* data, size_t size, const DecodeOptions& o
     if (!bitmapSizeAllowed(ow, oh)) {
         st->result.error = ImageError::TooLarge;
         std::snprintf(st->errorText, sizeof st->errorText, "picture too large (%lld x %lld)", ow, oh);
+        longjmp(st->jump, 1);
+    }
+    const quint64 claimed = quint64(cinfo.image_width) * cinfo.image_height;
+    const quint64 perByte = cinfo.arith_code ? kArithmeticMaxPixelsPerByte : kHuffmanMaxPixelsPerByte;
+    if (!dataCanHold(size, claimed, perByte)) {
+        st->result.error = ImageError::Truncated;
+        std::snprintf(st->errorText, sizeof st->errorText, "file too short for a %u x %u picture",
+                      unsigned(cinfo.image_width), unsigned(cinfo.image_height));
         longjmp(st->jump, 1);
     }
     st->result.bitmap = makeBitmap(int(ow), int(oh));
@@ -200,10 +279,6 @@ DecodeResult decodeJpeg(const uint8_t* data, size_t size, const DecodeOptions& o
         }
     }
 
-    if (options.keepMarkers) {
-        for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
-            st->result.markers.push_back({int(m->marker), QByteArray(reinterpret_cast<const char*>(m->data), int(m->data_length))});
-    }
     if (cinfo.saw_JFIF_marker) {
         st->result.xDpi = densityToDpi(cinfo.density_unit, cinfo.X_density);
         st->result.yDpi = densityToDpi(cinfo.density_unit, cinfo.Y_density);

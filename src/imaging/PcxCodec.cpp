@@ -7,6 +7,11 @@
 
 namespace kx::imaging {
 
+namespace {
+constexpr size_t kHeaderBytes = 128;
+constexpr quint64 kRunMaxBytes = 63;
+} // namespace
+
 DecodeResult decodePcx(const uint8_t* data, size_t size, const DecodeOptions& options)
 {
     DecodeResult result;
@@ -18,7 +23,7 @@ DecodeResult decodePcx(const uint8_t* data, size_t size, const DecodeOptions& op
         result.message = QString::fromLatin1(why);
         return result;
     };
-    if (size < 128 || data[0] != 0x0A || data[2] != 1)
+    if (size < kHeaderBytes || data[0] != 0x0A || data[2] != 1)
         return fail(ImageError::UnknownFormat, "no PCX header");
     const int bits = data[3];
     const int xmin = *r.le16(4), ymin = *r.le16(6), xmax = *r.le16(8), ymax = *r.le16(10);
@@ -60,16 +65,22 @@ DecodeResult decodePcx(const uint8_t* data, size_t size, const DecodeOptions& op
         }
     }
 
+    const size_t lineBytes = size_t(bytesPerLine) * size_t(planes);
+    const bool trailingPalette = indexed && size >= 769 && data[size - 769] == 0x0C;
+    const size_t end = trailingPalette ? size - 769 : size;
+    const uint64_t available = end > kHeaderBytes ? end - kHeaderBytes : 0;
+    // A run byte pair repeats its value at most 63 times.
+    if (!dataCanHold(available, 2 * uint64_t(lineBytes) * uint64_t(h), kRunMaxBytes))
+        return fail(ImageError::Truncated, "pixel data shorter than the header claims");
+
     result.bitmap = makeBitmap(w, h);
     if (result.bitmap.isNull())
         return fail(ImageError::OutOfMemory, "out of memory");
     if (options.progress && !options.progress(0))
         return fail(ImageError::Aborted, "aborted");
 
-    const size_t lineBytes = size_t(bytesPerLine) * size_t(planes);
     std::vector<uint8_t> line(lineBytes);
-    size_t pos = 128;
-    const size_t end = indexed && size >= 769 && data[size - 769] == 0x0C ? size - 769 : size;
+    size_t pos = kHeaderBytes;
     size_t runLeft = 0;
     uint8_t runValue = 0;
     for (int y = 0; y < h; ++y) {

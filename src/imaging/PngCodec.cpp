@@ -1,10 +1,40 @@
 #include "imaging/PngCodec.h"
 
+#include "imaging/ByteReader.h"
+
+#include <algorithm>
 #include <cstring>
 
 #include <png.h>
 
 namespace kx::imaging {
+
+namespace {
+
+// Deflate codes at best a 258-byte match in two bits.
+constexpr quint64 kDeflateBestRatio = 1032;
+
+// Whether the image data chunks can hold the filtered rows the header claims.
+bool idatCanHold(const uint8_t* data, size_t size, quint64 width, quint64 height)
+{
+    const ByteReader r(data, size);
+    const auto depth = r.u8(24), colourType = r.u8(25);
+    if (!depth || !colourType)
+        return false;
+    const int samples = *colourType == 2 ? 3 : *colourType == 4 ? 2 : *colourType == 6 ? 4 : 1;
+    // Interlaced pictures have a few more filter bytes; the plain row count is the lower bound.
+    const quint64 raw = height * (1 + (width * quint64(samples) * *depth + 7) / 8);
+    quint64 idat = 0;
+    for (uint64_t pos = 8; r.has(pos, 8);) {
+        const uint64_t length = *r.be32(pos);
+        if (std::memcmp(data + pos + 4, "IDAT", 4) == 0)
+            idat += std::min<uint64_t>(length, size - pos - 8);
+        pos += 12 + length;
+    }
+    return dataCanHold(idat, raw, kDeflateBestRatio);
+}
+
+} // namespace
 
 DecodeResult decodePng(const uint8_t* data, size_t size, const DecodeOptions& options)
 {
@@ -27,6 +57,12 @@ DecodeResult decodePng(const uint8_t* data, size_t size, const DecodeOptions& op
     if (!bitmapSizeAllowed(image.width, image.height)) {
         png_image_free(&image);
         result.error = ImageError::TooLarge;
+        return result;
+    }
+    if (!idatCanHold(data, size, image.width, image.height)) {
+        png_image_free(&image);
+        result.error = ImageError::Truncated;
+        result.message = QStringLiteral("image data shorter than the header claims");
         return result;
     }
     if (options.progress && !options.progress(0)) {

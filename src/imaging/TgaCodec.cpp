@@ -8,6 +8,8 @@ namespace kx::imaging {
 
 namespace {
 
+constexpr quint64 kRunMaxPixels = 128;
+
 // 0xAARRGGBB from `bytes` bytes of little-endian pixel data.
 uint32_t toArgb(const uint8_t* p, int bits, bool grey)
 {
@@ -76,13 +78,21 @@ DecodeResult decodeTga(const uint8_t* data, size_t size, const DecodeOptions& op
         return fail(ImageError::Corrupt, "palette missing");
     }
 
+    const int pixelBytes = (bits + 7) / 8;
+    const uint64_t pixels = uint64_t(w) * uint64_t(h);
+    const uint64_t available = pos < size ? size - pos : 0;
+    // A run packet repeats one pixel at most 128 times after its one-byte head.
+    const bool fits = rle ? dataCanHold(available, pixels * uint64_t(1 + pixelBytes), kRunMaxPixels)
+                          : dataCanHold(available, pixels * uint64_t(pixelBytes), 1);
+    if (!fits)
+        return fail(ImageError::Truncated, "pixel data shorter than the header claims");
+
     result.bitmap = makeBitmap(w, h);
     if (result.bitmap.isNull())
         return fail(ImageError::OutOfMemory, "out of memory");
     if (options.progress && !options.progress(0))
         return fail(ImageError::Aborted, "aborted");
 
-    const int pixelBytes = (bits + 7) / 8;
     const bool topDown = (descriptor & 0x20) != 0;
     const bool rightToLeft = (descriptor & 0x10) != 0;
     uint8_t pixel[4] = {0, 0, 0, 0};

@@ -37,12 +37,13 @@ void ThumbProvider::request(int index, const QString& path)
         const ThumbResult r = makeThumbnail(path, cell, embedded);
         const QImage image = r.image;
         const int source = int(r.source);
+        const QString problem = r.error == ImageError::None ? QString() : errorText(r.error, r.message);
         // The provider waits for its pool before it dies, so `self` is alive here.
         QMetaObject::invokeMethod(
             self.data(),
-            [self, generation, index, path, image, source]() {
+            [self, generation, index, path, image, source, problem]() {
                 if (self && self->m_generation == generation)
-                    emit self->thumbnailReady(index, path, image, source);
+                    emit self->thumbnailReady(index, path, image, source, problem);
             },
             Qt::QueuedConnection);
     });

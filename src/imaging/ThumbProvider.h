@@ -30,7 +30,8 @@ public:
     void waitForIdle();
 
 signals:
-    void thumbnailReady(int index, const QString& path, const QImage& image, int source);
+    // `problem` says why a Failed or Damaged thumbnail is one (empty otherwise).
+    void thumbnailReady(int index, const QString& path, const QImage& image, int source, const QString& problem);
 
 private:
     EmbeddedThumbnailFn m_embedded;

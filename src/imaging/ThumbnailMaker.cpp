@@ -73,6 +73,7 @@ ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbna
     const ImageInfo info = probeFile(path);
     if (!info.ok()) {
         result.error = info.error;
+        result.message = info.message;
         return result;
     }
     if (info.format == ImageFormat::Jpeg) {
@@ -80,6 +81,7 @@ ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbna
         options.jpegScale = jpegScaleForTarget(info.width, info.height, target.width(), target.height());
     }
     const DecodeResult decoded = decodeFile(path, options);
+    result.message = decoded.message;
     if (!decoded.ok()) {
         result.error = decoded.error;
         return result;
@@ -89,7 +91,9 @@ ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbna
         result.error = ImageError::OutOfMemory;
         return result;
     }
-    result.source = ThumbSource::Decoded;
+    result.source = decoded.damaged ? ThumbSource::Damaged : ThumbSource::Decoded;
+    if (decoded.damaged)
+        result.error = ImageError::Corrupt;
     return result;
 }
 

@@ -23,12 +23,15 @@ QSize thumbCellSize(int sizeIndex);
 // The largest size with the picture's aspect that fits the cell; never enlarged; at least 1 x 1.
 QSize fitIntoCell(QSize picture, QSize cell);
 
-enum class ThumbSource { Embedded, Decoded, Failed };
+// Damaged: the file decoded only in part; the grid may show what came out, but it is a failure
+// of that file wherever success is counted.
+enum class ThumbSource { Embedded, Decoded, Failed, Damaged };
 
 struct ThumbResult {
     Bitmap image;                 // fits the cell; null when Failed
     ThumbSource source = ThumbSource::Failed;
     ImageError error = ImageError::None;
+    QString message;              // the decoder's words on a failure or damage
 };
 
 // The grid's picture for one file: the embedded thumbnail when present and usable (it decodes

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -11,6 +12,77 @@
 namespace kx::imaging {
 
 namespace {
+
+constexpr uint64_t kMinSingleAlloc = uint64_t(16) << 20;
+constexpr uint64_t kMaxSingleAlloc = uint64_t(512) << 20;
+
+// The best ratio of each coder we let libtiff decode, raw bytes to coded bytes.
+quint64 bestRatioOf(uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;       // 128 repeats in two bytes
+    case COMPRESSION_LZW: return 2731;          // a 12-bit code stands for at most 4096 bytes
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE: return 1032; // a 258-byte match in two bits
+    default: return kMaxPixelsPerDataByte;
+    }
+}
+
+bool isFaxCoding(uint16_t compression)
+{
+    return compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTRLEW
+           || compression == COMPRESSION_CCITTFAX3 || compression == COMPRESSION_CCITTFAX4;
+}
+
+// Whether the strips or tiles in the file can hold the picture its directory claims: their
+// byte counts, cut at the end of the file, against the raw size and the coder's best ratio.
+bool stripsCanHold(TIFF* tif, uint64_t fileSize, uint32_t width, uint32_t height)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const bool tiled = TIFFIsTiled(tif);
+    const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    if (count == 0)
+        return false;
+    uint64_t stored = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t offset = TIFFGetStrileOffset(tif, i), bytes = TIFFGetStrileByteCount(tif, i);
+        if (offset < fileSize)
+            stored += std::min(bytes, fileSize - offset);
+    }
+    stored = std::min(stored, fileSize); // strips may share their bytes
+
+    if (!dataCanHold(stored, uint64_t(width) * height, kMaxPixelsPerDataByte))
+        return false;
+    uint64_t raw = 0, rows = 0;
+    if (tiled) {
+        uint32_t tileLength = 0;
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileLength);
+        raw = uint64_t(TIFFTileSize64(tif)) * count;
+        rows = uint64_t(tileLength) * count;
+    } else {
+        uint32_t rowsPerStrip = height;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
+        const uint32_t perPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t first = (i % perPlane) * rowsPerStrip;
+            const uint32_t n = first < height ? std::min(rowsPerStrip, height - first) : 0;
+            raw += uint64_t(TIFFVStripSize64(tif, n));
+            rows += n;
+        }
+    }
+    // Fax coding spends at least one bit on a row, however wide.
+    if (isFaxCoding(compression))
+        return dataCanHold(stored, rows, 8);
+    return dataCanHold(stored, raw, bestRatioOf(compression));
+}
+
+void freeRaster(void* p)
+{
+    std::free(p);
+}
 
 // A read-only or growing in-memory stream for TIFFClientOpen.
 struct MemStream {
@@ -80,7 +152,11 @@ TIFF* openMem(MemStream* s, const char* mode)
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(opts, silentHandler, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, silentHandler, nullptr);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(512) * 1024 * 1024);
+    // The strip tables and buffers of a small file stay small; a big one may need a whole
+    // picture in one strip.
+    const uint64_t known = s->out ? 0 : uint64_t(s->size);
+    const uint64_t limit = std::clamp<uint64_t>(known * kMaxPixelsPerDataByte / 4, kMinSingleAlloc, kMaxSingleAlloc);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(s->out ? kMaxSingleAlloc : limit));
     TIFF* tif = TIFFClientOpenExt("memory", mode, s, memRead, memWrite, memSeek, memClose, memSize, memMap,
                                   memUnmap, opts);
     TIFFOpenOptionsFree(opts);
@@ -171,40 +247,41 @@ DecodeResult decodeTiff(const uint8_t* data, size_t size, const DecodeOptions& o
         result.message = QString::fromLatin1(emsg);
         return result;
     }
+    if (!stripsCanHold(tif, size, w, h)) {
+        TIFFClose(tif);
+        result.error = ImageError::Truncated;
+        result.message = QStringLiteral("strip data shorter than the directory claims");
+        return result;
+    }
     if (options.progress && !options.progress(0)) {
         TIFFClose(tif);
         result.error = ImageError::Aborted;
         return result;
     }
-    std::vector<uint32_t> raster;
-    try {
-        raster.resize(size_t(w) * h);
-    } catch (const std::bad_alloc&) {
+    // libtiff fills a 32-bit raster; the bitmap's 24-bit rows are then packed into the same
+    // block, so a picture never costs both at once.
+    const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
+    auto* raster = static_cast<uint32_t*>(std::malloc(size_t(w) * h * 4));
+    if (!raster) {
         TIFFClose(tif);
         result.error = ImageError::OutOfMemory;
         return result;
     }
-    const int ok = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0);
+    const int ok = TIFFReadRGBAImageOriented(tif, w, h, raster, ORIENTATION_TOPLEFT, 0);
     result.xDpi = resolutionToDpi(tif, TIFFTAG_XRESOLUTION);
     result.yDpi = resolutionToDpi(tif, TIFFTAG_YRESOLUTION);
     TIFFClose(tif);
-    if (!ok) {
-        result.error = ImageError::Corrupt;
+    if (!ok || (options.progress && !options.progress(80))) {
+        std::free(raster);
+        result.error = ok ? ImageError::Aborted : ImageError::Corrupt;
         return result;
     }
-    if (options.progress && !options.progress(80)) {
-        result.error = ImageError::Aborted;
-        return result;
-    }
-    result.bitmap = makeBitmap(int(w), int(h));
-    if (result.bitmap.isNull()) {
-        result.error = ImageError::OutOfMemory;
-        return result;
-    }
-    // The raster is premultiplied RGBA; lay it over white.
+    // The raster is premultiplied RGBA; lay it over white. Each packed pixel ends before the
+    // next raster pixel starts (stride <= 4 * w), so the packing never overwrites unread input.
+    auto* bytes = reinterpret_cast<uint8_t*>(raster);
     for (uint32_t y = 0; y < h; ++y) {
-        const uint32_t* src = raster.data() + size_t(y) * w;
-        uint8_t* dst = result.bitmap.scanLine(int(y));
+        const uint32_t* src = raster + size_t(y) * w;
+        uint8_t* dst = bytes + size_t(y) * stride;
         for (uint32_t x = 0; x < w; ++x, dst += 3) {
             const uint32_t p = src[x];
             const uint32_t a = TIFFGetA(p), inv = 255 - a;
@@ -212,6 +289,14 @@ DecodeResult decodeTiff(const uint8_t* data, size_t size, const DecodeOptions& o
             dst[1] = uint8_t(std::min<uint32_t>(255, TIFFGetG(p) + inv));
             dst[2] = uint8_t(std::min<uint32_t>(255, TIFFGetR(p) + inv));
         }
+    }
+    if (void* shrunk = std::realloc(raster, stride * h))
+        bytes = static_cast<uint8_t*>(shrunk);
+    result.bitmap = Bitmap(bytes, int(w), int(h), qsizetype(stride), kBitmapFormat, freeRaster, bytes);
+    if (result.bitmap.isNull()) {
+        std::free(bytes);
+        result.error = ImageError::OutOfMemory;
+        return result;
     }
     if (options.progress)
         options.progress(100);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +167,43 @@ TEST_F(HelpersFiles, UniqueFileNameWritesFourDigitsPastNineHundredNinetyNine)
         touch(std::string("p_(") + n + ").bmp");
     }
     EXPECT_EQ(UniqueFileName((dir / "p.bmp").string()), (dir / "p_(1000).bmp").string());
+}
+
+TEST_F(HelpersFiles, OpenRegularFileForReadRefusesAllButRegularFilesWithoutWaiting)
+{
+    const std::string fifo = (dir / "pipe.jpg").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        int error;
+    };
+    const Case refused[] = {
+        {fifo, ENODEV}, // no writer: a plain open would wait forever
+        {dir.string(), EISDIR},
+        {(dir / "missing.jpg").string(), ENOENT},
+        {"", ENOENT},
+        {"/dev/null", ENODEV},
+    };
+    for (const Case& c : refused) {
+        int error = -1;
+        EXPECT_EQ(OpenRegularFileForRead(c.path, &error), -1) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+        EXPECT_EQ(errno, c.error) << c.path;
+    }
+
+    const std::string file = touch("a.jpg", 5);
+    int error = -1;
+    const int fd = OpenRegularFileForRead(file, &error);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0); // reads block as usual
+    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    char buf[8];
+    EXPECT_EQ(::read(fd, buf, sizeof buf), 5);
+    ::close(fd);
+    const int again = OpenRegularFileForRead(file); // the error out-parameter is optional
+    EXPECT_GE(again, 0);
+    ::close(again);
 }
 
 } // namespace

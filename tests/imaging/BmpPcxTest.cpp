@@ -128,12 +128,13 @@ TEST(Bmp, RunLengthEncoded)
 TEST(Bmp, ShortAndBrokenFiles)
 {
     const QByteArray good = bmpFile(2, 3, 24, 0, {}, std::vector<uint8_t>(24, 7));
-    // Missing last row: decoded with damage.
-    DecodeResult r = decode(good.left(good.size() - 8));
-    ASSERT_TRUE(r.ok());
-    EXPECT_TRUE(r.damaged);
+    // The last row without its padding is whole; a missing row is a truncated file.
+    DecodeResult r = decode(good.left(good.size() - 2));
+    ASSERT_TRUE(r.clean()) << r.problem().toStdString();
+    EXPECT_EQ(decode(good.left(good.size() - 3)).error, ImageError::Truncated);
+    EXPECT_EQ(decode(good.left(good.size() - 8)).error, ImageError::Truncated);
     // Header only.
-    EXPECT_FALSE(decode(good.left(54)).ok());
+    EXPECT_EQ(decode(good.left(54)).error, ImageError::Truncated);
     EXPECT_FALSE(decode(good.left(20)).ok());
     // Unsupported compression (JPEG inside BMP).
     EXPECT_EQ(decode(bmpFile(2, 3, 24, 4, {}, std::vector<uint8_t>(24, 7))).error, ImageError::Unsupported);
@@ -185,12 +186,16 @@ TEST(Pcx, TrueColourAndPalette)
     EXPECT_EQ(rgbAt(r.bitmap, 0, 0), 0x01FE07u);
     EXPECT_EQ(rgbAt(r.bitmap, 1, 0), 0x02FD07u);
 
-    // Truncated data is damage; a bad layout is unsupported.
+    // Data too short for even the tightest runs is truncated; runs that could have filled the
+    // picture but do not are damage; a bad layout is unsupported.
     v = header(4, 4, 8, 3, 4);
     v.push_back(0x11);
+    EXPECT_EQ(decodePcx(v.data(), v.size()).error, ImageError::Truncated);
+    v.push_back(0x12);
     r = decodePcx(v.data(), v.size());
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.damaged);
+    EXPECT_FALSE(r.clean());
     v = header(4, 4, 2, 2, 4);
     EXPECT_EQ(decodePcx(v.data(), v.size()).error, ImageError::Unsupported);
 }

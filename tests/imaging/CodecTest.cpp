@@ -159,13 +159,12 @@ TEST(Codecs, JpegMarkersAreKeptAndWrittenBack)
     const QByteArray bytes = encodeOrFail(smoothBitmap(32, 32), "jpg", o);
     const DecodeResult r = decodeJpeg(u8(bytes), size_t(bytes.size()));
     ASSERT_TRUE(r.ok());
-    ASSERT_EQ(r.markers.size(), 3u); // our JFIF header, then the kept ones in order
-    EXPECT_EQ(r.markers[0].code, 0xE0);
-    EXPECT_TRUE(r.markers[0].data.startsWith("JFIF"));
-    EXPECT_EQ(r.markers[1].code, 0xE1);
-    EXPECT_EQ(r.markers[1].data, exif);
-    EXPECT_EQ(r.markers[2].code, 0xFE);
-    EXPECT_EQ(r.markers[2].data, QByteArray("a comment"));
+    // The kept ones in order; our JFIF header is not kept, since every encode writes its own.
+    ASSERT_EQ(r.markers.size(), 2u);
+    EXPECT_EQ(r.markers[0].code, 0xE1);
+    EXPECT_EQ(r.markers[0].data, exif);
+    EXPECT_EQ(r.markers[1].code, 0xFE);
+    EXPECT_EQ(r.markers[1].data, QByteArray("a comment"));
 
     // Re-encoding with the decoded markers must not double the JFIF header.
     EncodeOptions again;
@@ -174,13 +173,15 @@ TEST(Codecs, JpegMarkersAreKeptAndWrittenBack)
     const QByteArray bytes2 = encodeOrFail(r.bitmap, "jpg", again);
     const DecodeResult r2 = decodeJpeg(u8(bytes2), size_t(bytes2.size()));
     ASSERT_TRUE(r2.ok());
-    EXPECT_EQ(r2.markers.size(), 3u);
+    EXPECT_EQ(r2.markers.size(), 2u);
+    EXPECT_EQ(bytes2.count(QByteArray("JFIF")), 1);
 
     // Without keepMarkers only the JFIF header is written.
     EncodeOptions none = again;
     none.keepMarkers = false;
     const QByteArray bytes3 = encodeOrFail(r.bitmap, "jpg", none);
-    EXPECT_EQ(decodeJpeg(u8(bytes3), size_t(bytes3.size())).markers.size(), 1u);
+    EXPECT_TRUE(decodeJpeg(u8(bytes3), size_t(bytes3.size())).markers.empty());
+    EXPECT_EQ(bytes3.count(QByteArray("JFIF")), 1);
 }
 
 TEST(Codecs, JpegProgressRunsToTheEndAndAbortStops)

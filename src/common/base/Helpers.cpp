@@ -149,6 +149,44 @@ std::uint64_t FileSizeOf(const std::string& path)
     return static_cast<std::uint64_t>(st.st_size);
 }
 
+int OpenRegularFileForRead(const std::string& path, int* error)
+{
+    auto refuse = [error](int code) {
+        if (error)
+            *error = code;
+        errno = code;
+        return -1;
+    };
+    if (path.empty())
+        return refuse(ENOENT);
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return refuse(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return refuse(code);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
+    }
+    // Reads of a regular file never wait on a writer, but callers expect plain blocking reads.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return refuse(code);
+    }
+    if (error)
+        *error = 0;
+    return fd;
+}
+
 std::string UniqueFileName(std::string_view path)
 {
     const std::string_view p = TrimBlanks(path);

@@ -45,6 +45,13 @@ bool WriteAll(int fd, const void* data, std::size_t n);
 // The file's size in bytes; 0 when it does not exist or is no regular file.
 std::uint64_t FileSizeOf(const std::string& path);
 
+// Opens a regular file for reading without ever waiting: the open itself does not block (a FIFO
+// without a writer would hold it forever), and anything but a regular file is refused before a
+// byte is read. Returns a blocking, close-on-exec descriptor, or -1 with the reason in *error
+// (and errno): ENOENT, EACCES, ... as open() gives them, EISDIR for a folder, ENODEV for a FIFO,
+// socket or device.
+int OpenRegularFileForRead(const std::string& path, int* error = nullptr);
+
 // "" for an empty path; otherwise base + "_(" + i + ")" + extension for the first i in
 // 1..65536 (at least three digits) that names no existing file; the 65536 name when all exist.
 std::string UniqueFileName(std::string_view path);
