@@ -191,7 +191,7 @@ int CExifInfo::WriteExifSegment(const std::string& sourceFile, const std::string
     Fd in;
     in.fd = base::OpenRegularFileForRead(source, &openError);
     if (in.fd < 0) {
-        LastWriteReason = openError == EINVAL ? "不是普通文件" : std::strerror(openError);
+        LastWriteReason = openError == ENODEV ? "不是普通文件" : std::strerror(openError);
         return 1;
     }
     const base::FileIdentity sourceIdentity = base::IdentityOfFd(in.fd);

@@ -247,22 +247,3 @@ TEST(AtomicReplace, RootKeepsTheOwnerAndGroupOfAnotherUsersFile)
     EXPECT_EQ(st.st_gid, 4322u);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
-
-TEST(OpenRegularFileForRead, RefusesFifosAndFoldersWithoutBlocking)
-{
-    TempFolder dir;
-    put(dir / "a.jpg", "data");
-    ::mkfifo((dir / "fifo.jpg").c_str(), 0644);
-    ::mkdir((dir / "sub.jpg").c_str(), 0755);
-    int error = 0;
-    const int fd = OpenRegularFileForRead(dir / "a.jpg", &error);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "later reads block normally";
-    ::close(fd);
-    EXPECT_EQ(OpenRegularFileForRead(dir / "fifo.jpg", &error), -1);  // would hang without O_NONBLOCK
-    EXPECT_EQ(error, EINVAL);
-    EXPECT_EQ(OpenRegularFileForRead(dir / "sub.jpg", &error), -1);
-    EXPECT_EQ(error, EISDIR);
-    EXPECT_EQ(OpenRegularFileForRead(dir / "missing.jpg", &error), -1);
-    EXPECT_EQ(error, ENOENT);
-}

@@ -205,29 +205,4 @@ std::string UniqueFileName(std::string_view path)
     return name;
 }
 
-int OpenRegularFileForRead(const std::string& path, int* error)
-{
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        if (error)
-            *error = errno;
-        return -1;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        if (error)
-            *error = why;
-        errno = why;
-        return -1;
-    }
-    // Regular files never block; later reads should simply wait for the disk.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 } // namespace kx::base

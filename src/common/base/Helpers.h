@@ -56,11 +56,6 @@ int OpenRegularFileForRead(const std::string& path, int* error = nullptr);
 // 1..65536 (at least three digits) that names no existing file; the 65536 name when all exist.
 std::string UniqueFileName(std::string_view path);
 
-// Opens a file for reading without ever blocking on it: a FIFO, a device or a folder is refused
-// (error EINVAL, or EISDIR for a folder) instead of waiting for a writer. Returns the descriptor
-// (close-on-exec, blocking reads) or -1 with *error set to the reason.
-int OpenRegularFileForRead(const std::string& path, int* error = nullptr);
-
 // Trims ASCII blanks (space, tab, CR, LF) at both ends.
 std::string_view TrimBlanks(std::string_view text);
 
