@@ -48,6 +48,8 @@ TEST(ParseCliArgs, ByTable)
         {"empty value as the next argument", {"--date", "", "a"}, {"a"}, {{"date", "", 0}}, false, false, ""},
         {"repeated option in order", {"--own", "3", "a", "--own=4", "b"}, {"a", "b"},
          {{"own", "3", 0}, {"own", "4", 1}}, false, false, ""},
+        {"values taken as they are", {"--date", "[a,b]", "--own={}", "a"}, {"a"},
+         {{"date", "[a,b]", 0}, {"own", "{}", 0}}, false, false, ""},
         {"flag given twice", {"--zoma", "a", "--zoma"}, {"a"}, {}, true, false, ""},
         {"files taken as they are", {"[a,b].jpg", "[c]", "-", "", "{}"}, {"[a,b].jpg", "[c]", "-", "", "{}"}, {}, false,
          false, ""},
