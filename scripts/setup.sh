@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl1-mesa-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
   clang libclang-rt-dev
   fonts-noto-cjk fonts-liberation2
   xvfb xauth x11-apps imagemagick

@@ -2,6 +2,7 @@
 
 #include "app/KaleidopixApplication.h"
 #include "app/ProgramValues.h"
+#include "app/SettingsFailureNotice.h"
 #include "app/SettingsMigration.h"
 #include "browse/FrmMain.h"
 #include "browse/ProgramObjects.h"
@@ -134,6 +135,7 @@ void TProgramStart::CreateWindows()
 void TProgramStart::PrepareMainWindow()
 {
     frmMain_->PrepareAtStart();
+    ShowSettingsFailureOver(Registry(), frmMain_);
     if (auto& display = kx::browse::Objects().PictureDisplay)
         display->EnterWindowedState();
     // A later instance finds this window through the socket from now on.

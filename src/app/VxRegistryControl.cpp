@@ -72,7 +72,18 @@ void TVxRegistryControl::write(const QString& section, const QString& name, cons
 {
     if (hive_ == RegHive::LocalMachine)
         return;
-    backend_->writeValue(hive_, KeyPathOf(section), name, value);
+    checkStored(backend_->writeValue(hive_, KeyPathOf(section), name, value));
+}
+
+void TVxRegistryControl::checkStored(bool done)
+{
+    if (done || !saveFailure_.isEmpty())
+        return;
+    const QString why = backend_->lastWriteError();
+    if (why.isEmpty())
+        return;  // nothing needed storing (a deletion of what is not there)
+    saveFailure_ = why;
+    emit SaveFailed(why);
 }
 
 void TVxRegistryControl::warnKind(const QString& section, const QString& name, const char* expected)
@@ -204,7 +215,9 @@ bool TVxRegistryControl::DeleteSection(const QString& section)
 {
     if (hive_ == RegHive::LocalMachine)
         return false;
-    return backend_->deleteKey(hive_, KeyPathOf(section));
+    const bool deleted = backend_->deleteKey(hive_, KeyPathOf(section));
+    checkStored(deleted);
+    return deleted;
 }
 
 bool TVxRegistryControl::DeleteValue(const QString& section, const QString& name)
@@ -214,7 +227,9 @@ bool TVxRegistryControl::DeleteValue(const QString& section, const QString& name
     const QString key = KeyPathOf(section);
     if (!backend_->keyExists(hive_, key))
         return false;
-    return backend_->deleteValue(hive_, key, name);
+    const bool deleted = backend_->deleteValue(hive_, key, name);
+    checkStored(deleted);
+    return deleted;
 }
 
 bool TVxRegistryControl::SectionExists(const QString& section)

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/RegistryBackend.h"
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,10 @@ using kx::platform::RegHive;
 // reads take a default and never fail, writes create their section. A value stored with another
 // kind or size than a read expects gives the default and a warning, so a damaged setting never
 // stops the caller half-way. The local-machine hive is read-only.
-class TVxRegistryControl {
+// A change that cannot be stored is skipped as before, but the first such failure of a run is
+// kept and announced once through SaveFailed, so that the user learns that settings are lost.
+class TVxRegistryControl : public QObject {
+    Q_OBJECT
 public:
     // Takes over the backend; without one, the per-user store on disk is used.
     explicit TVxRegistryControl(std::unique_ptr<kx::platform::RegistryBackend> backend = nullptr);
@@ -53,16 +57,25 @@ public:
 
     kx::platform::RegistryBackend& Backend() { return *backend_; }
 
+    // Why the first change of this run could not be stored; empty while every change was.
+    const QString& SaveFailure() const { return saveFailure_; }
+
+signals:
+    // Emitted once per run, at the first change that could not be stored.
+    void SaveFailed(const QString& reason);
+
 private:
     std::optional<kx::platform::RegValue> read(const QString& section, const QString& name);
     void write(const QString& section, const QString& name, const kx::platform::RegValue& value);
     void warnKind(const QString& section, const QString& name, const char* expected);
+    void checkStored(bool done);
 
     std::unique_ptr<kx::platform::RegistryBackend> backend_;
     QString rootPath_;
     RegHive hive_ = RegHive::CurrentUser;
     QString savedRootPath_;
     RegHive savedHive_ = RegHive::CurrentUser;
+    QString saveFailure_;
 };
 
 } // namespace kx::app

@@ -1,4 +1,6 @@
 #pragma once
+#include "cli/CliArgs.h"
+
 #include <QStringList>
 #include <functional>
 #include <string>
@@ -23,6 +25,18 @@ struct VerbRegistrar {
 // Writes text to standard output / standard error as UTF-8.
 void out(const QString& text);
 void err(const QString& text);
+
+// The one argument parser (CliArgs.h) over a verb's Qt arguments; files and values are the
+// native argument bytes, read back with QtText.
+CliArgs ParseVerbArgs(const QStringList& args, const CliOptionSpec& spec);
+QString QtText(const std::string& nativeText);
+QStringList QtFiles(const CliArgs& args);
+// The value given last for `name` as Qt text, or `fallback`.
+QString QtValue(const CliArgs& args, std::string_view name, const QString& fallback = QString());
+// EndsAtHelpOrError with the help as Qt text.
+bool EndsAtHelpOrError(std::string_view verb, const CliArgs& args, const QString& help, int& exitCode);
+// ArgumentError with the text as Qt text.
+int ArgumentError(std::string_view verb, const QString& text);
 
 } // namespace kx::cli
 

@@ -1,4 +1,5 @@
 #include "cli/ExifReport.h"
+#include "cli/CliArgs.h"
 #include "exif/ExifInfo.h"
 
 #include <algorithm>
@@ -262,27 +263,16 @@ const char kHelp[] =
 
 int RunExifReport(const std::vector<std::string>& args)
 {
+    const CliArgs a = ParseCliArgs(args, {{}, {"json", "quick"}});
+    int exitCode = kExitDone;
+    if (EndsAtHelpOrError("exif", a, kHelp, exitCode))
+        return exitCode;
     Options o;
-    std::vector<std::string> files;
-    for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") {
-            writeAll(kHelp);
-            return 0;
-        }
-        if (a == "--json")
-            o.json = true;
-        else if (a == "--quick")
-            o.quick = true;
-        else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            std::fprintf(stderr, "kaleidopix-cli exif: unknown option '%s' (see exif --help)\n", a.c_str());
-            return 2;
-        } else
-            files.push_back(a);
-    }
-    if (files.empty()) {
-        std::fputs("kaleidopix-cli exif: no files given (see exif --help)\n", stderr);
-        return 2;
-    }
+    o.json = a.has("json");
+    o.quick = a.has("quick");
+    const std::vector<std::string>& files = a.files;
+    if (files.empty())
+        return ArgumentError("exif", "no files given");
 
     // Files are read in batches by every core; each batch is printed in order before the next
     // starts, so memory stays bounded however many files are given.

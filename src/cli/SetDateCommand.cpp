@@ -1,5 +1,6 @@
 #include "cli/SetDateCommand.h"
 
+#include "cli/CliArgs.h"
 #include "common/base/AtomicReplace.h"
 #include "exif/ExifInfo.h"
 #include "exiftools/plain/DateWrite.h"
@@ -7,7 +8,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <map>
 #include <set>
 
 namespace kx::cli {
@@ -23,56 +23,7 @@ const char kHelp[] =
     "  --date=DATE   the date to set (year 1..65535, the others as on a clock)\n"
     "  --zoma        copy each picture's own-record date into DateTimeOriginal instead\n";
 
-int argumentError(const std::string& text)
-{
-    std::fprintf(stderr, "kaleidopix-cli set-date: %s (see set-date --help)\n", text.c_str());
-    return 2;
-}
-
-struct Args {
-    std::map<std::string, std::string> values;
-    std::set<std::string> flags;
-    std::vector<std::string> files;
-    std::string error;
-};
-
-// "--name=value" or "--name value" for options with a value, bare "--flag" for flags, anything
-// else (and everything after "--") a file; the first unknown option ends the parse.
-Args parseArgs(const std::vector<std::string>& args)
-{
-    static const std::set<std::string> kValued = {"date", "overwrite"};
-    static const std::set<std::string> kFlags = {"zoma", "help"};
-    Args out;
-    bool filesOnly = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (filesOnly || a.rfind("--", 0) != 0 || a.size() == 2) {
-            if (!filesOnly && a == "--")
-                filesOnly = true;
-            else
-                out.files.push_back(a);
-            continue;
-        }
-        const std::size_t eq = a.find('=');
-        const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-        if (kValued.count(name)) {
-            if (eq != std::string::npos) {
-                out.values[name] = a.substr(eq + 1);
-            } else if (i + 1 < args.size()) {
-                out.values[name] = args[++i];
-            } else {
-                out.error = "option --" + name + " needs a value";
-                return out;
-            }
-        } else if (eq == std::string::npos && kFlags.count(name)) {
-            out.flags.insert(name);
-        } else {
-            out.error = "unknown option '" + a + "'";
-            return out;
-        }
-    }
-    return out;
-}
+const char kVerb[] = "set-date";
 
 bool validDate(const int f[6])
 {
@@ -125,33 +76,29 @@ bool ParseSixNumbers(const std::string& text, int f[6])
 
 int RunSetDateCommand(const std::vector<std::string>& args)
 {
-    const Args a = parseArgs(args);
-    if (a.flags.count("help")) {
-        std::fputs(kHelp, stdout);
-        std::fputs(exiftools::kCliCommonHelpText, stdout);
-        return 0;
-    }
-    if (!a.error.empty())
-        return argumentError(a.error);
+    const CliArgs a = ParseCliArgs(args, {{"date", "overwrite"}, {"zoma"}});
+    int exitCode = kExitDone;
+    if (EndsAtHelpOrError(kVerb, a, std::string(kHelp) + kCliCommonHelpText, exitCode))
+        return exitCode;
     // Setting one date asks nothing, so the overwrite answer is only checked for its spelling.
-    if (const auto it = a.values.find("overwrite"); it != a.values.end()) {
+    if (a.hasValue("overwrite")) {
         static const std::set<std::string> kModes = {"ask", "yes", "no", "skip"};
-        if (!kModes.count(it->second))
-            return argumentError("--overwrite takes ask, yes, no or skip");
+        if (!kModes.count(a.value("overwrite")))
+            return ArgumentError(kVerb, "--overwrite takes ask, yes, no or skip");
     }
     exiftools::DateSetOptions o;
-    o.zomaTime = a.flags.count("zoma") > 0;
-    const auto date = a.values.find("date");
-    if (o.zomaTime == (date != a.values.end()))
-        return argumentError("give either --date or --zoma");
+    o.zomaTime = a.has("zoma");
+    if (o.zomaTime == a.hasValue("date"))
+        return ArgumentError(kVerb, "give either --date or --zoma");
     if (!o.zomaTime) {
+        const std::string date = a.value("date");
         int f[6];
-        if (!ParseSixNumbers(date->second, f) || !validDate(f))
-            return argumentError("'" + date->second + "' is not a date YYYY:MM:DD HH:MM:SS");
+        if (!ParseSixNumbers(date, f) || !validDate(f))
+            return ArgumentError(kVerb, "'" + date + "' is not a date YYYY:MM:DD HH:MM:SS");
         o.year = f[0], o.month = f[1], o.day = f[2], o.hour = f[3], o.minute = f[4], o.second = f[5];
     }
     if (a.files.empty())
-        return argumentError("no files given");
+        return ArgumentError(kVerb, "no files given");
 
     // The same date gives the same file whatever the order, so the files are shared among
     // threads, each with its own engine flushing its files as one write group. A file whose

@@ -92,50 +92,41 @@ const QStringList& operations()
     return ops;
 }
 
-bool parse(const QStringList& args, Options& o, QString& error)
+// What the parser is told: every numeric option, the channel word and the automatic threshold.
+kx::cli::CliOptionSpec optionSpec()
 {
-    if (args.isEmpty() || !operations().contains(args[0])) {
-        error = args.isEmpty() ? QStringLiteral("give an operation")
-                               : QStringLiteral("unknown operation %1").arg(args[0]);
+    kx::cli::CliOptionSpec spec{{"channel"}, {"auto-threshold"}};
+    for (auto it = numericOptions().constBegin(); it != numericOptions().constEnd(); ++it)
+        spec.values.push_back(it.key().toStdString());
+    return spec;
+}
+
+bool parse(const kx::cli::CliArgs& a, Options& o, QString& error)
+{
+    QStringList files = kx::cli::QtFiles(a);
+    if (files.isEmpty() || !operations().contains(files[0])) {
+        error = files.isEmpty() ? QStringLiteral("give an operation")
+                                : QStringLiteral("unknown operation %1").arg(files[0]);
         return false;
     }
-    o.operation = args[0];
-    QStringList files;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (!a.startsWith(QLatin1String("--")) || a == QLatin1String("--")) {
-            files << a;
-            continue;
-        }
-        const QString name = a.mid(2);
-        if (name == QLatin1String("auto-threshold")) {
-            o.autoThreshold = true;
-            continue;
-        }
-        if (name == QLatin1String("channel")) {
-            if (i + 1 >= args.size()) {
-                error = QStringLiteral("--channel needs a value");
-                return false;
-            }
-            o.channel = args[++i].toLower();
-            continue;
-        }
+    o.operation = files.takeFirst();
+    o.autoThreshold = a.has("auto-threshold");
+    o.channel = kx::cli::QtValue(a, "channel").toLower();
+    for (const kx::cli::CliArgs::Given& g : a.given) {
+        const QString name = QString::fromStdString(g.name);
         const auto it = numericOptions().constFind(name);
-        if (it == numericOptions().constEnd()) {
-            error = QStringLiteral("unknown option %1").arg(a);
-            return false;
-        }
+        if (it == numericOptions().constEnd())
+            continue;
         bool ok = false;
-        const double v = i + 1 < args.size() ? args[i + 1].toDouble(&ok) : 0.0;
+        const double v = kx::cli::QtText(g.value).toDouble(&ok);
         if (!ok || !std::isfinite(v) || v < it->lo || v > it->hi || (it->integer && v != std::floor(v))) {
-            error = QStringLiteral("%1 needs %2 from %3 to %4")
-                        .arg(a, it->integer ? QStringLiteral("a whole number") : QStringLiteral("a number"))
+            error = QStringLiteral("--%1 needs %2 from %3 to %4")
+                        .arg(name, it->integer ? QStringLiteral("a whole number") : QStringLiteral("a number"))
                         .arg(it->lo)
                         .arg(it->hi);
             return false;
         }
         o.values.insert(name, v);
-        ++i;
     }
     if (files.size() != 2) {
         error = QStringLiteral("give one input and one output file");
@@ -246,16 +237,14 @@ QString runOperation(const Options& o, Bitmap& picture)
 
 int run(const QStringList& args)
 {
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        kx::cli::out(QString::fromUtf8(kHelp));
-        return 0;
-    }
+    const kx::cli::CliArgs a = kx::cli::ParseVerbArgs(args, optionSpec());
+    int exitCode = kx::cli::kExitDone;
+    if (kx::cli::EndsAtHelpOrError("adjust", a, QString::fromUtf8(kHelp), exitCode))
+        return exitCode;
     Options o;
     QString error;
-    if (!parse(args, o, error)) {
-        kx::cli::err(QStringLiteral("adjust: %1 (see adjust --help)\n").arg(error));
-        return 2;
-    }
+    if (!parse(a, o, error))
+        return kx::cli::ArgumentError("adjust", error);
     QElapsedTimer timer;
     timer.start();
     auto fail = [&](const QString& why) {
@@ -263,8 +252,8 @@ int run(const QStringList& args)
         return 1;
     };
     DecodeResult decoded = decodeFile(o.in);
-    if (!decoded.ok())
-        return fail(errorText(decoded.error));
+    if (!decoded.clean())
+        return fail(decoded.problem());
     Bitmap picture = decoded.bitmap;
     const QString why = runOperation(o, picture);
     if (!why.isEmpty())

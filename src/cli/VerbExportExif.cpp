@@ -1,34 +1,28 @@
 // export-exif and import-exif: EXIF info side files (".DEI") on the command line.
+#include "cli/CliBatchHost.h"
 #include "cli/CliVerb.h"
 #include "exif/ExifInfo.h"
 #include "exiftools/ExifInfoExport.h"
 #include "exiftools/ExifInfoImport.h"
-#include "exiftools/ExifToolsCli.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+using namespace kx::cli;
 using namespace kx::exiftools;
 
 namespace {
 
-int argumentError(const char* verb, const QString& text)
-{
-    kx::cli::err(QStringLiteral("kaleidopix-cli %1: %2 (see %1 --help)\n").arg(QLatin1String(verb), text));
-    return 2;
-}
-
 int setupError(const char* verb, const QString& text)
 {
     kx::cli::err(QStringLiteral("kaleidopix-cli %1: %2\n").arg(QLatin1String(verb), text));
-    return 1;
+    return kExitFailed;
 }
 
 bool hostFrom(const CliArgs& a, TCliBatchHost::Mode& mode)
 {
     mode = TCliBatchHost::Mode::Ask;
-    return !a.values.contains(QStringLiteral("overwrite"))
-        || TCliBatchHost::ParseMode(a.value(QStringLiteral("overwrite")), mode);
+    return !a.hasValue("overwrite") || TCliBatchHost::ParseMode(QtValue(a, "overwrite"), mode);
 }
 
 void printErrors(const TExifErrorList& errors)
@@ -39,9 +33,9 @@ void printErrors(const TExifErrorList& errors)
 
 int runExport(const QStringList& args)
 {
-    const CliArgs a = ParseCliArgs(args, {"folder", "to", "overwrite"}, {});
-    if (a.has("help")) {
-        kx::cli::out(QStringLiteral(
+    const CliArgs a = ParseVerbArgs(args, {{"folder", "to", "overwrite"}, {}});
+    int exitCode = kExitDone;
+    if (EndsAtHelpOrError("export-exif", a, QStringLiteral(
             "Usage: kaleidopix-cli export-exif [--to=DIR] (FILE... | --folder=DIR)\n"
             "Saves the EXIF block of each JPEG into an info file named after the picture with \".DEI\"\n"
             "appended, in the subfolder \"Exif Info\" of the picture's folder. An existing info file\n"
@@ -49,29 +43,26 @@ int runExport(const QStringList& args)
             "files are left alone.\n\n"
             "  --folder=DIR  every file of DIR (other files than JPEG are passed over silently)\n"
             "  --to=DIR      save into DIR/Exif Info/ instead (created when missing)\n")
-            + CliCommonHelp());
-        return 0;
-    }
-    if (!a.error.isEmpty())
-        return argumentError("export-exif", a.error);
+            + CliCommonHelp(), exitCode))
+        return exitCode;
     TCliBatchHost::Mode mode;
     if (!hostFrom(a, mode))
-        return argumentError("export-exif", QStringLiteral("--overwrite takes ask, yes, no or skip"));
+        return ArgumentError("export-exif", QStringLiteral("--overwrite takes ask, yes, no or skip"));
     CExifInfoExport::Options o;
-    QStringList files = a.files;
-    if (a.values.contains("folder")) {
+    QStringList files = QtFiles(a);
+    if (a.hasValue("folder")) {
         if (!files.isEmpty())
-            return argumentError("export-exif", QStringLiteral("give files or --folder, not both"));
-        const QString problem = CExifInfoExport::CheckFolder(a.value("folder"));
+            return ArgumentError("export-exif", QStringLiteral("give files or --folder, not both"));
+        const QString problem = CExifInfoExport::CheckFolder(QtValue(a, "folder"));
         if (!problem.isEmpty())
             return setupError("export-exif", problem);
         o.folderMode = true;
-        files = CExifInfoExport::FolderFiles(a.value("folder"));
+        files = CExifInfoExport::FolderFiles(QtValue(a, "folder"));
     } else if (!CExifInfoExport::CheckList(files).isEmpty()) {
-        return argumentError("export-exif", CExifInfoExport::CheckList(files));
+        return ArgumentError("export-exif", CExifInfoExport::CheckList(files));
     }
-    if (a.values.contains("to")) {
-        QString to = a.value("to").trimmed();
+    if (a.hasValue("to")) {
+        QString to = QtValue(a, "to").trimmed();
         if (to.isEmpty())
             return setupError("export-exif", QStringLiteral("保存文件的新路径名不能为空!"));
         o.infoFolder = QDir(to).absolutePath() + QStringLiteral("/Exif Info/");
@@ -89,9 +80,9 @@ int runExport(const QStringList& args)
 
 int runImport(const QStringList& args)
 {
-    const CliArgs a = ParseCliArgs(args, {"folder", "from-folder", "from-file", "overwrite"}, {"all"});
-    if (a.has("help")) {
-        kx::cli::out(QStringLiteral(
+    const CliArgs a = ParseVerbArgs(args, {{"folder", "from-folder", "from-file", "overwrite"}, {"all"}});
+    int exitCode = kExitDone;
+    if (EndsAtHelpOrError("import-exif", a, QStringLiteral(
             "Usage: kaleidopix-cli import-exif [--from-folder=DIR | --from-file=F.DEI] [--all] (FILE... | --folder=DIR)\n"
             "Writes the EXIF block kept in an info file back into each JPEG (its EXIF segment is\n"
             "replaced; the picture data and the other segments stay). By default the info file is\n"
@@ -100,31 +91,28 @@ int runImport(const QStringList& args)
             "  --from-folder=DIR  the info files are DIR/<name>.DEI\n"
             "  --from-file=F      one info file for every picture\n"
             "  --all              also JPEGs that already have EXIF\n")
-            + CliCommonHelp());
-        return 0;
-    }
-    if (!a.error.isEmpty())
-        return argumentError("import-exif", a.error);
+            + CliCommonHelp(), exitCode))
+        return exitCode;
     TCliBatchHost::Mode mode;
     if (!hostFrom(a, mode))
-        return argumentError("import-exif", QStringLiteral("--overwrite takes ask, yes, no or skip"));
-    if (a.values.contains("from-folder") && a.values.contains("from-file"))
-        return argumentError("import-exif", QStringLiteral("give --from-folder or --from-file, not both"));
+        return ArgumentError("import-exif", QStringLiteral("--overwrite takes ask, yes, no or skip"));
+    if (a.hasValue("from-folder") && a.hasValue("from-file"))
+        return ArgumentError("import-exif", QStringLiteral("give --from-folder or --from-file, not both"));
     CExifInfoImport::Options o;
     o.onlyWithoutExif = !a.has("all");
-    QStringList files = a.files;
-    if (a.values.contains("folder")) {
+    QStringList files = QtFiles(a);
+    if (a.hasValue("folder")) {
         if (!files.isEmpty())
-            return argumentError("import-exif", QStringLiteral("give files or --folder, not both"));
-        const QString problem = CExifInfoExport::CheckFolder(a.value("folder"));
+            return ArgumentError("import-exif", QStringLiteral("give files or --folder, not both"));
+        const QString problem = CExifInfoExport::CheckFolder(QtValue(a, "folder"));
         if (!problem.isEmpty())
             return setupError("import-exif", problem);
         o.folderMode = true;
-        o.sourceFolder = QDir(a.value("folder")).absolutePath();
-        files = CExifInfoExport::FolderFiles(a.value("folder"));
+        o.sourceFolder = QDir(QtValue(a, "folder")).absolutePath();
+        files = CExifInfoExport::FolderFiles(QtValue(a, "folder"));
     } else {
         if (!CExifInfoImport::CheckList(files).isEmpty())
-            return argumentError("import-exif", CExifInfoImport::CheckList(files));
+            return ArgumentError("import-exif", CExifInfoImport::CheckList(files));
         // With one picture folder its "Exif Info" subfolder must be there.
         QString folder = QFileInfo(files[0]).absolutePath();
         for (const QString& f : files) {
@@ -133,12 +121,12 @@ int runImport(const QStringList& args)
         }
         o.sourceFolder = folder;
     }
-    if (a.values.contains("from-folder")) {
+    if (a.hasValue("from-folder")) {
         o.source = CExifInfoImport::Source::OtherFolder;
-        o.otherFolder = a.value("from-folder");
-    } else if (a.values.contains("from-file")) {
+        o.otherFolder = QtValue(a, "from-folder");
+    } else if (a.hasValue("from-file")) {
         o.source = CExifInfoImport::Source::SingleFile;
-        o.singleFile = a.value("from-file");
+        o.singleFile = QtValue(a, "from-file");
     }
     kx::exif::CExifInfo engine;
     CExifInfoImport importer(engine, o);

@@ -34,50 +34,40 @@ struct Options {
     QString in, out;
 };
 
-bool parse(const QStringList& args, Options& o, QString& error)
+// A whole number from lo to hi in the option's value, when it was given.
+bool numberOption(const kx::cli::CliArgs& a, const char* name, int lo, int hi, int& target, QString& error)
 {
-    QStringList files;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&](int& target, int lo, int hi) {
-            bool ok = false;
-            const int v = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
-            if (!ok || v < lo || v > hi) {
-                error = QStringLiteral("%1 needs a number from %2 to %3").arg(a).arg(lo).arg(hi);
-                return false;
-            }
-            target = v;
-            ++i;
-            return true;
-        };
-        if (a == QLatin1String("--width")) {
-            if (!value(o.width, 1, 65535))
-                return false;
-        } else if (a == QLatin1String("--height")) {
-            if (!value(o.height, 1, 65535))
-                return false;
-        } else if (a == QLatin1String("--quality")) {
-            if (!value(o.quality, 1, 100))
-                return false;
-        } else if (a == QLatin1String("--filter")) {
-            const QString f = i + 1 < args.size() ? args[++i] : QString();
-            if (f == QLatin1String("none"))
-                o.filterSetting = 0;
-            else if (f == QLatin1String("auto"))
-                o.filterSetting = 1;
-            else if (f == QLatin1String("lanczos3"))
-                o.filterSetting = 2;
-            else {
-                error = QStringLiteral("--filter takes none, lanczos3 or auto");
-                return false;
-            }
-        } else if (a.startsWith(QLatin1String("--"))) {
-            error = QStringLiteral("unknown option %1").arg(a);
+    if (!a.hasValue(name))
+        return true;
+    bool ok = false;
+    const int v = kx::cli::QtValue(a, name).toInt(&ok);
+    if (!ok || v < lo || v > hi) {
+        error = QStringLiteral("--%1 needs a number from %2 to %3").arg(QLatin1String(name)).arg(lo).arg(hi);
+        return false;
+    }
+    target = v;
+    return true;
+}
+
+bool parse(const kx::cli::CliArgs& a, Options& o, QString& error)
+{
+    if (!numberOption(a, "width", 1, 65535, o.width, error) || !numberOption(a, "height", 1, 65535, o.height, error) ||
+        !numberOption(a, "quality", 1, 100, o.quality, error))
+        return false;
+    if (a.hasValue("filter")) {
+        const QString f = kx::cli::QtValue(a, "filter");
+        if (f == QLatin1String("none"))
+            o.filterSetting = 0;
+        else if (f == QLatin1String("auto"))
+            o.filterSetting = 1;
+        else if (f == QLatin1String("lanczos3"))
+            o.filterSetting = 2;
+        else {
+            error = QStringLiteral("--filter takes none, lanczos3 or auto");
             return false;
-        } else {
-            files << a;
         }
     }
+    const QStringList files = kx::cli::QtFiles(a);
     if (files.size() != 2) {
         error = QStringLiteral("give one input and one output file");
         return false;
@@ -97,16 +87,14 @@ bool parse(const QStringList& args, Options& o, QString& error)
 
 int run(const QStringList& args)
 {
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        kx::cli::out(QString::fromLatin1(kHelp));
-        return 0;
-    }
+    const kx::cli::CliArgs a = kx::cli::ParseVerbArgs(args, {{"width", "height", "filter", "quality"}, {}});
+    int exitCode = kx::cli::kExitDone;
+    if (kx::cli::EndsAtHelpOrError("resize", a, QString::fromLatin1(kHelp), exitCode))
+        return exitCode;
     Options o;
     QString error;
-    if (!parse(args, o, error)) {
-        kx::cli::err(QStringLiteral("resize: %1 (see resize --help)\n").arg(error));
-        return 2;
-    }
+    if (!parse(a, o, error))
+        return kx::cli::ArgumentError("resize", error);
     QElapsedTimer timer;
     timer.start();
     auto fail = [&](const QString& why) {

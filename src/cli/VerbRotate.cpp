@@ -24,30 +24,18 @@ const char* const kHelp =
 
 int run(const QStringList& args)
 {
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        kx::cli::out(QString::fromLatin1(kHelp));
-        return 0;
-    }
-    QStringList files;
-    QString turnText;
+    const kx::cli::CliArgs a = kx::cli::ParseVerbArgs(args, {{"turn", "quality"}, {}});
+    int exitCode = kx::cli::kExitDone;
+    if (kx::cli::EndsAtHelpOrError("rotate", a, QString::fromLatin1(kHelp), exitCode))
+        return exitCode;
+    const QStringList files = kx::cli::QtFiles(a);
+    const QString turnText = kx::cli::QtValue(a, "turn");
     int quality = 95;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--turn") && i + 1 < args.size()) {
-            turnText = args[++i];
-        } else if (a == QLatin1String("--quality") && i + 1 < args.size()) {
-            bool ok = false;
-            quality = args[++i].toInt(&ok);
-            if (!ok || quality < 1 || quality > 100) {
-                kx::cli::err(QStringLiteral("rotate: --quality needs a number from 1 to 100\n"));
-                return 2;
-            }
-        } else if (a.startsWith(QLatin1String("--"))) {
-            kx::cli::err(QStringLiteral("rotate: unknown or incomplete option %1 (see rotate --help)\n").arg(a));
-            return 2;
-        } else {
-            files << a;
-        }
+    if (a.hasValue("quality")) {
+        bool ok = false;
+        quality = kx::cli::QtValue(a, "quality").toInt(&ok);
+        if (!ok || quality < 1 || quality > 100)
+            return kx::cli::ArgumentError("rotate", QStringLiteral("--quality needs a number from 1 to 100"));
     }
     Turn turn;
     if (turnText == QLatin1String("90"))
@@ -60,19 +48,13 @@ int run(const QStringList& args)
         turn = Turn::MirrorLeftRight;
     else if (turnText == QLatin1String("mirror-v"))
         turn = Turn::MirrorTopBottom;
-    else {
-        kx::cli::err(QStringLiteral("rotate: --turn takes 90, 180, 270, mirror-h or mirror-v\n"));
-        return 2;
-    }
-    if (files.size() != 2) {
-        kx::cli::err(QStringLiteral("rotate: give one input and one output file (see rotate --help)\n"));
-        return 2;
-    }
+    else
+        return kx::cli::ArgumentError("rotate", QStringLiteral("--turn takes 90, 180, 270, mirror-h or mirror-v"));
+    if (files.size() != 2)
+        return kx::cli::ArgumentError("rotate", QStringLiteral("give one input and one output file"));
     const QString in = files[0], out = files[1];
-    if (!canWriteExtension(QFileInfo(out).suffix())) {
-        kx::cli::err(QStringLiteral("rotate: no writer for the extension of %1\n").arg(out));
-        return 2;
-    }
+    if (!canWriteExtension(QFileInfo(out).suffix()))
+        return kx::cli::ArgumentError("rotate", QStringLiteral("no writer for the extension of %1").arg(out));
     DecodeOptions decodeOptions;
     decodeOptions.keepMarkers = false; // nothing of the source's segments is written
     const DecodeResult decoded = decodeFile(in, decodeOptions);

@@ -1,18 +1,13 @@
 // set-comment, set-copyright and clear-record: the program's own record on the command line.
+#include "cli/CliBatchHost.h"
 #include "cli/CliVerb.h"
 #include "exif/ExifInfo.h"
-#include "exiftools/ExifToolsCli.h"
 #include "exiftools/ModifyExifRecord.h"
 
+using namespace kx::cli;
 using namespace kx::exiftools;
 
 namespace {
-
-int argumentError(const char* verb, const QString& text)
-{
-    kx::cli::err(QStringLiteral("kaleidopix-cli %1: %2 (see %1 --help)\n").arg(QLatin1String(verb), text));
-    return 2;
-}
 
 // Lines are joined by CR LF in the record, as the comment box joins them.
 QString crlfLines(QString text)
@@ -24,9 +19,9 @@ QString crlfLines(QString text)
 
 int runTextVerb(const char* verb, const QStringList& args, bool comment)
 {
-    const CliArgs a = ParseCliArgs(args, {"text", "overwrite"}, {"clear"});
-    if (a.has("help")) {
-        kx::cli::out(QStringLiteral("Usage: kaleidopix-cli %1 (--text=TEXT | --clear) FILE...\n"
+    const CliArgs a = ParseVerbArgs(args, {{"text", "overwrite"}, {"clear"}});
+    int exitCode = kExitDone;
+    if (EndsAtHelpOrError(verb, a, QStringLiteral("Usage: kaleidopix-cli %1 (--text=TEXT | --clear) FILE...\n"
                                     "Sets or clears the %2 kept in the program's own record at the end of the EXIF\n"
                                     "block (shown in place of %3); the camera's tags are not changed. A JPEG without\n"
                                     "EXIF gets the empty EXIF block first. The text is cut to 255 characters.\n\n"
@@ -35,27 +30,25 @@ int runTextVerb(const char* verb, const QStringList& args, bool comment)
                          .arg(QLatin1String(verb), comment ? QStringLiteral("comment") : QStringLiteral("copyright"),
                               comment ? QStringLiteral("UserComment") : QStringLiteral("Copyright"),
                               comment ? QStringLiteral(" (line breaks are kept)") : QString())
-                     + CliCommonHelp());
-        return 0;
-    }
-    if (!a.error.isEmpty())
-        return argumentError(verb, a.error);
-    if (a.has("clear") == a.values.contains("text"))
-        return argumentError(verb, QStringLiteral("give either --text or --clear"));
-    if (a.files.isEmpty())
-        return argumentError(verb, QStringLiteral("no files given"));
+                     + CliCommonHelp(), exitCode))
+        return exitCode;
+    if (a.has("clear") == a.hasValue("text"))
+        return ArgumentError(verb, QStringLiteral("give either --text or --clear"));
+    const QStringList files = QtFiles(a);
+    if (files.isEmpty())
+        return ArgumentError(verb, QStringLiteral("no files given"));
     CModifyExifRecord::Options o;
     const CModifyExifRecord::Mode mode = a.has("clear") ? CModifyExifRecord::Mode::Clear : CModifyExifRecord::Mode::Change;
     if (comment) {
         o.memoMode = mode;
-        o.memo = crlfLines(a.value("text"));
+        o.memo = crlfLines(QtValue(a, "text"));
     } else {
         o.copyrightMode = mode;
-        o.copyright = a.value("text");
+        o.copyright = QtValue(a, "text");
     }
     kx::exif::CExifInfo engine;
     TCliBatchHost host(TCliBatchHost::Mode::No);
-    return PrintBatchResults(a.files, CModifyExifRecord(engine, o).Run(a.files, host), kx::cli::out);
+    return PrintBatchResults(files, CModifyExifRecord(engine, o).Run(files, host), kx::cli::out);
 }
 
 int runSetComment(const QStringList& args)
@@ -70,30 +63,28 @@ int runSetCopyright(const QStringList& args)
 
 int runClearRecord(const QStringList& args)
 {
-    const CliArgs a = ParseCliArgs(args, {"overwrite"}, {"date", "comment", "copyright"});
-    if (a.has("help")) {
-        kx::cli::out(QStringLiteral(
+    const CliArgs a = ParseVerbArgs(args, {{"overwrite"}, {"date", "comment", "copyright"}});
+    int exitCode = kExitDone;
+    if (EndsAtHelpOrError("clear-record", a, QStringLiteral(
             "Usage: kaleidopix-cli clear-record [--date] [--comment] [--copyright] FILE...\n"
             "Clears parts of the program's own record (all three when none is named); a record left\n"
             "without any text is removed. The camera's tags are not changed.\n\n")
-            + CliCommonHelp());
-        return 0;
-    }
-    if (!a.error.isEmpty())
-        return argumentError("clear-record", a.error);
-    if (a.files.isEmpty())
-        return argumentError("clear-record", QStringLiteral("no files given"));
+            + CliCommonHelp(), exitCode))
+        return exitCode;
+    const QStringList files = QtFiles(a);
+    if (files.isEmpty())
+        return ArgumentError("clear-record", QStringLiteral("no files given"));
     const bool all = !a.has("date") && !a.has("comment") && !a.has("copyright");
     CModifyExifRecord::Options o;
     const auto pick = [&](const char* part) {
-        return all || a.has(QLatin1String(part)) ? CModifyExifRecord::Mode::Clear : CModifyExifRecord::Mode::Keep;
+        return all || a.has(part) ? CModifyExifRecord::Mode::Clear : CModifyExifRecord::Mode::Keep;
     };
     o.dateMode = pick("date");
     o.memoMode = pick("comment");
     o.copyrightMode = pick("copyright");
     kx::exif::CExifInfo engine;
     TCliBatchHost host(TCliBatchHost::Mode::No);
-    return PrintBatchResults(a.files, CModifyExifRecord(engine, o).Run(a.files, host), kx::cli::out);
+    return PrintBatchResults(files, CModifyExifRecord(engine, o).Run(files, host), kx::cli::out);
 }
 
 } // namespace

@@ -1,26 +1,20 @@
 // set-date, shift-date and restore-date: the shooting date tools on the command line.
+#include "cli/CliBatchHost.h"
 #include "cli/CliVerb.h"
 #include "cli/SetDateCommand.h"
 #include "exif/ExifInfo.h"
-#include "exiftools/ExifToolsCli.h"
 #include "exiftools/ModifyExifRecord.h"
 #include "exiftools/ShiftDateTime.h"
 
+using namespace kx::cli;
 using namespace kx::exiftools;
 
 namespace {
 
-int argumentError(const char* verb, const QString& text)
-{
-    kx::cli::err(QStringLiteral("kaleidopix-cli %1: %2 (see %1 --help)\n").arg(QLatin1String(verb), text));
-    return 2;
-}
-
 bool hostFrom(const CliArgs& a, TCliBatchHost::Mode& mode)
 {
     mode = TCliBatchHost::Mode::Ask;
-    return !a.values.contains(QStringLiteral("overwrite"))
-        || TCliBatchHost::ParseMode(a.value(QStringLiteral("overwrite")), mode);
+    return !a.hasValue("overwrite") || TCliBatchHost::ParseMode(QtValue(a, "overwrite"), mode);
 }
 
 // The same code as in the front program, so both give the same answers.
@@ -34,23 +28,20 @@ int runSetDate(const QStringList& args)
 
 int runShiftDate(const QStringList& args)
 {
-    const CliArgs a = ParseCliArgs(args, {"by", "overwrite"}, {});
-    if (a.has("help")) {
-        kx::cli::out(QStringLiteral(
+    const CliArgs a = ParseVerbArgs(args, {{"by", "overwrite"}, {}});
+    int exitCode = kExitDone;
+    if (EndsAtHelpOrError("shift-date", a, QStringLiteral(
             "Usage: kaleidopix-cli shift-date --by=[+|-]Y:M:D:H:M:S FILE...\n"
             "Moves each JPEG's shooting date (own record, else DateTimeOriginal, DateTimeDigitized or\n"
             "DateTime) forward (+, the default) or backward (-) by the distance and writes the result\n"
             "into DateTimeOriginal. Each field is 0..65535; a result before the year 1000 fails.\n\n"
             "  --by=DIST     for example --by=+0:0:0:8:0:0 (8 hours later) or --by=-0:0:1:0:0:0\n")
-            + CliCommonHelp());
-        return 0;
-    }
-    if (!a.error.isEmpty())
-        return argumentError("shift-date", a.error);
+            + CliCommonHelp(), exitCode))
+        return exitCode;
     TCliBatchHost::Mode mode;
     if (!hostFrom(a, mode))
-        return argumentError("shift-date", QStringLiteral("--overwrite takes ask, yes, no or skip"));
-    QString by = a.value("by").trimmed();
+        return ArgumentError("shift-date", QStringLiteral("--overwrite takes ask, yes, no or skip"));
+    QString by = QtValue(a, "by").trimmed();
     CShiftDateTime::Options o;
     if (by.startsWith(QLatin1Char('-')) || by.startsWith(QLatin1Char('+'))) {
         o.backward = by.startsWith(QLatin1Char('-'));
@@ -58,36 +49,35 @@ int runShiftDate(const QStringList& args)
     }
     int f[6];
     if (!kx::cli::ParseSixNumbers(by.toStdString(), f))
-        return argumentError("shift-date", QStringLiteral("--by needs [+|-]Y:M:D:H:M:S"));
+        return ArgumentError("shift-date", QStringLiteral("--by needs [+|-]Y:M:D:H:M:S"));
     o.distance = {f[0], f[1], f[2], f[3], f[4], f[5]};
-    if (a.files.isEmpty())
-        return argumentError("shift-date", QStringLiteral("no files given"));
+    const QStringList files = QtFiles(a);
+    if (files.isEmpty())
+        return ArgumentError("shift-date", QStringLiteral("no files given"));
     kx::exif::CExifInfo engine;
     TCliBatchHost host(mode);
-    return PrintBatchResults(a.files, CShiftDateTime(engine, o).Run(a.files, host), kx::cli::out);
+    return PrintBatchResults(files, CShiftDateTime(engine, o).Run(files, host), kx::cli::out);
 }
 
 int runRestoreDate(const QStringList& args)
 {
-    const CliArgs a = ParseCliArgs(args, {"overwrite"}, {});
-    if (a.has("help")) {
-        kx::cli::out(QStringLiteral(
+    const CliArgs a = ParseVerbArgs(args, {{"overwrite"}, {}});
+    int exitCode = kExitDone;
+    if (EndsAtHelpOrError("restore-date", a, QStringLiteral(
             "Usage: kaleidopix-cli restore-date FILE...\n"
             "Brings back the camera's own shooting date: clears the date of the program's own record\n"
             "(which overrides the camera's tags when read); its comment and copyright stay. A record\n"
             "left without any text is removed. The camera's tags are not touched.\n\n")
-            + CliCommonHelp());
-        return 0;
-    }
-    if (!a.error.isEmpty())
-        return argumentError("restore-date", a.error);
-    if (a.files.isEmpty())
-        return argumentError("restore-date", QStringLiteral("no files given"));
+            + CliCommonHelp(), exitCode))
+        return exitCode;
+    const QStringList files = QtFiles(a);
+    if (files.isEmpty())
+        return ArgumentError("restore-date", QStringLiteral("no files given"));
     CModifyExifRecord::Options o;
     o.dateMode = CModifyExifRecord::Mode::Clear;
     kx::exif::CExifInfo engine;
     TCliBatchHost host(TCliBatchHost::Mode::No);
-    return PrintBatchResults(a.files, CModifyExifRecord(engine, o).Run(a.files, host), kx::cli::out);
+    return PrintBatchResults(files, CModifyExifRecord(engine, o).Run(files, host), kx::cli::out);
 }
 
 } // namespace

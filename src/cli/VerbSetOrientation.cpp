@@ -1,25 +1,19 @@
 // set-orientation and auto-rotate: the orientation tools on the command line.
+#include "cli/CliBatchHost.h"
 #include "cli/CliVerb.h"
 #include "exif/ExifInfo.h"
 #include "exiftools/AutoRotateImage.h"
-#include "exiftools/ExifToolsCli.h"
 #include "exiftools/ModifyOrientation.h"
 
+using namespace kx::cli;
 using namespace kx::exiftools;
 
 namespace {
 
-int argumentError(const char* verb, const QString& text)
-{
-    kx::cli::err(QStringLiteral("kaleidopix-cli %1: %2 (see %1 --help)\n").arg(QLatin1String(verb), text));
-    return 2;
-}
-
 bool hostFrom(const CliArgs& a, TCliBatchHost::Mode& mode)
 {
     mode = TCliBatchHost::Mode::Ask;
-    return !a.values.contains(QStringLiteral("overwrite"))
-        || TCliBatchHost::ParseMode(a.value(QStringLiteral("overwrite")), mode);
+    return !a.hasValue("overwrite") || TCliBatchHost::ParseMode(QtValue(a, "overwrite"), mode);
 }
 
 int orientationValue(const QString& text)
@@ -31,54 +25,45 @@ int orientationValue(const QString& text)
 
 int runSetOrientation(const QStringList& args)
 {
-    const CliArgs a = ParseCliArgs(args, {"value", "own", "overwrite"}, {});
-    if (a.has("help")) {
-        kx::cli::out(QStringLiteral(
+    const CliArgs a = ParseVerbArgs(args, {{"value", "own", "overwrite"}, {}});
+    int exitCode = kExitDone;
+    if (EndsAtHelpOrError("set-orientation", a, QStringLiteral(
             "Usage: kaleidopix-cli set-orientation --value=N [--own=M FILE] FILE...\n"
             "Rewrites the EXIF Orientation value (1..8) of JPEG files in place; the picture data is not\n"
             "touched and a file without an Orientation entry keeps none.\n\n"
             "  --value=N     the value for every file (1..8)\n"
             "  --own=M       a value of its own for the file that follows this option\n")
-            + CliCommonHelp());
-        return 0;
-    }
-    if (!a.error.isEmpty())
-        return argumentError("set-orientation", a.error);
+            + CliCommonHelp(), exitCode))
+        return exitCode;
     TCliBatchHost::Mode mode;
     if (!hostFrom(a, mode))
-        return argumentError("set-orientation", QStringLiteral("--overwrite takes ask, yes, no or skip"));
-    const int global = orientationValue(a.value("value"));
+        return ArgumentError("set-orientation", QStringLiteral("--overwrite takes ask, yes, no or skip"));
+    const int global = orientationValue(QtValue(a, "value"));
     if (global == 0)
-        return argumentError("set-orientation", QStringLiteral("--value needs a number from 1 to 8"));
-    if (a.files.isEmpty())
-        return argumentError("set-orientation", QStringLiteral("no files given"));
-    std::vector<int> own(size_t(a.files.size()), 0);
-    // --own may be given several times; the values map is last-wins, so walk the raw arguments.
-    int filesSeen = 0;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--own") || arg.startsWith(QLatin1String("--own="))) {
-            const QString v = arg.startsWith(QLatin1String("--own=")) ? arg.mid(6) : (i + 1 < args.size() ? args[++i] : QString());
-            const int value = orientationValue(v);
-            if (value == 0 || filesSeen >= a.files.size())
-                return argumentError("set-orientation", QStringLiteral("--own needs a number from 1 to 8 and a file after it"));
-            own[size_t(filesSeen)] = value;
-        } else if (arg == QLatin1String("--value") || arg == QLatin1String("--overwrite")) {
-            ++i;
-        } else if (!arg.startsWith(QLatin1String("--"))) {
-            ++filesSeen;
-        }
+        return ArgumentError("set-orientation", QStringLiteral("--value needs a number from 1 to 8"));
+    const QStringList files = QtFiles(a);
+    if (files.isEmpty())
+        return ArgumentError("set-orientation", QStringLiteral("no files given"));
+    // --own may be given several times, each for the file after it.
+    std::vector<int> own(size_t(files.size()), 0);
+    for (const CliArgs::Given& g : a.given) {
+        if (g.name != "own")
+            continue;
+        const int value = orientationValue(QtText(g.value));
+        if (value == 0 || g.filesBefore >= own.size())
+            return ArgumentError("set-orientation", QStringLiteral("--own needs a number from 1 to 8 and a file after it"));
+        own[g.filesBefore] = value;
     }
     kx::exif::CExifInfo engine;
     TCliBatchHost host(mode);
-    return PrintBatchResults(a.files, CModifyOrientation(engine, global).Run(a.files, own, host), kx::cli::out);
+    return PrintBatchResults(files, CModifyOrientation(engine, global).Run(files, own, host), kx::cli::out);
 }
 
 int runAutoRotate(const QStringList& args)
 {
-    const CliArgs a = ParseCliArgs(args, {"type", "quality", "folder", "overwrite"}, {"no-prefix"});
-    if (a.has("help")) {
-        kx::cli::out(QStringLiteral(
+    const CliArgs a = ParseVerbArgs(args, {{"type", "quality", "folder", "overwrite"}, {"no-prefix"}});
+    int exitCode = kExitDone;
+    if (EndsAtHelpOrError("auto-rotate", a, QStringLiteral(
             "Usage: kaleidopix-cli auto-rotate [--type=.JPG] [--quality=95] [--no-prefix] [--folder=DIR] FILE...\n"
             "Turns each picture upright by its EXIF Orientation and saves it as a new file\n"
             "(\"Rotate_\" + name + type) with a rebuilt EXIF thumbnail and Orientation 1. The source file\n"
@@ -87,39 +72,37 @@ int runAutoRotate(const QStringList& args)
             "  --quality=N   JPEG quality 1..100 (default 95)\n"
             "  --no-prefix   no \"Rotate_\" before the name\n"
             "  --folder=DIR  save into DIR (created when missing) instead of each picture's folder\n")
-            + CliCommonHelp());
-        return 0;
-    }
-    if (!a.error.isEmpty())
-        return argumentError("auto-rotate", a.error);
+            + CliCommonHelp(), exitCode))
+        return exitCode;
     TCliBatchHost::Mode mode;
     if (!hostFrom(a, mode))
-        return argumentError("auto-rotate", QStringLiteral("--overwrite takes ask, yes, no or skip"));
+        return ArgumentError("auto-rotate", QStringLiteral("--overwrite takes ask, yes, no or skip"));
     CAutoRotateImage::Options o;
-    o.extension = a.value("type", QStringLiteral(".JPG"));
+    o.extension = QtValue(a, "type", QStringLiteral(".JPG"));
     if (!o.extension.startsWith(QLatin1Char('.')))
         o.extension.prepend(QLatin1Char('.'));
     if (!CAutoRotateImage::Extensions().contains(o.extension))
-        return argumentError("auto-rotate", QStringLiteral("--type takes .JPG, .BMP or .TIF"));
+        return ArgumentError("auto-rotate", QStringLiteral("--type takes .JPG, .BMP or .TIF"));
     bool ok = true;
-    o.jpegQuality = a.values.contains("quality") ? a.value("quality").toInt(&ok) : 95;
+    o.jpegQuality = a.hasValue("quality") ? QtValue(a, "quality").toInt(&ok) : 95;
     if (!ok || o.jpegQuality < 1 || o.jpegQuality > 100)
-        return argumentError("auto-rotate", QStringLiteral("--quality takes 1 to 100"));
+        return ArgumentError("auto-rotate", QStringLiteral("--quality takes 1 to 100"));
     o.prefix = !a.has("no-prefix");
-    if (a.values.contains("folder")) {
-        QString folder = a.value("folder");
+    if (a.hasValue("folder")) {
+        QString folder = QtValue(a, "folder");
         const QString problem = CAutoRotateImage::PrepareFolder(folder);
         if (!problem.isEmpty()) {
             kx::cli::err(QStringLiteral("kaleidopix-cli auto-rotate: %1\n").arg(problem));
-            return 1;
+            return kExitFailed;
         }
         o.newFolder = folder;
     }
-    if (a.files.isEmpty())
-        return argumentError("auto-rotate", QStringLiteral("no files given"));
+    const QStringList files = QtFiles(a);
+    if (files.isEmpty())
+        return ArgumentError("auto-rotate", QStringLiteral("no files given"));
     kx::exif::CExifInfo engine;
     TCliBatchHost host(mode);
-    return PrintBatchResults(a.files, CAutoRotateImage(engine, o).Run(a.files, host), kx::cli::out);
+    return PrintBatchResults(files, CAutoRotateImage(engine, o).Run(files, host), kx::cli::out);
 }
 
 } // namespace

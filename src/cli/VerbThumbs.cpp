@@ -27,41 +27,33 @@ const char* const kHelp =
 
 int run(const QStringList& args)
 {
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        kx::cli::out(QString::fromLatin1(kHelp));
-        return 0;
-    }
+    const kx::cli::CliArgs a = kx::cli::ParseVerbArgs(args, {{"size", "threads"}, {"verbose"}});
+    int exitCode = kx::cli::kExitDone;
+    if (kx::cli::EndsAtHelpOrError("thumbs", a, QString::fromLatin1(kHelp), exitCode))
+        return exitCode;
     int sizeIndex = 3, threads = 0;
-    bool verbose = false;
-    QStringList dirs;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if ((a == QLatin1String("--size") || a == QLatin1String("--threads")) && i + 1 < args.size()) {
-            bool ok = false;
-            const int v = args[++i].toInt(&ok);
-            const bool size = a == QLatin1String("--size");
-            if (!ok || (size && (v < 1 || v > 7)) || (!size && (v < 1 || v > 64))) {
-                kx::cli::err(QStringLiteral("thumbs: %1 out of range (see thumbs --help)\n").arg(a));
-                return 2;
-            }
-            (size ? sizeIndex : threads) = v;
-        } else if (a == QLatin1String("--verbose")) {
-            verbose = true;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            kx::cli::err(QStringLiteral("thumbs: unknown or incomplete option %1\n").arg(a));
-            return 2;
-        } else {
-            dirs << a;
-        }
+    const bool verbose = a.has("verbose");
+    const struct {
+        const char* name;
+        int lo, hi;
+        int& target;
+    } numbers[] = {{"size", 1, 7, sizeIndex}, {"threads", 1, 64, threads}};
+    for (const auto& n : numbers) {
+        if (!a.hasValue(n.name))
+            continue;
+        bool ok = false;
+        const int v = kx::cli::QtValue(a, n.name).toInt(&ok);
+        if (!ok || v < n.lo || v > n.hi)
+            return kx::cli::ArgumentError("thumbs", QStringLiteral("--%1 out of range").arg(QLatin1String(n.name)));
+        n.target = v;
     }
-    if (dirs.size() != 1) {
-        kx::cli::err(QStringLiteral("thumbs: give one folder (see thumbs --help)\n"));
-        return 2;
-    }
+    const QStringList dirs = kx::cli::QtFiles(a);
+    if (dirs.size() != 1)
+        return kx::cli::ArgumentError("thumbs", QStringLiteral("give one folder"));
     QDir dir(dirs[0]);
     if (!dir.exists()) {
-        kx::cli::err(QStringLiteral("thumbs: no folder %1\n").arg(dirs[0]));
-        return 2;
+        kx::cli::err(QStringLiteral("kaleidopix-cli thumbs: no folder %1\n").arg(dirs[0]));
+        return kx::cli::kExitWrongArguments;
     }
     dir.setNameFilters(pictureNameFilters());
     dir.setFilter(QDir::Files);

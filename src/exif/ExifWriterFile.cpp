@@ -146,7 +146,7 @@ std::mutex gLowSpaceMutex;
 // After a full disk, waits a little for the temporary files of other threads to be committed.
 void waitForOtherTempFiles()
 {
-    for (int i = 0; i < 1000 && base::LiveTempFiles() > 0; ++i)
+    for (int i = 0; i < 1000 && base::LiveTempFilesOfOtherThreads() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 

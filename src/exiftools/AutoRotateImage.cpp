@@ -53,8 +53,11 @@ QString CAutoRotateImage::ProcessFile(const QString& file, common::IBatchHost& h
     imaging::DecodeOptions decodeOptions;
     decodeOptions.keepMarkers = true;
     imaging::DecodeResult picture = imaging::decodeFile(file, decodeOptions);
-    if (!picture.ok())
+    if (!picture.clean()) {
+        // A batch output made from a damaged source would pass the damage on as a good picture.
+        m_engine.LastWriteReason = picture.problem().toStdString();
         return QStringLiteral("读取原文件失败");
+    }
 
     QString target = TargetName(file);
     const common::OverwriteDecision decision =

@@ -22,7 +22,8 @@ int TExifThumbnailMaker::LoadPicture(const std::string& fileName)
     if (info.format == imaging::ImageFormat::Jpeg)
         options.jpegScale = exif::ThumbnailDecodeScale(info.width, info.height);
     imaging::DecodeResult decoded = imaging::decodeFile(path, options);
-    if (!decoded.ok())
+    // A thumbnail of a damaged picture would show the damage as if it were the picture.
+    if (!decoded.clean())
         return 2;
     m_picture = std::move(decoded.bitmap);
     return 0;

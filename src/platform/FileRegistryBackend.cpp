@@ -8,7 +8,9 @@
 #include <QStandardPaths>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,6 +28,52 @@ QByteArray native(const QString& path)
     return QFile::encodeName(path);
 }
 
+// A longer chain of links than this is not one a user set up by hand.
+constexpr int kMaxLinkHops = 8;
+
+QByteArray parentOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// Where a hive file's bytes are (see FileRegistryBackend's class comment): `path` itself
+// unless it is a link of the user's leading to a regular file of the user's, or to a missing
+// file in a folder of the user's. A link that is not followed is handed back as it is, and the
+// reads, which never follow a link, then find it unusable.
+QString followUserLink(const QString& path)
+{
+    const uid_t me = ::geteuid();
+    QByteArray current = native(path);
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(current.constData(), &st) != 0) {
+            if (hop == 0 || errno != ENOENT)
+                return path;
+            struct stat dir {};
+            if (::stat(parentOf(current).constData(), &dir) != 0 || !S_ISDIR(dir.st_mode) || dir.st_uid != me)
+                return path;
+            return QFile::decodeName(current);
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (hop == 0)
+                return path;
+            return S_ISREG(st.st_mode) && st.st_uid == me ? QFile::decodeName(current) : path;
+        }
+        if (st.st_uid != me)
+            return path;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(current.constData(), target, sizeof target);
+        if (n <= 0 || size_t(n) >= sizeof target)
+            return path;
+        QByteArray next(target, n);
+        current = next.startsWith('/') ? next : parentOf(current) + '/' + next;
+    }
+    return path;
+}
+
 // Holds an exclusive flock on a lock file for its lifetime; the kernel drops the lock if the
 // process dies, so a killed writer never leaves the store locked.
 class LockGuard {
@@ -33,13 +81,16 @@ public:
     explicit LockGuard(const QString& path)
     {
         fd_ = ::open(native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ < 0)
+        if (fd_ < 0) {
+            error_ = errno;
             return;
+        }
         int rc;
         do {
             rc = ::flock(fd_, LOCK_EX);
         } while (rc != 0 && errno == EINTR);
         if (rc != 0) {
+            error_ = errno;
             ::close(fd_);
             fd_ = -1;
         }
@@ -52,36 +103,58 @@ public:
     LockGuard(const LockGuard&) = delete;
     LockGuard& operator=(const LockGuard&) = delete;
     bool held() const { return fd_ >= 0; }
+    int error() const { return error_; }
 
 private:
     int fd_ = -1;
+    int error_ = 0;
 };
 
-// Reads a whole file; false with errno kept when it cannot be opened or read.
-bool readAll(const QString& path, QByteArray& out, int& error)
+// Appends up to `count` bytes from fd to `out`, fewer at the end of the file; false with errno
+// kept on a read error.
+bool readUpTo(int fd, qsizetype count, QByteArray& out)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    out.clear();
     char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+    while (count > 0) {
+        const ssize_t n = ::read(fd, buf, size_t(std::min<qsizetype>(count, qsizetype(sizeof buf))));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            error = errno;
-            ::close(fd);
             return false;
         }
         if (n == 0)
             break;
         out.append(buf, n);
+        count -= n;
     }
-    ::close(fd);
     return true;
+}
+
+// Reads a store file as far as its header says it goes, plus one byte to show a file that goes
+// on past that; a header that states more than any store file holds ends the read there.
+// False with the reason when the file cannot be opened or read or its header is refused.
+bool readStoreFile(const QString& path, QByteArray& out, QString& why)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        why = errno == ELOOP ? QStringLiteral("a link that does not lead to a regular file of the user's")
+                             : QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    out.clear();
+    bool ok = readUpTo(fd, RegistryTree::kHeaderSize, out);
+    if (ok && out.size() == RegistryTree::kHeaderSize) {
+        const auto size = RegistryTree::fileSizeFromHeader(out, &why);
+        if (!size) {
+            ::close(fd);
+            return false;
+        }
+        ok = readUpTo(fd, *size - RegistryTree::kHeaderSize + 1, out);
+    }
+    if (!ok)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -102,13 +175,19 @@ QString FileRegistryBackend::filePath(RegHive hive) const
     return folder_ + QString::fromLatin1(kHiveFiles[static_cast<size_t>(hive)]);
 }
 
-bool FileRegistryBackend::ensureFolder()
+bool FileRegistryBackend::ensureFolder(QString& why)
 {
     QDir dir(folder_);
     if (dir.exists())
         return true;
-    if (!QDir().mkpath(folder_))
+    if (!QDir().mkpath(folder_)) {
+        struct stat st {};
+        const QByteArray path = native(folder_.chopped(1));
+        why = ::stat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode)
+                  ? QStringLiteral("a file, not a folder")
+                  : QString::fromLocal8Bit(std::strerror(errno));
         return false;
+    }
     ::chmod(native(folder_).constData(), 0700);
     return true;
 }
@@ -128,9 +207,14 @@ FileRegistryBackend::Identity FileRegistryBackend::identityOf(RegHive hive) cons
     return id;
 }
 
+QString FileRegistryBackend::storedFile(RegHive hive) const
+{
+    return followUserLink(filePath(hive));
+}
+
 bool FileRegistryBackend::quarantine(RegHive hive, const QString& why)
 {
-    const QString path = filePath(hive);
+    const QString path = storedFile(hive);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     QString aside;
     for (int n = 0; n < 1000; ++n) {
@@ -161,16 +245,13 @@ void FileRegistryBackend::load(RegHive hive, bool locked)
         return;
     }
     QByteArray bytes;
-    int error = 0;
     QString why;
-    if (readAll(filePath(hive), bytes, error)) {
+    if (readStoreFile(storedFile(hive), bytes, why)) {
         if (auto tree = RegistryTree::deserialize(bytes, &why)) {
             h.tree = std::move(*tree);
             h.frozen = false;
             return;
         }
-    } else {
-        why = QString::fromLocal8Bit(std::strerror(error));
     }
     h.tree = RegistryTree();
     if (!locked) {
@@ -196,28 +277,38 @@ const RegistryTree& FileRegistryBackend::current(RegHive hive, bool locked)
     return h.tree;
 }
 
+bool FileRegistryBackend::fail(const QString& why)
+{
+    lastWriteError_ = why;
+    qWarning("kaleidopix: cannot save settings: %s", qPrintable(why));
+    return false;
+}
+
 bool FileRegistryBackend::save(RegHive hive, const RegistryTree& tree)
 {
-    const QString path = filePath(hive);
     const QByteArray bytes = tree.serialize();
+    if (bytes.size() > RegistryTree::kMaxFileSize)
+        return fail(QStringLiteral("%1 would grow beyond %2 bytes, more than a settings file may hold")
+                        .arg(filePath(hive))
+                        .arg(RegistryTree::kMaxFileSize));
+    // Through a link of the user's the file it leads to is replaced, so the link stays.
+    const QString path = storedFile(hive);
     const QByteArray tmp = native(path + QStringLiteral(".tmp-%1").arg(::getpid()));
     ::unlink(tmp.constData());
     const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        qWarning("kaleidopix: cannot write settings to %s: %s", qPrintable(path), std::strerror(errno));
-        return false;
-    }
+    if (fd < 0)
+        return fail(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     bool ok = kx::base::WriteAll(fd, bytes.constData(), std::size_t(bytes.size())) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)
         ok = ::rename(tmp.constData(), native(path).constData()) == 0;
     if (!ok) {
-        qWarning("kaleidopix: cannot write settings to %s: %s", qPrintable(path), std::strerror(errno));
+        const int error = errno;
         ::unlink(tmp.constData());
-        return false;
+        return fail(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
     }
     // Make the rename itself durable.
-    const int dfd = ::open(native(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = ::open(parentOf(native(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -227,17 +318,21 @@ bool FileRegistryBackend::save(RegHive hive, const RegistryTree& tree)
 
 bool FileRegistryBackend::modify(RegHive hive, const std::function<bool(RegistryTree&)>& change)
 {
-    if (hive == RegHive::LocalMachine || !ensureFolder())
+    lastWriteError_.clear();
+    if (hive == RegHive::LocalMachine)
         return false;
+    QString why;
+    if (!ensureFolder(why))
+        return fail(QStringLiteral("the settings folder %1 cannot be made: %2").arg(folder_, why));
     LockGuard lock(filePath(hive) + QStringLiteral(".lock"));
-    if (!lock.held()) {
-        qWarning("kaleidopix: cannot lock the settings file %s", qPrintable(filePath(hive)));
-        return false;
-    }
+    if (!lock.held())
+        return fail(QStringLiteral("the lock file %1.lock cannot be used: %2")
+                        .arg(filePath(hive), QString::fromLocal8Bit(std::strerror(lock.error()))));
     Hive& h = hives_[static_cast<size_t>(hive)];
     RegistryTree tree = current(hive, true);
     if (h.frozen)
-        return false;
+        return fail(QStringLiteral("%1 is unusable and could not be moved aside; it is left untouched")
+                        .arg(storedFile(hive)));
     if (!change(tree))
         return false;
     if (!save(hive, tree))

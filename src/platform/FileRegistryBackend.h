@@ -12,7 +12,10 @@ namespace kx::platform {
 // to a temporary file that is flushed and renamed over the old one, so a second process never
 // loses a change and a crash leaves either the old or the new file. A damaged or unreadable
 // file is moved aside (never deleted) and the hive starts empty, with a warning on stderr.
-// The local-machine hive is read-only: writes to it are refused.
+// A hive file may be a symbolic link the user made (settings kept in a dotfiles folder): the
+// link is followed to a regular file of the user's, or to a file not yet there in a folder of
+// the user's, and that file is read and replaced while the link stays. Any other link is
+// treated as an unusable file. The local-machine hive is read-only: writes to it are refused.
 class FileRegistryBackend final : public RegistryBackend {
 public:
     explicit FileRegistryBackend(const QString& folder);
@@ -28,6 +31,7 @@ public:
     bool writeValue(RegHive hive, const QString& keyPath, const QString& name, const RegValue& value) override;
     bool deleteKey(RegHive hive, const QString& keyPath) override;
     bool deleteValue(RegHive hive, const QString& keyPath, const QString& name) override;
+    QString lastWriteError() const override { return lastWriteError_; }
 
 private:
     struct Identity {
@@ -46,18 +50,24 @@ private:
     };
 
     Identity identityOf(RegHive hive) const;
+    // The file that holds the hive's bytes: the hive file itself, or where the user's link in
+    // its place leads (see the class comment).
+    QString storedFile(RegHive hive) const;
     // Brings the cached tree up to date with the file; `locked` tells whether the caller holds
     // the hive's lock (a damaged file is only moved aside under the lock).
     const RegistryTree& current(RegHive hive, bool locked);
     void load(RegHive hive, bool locked);
     bool quarantine(RegHive hive, const QString& why);
+    // Replaces the hive's stored file; false with lastWriteError_ set when it cannot.
     bool save(RegHive hive, const RegistryTree& tree);
+    bool fail(const QString& why);
     // Runs `change` on the freshly read tree under the lock; writes the file when it returns true.
     bool modify(RegHive hive, const std::function<bool(RegistryTree&)>& change);
-    bool ensureFolder();
+    bool ensureFolder(QString& why);
 
     QString folder_;
     std::array<Hive, 3> hives_;
+    QString lastWriteError_;
 };
 
 } // namespace kx::platform

@@ -19,6 +19,9 @@ public:
     // Deletes the key with every sub-key and value; false when it did not exist or was not removed.
     virtual bool deleteKey(RegHive hive, const QString& keyPath) = 0;
     virtual bool deleteValue(RegHive hive, const QString& keyPath, const QString& name) = 0;
+    // Why the latest write or deletion could not be stored; empty when it was stored or had
+    // nothing to change.
+    virtual QString lastWriteError() const { return QString(); }
 };
 
 } // namespace kx::platform

@@ -8,7 +8,7 @@ namespace {
 
 constexpr char kMagic[8] = {'K', 'X', 'R', 'E', 'G', '\0', '\x1A', '\n'};
 constexpr quint32 kFormatVersion = 1;
-constexpr int kHeaderSize = 8 + 4 + 8 + 4;
+constexpr qsizetype kHeaderSize = RegistryTree::kHeaderSize;
 // Bounds that no real settings file comes near; they keep a damaged count from allocating wildly.
 constexpr quint32 kMaxCount = 1u << 24;
 
@@ -218,6 +218,30 @@ QByteArray RegistryTree::serialize() const
     return out;
 }
 
+std::optional<qsizetype> RegistryTree::fileSizeFromHeader(const QByteArray& header, QString* error)
+{
+    auto fail = [error](const char* why) -> std::optional<qsizetype> {
+        if (error)
+            *error = QString::fromLatin1(why);
+        return std::nullopt;
+    };
+    if (header.size() < kHeaderSize || !header.startsWith(QByteArray(kMagic, sizeof kMagic)))
+        return fail("not a settings store file");
+    Reader r(header);
+    quint8 b = 0;
+    for (size_t i = 0; i < sizeof kMagic; ++i)
+        r.u8(b);
+    quint32 version = 0;
+    quint64 length = 0;
+    r.u32(version);
+    r.u64(length);
+    if (version != kFormatVersion)
+        return fail("unknown store format version");
+    if (length > static_cast<quint64>(kMaxFileSize - kHeaderSize))
+        return fail("store file larger than any settings file");
+    return kHeaderSize + static_cast<qsizetype>(length);
+}
+
 std::optional<RegistryTree> RegistryTree::deserialize(const QByteArray& bytes, QString* error)
 {
     auto fail = [error](const char* why) -> std::optional<RegistryTree> {
@@ -225,22 +249,17 @@ std::optional<RegistryTree> RegistryTree::deserialize(const QByteArray& bytes, Q
             *error = QString::fromLatin1(why);
         return std::nullopt;
     };
-    if (bytes.size() < kHeaderSize || !bytes.startsWith(QByteArray(kMagic, sizeof kMagic)))
-        return fail("not a settings store file");
+    const auto size = fileSizeFromHeader(bytes, error);
+    if (!size)
+        return std::nullopt;
+    if (*size != bytes.size())
+        return fail("store file length does not match its header");
     Reader header(bytes);
     quint8 b = 0;
-    for (int i = 0; i < 8; ++i)
+    for (qsizetype i = 0; i < kHeaderSize - 4; ++i)
         header.u8(b);
-    quint32 version = 0;
-    quint64 length = 0;
     quint32 crc = 0;
-    header.u32(version);
-    header.u64(length);
     header.u32(crc);
-    if (version != kFormatVersion)
-        return fail("unknown store format version");
-    if (length != static_cast<quint64>(bytes.size() - kHeaderSize))
-        return fail("store file length does not match its header");
     if (crcOf(bytes.constData() + kHeaderSize, bytes.size() - kHeaderSize) != crc)
         return fail("store file checksum mismatch");
 

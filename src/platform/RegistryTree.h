@@ -31,7 +31,16 @@ public:
     bool isEmpty() const { return keys_.empty(); }
 
     // The store file: magic, format version, payload length, CRC-32 of the payload, payload.
+    static constexpr qsizetype kHeaderSize = 8 + 4 + 8 + 4;
+    // No store file is larger. The program keeps window places, option sets and short history
+    // lists, tens of kilobytes in all; the bound keeps a damaged or foreign file from being read
+    // into memory whole, and the writer refuses to go beyond it so that every file it leaves is
+    // one it reads back.
+    static constexpr qsizetype kMaxFileSize = qsizetype(16) << 20;
     QByteArray serialize() const;
+    // The whole file's size as the header states it; empty (with the reason) for a header that
+    // is not a store file's, or that states more than kMaxFileSize. Needs kHeaderSize bytes.
+    static std::optional<qsizetype> fileSizeFromHeader(const QByteArray& header, QString* error = nullptr);
     // Empty optional for anything that is not a complete, intact store file.
     static std::optional<RegistryTree> deserialize(const QByteArray& bytes, QString* error = nullptr);
 

@@ -4,6 +4,9 @@
 #include "platform/FileRegistryBackend.h"
 #include "platform/MemoryRegistryBackend.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -341,6 +344,58 @@ TEST_P(Settings, MigrationOfAVersionStoredAsAnotherKindWipes)
     EXPECT_TRUE(kx::app::MigrateSettings(*reg));
     EXPECT_EQ(reg->ReadInteger("MainWindow", "MainWidth", -1), -1);
     EXPECT_EQ(reg->ReadFloat("", "Version", -1), 4.1);
+}
+
+// Settings that cannot be saved are announced once per run, with the reason, however many
+// changes fail after the first.
+TEST(SaveFailure, IsAnnouncedOnceWithTheReason)
+{
+    const struct {
+        const char* name;
+        bool folderIsAFile;
+    } cases[] = {{"settings folder taken by a file", true}, {"lock file is a folder", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const QString store = home.path() + "/kaleidopix";
+        if (c.folderIsAFile) {
+            QFile f(store);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(store + "/current_user.kxreg.lock"));
+        }
+        TVxRegistryControl reg(std::make_unique<FileRegistryBackend>(store + "/"));
+        reg.SetRootPath(kRoot);
+        QSignalSpy spy(&reg, &TVxRegistryControl::SaveFailed);
+        EXPECT_TRUE(reg.SaveFailure().isEmpty());
+        EXPECT_EQ(reg.ReadInteger("MainWindow", "MainWidth", 7), 7);
+        EXPECT_EQ(spy.count(), 0) << "reading alone is no failure";
+        reg.WriteInteger("MainWindow", "MainWidth", 900);
+        reg.WriteString("DirArea", "RecentViewDirectory01", "/p/");
+        reg.DeleteSection("MainWindow");
+        reg.WriteBool("PicDisp", "AutoRotate", true);
+        ASSERT_EQ(spy.count(), 1);
+        const QString reason = spy.at(0).at(0).toString();
+        EXPECT_TRUE(reason.contains(store)) << reason.toStdString();
+        EXPECT_EQ(reg.SaveFailure(), reason);
+        EXPECT_EQ(reg.ReadInteger("MainWindow", "MainWidth", 7), 7);
+    }
+}
+
+TEST(SaveFailure, NothingToDeleteAndStoredChangesAreNoFailure)
+{
+    QTemporaryDir home;
+    TVxRegistryControl reg(std::make_unique<FileRegistryBackend>(home.path() + "/kaleidopix/"));
+    reg.SetRootPath(kRoot);
+    QSignalSpy spy(&reg, &TVxRegistryControl::SaveFailed);
+    EXPECT_FALSE(reg.DeleteSection("NeverWritten"));
+    reg.WriteInteger("MainWindow", "MainWidth", 900);
+    reg.WriteInteger("MainWindow", "MainWidth", 900);  // unchanged: nothing is written
+    EXPECT_FALSE(reg.DeleteValue("MainWindow", "NoSuchValue"));
+    EXPECT_TRUE(reg.DeleteSection("MainWindow"));
+    EXPECT_FALSE(reg.DeleteSection("MainWindow"));
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(reg.SaveFailure().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Settings, ::testing::Values(Store::Memory, Store::File),

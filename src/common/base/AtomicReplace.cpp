@@ -2,6 +2,7 @@
 
 #include "common/base/Helpers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -28,10 +29,12 @@ struct TempSlot {
 };
 TempSlot gTempSlots[kTempSlots];
 std::atomic<int> gLiveTemps{0};
+thread_local int tThreadTemps = 0;  // of gLiveTemps, those made on this thread
 
 int registerTemp(const std::string& name)
 {
     gLiveTemps.fetch_add(1);
+    ++tThreadTemps;
     if (name.size() >= PATH_MAX)
         return -1;
     for (int i = 0; i < kTempSlots; ++i) {
@@ -48,6 +51,8 @@ int registerTemp(const std::string& name)
 void unregisterTemp(int slot)
 {
     gLiveTemps.fetch_sub(1);
+    if (tThreadTemps > 0)
+        --tThreadTemps;
     if (slot < 0)
         return;
     gTempSlots[slot].state.store(1);
@@ -189,6 +194,11 @@ void SyncFolder(const std::string& folder)
 int LiveTempFiles()
 {
     return gLiveTemps.load();
+}
+
+int LiveTempFilesOfOtherThreads()
+{
+    return std::max(0, gLiveTemps.load() - tThreadTemps);
 }
 
 AtomicReplace::AtomicReplace(const std::string& target) : target_(ResolveLinks(target)) {}

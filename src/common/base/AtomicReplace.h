@@ -105,8 +105,10 @@ std::string ResolveLinks(const std::string& path);
 void SyncFolder(const std::string& folder);
 std::string FolderOf(const std::string& path);
 
-// Number of temporary files of this process that exist right now.
+// Number of temporary files of this process that exist right now, and of those the ones that
+// other threads made (a thread that waits for room waits for those, not for its own).
 int LiveTempFiles();
+int LiveTempFilesOfOtherThreads();
 
 // Interrupts (SIGINT, SIGTERM, SIGHUP) for the command line: the first one only raises a flag
 // that batch loops test between files, so the file in hand is finished or abandoned cleanly and

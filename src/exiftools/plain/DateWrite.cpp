@@ -68,12 +68,4 @@ std::string ExifDateString(int year, int month, int day, int hour, int minute, i
     return std::string(text, n > 0 ? size_t(n) : 0);
 }
 
-const char kCliCommonHelpText[] =
-    "  --overwrite=ask|yes|no|skip  answer to \"file exists\" questions: ask on the terminal\n"
-    "                               (no terminal: no), yes to all, no for each file (the tool then\n"
-    "                               writes under a free name or passes the file), or no to all\n"
-    "  --help                       this text\n\n"
-    "Prints one line per file: \"<file>: v\" when done, otherwise \"<file>: <reason>\".\n"
-    "Exit status: 0 when every file succeeded, 1 when any failed, 2 for wrong arguments.\n";
-
 } // namespace kx::exiftools

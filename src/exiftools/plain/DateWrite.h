@@ -29,7 +29,4 @@ const char* SetDateInFile(exif::CExifInfo& engine, const std::string& nativePath
 // "YYYY:MM:DD HH:MM:SS" with at least four digits of year and two of the rest.
 std::string ExifDateString(int year, int month, int day, int hour, int minute, int second);
 
-// The common part of every EXIF verb's help.
-extern const char kCliCommonHelpText[];
-
 } // namespace kx::exiftools

@@ -1,14 +1,13 @@
-#include "exiftools/ExifToolsCli.h"
+#include "cli/CliBatchHost.h"
 
+#include "cli/CliArgs.h"
 #include "common/base/AtomicReplace.h"
-
 #include "common/ui/OverwritePolicy.h"
-#include "exiftools/plain/DateWrite.h"
 
 #include <cstdio>
 #include <unistd.h>
 
-namespace kx::exiftools {
+namespace kx::cli {
 
 bool TCliBatchHost::ParseMode(const QString& text, Mode& mode)
 {
@@ -52,45 +51,8 @@ common::OverwriteAnswer TCliBatchHost::AskOverwrite(const QString& message)
     }
 }
 
-CliArgs ParseCliArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions)
-{
-    CliArgs out;
-    bool filesOnly = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (filesOnly || !a.startsWith(QLatin1String("--")) || a.size() == 2) {
-            if (!filesOnly && a == QLatin1String("--")) {
-                filesOnly = true;
-                continue;
-            }
-            out.files << a;
-            continue;
-        }
-        const qsizetype eq = a.indexOf(QLatin1Char('='));
-        const QString name = a.mid(2, eq < 0 ? -1 : eq - 2);
-        if (valueOptions.contains(name)) {
-            QString value;
-            if (eq >= 0) {
-                value = a.mid(eq + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                out.error = QStringLiteral("option --%1 needs a value").arg(name);
-                return out;
-            }
-            out.values.insert(name, value);
-            out.order.append({name, int(out.files.size())});
-        } else if (eq < 0 && (flagOptions.contains(name) || name == QLatin1String("help"))) {
-            out.flags << name;
-        } else {
-            out.error = QStringLiteral("unknown option '%1'").arg(a);
-            return out;
-        }
-    }
-    return out;
-}
-
-int PrintBatchResults(const QStringList& files, const BatchReport& report, const std::function<void(const QString&)>& out)
+int PrintBatchResults(const QStringList& files, const exiftools::BatchReport& report,
+                      const std::function<void(const QString&)>& out)
 {
     for (int i = 0; i < report.processed && i < files.size(); ++i) {
         const QString& r = report.results[size_t(i)];
@@ -100,7 +62,7 @@ int PrintBatchResults(const QStringList& files, const BatchReport& report, const
     }
     if (base::InterruptRequested())
         return base::kInterruptedExitCode;
-    return report.AnyFailed() || report.cancelled ? 1 : 0;
+    return report.AnyFailed() || report.cancelled ? kExitFailed : kExitDone;
 }
 
 QString CliCommonHelp()
@@ -108,4 +70,4 @@ QString CliCommonHelp()
     return QString::fromUtf8(kCliCommonHelpText);
 }
 
-} // namespace kx::exiftools
+} // namespace kx::cli
