@@ -18,7 +18,7 @@
 #include "browse/exifpanel/FrmExifInfoDispSet.h"
 #endif
 #if KX_HAVE_DATA_MODULE
-#include "common/ui/FileOperation.h"
+#include "common/batch/FileOperation.h"
 #include "common/ui/FolderIconProvider.h"
 #include "common/ui/FrmSelectPathForm.h"
 #include "common/ui/KLX_DataModule.h"

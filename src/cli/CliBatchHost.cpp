@@ -2,7 +2,7 @@
 
 #include "cli/CliArgs.h"
 #include "common/base/AtomicReplace.h"
-#include "common/ui/OverwritePolicy.h"
+#include "common/batch/OverwritePolicy.h"
 
 #include <cstdio>
 #include <unistd.h>

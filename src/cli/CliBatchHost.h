@@ -1,7 +1,7 @@
 #pragma once
 // The command-line side of the batch tools in kaleidopix-cli: the overwrite answer from an option
 // (or asked on the terminal) and the per-file result lines.
-#include "common/ui/BatchHost.h"
+#include "common/batch/BatchHost.h"
 #include "exiftools/ExifBatch.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // Turning pictures upright by their Orientation value into new files ("Rotate_" + name), with a
 // rebuilt EXIF thumbnail and Orientation 1 in the new file. The source is never changed.
-#include "common/ui/OverwritePolicy.h"
+#include "common/batch/OverwritePolicy.h"
 #include "exiftools/ExifBatch.h"
 #include "exiftools/TExifThumbnailMaker.h"
 

@@ -1,6 +1,6 @@
 #include "exiftools/ExifBatch.h"
 
-#include "common/ui/OverwritePolicy.h"
+#include "common/batch/OverwritePolicy.h"
 #include "common/base/AtomicReplace.h"
 #include "exif/ExifInfo.h"
 #include "exiftools/plain/DateWrite.h"

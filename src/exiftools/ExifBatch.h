@@ -1,6 +1,6 @@
 #pragma once
 // What every EXIF batch engine shares: the per-file results of a run and the run loop.
-#include "common/ui/BatchHost.h"
+#include "common/batch/BatchHost.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "exiftools/ExifInfoExport.h"
 
 #include "common/base/Helpers.h"
-#include "common/ui/OverwritePolicy.h"
+#include "common/batch/OverwritePolicy.h"
 #include "exif/ExifInfo.h"
 #include "exif/ExifInfoFile.h"
 

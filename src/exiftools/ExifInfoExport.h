@@ -1,6 +1,6 @@
 #pragma once
 // Export of EXIF blocks into info side files (".DEI"), one per picture.
-#include "common/ui/OverwritePolicy.h"
+#include "common/batch/OverwritePolicy.h"
 #include "exiftools/ExifBatch.h"
 #include "exiftools/ExifErrorList.h"
 

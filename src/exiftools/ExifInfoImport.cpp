@@ -1,6 +1,6 @@
 #include "exiftools/ExifInfoImport.h"
 
-#include "common/ui/OverwritePolicy.h"
+#include "common/batch/OverwritePolicy.h"
 #include "exif/ExifInfo.h"
 #include "exif/ExifInfoFile.h"
 #include "exiftools/ExifInfoExport.h"

@@ -1,6 +1,6 @@
 #include "exiftools/ModifyExifRecord.h"
 
-#include "common/ui/OverwritePolicy.h"
+#include "common/batch/OverwritePolicy.h"
 #include "exif/ExifInfo.h"
 #include "exif/ExifWriterSupport.h"
 

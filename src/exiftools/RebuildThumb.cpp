@@ -1,6 +1,6 @@
 #include "exiftools/RebuildThumb.h"
 
-#include "common/ui/OverwritePolicy.h"
+#include "common/batch/OverwritePolicy.h"
 #include "exif/ExifInfo.h"
 
 namespace kx::exiftools {

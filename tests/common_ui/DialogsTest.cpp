@@ -1,6 +1,6 @@
 #include "common/ui/ConfimOverwriteDlg.h"
 #include "common/ui/DialogBatchHost.h"
-#include "common/ui/OverwritePolicy.h"
+#include "common/batch/OverwritePolicy.h"
 #include "common/ui/ProcessHintDialog.h"
 
 #include <QApplication>

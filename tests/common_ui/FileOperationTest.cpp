@@ -1,4 +1,4 @@
-#include "common/ui/FileOperation.h"
+#include "common/batch/FileOperation.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,5 @@
-#include "common/ui/OverwritePolicy.h"
-#include "common/ui/UnattendedBatchHost.h"
+#include "common/batch/OverwritePolicy.h"
+#include "common/batch/UnattendedBatchHost.h"
 
 #include <gtest/gtest.h>
 

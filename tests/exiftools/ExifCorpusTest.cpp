@@ -4,7 +4,7 @@
 #include "ExifFixtures.h"
 #include "support/TestSupport.h"
 
-#include "common/ui/UnattendedBatchHost.h"
+#include "common/batch/UnattendedBatchHost.h"
 #include "exif/ExifInfo.h"
 #include "exiftools/ModifyDateTime.h"
 #include "exiftools/ModifyExifRecord.h"

@@ -1,7 +1,7 @@
 // The batch engines of the EXIF tools: info files, dates.
 #include "ExifFixtures.h"
 
-#include "common/ui/UnattendedBatchHost.h"
+#include "common/batch/UnattendedBatchHost.h"
 #include "exif/ExifInfo.h"
 #include "exif/ExifInfoFile.h"
 #include "exif/ExifWriterSupport.h"

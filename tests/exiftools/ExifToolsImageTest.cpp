@@ -1,7 +1,7 @@
 // The batch engines of the EXIF tools: orientation, automatic rotation, own record, thumbnails.
 #include "ExifFixtures.h"
 
-#include "common/ui/UnattendedBatchHost.h"
+#include "common/batch/UnattendedBatchHost.h"
 #include "exif/ExifInfo.h"
 #include "exif/ExifWriterSupport.h"
 #include "exiftools/AutoRotateImage.h"

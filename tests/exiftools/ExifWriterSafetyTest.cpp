@@ -4,7 +4,7 @@
 #include "ExifFixtures.h"
 
 #include "common/base/AtomicReplace.h"
-#include "common/ui/UnattendedBatchHost.h"
+#include "common/batch/UnattendedBatchHost.h"
 #include "exif/ExifInfo.h"
 #include "exif/ExifInfoFile.h"
 #include "exif/ExifWriterSupport.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The overwrite question with the buttons Yes, No, No to all and Yes to all.
-#include "common/ui/BatchHost.h"
+#include "common/batch/BatchHost.h"
 
 #include <QDialog>
 

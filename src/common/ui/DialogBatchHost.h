@@ -1,7 +1,7 @@
 #pragma once
 // The batch host behind a tool window: progress and cancel through the busy dialog, the overwrite
 // question through the overwrite dialog, with the busy dialog hidden while the question shows.
-#include "common/ui/BatchHost.h"
+#include "common/batch/BatchHost.h"
 
 namespace kx::common {
 

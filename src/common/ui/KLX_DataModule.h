@@ -3,7 +3,7 @@
 // the busy dialog and overwrite question (with the batch host over them), the file operation
 // and its last error text, and the open dialogs. Created once after the main window.
 #include "common/ui/DialogBatchHost.h"
-#include "common/ui/FileOperation.h"
+#include "common/batch/FileOperation.h"
 #include "common/ui/ImageIO.h"
 #include "common/ui/ImageProc.h"
 

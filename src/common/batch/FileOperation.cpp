@@ -1,12 +1,18 @@
-#include "common/ui/FileOperation.h"
+#include "common/batch/FileOperation.h"
+
+#include "common/base/AtomicReplace.h"
+#include "common/base/Helpers.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kx::common {
 
@@ -221,35 +227,49 @@ bool TFileOperation::copyTree(const QString& source, const QString& destination)
 
 bool TFileOperation::copyFileAtomic(const QString& source, const QString& destination)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    // A FIFO or device named like a picture is refused rather than waited on.
+    const int in = base::OpenRegularFileForRead(QFile::encodeName(source).toStdString());
+    if (in < 0)
         return fail(QStringLiteral("无法读取源文件: ") + source);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closeIn{in};
+    struct stat sourceStat {};
+    ::fstat(in, &sourceStat);
+
     // The destination appears complete or not at all; an existing one is replaced in one step.
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("无法写入目标文件: ") + destination);
-    QByteArray chunk;
-    while (!in.atEnd()) {
-        chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+    base::AtomicReplace out(QFile::encodeName(destination).toStdString());
+    if (!out.Begin())
+        return fail(QStringLiteral("无法写入目标文件: ") + destination + QStringLiteral(" (")
+                    + QString::fromStdString(out.Reason()) + QLatin1Char(')'));
+    bool copied = true;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            out.Abandon();
+            return fail(QStringLiteral("无法读取源文件: ") + source);
+        }
+        if (n == 0)
             break;
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return fail(QStringLiteral("无法写入目标文件: ") + destination);
+        if (!base::WriteAll(out.Fd(), buffer, std::size_t(n))) {
+            out.SetWriteFailed(errno);
+            copied = false;
+            break;
         }
     }
-    if (in.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return fail(QStringLiteral("无法读取源文件: ") + source);
+    if (copied) {
+        // A copy carries the source's permission bits and modification time.
+        ::fchmod(out.Fd(), sourceStat.st_mode & 07777);
+        const timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
+        ::futimens(out.Fd(), times);
     }
-    if (!out.commit())
-        return fail(QStringLiteral("无法写入目标文件: ") + destination);
-    const QDateTime modified = QFileInfo(source).lastModified();
-    QFile done(destination);
-    if (done.open(QIODevice::ReadWrite)) {
-        done.setFileTime(modified, QFileDevice::FileModificationTime);
-        done.setPermissions(in.permissions());
-    }
+    if (!copied || !out.Commit())
+        return fail(QStringLiteral("无法写入目标文件: ") + destination + QStringLiteral(" (")
+                    + QString::fromStdString(out.Reason()) + QLatin1Char(')'));
     return true;
 }
 

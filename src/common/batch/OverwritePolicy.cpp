@@ -1,4 +1,4 @@
-#include "common/ui/OverwritePolicy.h"
+#include "common/batch/OverwritePolicy.h"
 
 #include <QFileInfo>
 

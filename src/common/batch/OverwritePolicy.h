@@ -1,6 +1,6 @@
 #pragma once
 // The remembered-answer rule of the overwrite question, shared by every batch tool.
-#include "common/ui/BatchHost.h"
+#include "common/batch/BatchHost.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // A batch host without windows: the overwrite question is answered from an option, progress goes
 // to an optional callback, and cancel is a flag that may be raised from another thread or a signal
 // handler (for kaleidopix-cli and for engine tests).
-#include "common/ui/BatchHost.h"
+#include "common/batch/BatchHost.h"
 
 #include <atomic>
 #include <functional>
