@@ -1,5 +1,6 @@
 #include "platform/FileRegistryBackend.h"
 
+#include "common/base/AtomicReplace.h"
 #include "common/base/Helpers.h"
 
 #include <QDateTime>
@@ -293,26 +294,19 @@ bool FileRegistryBackend::save(RegHive hive, const RegistryTree& tree)
                         .arg(RegistryTree::kMaxFileSize));
     // Through a link of the user's the file it leads to is replaced, so the link stays.
     const QString path = storedFile(hive);
-    const QByteArray tmp = native(path + QStringLiteral(".tmp-%1").arg(::getpid()));
-    ::unlink(tmp.constData());
-    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return fail(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    bool ok = kx::base::WriteAll(fd, bytes.constData(), std::size_t(bytes.size())) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(tmp.constData(), native(path).constData()) == 0;
-    if (!ok) {
-        const int error = errno;
-        ::unlink(tmp.constData());
-        return fail(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    kx::base::AtomicReplace file(native(path).toStdString());
+    bool ok = file.Begin();
+    if (ok) {
+        ::fchmod(file.Fd(), 0600);  // settings are the user's own business, whatever the umask
+        if (!kx::base::WriteAll(file.Fd(), bytes.constData(), std::size_t(bytes.size()))) {
+            file.SetWriteFailed(errno);
+            ok = false;
+        } else {
+            ok = file.Commit();
+        }
     }
-    // Make the rename itself durable.
-    const int dfd = ::open(parentOf(native(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (!ok)
+        return fail(QStringLiteral("%1: %2").arg(path, QString::fromStdString(file.Reason())));
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "common/base/AtomicReplace.h"
 #include "platform/FileRegistryBackend.h"
 #include "platform/MemoryRegistryBackend.h"
 #include "platform/RegistryTree.h"
@@ -254,7 +255,7 @@ TEST_F(FileBackend, FollowsTheUsersLinkAndReplacesTheFileItLeadsTo)
         EXPECT_EQ(b.readValue(RegHive::CurrentUser, "\\K", "old").has_value(), c.targetExists);
         for (const QString& f : {store, dotfiles}) {
             EXPECT_TRUE(entries(f, "*.damaged-*").isEmpty()) << f.toStdString();
-            EXPECT_TRUE(entries(f, "*.tmp-*").isEmpty()) << f.toStdString();
+            EXPECT_TRUE(entries(f, QStringLiteral("%1*").arg(QString::fromLatin1(kx::base::kTempPrefix))).isEmpty()) << f.toStdString();
         }
     }
 }
