@@ -21,7 +21,7 @@ int CExifInfo::GetEntryValue(std::uint64_t entryPos, int rationalMode, std::int6
     ValueText.clear();
     ValueNumber = 0;
     ValuePresent = false;
-    const ExifByteReader r = Reader();
+    const base::ByteReader r = Reader();
     const auto type = r.read16(entryPos + 2);
     const auto count = r.read32(entryPos + 4);
     const auto field = r.read32(entryPos + 8);

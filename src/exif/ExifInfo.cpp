@@ -23,7 +23,7 @@ int CExifInfo::TypeSize(std::uint16_t type)
 
 void CExifInfo::SetByteOrderFromSegment()
 {
-    const auto order = ExifByteReader(Segment.data(), LoadedSize, false).read16(10);
+    const auto order = base::ByteReader(Segment.data(), LoadedSize, false).read16(10);
     ByteOrder = (order && *order == 0x4D4D) ? 0x4D4D : 0x4949;
 }
 

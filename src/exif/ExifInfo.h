@@ -1,6 +1,6 @@
 #pragma once
 #include "common/base/AtomicReplace.h"
-#include "exif/ExifByteReader.h"
+#include "common/base/ByteReader.h"
 #include "exif/ExifTextCodec.h"
 #include "exif/ExifTypes.h"
 
@@ -46,9 +46,9 @@ public:
     // Sets the order from the TIFF header at position 10 (little-endian when the segment is shorter).
     void SetByteOrderFromSegment();
     // Bounds-checked view of the loaded bytes in the current byte order.
-    ExifByteReader Reader() const { return ExifByteReader(Segment.data(), LoadedSize, IsBigEndian()); }
+    base::ByteReader Reader() const { return base::ByteReader(Segment.data(), LoadedSize, IsBigEndian()); }
     // Bounds-checked writer over the whole buffer (the writer may grow the segment up to its size).
-    ExifByteWriter Writer() { return ExifByteWriter(Segment.data(), Segment.size(), IsBigEndian()); }
+    base::ByteWriter Writer() { return base::ByteWriter(Segment.data(), Segment.size(), IsBigEndian()); }
     // Numbers at a buffer position in the current order; 0 when the position lies outside the segment.
     std::uint16_t GetWord(std::uint64_t pos) const { return Reader().read16(pos).value_or(0); }
     std::uint32_t GetLong(std::uint64_t pos) const { return Reader().read32(pos).value_or(0); }

@@ -2,7 +2,7 @@
 
 #include "exif/ExifInfo.h"
 #include "common/base/Helpers.h"
-#include "exif/ExifByteReader.h"
+#include "common/base/ByteReader.h"
 #include "exif/ExifTypes.h"
 #include "exif/ExifWriterSupport.h"
 
@@ -90,7 +90,7 @@ bool IsExifApp1Segment(std::span<const std::uint8_t> segment)
         bigEndian = true;
     else
         return false;
-    const ExifByteReader reader(tiff.data(), tiff.size(), bigEndian);
+    const base::ByteReader reader(tiff.data(), tiff.size(), bigEndian);
     const std::uint32_t ifd0 = reader.read32(4).value_or(0);
     if (ifd0 < 8)
         return false;

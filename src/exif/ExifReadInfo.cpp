@@ -75,7 +75,7 @@ void CExifInfo::DecodeLoadedSegment(int size)
 
 void CExifInfo::WalkIfd0Chain()
 {
-    const ExifByteReader r = Reader();
+    const base::ByteReader r = Reader();
     const std::vector<std::uint64_t> chain = IfdChain(r);
     for (size_t index = 0; index < chain.size(); ++index) {
         const std::uint64_t pos = chain[index];
@@ -94,7 +94,7 @@ void CExifInfo::WalkExifSubIfd(std::uint64_t pos)
     // The sub-IFD is read once per picture, even when several pointers lead to it.
     if (ExifIfdPos != 0)
         return;
-    const ExifByteReader r = Reader();
+    const base::ByteReader r = Reader();
     if (!r.read16(pos))
         return;
     ExifIfdPos = std::uint32_t(pos);
@@ -105,7 +105,7 @@ void CExifInfo::WalkExifSubIfd(std::uint64_t pos)
 
 void CExifInfo::DecodeStandardEntry(std::uint64_t entryPos, bool inIfd0, bool inExifIfd)
 {
-    const ExifByteReader r = Reader();
+    const base::ByteReader r = Reader();
     const std::uint16_t tag = *r.read16(entryPos);
     const StdTagRule* rule = nullptr;
     if (inExifIfd) {

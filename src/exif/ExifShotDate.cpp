@@ -118,7 +118,7 @@ void CExifInfo::ShotDateFromLoaded(int size, bool wantThumbnail, bool wantMakeMo
 
     OrderGuard guard(*this);
     SetByteOrderFromSegment();
-    const ExifByteReader r = Reader();
+    const base::ByteReader r = Reader();
     std::string original, digitized, modified;
     double compression = 1;
     const std::vector<std::uint64_t> chain = IfdChain(r);
@@ -204,7 +204,7 @@ int CExifInfo::OrientationFromLoaded()
         return -1;
     OrderGuard guard(*this);
     SetByteOrderFromSegment();
-    const ExifByteReader r = Reader();
+    const base::ByteReader r = Reader();
     for (std::uint64_t ifd : IfdChain(r)) {
         const std::uint32_t count = IfdEntryCount(r, ifd);
         for (std::uint32_t i = 0; i < count; ++i) {

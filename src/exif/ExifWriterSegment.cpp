@@ -63,7 +63,7 @@ void CExifInfo::FindThumbnail(std::span<const std::uint8_t> buffer, ThumbnailLoc
 {
     location = ThumbnailLocation{};
     OrderScope order(*this, buffer);
-    const ExifByteReader r(buffer.data(), std::min<std::size_t>(buffer.size(), 0xFFFF), order.big());
+    const base::ByteReader r(buffer.data(), std::min<std::size_t>(buffer.size(), 0xFFFF), order.big());
     const auto ifd0 = r.read32(14);
     if (!ifd0)
         return;
@@ -111,8 +111,8 @@ bool CExifInfo::SetOrientationAndResolution(std::span<std::uint8_t> exifData, in
     const bool wantResolution = resolution != -1;
     bool orientationDone = false;
     OrderScope order(*this, exifData);
-    const ExifByteReader r(exifData.data(), exifData.size(), order.big());
-    ExifByteWriter w(exifData.data(), exifData.size(), order.big());
+    const base::ByteReader r(exifData.data(), exifData.size(), order.big());
+    base::ByteWriter w(exifData.data(), exifData.size(), order.big());
 
     for (std::uint64_t ifd : IfdChain(r)) {
         const std::uint32_t count = IfdEntryCount(r, ifd);
@@ -165,7 +165,7 @@ int CExifInfo::SetDateTimeOriginal(std::span<std::uint8_t> buffer, const std::st
         return 2;
 
     OrderScope order(*this, buffer);
-    const ExifByteReader r(buffer.data(), buffer.size(), order.big());
+    const base::ByteReader r(buffer.data(), buffer.size(), order.big());
     std::optional<std::uint64_t> subIfd;
     for (std::uint64_t ifd : IfdChain(r)) {
         const std::uint32_t count = IfdEntryCount(r, ifd);

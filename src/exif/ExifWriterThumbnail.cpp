@@ -81,7 +81,7 @@ int CExifInfo::RebuildThumbnail(const std::string& fileName, ExifThumbnailMaker&
 
     std::uint16_t savedOrder = ByteOrder;
     SetByteOrderFromSegment();
-    ExifByteWriter w(Segment.data(), Segment.size(), IsBigEndian());
+    base::ByteWriter w(Segment.data(), Segment.size(), IsBigEndian());
     w.write16(ifd1Pos, 3);
     const std::uint64_t e = ifd1Pos + 2;
     w.write16(e, 0x0103);

@@ -1,5 +1,5 @@
 #pragma once
-#include "exif/ExifByteReader.h"
+#include "common/base/ByteReader.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,7 +11,7 @@ inline constexpr int kMaxIfdChain = 16;  // IFD0, IFD1 and a few more; a chain t
 // Buffer positions of the directories of the chain that starts at the IFD0 offset in the TIFF
 // header (segment position 14): IFD0 first. Stops at a next-offset of 0, at a directory that
 // does not fit, at one already visited, and after kMaxIfdChain directories.
-inline std::vector<std::uint64_t> IfdChain(const ExifByteReader& r)
+inline std::vector<std::uint64_t> IfdChain(const base::ByteReader& r)
 {
     std::vector<std::uint64_t> chain;
     auto first = r.read32(14);
@@ -36,7 +36,7 @@ inline std::vector<std::uint64_t> IfdChain(const ExifByteReader& r)
 }
 
 // Number of whole 12-byte entries of the directory at pos that lie inside the data.
-inline std::uint32_t IfdEntryCount(const ExifByteReader& r, std::uint64_t pos)
+inline std::uint32_t IfdEntryCount(const base::ByteReader& r, std::uint64_t pos)
 {
     const auto count = r.read16(pos);
     if (!count)

@@ -84,7 +84,7 @@ const ArrayField kSettings[] = {
 std::uint64_t shortArray(const CExifInfo& x, std::uint64_t entry, std::int64_t base, std::uint32_t minCount,
                          std::uint32_t& count)
 {
-    const ExifByteReader r = x.Reader();
+    const base::ByteReader r = x.Reader();
     if (r.read16(entry + 2).value_or(0) != 3)
         return 0;
     count = r.read32(entry + 4).value_or(0);
@@ -142,7 +142,7 @@ void shotInfo(CExifInfo& x, std::uint64_t entry, std::int64_t base, const MakerT
 // ASCII entries: the printable bytes of the whole count.
 bool asciiText(CExifInfo& x, std::uint64_t entry, std::int64_t base, std::uint32_t minCount, std::string& text)
 {
-    const ExifByteReader r = x.Reader();
+    const base::ByteReader r = x.Reader();
     if (r.read16(entry + 2).value_or(0) != 2)
         return false;
     const std::uint32_t count = r.read32(entry + 4).value_or(0);
@@ -176,7 +176,7 @@ void firmware(CExifInfo& x, std::uint64_t entry, std::int64_t base, const MakerT
 
 bool singleLong(const CExifInfo& x, std::uint64_t entry, std::uint32_t& v)
 {
-    const ExifByteReader r = x.Reader();
+    const base::ByteReader r = x.Reader();
     if (r.read16(entry + 2).value_or(0) != 4 || r.read32(entry + 4).value_or(0) != 1)
         return false;
     v = r.read32(entry + 8).value_or(0);

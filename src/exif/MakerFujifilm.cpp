@@ -57,7 +57,7 @@ const MakerTagRule kFujifilmRules[] = {
 MakerLayout fujifilmLayout(CExifInfo& x, std::uint64_t pos)
 {
     MakerLayout l;
-    const ExifByteReader le(x.Segment.data(), x.LoadedSize, false);
+    const base::ByteReader le(x.Segment.data(), x.LoadedSize, false);
     const auto head = le.bytes(pos, 8);
     if (!head || CExifInfo::UpperAscii(CExifInfo::Trim(std::string(head->begin(), head->end()))) != "FUJIFILM")
         return l;

@@ -44,7 +44,7 @@ const EnumText kAfPoint[] = {
 // The AF point is looked up by its four version-byte characters ("0100" = bytes 0,1,0,0).
 void nikonAfPoint(CExifInfo& x, std::uint64_t entry, std::int64_t, const MakerTagRule& rule)
 {
-    const ExifByteReader r = x.Reader();
+    const base::ByteReader r = x.Reader();
     if (r.read16(entry + 2).value_or(0) != 7 || r.read32(entry + 4).value_or(0) != 4)
         return;
     std::string v;
@@ -137,7 +137,7 @@ std::int64_t correctedBase(CExifInfo& x, std::uint64_t ifdPos, std::int64_t base
 MakerLayout nikonLayout(CExifInfo& x, std::uint64_t pos)
 {
     MakerLayout l;
-    const ExifByteReader r = x.Reader();
+    const base::ByteReader r = x.Reader();
     const auto head = r.bytes(pos, 5);
     const std::string name = head ? CExifInfo::UpperAscii(CExifInfo::Trim(std::string(head->begin(), head->end()))) : "";
     if (name != "NIKON") {

@@ -39,7 +39,7 @@ void DecodeMakerNote(CExifInfo& x, std::uint64_t makerPos)
 
 std::uint64_t FindMakerEntry(const CExifInfo& x, std::uint64_t ifdPos, std::uint16_t tag)
 {
-    const ExifByteReader r = x.Reader();
+    const base::ByteReader r = x.Reader();
     const auto count = r.read16(ifdPos);
     if (!count)
         return 0;
@@ -87,7 +87,7 @@ void WalkMakerIfd(CExifInfo& x, const MakerLayout& layout)
         if (*count >= 256 && layout.giveUpWhenStillLarge)
             return;
     }
-    const ExifByteReader r = x.Reader();
+    const base::ByteReader r = x.Reader();
     for (std::uint32_t i = 0; i < *count; ++i) {
         const std::uint64_t entry = layout.ifdPos + 2 + std::uint64_t(i) * 12;
         if (!r.contains(entry, 12))

@@ -1,6 +1,6 @@
 #include "imaging/BmpCodec.h"
 
-#include "imaging/ByteReader.h"
+#include "common/base/ByteReader.h"
 
 #include <algorithm>
 #include <array>
@@ -67,7 +67,7 @@ struct RowProgress {
     }
 };
 
-bool decodeRle(const ByteReader& r, uint64_t pos, bool four, const Palette& pal, int colours, Bitmap& bmp,
+bool decodeRle(const base::ByteReader& r, uint64_t pos, bool four, const Palette& pal, int colours, Bitmap& bmp,
                bool topDown, bool& damaged)
 {
     const int w = bmp.width(), h = bmp.height();
@@ -81,7 +81,7 @@ bool decodeRle(const ByteReader& r, uint64_t pos, bool four, const Palette& pal,
     };
     const uint64_t guardMax = uint64_t(w) * h * 2 + r.size() + 16;
     for (uint64_t guard = 0; guard < guardMax; ++guard) {
-        const auto a = r.u8(pos), b = r.u8(pos + 1);
+        const auto a = r.read8(pos), b = r.read8(pos + 1);
         if (!a || !b) {
             damaged = true;
             return true;
@@ -96,7 +96,7 @@ bool decodeRle(const ByteReader& r, uint64_t pos, bool four, const Palette& pal,
         case 0: x = 0; ++y; break;
         case 1: return true;
         case 2: {
-            const auto dx = r.u8(pos), dy = r.u8(pos + 1);
+            const auto dx = r.read8(pos), dy = r.read8(pos + 1);
             if (!dx || !dy) {
                 damaged = true;
                 return true;
@@ -109,7 +109,7 @@ bool decodeRle(const ByteReader& r, uint64_t pos, bool four, const Palette& pal,
         default: {
             const int n = *b;
             const int bytes = four ? (n + 1) / 2 : n;
-            if (!r.has(pos, uint64_t(bytes))) {
+            if (!r.contains(pos, uint64_t(bytes))) {
                 damaged = true;
                 return true;
             }
@@ -134,7 +134,7 @@ DecodeResult decodeBmp(const uint8_t* data, size_t size, const DecodeOptions& op
 {
     DecodeResult result;
     result.format = ImageFormat::Bmp;
-    const ByteReader r(data, size);
+    const base::ByteReader r(data, size);
     auto fail = [&](ImageError e, const char* why) {
         result.bitmap = Bitmap();
         result.error = e;
@@ -143,8 +143,8 @@ DecodeResult decodeBmp(const uint8_t* data, size_t size, const DecodeOptions& op
     };
     if (size < 26 || data[0] != 'B' || data[1] != 'M')
         return fail(ImageError::UnknownFormat, "no bitmap signature");
-    const uint32_t dataOffset = *r.le32(10);
-    const uint32_t hs = *r.le32(14);
+    const uint32_t dataOffset = *r.readLE32(10);
+    const uint32_t hs = *r.readLE32(14);
     int64_t width = 0, height = 0;
     int bits = 0;
     uint32_t compression = 0, coloursUsed = 0;
@@ -154,26 +154,26 @@ DecodeResult decodeBmp(const uint8_t* data, size_t size, const DecodeOptions& op
     bool topDown = false;
 
     if (hs == 12) {
-        width = *r.le16(18);
-        height = *r.le16(20);
-        bits = *r.le16(24);
+        width = *r.readLE16(18);
+        height = *r.readLE16(20);
+        bits = *r.readLE16(24);
         paletteEntrySize = 3;
-    } else if (hs >= 40 && hs <= 4096 && r.has(14, hs)) {
-        width = int32_t(*r.le32(18));
-        const int32_t h = int32_t(*r.le32(22));
+    } else if (hs >= 40 && hs <= 4096 && r.contains(14, hs)) {
+        width = int32_t(*r.readLE32(18));
+        const int32_t h = int32_t(*r.readLE32(22));
         topDown = h < 0;
         height = topDown ? -int64_t(h) : h;
-        bits = *r.le16(28);
-        compression = *r.le32(30);
-        const uint32_t xppm = *r.le32(38), yppm = *r.le32(42);
+        bits = *r.readLE16(28);
+        compression = *r.readLE32(30);
+        const uint32_t xppm = *r.readLE32(38), yppm = *r.readLE32(42);
         result.xDpi = int(std::lround(std::min<uint32_t>(xppm, 10000000u) * 0.0254));
         result.yDpi = int(std::lround(std::min<uint32_t>(yppm, 10000000u) * 0.0254));
-        coloursUsed = *r.le32(46);
+        coloursUsed = *r.readLE32(46);
         if (compression == 3 || compression == 6) {
             const uint64_t at = hs >= 52 ? 54 : 14 + uint64_t(hs);
-            if (!r.has(at, 12))
+            if (!r.contains(at, 12))
                 return fail(ImageError::Corrupt, "bit-field masks missing");
-            masks = {*r.le32(at), *r.le32(at + 4), *r.le32(at + 8)};
+            masks = {*r.readLE32(at), *r.readLE32(at + 4), *r.readLE32(at + 8)};
             if (hs == 40)
                 paletteAt += compression == 6 ? 16 : 12;
         }
@@ -200,7 +200,7 @@ DecodeResult decodeBmp(const uint8_t* data, size_t size, const DecodeOptions& op
         colours = coloursUsed == 0 || coloursUsed > uint32_t(maxColours) ? maxColours : int(coloursUsed);
         for (int i = 0; i < colours; ++i) {
             const uint64_t at = paletteAt + uint64_t(i) * uint64_t(paletteEntrySize);
-            if (!r.has(at, 3)) {
+            if (!r.contains(at, 3)) {
                 colours = std::max(i, 1);
                 break;
             }
@@ -248,7 +248,7 @@ DecodeResult decodeBmp(const uint8_t* data, size_t size, const DecodeOptions& op
                 return fail(ImageError::Aborted, "aborted");
             uint8_t* dst = bmp.scanLine(topDown ? fy : h - 1 - fy);
             const uint64_t at = dataOffset + uint64_t(fy) * stride;
-            if (!r.has(at, rowBytes)) {
+            if (!r.contains(at, rowBytes)) {
                 // Short file: the rows that are there stay, the rest is white.
                 std::memset(dst, 0xFF, size_t(w) * 3);
                 result.damaged = true;

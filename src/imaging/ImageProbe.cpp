@@ -1,6 +1,6 @@
 #include "imaging/ImageProbe.h"
 
-#include "imaging/ByteReader.h"
+#include "common/base/ByteReader.h"
 #include "imaging/TiffCodec.h"
 
 #include "common/base/Helpers.h"
@@ -28,9 +28,9 @@ bool isTgaExtension(const QString& ext)
     return false;
 }
 
-bool plausibleTga(const ByteReader& r)
+bool plausibleTga(const base::ByteReader& r)
 {
-    const auto cmapType = r.u8(1), type = r.u8(2), depth = r.u8(16);
+    const auto cmapType = r.read8(1), type = r.read8(2), depth = r.read8(16);
     if (!cmapType || !type || !depth || *cmapType > 1)
         return false;
     const int t = *type;
@@ -113,24 +113,24 @@ ImageInfo probeJpegSegments(ReadFn read)
     return info;
 }
 
-ImageInfo probePnm(const ByteReader& r)
+ImageInfo probePnm(const base::ByteReader& r)
 {
     ImageInfo info;
     info.format = ImageFormat::Pnm;
-    const int kind = *r.u8(1) - '0';
+    const int kind = *r.read8(1) - '0';
     size_t pos = 2;
     long values[3] = {0, 0, 0};
     const int needed = (kind == 1 || kind == 4) ? 2 : 3;
     for (int i = 0; i < needed; ++i) {
         // Skip white space and comments.
         for (;;) {
-            const auto c = r.u8(pos);
+            const auto c = r.read8(pos);
             if (!c) {
                 info.error = ImageError::Corrupt;
                 return info;
             }
             if (*c == '#') {
-                while (r.u8(pos) && *r.u8(pos) != '\n')
+                while (r.read8(pos) && *r.read8(pos) != '\n')
                     ++pos;
             } else if (*c == ' ' || *c == '\t' || *c == '\r' || *c == '\n') {
                 ++pos;
@@ -140,8 +140,8 @@ ImageInfo probePnm(const ByteReader& r)
         }
         long v = 0;
         int digits = 0;
-        while (r.u8(pos) && *r.u8(pos) >= '0' && *r.u8(pos) <= '9' && digits < 9) {
-            v = v * 10 + (*r.u8(pos) - '0');
+        while (r.read8(pos) && *r.read8(pos) >= '0' && *r.read8(pos) <= '9' && digits < 9) {
+            v = v * 10 + (*r.read8(pos) - '0');
             ++pos;
             ++digits;
         }
@@ -162,11 +162,11 @@ ImageInfo probePnm(const ByteReader& r)
     return finish(info);
 }
 
-ImageInfo probeIco(const ByteReader& r, ImageFormat format)
+ImageInfo probeIco(const base::ByteReader& r, ImageFormat format)
 {
     ImageInfo info;
     info.format = format;
-    const int count = r.le16(4).value_or(0);
+    const int count = r.readLE16(4).value_or(0);
     if (count == 0) {
         info.error = ImageError::Corrupt;
         return info;
@@ -174,13 +174,13 @@ ImageInfo probeIco(const ByteReader& r, ImageFormat format)
     int bestArea = -1;
     for (int i = 0; i < count && i < 256; ++i) {
         const uint64_t e = 6 + uint64_t(i) * 16;
-        if (!r.has(e, 16))
+        if (!r.contains(e, 16))
             break;
-        const int w = *r.u8(e) ? *r.u8(e) : 256;
-        const int h = *r.u8(e + 1) ? *r.u8(e + 1) : 256;
-        int bits = format == ImageFormat::Ico ? *r.le16(e + 6) : 0;
+        const int w = *r.read8(e) ? *r.read8(e) : 256;
+        const int h = *r.read8(e + 1) ? *r.read8(e + 1) : 256;
+        int bits = format == ImageFormat::Ico ? *r.readLE16(e + 6) : 0;
         if (bits == 0) {
-            const int colours = *r.u8(e + 2);
+            const int colours = *r.read8(e + 2);
             bits = colours == 0 ? 8 : colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
         }
         if (w * h > bestArea) {
@@ -245,14 +245,14 @@ ImageFormat detectFormat(const uint8_t* d, size_t n, const QString& extension)
     if (n >= 3 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6'
         && (d[2] == ' ' || d[2] == '\n' || d[2] == '\r' || d[2] == '\t' || d[2] == '#'))
         return ImageFormat::Pnm;
-    if (n >= 18 && isTgaExtension(extension) && plausibleTga(ByteReader(d, n)))
+    if (n >= 18 && isTgaExtension(extension) && plausibleTga(base::ByteReader(d, n)))
         return ImageFormat::Tga;
     return ImageFormat::Unknown;
 }
 
 ImageInfo probeBytes(const uint8_t* data, size_t size, const QString& extension)
 {
-    const ByteReader r(data, size);
+    const base::ByteReader r(data, size);
     ImageInfo info;
     info.format = detectFormat(data, size, extension);
     switch (info.format) {
@@ -261,34 +261,34 @@ ImageInfo probeBytes(const uint8_t* data, size_t size, const QString& extension)
         return info;
     case ImageFormat::Jpeg:
         return probeJpegSegments([&](uint64_t off, size_t count, uint8_t* out) {
-            if (!r.has(off, count))
+            if (!r.contains(off, count))
                 return false;
             std::memcpy(out, data + off, count);
             return true;
         });
     case ImageFormat::Png: {
-        if (!r.has(8, 18) || std::memcmp(data + 12, "IHDR", 4) != 0) {
+        if (!r.contains(8, 18) || std::memcmp(data + 12, "IHDR", 4) != 0) {
             info.error = ImageError::Corrupt;
             return info;
         }
-        info.width = int(std::min<uint32_t>(*r.be32(16), 0x7fffffff));
-        info.height = int(std::min<uint32_t>(*r.be32(20), 0x7fffffff));
-        info.bitsPerSample = *r.u8(24);
-        const int ct = *r.u8(25);
+        info.width = int(std::min<uint32_t>(*r.readBE32(16), 0x7fffffff));
+        info.height = int(std::min<uint32_t>(*r.readBE32(20), 0x7fffffff));
+        info.bitsPerSample = *r.read8(24);
+        const int ct = *r.read8(25);
         info.samplesPerPixel = ct == 2 ? 3 : ct == 4 ? 2 : ct == 6 ? 4 : 1;
         return finish(info);
     }
     case ImageFormat::Bmp: {
-        const uint32_t hs = r.le32(14).value_or(0);
+        const uint32_t hs = r.readLE32(14).value_or(0);
         if (hs == 12) {
-            info.width = r.le16(18).value_or(0);
-            info.height = r.le16(20).value_or(0);
-            info.bitsPerPixel = r.le16(24).value_or(0);
-        } else if (hs >= 40 && r.has(14, 40)) {
-            const int32_t w = int32_t(*r.le32(18)), h = int32_t(*r.le32(22));
+            info.width = r.readLE16(18).value_or(0);
+            info.height = r.readLE16(20).value_or(0);
+            info.bitsPerPixel = r.readLE16(24).value_or(0);
+        } else if (hs >= 40 && r.contains(14, 40)) {
+            const int32_t w = int32_t(*r.readLE32(18)), h = int32_t(*r.readLE32(22));
             info.width = w < 0 ? 0 : w;
             info.height = h == INT32_MIN ? 0 : (h < 0 ? -h : h);
-            info.bitsPerPixel = *r.le16(28);
+            info.bitsPerPixel = *r.readLE16(28);
         } else {
             info.error = ImageError::Corrupt;
             return info;
@@ -298,9 +298,9 @@ ImageInfo probeBytes(const uint8_t* data, size_t size, const QString& extension)
     case ImageFormat::Tiff:
         return probeTiff(data, size);
     case ImageFormat::Gif: {
-        info.width = r.le16(6).value_or(0);
-        info.height = r.le16(8).value_or(0);
-        info.bitsPerPixel = (r.u8(10).value_or(0) & 7) + 1;
+        info.width = r.readLE16(6).value_or(0);
+        info.height = r.readLE16(8).value_or(0);
+        info.bitsPerPixel = (r.read8(10).value_or(0) & 7) + 1;
         return finish(info);
     }
     case ImageFormat::Webp:
@@ -309,19 +309,19 @@ ImageInfo probeBytes(const uint8_t* data, size_t size, const QString& extension)
     case ImageFormat::Cur:
         return probeIco(r, info.format);
     case ImageFormat::Pcx: {
-        const int xmin = *r.le16(4), ymin = *r.le16(6), xmax = *r.le16(8), ymax = *r.le16(10);
+        const int xmin = *r.readLE16(4), ymin = *r.readLE16(6), xmax = *r.readLE16(8), ymax = *r.readLE16(10);
         info.width = xmax >= xmin ? xmax - xmin + 1 : 0;
         info.height = ymax >= ymin ? ymax - ymin + 1 : 0;
-        info.bitsPerSample = *r.u8(3);
-        info.samplesPerPixel = *r.u8(65);
+        info.bitsPerSample = *r.read8(3);
+        info.samplesPerPixel = *r.read8(65);
         return finish(info);
     }
     case ImageFormat::Pnm:
         return probePnm(r);
     case ImageFormat::Tga: {
-        info.width = *r.le16(12);
-        info.height = *r.le16(14);
-        info.bitsPerPixel = *r.u8(16);
+        info.width = *r.readLE16(12);
+        info.height = *r.readLE16(14);
+        info.bitsPerPixel = *r.read8(16);
         return finish(info);
     }
     }

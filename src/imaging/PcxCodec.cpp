@@ -1,6 +1,6 @@
 #include "imaging/PcxCodec.h"
 
-#include "imaging/ByteReader.h"
+#include "common/base/ByteReader.h"
 
 #include <cstring>
 #include <vector>
@@ -16,7 +16,7 @@ DecodeResult decodePcx(const uint8_t* data, size_t size, const DecodeOptions& op
 {
     DecodeResult result;
     result.format = ImageFormat::Pcx;
-    const ByteReader r(data, size);
+    const base::ByteReader r(data, size);
     auto fail = [&](ImageError e, const char* why) {
         result.bitmap = Bitmap();
         result.error = e;
@@ -26,14 +26,14 @@ DecodeResult decodePcx(const uint8_t* data, size_t size, const DecodeOptions& op
     if (size < kHeaderBytes || data[0] != 0x0A || data[2] != 1)
         return fail(ImageError::UnknownFormat, "no PCX header");
     const int bits = data[3];
-    const int xmin = *r.le16(4), ymin = *r.le16(6), xmax = *r.le16(8), ymax = *r.le16(10);
+    const int xmin = *r.readLE16(4), ymin = *r.readLE16(6), xmax = *r.readLE16(8), ymax = *r.readLE16(10);
     const int planes = data[65];
-    const int bytesPerLine = *r.le16(66);
+    const int bytesPerLine = *r.readLE16(66);
     if (xmax < xmin || ymax < ymin)
         return fail(ImageError::ZeroSize, "zero size");
     const int w = xmax - xmin + 1, h = ymax - ymin + 1;
-    result.xDpi = *r.le16(12);
-    result.yDpi = *r.le16(14);
+    result.xDpi = *r.readLE16(12);
+    result.yDpi = *r.readLE16(14);
     const bool mono = bits == 1 && planes == 1;
     const bool ega = bits == 1 && planes == 4;
     const bool indexed = bits == 8 && planes == 1;

@@ -1,6 +1,6 @@
 #include "imaging/PngCodec.h"
 
-#include "imaging/ByteReader.h"
+#include "common/base/ByteReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,16 +17,16 @@ constexpr quint64 kDeflateBestRatio = 1032;
 // Whether the image data chunks can hold the filtered rows the header claims.
 bool idatCanHold(const uint8_t* data, size_t size, quint64 width, quint64 height)
 {
-    const ByteReader r(data, size);
-    const auto depth = r.u8(24), colourType = r.u8(25);
+    const base::ByteReader r(data, size);
+    const auto depth = r.read8(24), colourType = r.read8(25);
     if (!depth || !colourType)
         return false;
     const int samples = *colourType == 2 ? 3 : *colourType == 4 ? 2 : *colourType == 6 ? 4 : 1;
     // Interlaced pictures have a few more filter bytes; the plain row count is the lower bound.
     const quint64 raw = height * (1 + (width * quint64(samples) * *depth + 7) / 8);
     quint64 idat = 0;
-    for (uint64_t pos = 8; r.has(pos, 8);) {
-        const uint64_t length = *r.be32(pos);
+    for (uint64_t pos = 8; r.contains(pos, 8);) {
+        const uint64_t length = *r.readBE32(pos);
         if (std::memcmp(data + pos + 4, "IDAT", 4) == 0)
             idat += std::min<uint64_t>(length, size - pos - 8);
         pos += 12 + length;

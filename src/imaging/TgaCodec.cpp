@@ -1,6 +1,6 @@
 #include "imaging/TgaCodec.h"
 
-#include "imaging/ByteReader.h"
+#include "common/base/ByteReader.h"
 
 #include <vector>
 
@@ -37,7 +37,7 @@ DecodeResult decodeTga(const uint8_t* data, size_t size, const DecodeOptions& op
 {
     DecodeResult result;
     result.format = ImageFormat::Tga;
-    const ByteReader r(data, size);
+    const base::ByteReader r(data, size);
     auto fail = [&](ImageError e, const char* why) {
         result.bitmap = Bitmap();
         result.error = e;
@@ -47,8 +47,8 @@ DecodeResult decodeTga(const uint8_t* data, size_t size, const DecodeOptions& op
     if (size < 18)
         return fail(ImageError::Corrupt, "header too short");
     const int idLength = data[0], mapType = data[1], type = data[2];
-    const int mapFirst = *r.le16(3), mapLength = *r.le16(5), mapBits = data[7];
-    const int w = *r.le16(12), h = *r.le16(14), bits = data[16], descriptor = data[17];
+    const int mapFirst = *r.readLE16(3), mapLength = *r.readLE16(5), mapBits = data[7];
+    const int w = *r.readLE16(12), h = *r.readLE16(14), bits = data[16], descriptor = data[17];
     const bool rle = type >= 9;
     const int base = rle ? type - 8 : type;
     if (base < 1 || base > 3 || mapType > 1)
@@ -68,7 +68,7 @@ DecodeResult decodeTga(const uint8_t* data, size_t size, const DecodeOptions& op
         const int entryBytes = (mapBits + 7) / 8;
         if (entryBytes < 2 || entryBytes > 4)
             return fail(ImageError::Unsupported, "unsupported palette depth");
-        if (!r.has(pos, uint64_t(mapLength) * uint64_t(entryBytes)))
+        if (!r.contains(pos, uint64_t(mapLength) * uint64_t(entryBytes)))
             return fail(ImageError::Corrupt, "palette missing");
         palette.resize(size_t(mapLength));
         for (int i = 0; i < mapLength; ++i)
@@ -104,7 +104,7 @@ DecodeResult decodeTga(const uint8_t* data, size_t size, const DecodeOptions& op
             bool have = true;
             if (rle) {
                 if (runLeft == 0) {
-                    const auto head = r.u8(pos);
+                    const auto head = r.read8(pos);
                     if (!head) {
                         have = false;
                     } else {
@@ -112,7 +112,7 @@ DecodeResult decodeTga(const uint8_t* data, size_t size, const DecodeOptions& op
                         runIsRepeat = (*head & 0x80) != 0;
                         runLeft = (*head & 0x7F) + 1;
                         if (runIsRepeat) {
-                            if (r.has(pos, uint64_t(pixelBytes))) {
+                            if (r.contains(pos, uint64_t(pixelBytes))) {
                                 std::copy(data + pos, data + pos + pixelBytes, pixel);
                                 pos += uint64_t(pixelBytes);
                             } else {
@@ -122,7 +122,7 @@ DecodeResult decodeTga(const uint8_t* data, size_t size, const DecodeOptions& op
                     }
                 }
                 if (have && !runIsRepeat) {
-                    if (r.has(pos, uint64_t(pixelBytes))) {
+                    if (r.contains(pos, uint64_t(pixelBytes))) {
                         std::copy(data + pos, data + pos + pixelBytes, pixel);
                         pos += uint64_t(pixelBytes);
                     } else {
@@ -131,7 +131,7 @@ DecodeResult decodeTga(const uint8_t* data, size_t size, const DecodeOptions& op
                 }
                 if (have)
                     --runLeft;
-            } else if (r.has(pos, uint64_t(pixelBytes))) {
+            } else if (r.contains(pos, uint64_t(pixelBytes))) {
                 std::copy(data + pos, data + pos + pixelBytes, pixel);
                 pos += uint64_t(pixelBytes);
             } else {

@@ -4,18 +4,20 @@
 #include <optional>
 #include <span>
 
-namespace kx::exif {
+namespace kx::base {
 
-// The one way to read numbers from untrusted EXIF bytes: every read is checked against the
-// size of the data, offsets are 64-bit so that offset + length never wraps, and the byte order
-// is applied with shifts. A read that does not fit returns nothing.
-class ExifByteReader {
+// The one way to read numbers from untrusted bytes (EXIF blocks, picture headers): every read is
+// checked against the size of the data, offsets are 64-bit so that offset + length never wraps,
+// and the byte order is applied with shifts. A read that does not fit returns nothing. read16 and
+// read32 follow the reader's byte order; the LE/BE reads ignore it (formats with a fixed order).
+class ByteReader {
 public:
-    ExifByteReader() = default;
-    ExifByteReader(const std::uint8_t* data, std::size_t size, bool bigEndian)
+    ByteReader() = default;
+    ByteReader(const std::uint8_t* data, std::size_t size, bool bigEndian = false)
         : data_(data), size_(size), bigEndian_(bigEndian) {}
 
     std::size_t size() const { return size_; }
+    const std::uint8_t* data() const { return data_; }
     bool bigEndian() const { return bigEndian_; }
     void setBigEndian(bool big) { bigEndian_ = big; }
 
@@ -32,23 +34,8 @@ public:
         return data_[offset];
     }
 
-    std::optional<std::uint16_t> read16(std::uint64_t offset) const
-    {
-        if (!contains(offset, 2))
-            return std::nullopt;
-        const std::uint8_t* p = data_ + offset;
-        return bigEndian_ ? std::uint16_t((p[0] << 8) | p[1]) : std::uint16_t((p[1] << 8) | p[0]);
-    }
-
-    std::optional<std::uint32_t> read32(std::uint64_t offset) const
-    {
-        if (!contains(offset, 4))
-            return std::nullopt;
-        const std::uint8_t* p = data_ + offset;
-        if (bigEndian_)
-            return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-        return (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
-    }
+    std::optional<std::uint16_t> read16(std::uint64_t offset) const { return fixed16(offset, bigEndian_); }
+    std::optional<std::uint32_t> read32(std::uint64_t offset) const { return fixed32(offset, bigEndian_); }
 
     std::optional<std::int16_t> readS16(std::uint64_t offset) const
     {
@@ -74,24 +61,39 @@ public:
         return std::span<const std::uint8_t>(data_ + offset, std::size_t(length));
     }
 
-    // Big-endian reads regardless of the current order (JPEG marker lengths).
-    std::optional<std::uint16_t> readBE16(std::uint64_t offset) const
+    // Reads in a fixed order regardless of the reader's (JPEG marker lengths, BMP headers ...).
+    std::optional<std::uint16_t> readBE16(std::uint64_t offset) const { return fixed16(offset, true); }
+    std::optional<std::uint16_t> readLE16(std::uint64_t offset) const { return fixed16(offset, false); }
+    std::optional<std::uint32_t> readBE32(std::uint64_t offset) const { return fixed32(offset, true); }
+    std::optional<std::uint32_t> readLE32(std::uint64_t offset) const { return fixed32(offset, false); }
+
+private:
+    std::optional<std::uint16_t> fixed16(std::uint64_t offset, bool big) const
     {
         if (!contains(offset, 2))
             return std::nullopt;
-        return std::uint16_t((data_[offset] << 8) | data_[offset + 1]);
+        const std::uint8_t* p = data_ + offset;
+        return big ? std::uint16_t((p[0] << 8) | p[1]) : std::uint16_t((p[1] << 8) | p[0]);
+    }
+    std::optional<std::uint32_t> fixed32(std::uint64_t offset, bool big) const
+    {
+        if (!contains(offset, 4))
+            return std::nullopt;
+        const std::uint8_t* p = data_ + offset;
+        if (big)
+            return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+        return (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
     }
 
-private:
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     bool bigEndian_ = false;
 };
 
 // Writes with the same checks; used by the code that edits a segment in place.
-class ExifByteWriter {
+class ByteWriter {
 public:
-    ExifByteWriter(std::uint8_t* data, std::size_t size, bool bigEndian)
+    ByteWriter(std::uint8_t* data, std::size_t size, bool bigEndian)
         : data_(data), size_(size), bigEndian_(bigEndian) {}
 
     bool contains(std::uint64_t offset, std::uint64_t length) const
@@ -140,4 +142,4 @@ private:
     bool bigEndian_;
 };
 
-} // namespace kx::exif
+} // namespace kx::base
