@@ -13,7 +13,7 @@
 
 namespace kx::exif {
 
-class ExifThumbnailMaker;  // picture decoding/encoding for RebuildThumbnail, supplied by the imaging side
+class IThumbnailEncoder;  // picture decoding/encoding for RebuildThumbnail, supplied by the imaging side
 
 // The EXIF engine: finds the EXIF APP1 segment of a JPEG file, keeps it in its buffer, decodes
 // it into the numbered item table (two value sets that alternate per full read) and answers the
@@ -150,7 +150,7 @@ public:
     // Why the last WriteExifSegment failed, for a person ("" after success): the system's text
     // (no space left, permission ...) or ours (read-only file, changed by another program).
     std::string LastWriteReason;
-    int RebuildThumbnail(const std::string& fileName, ExifThumbnailMaker& maker, bool loadFromFile,
+    int RebuildThumbnail(const std::string& fileName, IThumbnailEncoder& maker, bool loadFromFile,
                          bool resetOrientation);
 
     // A write group. While one is open, WriteExifSegment writes each new file completely beside

@@ -1,13 +1,13 @@
 // Replacing the embedded JPEG thumbnail (IFD1) by a new one made from the picture.
 #include "exif/ExifInfo.h"
-#include "exif/ExifThumbnailMaker.h"
+#include "exif/ThumbnailEncoder.h"
 #include "exif/ExifWriterSupport.h"
 
 #include <cstring>
 
 namespace kx::exif {
 
-int CExifInfo::RebuildThumbnail(const std::string& fileName, ExifThumbnailMaker& maker, bool loadFromFile,
+int CExifInfo::RebuildThumbnail(const std::string& fileName, IThumbnailEncoder& maker, bool loadFromFile,
                                 bool resetOrientation)
 {
     if (!IsJpegFileName(fileName))

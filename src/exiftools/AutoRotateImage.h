@@ -3,7 +3,7 @@
 // rebuilt EXIF thumbnail and Orientation 1 in the new file. The source is never changed.
 #include "common/batch/OverwritePolicy.h"
 #include "exiftools/ExifBatch.h"
-#include "exiftools/TExifThumbnailMaker.h"
+#include "exiftools/ImagingThumbnailEncoder.h"
 
 namespace kx::exif {
 class CExifInfo;
@@ -38,7 +38,7 @@ private:
     exif::CExifInfo& m_engine;
     Options m_options;
     common::TOverwritePolicy m_policy;
-    TExifThumbnailMaker m_thumbnails;
+    ImagingThumbnailEncoder m_thumbnails;
 };
 
 } // namespace kx::exiftools

@@ -1,7 +1,7 @@
 #pragma once
 // Replacing the embedded EXIF thumbnail of many pictures by one made from the picture.
 #include "exiftools/ExifBatch.h"
-#include "exiftools/TExifThumbnailMaker.h"
+#include "exiftools/ImagingThumbnailEncoder.h"
 
 namespace kx::exif {
 class CExifInfo;
@@ -22,7 +22,7 @@ public:
 
 private:
     exif::CExifInfo& m_engine;
-    TExifThumbnailMaker m_thumbnails;
+    ImagingThumbnailEncoder m_thumbnails;
 };
 
 } // namespace kx::exiftools

@@ -1,4 +1,4 @@
-#include "imaging/ThumbnailMaker.h"
+#include "imaging/GridThumbnail.h"
 
 #ifdef KX_IMAGING_WITH_EXIF
 #include "exif/ExifInfo.h"

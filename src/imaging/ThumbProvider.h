@@ -1,5 +1,5 @@
 #pragma once
-#include "imaging/ThumbnailMaker.h"
+#include "imaging/GridThumbnail.h"
 
 #include <QImage>
 #include <QObject>

@@ -2,7 +2,7 @@
 #include "ExifFixtures.h"
 
 #include "exif/ExifInfo.h"
-#include "exif/ExifThumbnailMaker.h"
+#include "exif/ThumbnailEncoder.h"
 #include "exif/ExifWriterSupport.h"
 
 #include <QDir>
@@ -470,7 +470,7 @@ TEST_F(ExifWriterFile, AnEngineDroppedWithFilesWaitingStillReplacesThem)
 
 namespace {
 
-class FixedThumbnail : public kx::exif::ExifThumbnailMaker {
+class FixedThumbnail : public kx::exif::IThumbnailEncoder {
 public:
     explicit FixedThumbnail(Bytes jpeg, int load = 0) : jpeg_(std::move(jpeg)), load_(load) {}
     int LoadPicture(const std::string&) override { return load_; }

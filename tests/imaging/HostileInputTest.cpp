@@ -5,7 +5,7 @@
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageProbe.h"
 #include "imaging/JpegCodec.h"
-#include "imaging/ThumbnailMaker.h"
+#include "imaging/GridThumbnail.h"
 
 #include <QDir>
 #include <QTemporaryDir>

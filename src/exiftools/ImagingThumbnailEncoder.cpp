@@ -1,4 +1,4 @@
-#include "exiftools/TExifThumbnailMaker.h"
+#include "exiftools/ImagingThumbnailEncoder.h"
 
 #include "exiftools/ExifBatch.h"
 #include "imaging/ImageCodecs.h"
@@ -8,7 +8,7 @@
 
 namespace kx::exiftools {
 
-int TExifThumbnailMaker::LoadPicture(const std::string& fileName)
+int ImagingThumbnailEncoder::LoadPicture(const std::string& fileName)
 {
     m_picture = imaging::Bitmap();
     const QString path = QtPath(fileName);
@@ -29,7 +29,7 @@ int TExifThumbnailMaker::LoadPicture(const std::string& fileName)
     return 0;
 }
 
-bool TExifThumbnailMaker::EncodeThumbnail(std::vector<std::uint8_t>& jpeg)
+bool ImagingThumbnailEncoder::EncodeThumbnail(std::vector<std::uint8_t>& jpeg)
 {
     jpeg.clear();
     if (m_picture.isNull())

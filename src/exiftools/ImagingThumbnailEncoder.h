@@ -1,12 +1,12 @@
 #pragma once
 // The picture side of the thumbnail rebuild over the imaging layer: loads a picture at the JPEG
 // scale the thumbnail needs, or takes a picture already in memory, and encodes the small JPEG.
-#include "exif/ExifThumbnailMaker.h"
+#include "exif/ThumbnailEncoder.h"
 #include "imaging/Bitmap.h"
 
 namespace kx::exiftools {
 
-class TExifThumbnailMaker : public exif::ExifThumbnailMaker {
+class ImagingThumbnailEncoder : public exif::IThumbnailEncoder {
 public:
     int jpegQuality = 95;
 

@@ -1,4 +1,4 @@
-#include "imaging/ThumbnailMaker.h"
+#include "imaging/GridThumbnail.h"
 
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageProbe.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What RebuildThumbnail needs from the picture side: load a picture and encode the small JPEG.
 // The engine stays free of pixel code; the program and the CLI supply an implementation over
-// the imaging layer (exiftools/TExifThumbnailMaker).
+// the imaging layer (exiftools/ImagingThumbnailEncoder).
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -10,9 +10,9 @@
 
 namespace kx::exif {
 
-class ExifThumbnailMaker {
+class IThumbnailEncoder {
 public:
-    virtual ~ExifThumbnailMaker() = default;
+    virtual ~IThumbnailEncoder() = default;
 
     // Loads the picture file as the held picture: 0 done; 1 unknown picture type; 2 the file
     // cannot be opened or decoded, or it has a zero width or height.
