@@ -1,7 +1,7 @@
 // The EXIF edit verbs as a user runs them: fill bytes never cost the camera's EXIF, a FIFO never
 // hangs a verb, Ctrl-C leaves no temporary file and reports what was done, a read-only picture is
 // refused with its reason, and a nearly full disk still takes every file.
-#include "ExifFixtures.h"
+#include "support/ExifFixtures.h"
 
 #include "common/base/AtomicReplace.h"
 #include "exif/ExifInfo.h"

@@ -1,6 +1,6 @@
 // Decoding single directory entries (GetEntryValue): every type, the rational modes, formats.
 #include "exif/ExifInfo.h"
-#include "TiffBuilder.h"
+#include "support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

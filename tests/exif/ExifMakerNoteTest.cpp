@@ -1,6 +1,6 @@
 // Maker notes: header forms, base corrections, byte-order switches and the decoded texts.
 #include "exif/ExifInfo.h"
-#include "TiffBuilder.h"
+#include "support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Finding and loading the EXIF segment, the quick queries and the Zoma record.
 #include "exif/ExifInfo.h"
-#include "TiffBuilder.h"
+#include "support/TiffBuilder.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>

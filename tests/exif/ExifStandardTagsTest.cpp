@@ -1,6 +1,6 @@
 // Standard tags of IFD0, IFD1 and the Exif sub-IFD: items, texts, defaults and cross-item rules.
 #include "exif/ExifInfo.h"
-#include "TiffBuilder.h"
+#include "support/TiffBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Every camera file of the corpus through the four segment rewrites: the compressed data and the
 // other segments stay byte-identical, and the reference reader sees the new values without new
 // warnings. Plus a writer killed at random points never leaves a damaged picture.
-#include "ExifFixtures.h"
+#include "support/ExifFixtures.h"
 #include "support/TestSupport.h"
 
 #include "common/batch/UnattendedBatchHost.h"

@@ -1,5 +1,5 @@
 // The batch engines of the EXIF tools: orientation, automatic rotation, own record, thumbnails.
-#include "ExifFixtures.h"
+#include "support/ExifFixtures.h"
 
 #include "common/batch/UnattendedBatchHost.h"
 #include "exif/ExifInfo.h"

@@ -1,7 +1,7 @@
 // What no edit may ever do to a picture: lose the camera's EXIF to fill bytes, take in a side file
 // that holds no EXIF, mix two versions of a file, leave a half-made output, overwrite a read-only
 // file, replace a link, or give up on a disk that has room for one file at a time.
-#include "ExifFixtures.h"
+#include "support/ExifFixtures.h"
 
 #include "common/base/AtomicReplace.h"
 #include "common/batch/UnattendedBatchHost.h"

@@ -1,4 +1,4 @@
-#include "TestImages.h"
+#include "support/TestImages.h"
 
 #include "common/base/Helpers.h"
 #include "imaging/AtomicFile.h"

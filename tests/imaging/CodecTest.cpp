@@ -1,4 +1,4 @@
-#include "TestImages.h"
+#include "support/TestImages.h"
 #include "support/TestSupport.h"
 
 #include "imaging/ImageCodecs.h"

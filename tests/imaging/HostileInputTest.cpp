@@ -1,6 +1,6 @@
 // Files built to hurt: headers claiming far more pixels than the file holds, picture names on
 // FIFOs and devices, JPEGs made of nothing but segments.
-#include "TestImages.h"
+#include "support/TestImages.h"
 
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageProbe.h"

@@ -1,4 +1,4 @@
-#include "TestImages.h"
+#include "support/TestImages.h"
 
 #include "imaging/ImageView.h"
 #include "imaging/ShadeOutsideSelection.h"

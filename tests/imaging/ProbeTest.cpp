@@ -1,4 +1,4 @@
-#include "TestImages.h"
+#include "support/TestImages.h"
 
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageProbe.h"

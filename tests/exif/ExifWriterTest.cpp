@@ -1,5 +1,5 @@
 // The EXIF writer: template, in-place edits, the own record, the file rewrite and the thumbnail.
-#include "ExifFixtures.h"
+#include "support/ExifFixtures.h"
 
 #include "exif/ExifInfo.h"
 #include "exif/ThumbnailEncoder.h"

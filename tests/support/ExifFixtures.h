@@ -1,5 +1,7 @@
 #pragma once
 // Small EXIF segments and JPEG files built byte by byte, so each test shows the layout it needs.
+#include "support/TiffBuilder.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -9,14 +11,8 @@
 
 namespace kx::test {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct TiffEntry {
-    std::uint16_t tag = 0;
-    std::uint16_t type = 0;
-    std::uint32_t count = 0;
-    Bytes value;  // the value bytes in the file's byte order (inline when 4 bytes or fewer)
-};
+// Entries are TiffBuilder's TiffEntry: the value bytes in the file's byte order, stored inline
+// when 4 bytes or fewer.
 
 class TiffValues {
 public:

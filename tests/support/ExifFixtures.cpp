@@ -1,4 +1,4 @@
-#include "ExifFixtures.h"
+#include "support/ExifFixtures.h"
 
 #include "imaging/JpegCodec.h"
 

@@ -1,5 +1,5 @@
 // Runs the built kaleidopix-cli exif on a generated file and on a missing one.
-#include "TiffBuilder.h"
+#include "support/TiffBuilder.h"
 #include "cli/ExifReport.h"
 #include "exif/ExifInfo.h"
 #include "support/TestSupport.h"

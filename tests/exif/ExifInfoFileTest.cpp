@@ -1,5 +1,5 @@
 // EXIF info side files: format, result codes and the byte-exact round trip.
-#include "ExifFixtures.h"
+#include "support/ExifFixtures.h"
 
 #include "exif/ExifInfo.h"
 #include "exif/ExifInfoFile.h"
