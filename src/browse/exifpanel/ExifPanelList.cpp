@@ -53,7 +53,8 @@ TExifPanelList::TExifPanelList(QWidget* parent) : QListWidget(parent)
     m_header = new QHeaderView(Qt::Horizontal, this);
     m_header->setModel(headerModel);
     m_header->setSectionsClickable(false);
-    m_header->setStretchLastSection(false);
+    // The values take whatever room the side bar gives the list.
+    m_header->setStretchLastSection(true);
     m_header->resizeSection(0, 65);
     m_header->resizeSection(1, 120);
     connect(m_header, &QHeaderView::sectionResized, this, [this] {
