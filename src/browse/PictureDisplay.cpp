@@ -225,6 +225,15 @@ TPictureDisplay::Decoded TPictureDisplay::waitFor(QFuture<Decoded>& future,
 
 void TPictureDisplay::ClearPicture()
 {
+    clearFacts();
+#if KX_HAVE_EXIF_ENGINE
+    if (auto& engine = Objects().ExifInfo)
+        engine->ReadExifInfo(std::string());
+#endif
+}
+
+void TPictureDisplay::clearFacts()
+{
     Loaded = false;
     InfoValid = false;
     FileName.clear();
@@ -236,10 +245,6 @@ void TPictureDisplay::ClearPicture()
     FileWidth = FileHeight = BitmapWidth = BitmapHeight = 0;
     FileSize = 0;
     bitmaps_[CurrentIO - 1] = kx::imaging::Bitmap();
-#if KX_HAVE_EXIF_ENGINE
-    if (auto& engine = Objects().ExifInfo)
-        engine->ReadExifInfo(std::string());
-#endif
 }
 
 int TPictureDisplay::LoadPicture(const QString& requested)
@@ -267,8 +272,9 @@ int TPictureDisplay::LoadPicture(const QString& requested)
         bool& flag;
         ~LoadingGuard() { flag = false; }
     } guard{loading_};
-    // 3.
-    ClearPicture();
+    // 3. The record is not emptied first: each read switches the engine's value sets, and the
+    // panel compares this picture with the one shown before, not with an empty record.
+    clearFacts();
     readExif(path);
     // 4. The preloaded picture.
     if (!deferredPreload_.isEmpty() && deferredPreload_.compare(path, Qt::CaseInsensitive) == 0)

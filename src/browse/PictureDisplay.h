@@ -164,6 +164,8 @@ private:
     struct Decoded;
     bool scalePassesZoomTest(int scale, int bitmapW, int bitmapH) const;
     void readExif(const QString& path);
+    // ClearPicture without touching the EXIF record.
+    void clearFacts();
     void reloadAtFullScale();
     void turnUpright();
     void takePreload();
