@@ -4,6 +4,7 @@
 #include "app/ProgramValues.h"
 #include "app/SettingsMigration.h"
 #include "browse/FrmMain.h"
+#include "browse/ProgramHints.h"
 #include "browse/ProgramObjects.h"
 #include "common/PathText.h"
 #include "platform/PrivateTempFolder.h"
@@ -133,6 +134,7 @@ void TProgramStart::CreateWindows()
 
 void TProgramStart::PrepareMainWindow()
 {
+    new kx::browse::TProgramHints(app_.get());
     frmMain_->PrepareAtStart();
     if (auto& display = kx::browse::Objects().PictureDisplay)
         display->EnterWindowedState();

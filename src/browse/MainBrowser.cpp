@@ -2,6 +2,7 @@
 
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
+#include "browse/FrmKaleidopixHelp.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
 #include "browse/PictureDisplay.h"
@@ -10,6 +11,7 @@
 #include "common/PathText.h"
 #include "imaging/ImageView.h"
 #include "imaging/ThumbGrid.h"
+#include "platform/TrashService.h"
 
 #if KX_HAVE_EXIF_PANEL
 #include "browse/exifpanel/ExifPanelList.h"
@@ -22,6 +24,7 @@
 #include "common/ui/FolderIconProvider.h"
 #include "common/ui/FrmSelectPathForm.h"
 #include "common/ui/KLX_DataModule.h"
+#include "common/ui/OpenImageDialog.h"
 #endif
 
 #include <QApplication>
@@ -34,6 +37,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFileSystemWatcher>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -104,6 +108,10 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
                                        : QStringLiteral("确实要把这 %1 个文件放入回收站吗?").arg(files.size());
         return QMessageBox::question(&w_, QStringLiteral("确认文件删除"), text) == QMessageBox::Yes;
     };
+    ConfirmFolderDelete = [this](const QString& folder) {
+        return QMessageBox::question(&w_, QStringLiteral("确认文件夹删除"),
+                                     QStringLiteral("确实要把文件夹 \"%1\" 放入回收站吗?").arg(folder)) == QMessageBox::Yes;
+    };
 
     buildPanes();
     buildStatusBar();
@@ -124,6 +132,12 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
     idle_->setSingleShot(true);
     idle_->setInterval(0);
     connect(idle_, &QTimer::timeout, this, &TMainBrowser::Idle);
+    // The view area changes with the window, the splitters and the side bar: the zoom mode is
+    // applied again once the layout has settled.
+    refit_ = new QTimer(this);
+    refit_->setSingleShot(true);
+    refit_->setInterval(0);
+    connect(refit_, &QTimer::timeout, this, &TMainBrowser::refitPicture);
 
     // Queued: the request finishes (and its file to select is in place) before the listing runs.
     connect(&w_, &TFrmMain::navigateRequested, this, &TMainBrowser::GoToFolder, Qt::QueuedConnection);
@@ -134,6 +148,7 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
 TMainBrowser::~TMainBrowser()
 {
     qApp->removeEventFilter(this);
+    // Everything wireObjects put into the objects points at this window: none of it may outlive it.
     if (display_) {
         display_->View = nullptr;
         display_->StatusSink = nullptr;
@@ -142,6 +157,7 @@ TMainBrowser::~TMainBrowser()
         display_->SelectedCountFn = [] { return 0; };
         display_->ExifRefresh = nullptr;
         display_->AddToBasket = nullptr;
+        display_->WarningBox = nullptr;
         display_->Meter = nullptr;
     }
     if (fileList_) {
@@ -150,6 +166,8 @@ TMainBrowser::~TMainBrowser()
         fileList_->SelectionEventsOn = nullptr;
         fileList_->ShowSelected = nullptr;
         fileList_->ClearPicture = nullptr;
+        fileList_->AddShownToBasket = nullptr;
+        fileList_->FileListPaneWidth = nullptr;
     }
     if (basket_) {
         basket_->Grid = nullptr;
@@ -157,6 +175,12 @@ TMainBrowser::~TMainBrowser()
         basket_->OpenGroup = nullptr;
         basket_->OpenFileRequest = nullptr;
     }
+#if KX_HAVE_EXIF_PANEL
+    if (auto& model = Objects().ExifPanel; model && model->MainList == ExifList)
+        model->MainList = nullptr;
+    if (ExifList)
+        ExifList->SetModel(nullptr);
+#endif
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,10 +376,8 @@ void TMainBrowser::buildToolBar()
     bar->addSeparator();
     auto* zoom = button("SpeedButton_Zoom", QStringLiteral("缩放"),
                         QStringLiteral("设定缩放方式或手工放大/缩小正在查看的图片"), [this] {
-                            if (shiftHeld())
-                                display_->ZoomOut();
-                            else
-                                display_->ZoomIn();
+                            const bool out = shiftHeld();
+                            pictureOperation([this, out] { out ? display_->ZoomOut() : display_->ZoomIn(); });
                         });
     popupZoom_ = new QMenu(&w_);
     popupZoom_->setObjectName(QStringLiteral("PopupMenu_Zoom"));
@@ -382,7 +404,8 @@ void TMainBrowser::addZoomItems(QMenu* menu)
                                QStringLiteral("适合宽度"), QStringLiteral("充满窗口")};
     auto* group = new QActionGroup(menu);
     for (int m = 0; m < modes.size(); ++m) {
-        QAction* a = action(menu, QStringLiteral("MenuItem_Zoom_%1").arg(m), modes[m], [this, m] { display_->SetZoomMode(m); });
+        QAction* a = action(menu, QStringLiteral("MenuItem_Zoom_%1").arg(m), modes[m],
+                            [this, m] { pictureOperation([this, m] { display_->SetZoomMode(m); }); });
         a->setCheckable(true);
         a->setActionGroup(group);
         a->setData(m);
@@ -392,7 +415,7 @@ void TMainBrowser::addZoomItems(QMenu* menu)
     auto* pgroup = new QActionGroup(percent);
     for (int p : {10, 25, 50, 75, 100, 125, 150, 175, 200, 250, 300}) {
         QAction* a = action(percent, QStringLiteral("MenuItem_Zoom_P%1").arg(p), QStringLiteral("%1%").arg(p, 3),
-                            [this, p] { display_->SetZoomMode(TPictureDisplay::Percentage, p); });
+                            [this, p] { pictureOperation([this, p] { display_->SetZoomMode(TPictureDisplay::Percentage, p); }); });
         a->setCheckable(true);
         a->setActionGroup(pgroup);
         a->setData(p);
@@ -422,6 +445,9 @@ void TMainBrowser::buildMenus()
 {
     QMenuBar* bar = w_.menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("文件"));
+    QAction* open = action(file, "MenuItem_File_OpenPicture", QStringLiteral("打开图片 ..."), [this] { OpenPicture(); });
+    open->setShortcut(QKeySequence::Open);
+    file->addSeparator();
     disabledAction(file, "MenuItem_File_ExportPicture", QStringLiteral("数码冲印导出 ..."));
     disabledAction(file, "MenuItem_File_VideoExport", QStringLiteral("影像制作导出 ..."));
     disabledAction(file, "MenuItem_File_ZJZExport", QStringLiteral("证件照冲印导出 ..."));
@@ -518,10 +544,14 @@ void TMainBrowser::buildPopupMenus()
             Warning(QStringLiteral("请先选定路径!"), QStringLiteral("错误"));
             return;
         }
-        if (QMessageBox::question(&w_, QStringLiteral("确认文件夹删除"),
-                                  QStringLiteral("确实要把文件夹 \"%1\" 放入回收站吗?").arg(rightClickedFolder_)) ==
-            QMessageBox::Yes)
-            QFile::moveToTrash(rightClickedFolder_);
+        if (!ConfirmFolderDelete(rightClickedFolder_))
+            return;
+        w_.SetBusy(true);
+        const kx::platform::TrashResult trashed = kx::platform::MoveToTrash(rightClickedFolder_);
+        if (!trashed.ok)
+            Warning(trashed.error, QStringLiteral("错误"));
+        w_.SetBusy(false);
+        EndBusy();
     });
     action(popupDir_, "PopupMenu_Dir_Properties", QStringLiteral("属　性"), [this] {
         if (rightClickedFolder_.isEmpty()) {
@@ -543,6 +573,10 @@ void TMainBrowser::buildPopupMenus()
         QApplication::clipboard()->setMimeData(data);
     });
     action(popupDir_, "PopupMenu_Dir_Rename", QStringLiteral("重命名"), [this] {
+        if (rightClickedFolder_.isEmpty()) {
+            Warning(QStringLiteral("请先选定路径!"), QStringLiteral("错误"));
+            return;
+        }
         const QModelIndex index = TreeModel->index(rightClickedFolder_);
         if (index.isValid())
             editTreeLabel(index);
@@ -589,8 +623,12 @@ void TMainBrowser::buildPopupMenus()
     QMenu* dc = popupFileList_->addMenu(QStringLiteral("鼠标双击功能选择"));
     QAction* dc0 = action(dc, "PopupMenu_FileList_DC0", QStringLiteral("全屏/窗口模式切换"), [this] { fileList_->SetDCFunc(0); });
     QAction* dc1 = action(dc, "PopupMenu_FileList_DC1", QStringLiteral("将单个文件记录到收集篮"), [this] { fileList_->SetDCFunc(1); });
-    dc0->setCheckable(true);
-    dc1->setCheckable(true);
+    auto* dcListGroup = new QActionGroup(dc);
+    dcListGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction* a : {dc0, dc1}) {
+        a->setCheckable(true);
+        a->setActionGroup(dcListGroup);
+    }
     QMenu* other = popupFileList_->addMenu(QStringLiteral("其它选项"));
     QAction* multi = action(other, "PopupMenu_FileList_MultiLine", QStringLiteral("多行显示缩略图"), [this] {
         fileList_->SetMultiLine(!fileList_->MultiLine);
@@ -637,19 +675,13 @@ void TMainBrowser::buildPopupMenus()
     disabledAction(popupImage_, "PopupMenu_Image_FullScreen", QStringLiteral("全屏浏览      &F"));
     disabledAction(popupImage_, "PopupMenu_Image_Slide", QStringLiteral("幻灯浏览      &S"));
     QMenu* rotate = popupImage_->addMenu(QStringLiteral("旋　　转"));
-    action(rotate, "PopupMenu_Image_RotateCW", QStringLiteral("顺时针旋转"), [this] {
-        w_.SetReady(false);
-        display_->RotateView(true);
-        w_.SetReady(true);
-    });
-    action(rotate, "PopupMenu_Image_RotateCCW", QStringLiteral("逆时针旋转"), [this] {
-        w_.SetReady(false);
-        display_->RotateView(false);
-        w_.SetReady(true);
-    });
+    action(rotate, "PopupMenu_Image_RotateCW", QStringLiteral("顺时针旋转"),
+           [this] { pictureOperation([this] { display_->RotateView(true); }); });
+    action(rotate, "PopupMenu_Image_RotateCCW", QStringLiteral("逆时针旋转"),
+           [this] { pictureOperation([this] { display_->RotateView(false); }); });
     QMenu* zoom = popupImage_->addMenu(QStringLiteral("缩　　放"));
-    action(zoom, "PopupMenu_Image_ZoomIn", QStringLiteral("放　　大"), [this] { display_->ZoomIn(); });
-    action(zoom, "PopupMenu_Image_ZoomOut", QStringLiteral("缩　　小"), [this] { display_->ZoomOut(); });
+    action(zoom, "PopupMenu_Image_ZoomIn", QStringLiteral("放　　大"), [this] { pictureOperation([this] { display_->ZoomIn(); }); });
+    action(zoom, "PopupMenu_Image_ZoomOut", QStringLiteral("缩　　小"), [this] { pictureOperation([this] { display_->ZoomOut(); }); });
     zoom->addSeparator();
     addZoomItems(zoom);
     QMenu* fileOps = popupImage_->addMenu(QStringLiteral("文件操作"));
@@ -661,9 +693,11 @@ void TMainBrowser::buildPopupMenus()
     QList<QAction*> dcItems;
     const QStringList dcCaptions = {QStringLiteral("全屏/窗口模式切换"), QStringLiteral("将单个文件加入到收集篮"),
                                     QStringLiteral("旋转图片&&将图片加入到收集篮")};
+    auto* dcGroup = new QActionGroup(idc);  // one of the three
     for (int i = 0; i < 3; ++i) {
         QAction* a = action(idc, QStringLiteral("PopupMenu_Image_DC%1").arg(i), dcCaptions[i], [this, i] { display_->SetDCFunc(i); });
         a->setCheckable(true);
+        a->setActionGroup(dcGroup);
         dcItems << a;
     }
     QMenu* dcRotate = popupImage_->addMenu(QStringLiteral("双击旋转图片"));
@@ -805,10 +839,7 @@ void TMainBrowser::wireObjects()
     }
 #endif
     connect(SingleView, &kx::imaging::ImageView::doubleClicked, this, [this](const QPoint& pos) {
-        w_.SetReady(false);
-        display_->DoubleClick(pos, SingleView->viewport()->size());
-        w_.SetReady(true);
-        EndBusy();
+        pictureOperation([this, pos] { display_->DoubleClick(pos, SingleView->viewport()->size()); });
     });
 
     TFileListDisplay& f = *fileList_;
@@ -832,7 +863,12 @@ void TMainBrowser::wireObjects()
     connect(ShellList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { fileList_->DoubleClick(); });
     connect(ShellList, &QListWidget::itemSelectionChanged, this, &TMainBrowser::nameListSelectionChanged);
     connect(ShellList, &TShellList::folderListed, this, &TMainBrowser::FolderListed);
-    connect(ShellList, &TShellList::editingChanged, this, [this](bool on) { w_.SetEditingLabel(on); });
+    connect(ShellList, &TShellList::editingChanged, this, [this](bool on) {
+        w_.SetEditingLabel(on);
+        // A folder change held back during the edit is served once the editor has gone.
+        if (!on)
+            QTimer::singleShot(0, this, &TMainBrowser::EndBusy);
+    });
     connect(ShellList, &TShellList::renameFailed, this,
             [this](const QString& text) { Warning(text, QStringLiteral("错误")); });
 
@@ -841,7 +877,7 @@ void TMainBrowser::wireObjects()
     b.SetCaption = [this](const QString& caption) { GroupBar->setItemText(1, caption); };
     b.OpenGroup = [this] { GroupBar->setCurrentIndex(1); };
     b.OpenFileRequest = [this](const QString& path) { w_.OpenFileRequest(path); };
-    BasketGrid->setHintProvider([this](int index) { return basket_->HintText(index); });
+    BasketGrid->setHintProvider([this](int index) { return basket_->HintText(index); }, false);
     BasketGrid->setHintsEnabled(b.DispHint);
     BasketGrid->setThumbSizeIndex(b.ThumbSize);
     connect(BasketGrid, &kx::imaging::ThumbGrid::selectionChanged, this,
@@ -935,6 +971,7 @@ void TMainBrowser::treeLabelEdited()
     const QModelIndex index = ShellTree->currentIndex();
     if (index.isValid())
         EnterFolder(TreeModel->filePath(index));
+    EndBusy();
 }
 
 void TMainBrowser::RememberRecent(const QString& folder)
@@ -1046,6 +1083,8 @@ void TMainBrowser::ServeFolderChange()
         fileList_->RefreshPending = true;
         return;
     }
+    // Showing the kept selection ends with a check for pending changes: this one is served.
+    fileList_->RefreshPending = false;
     fileList_->RefreshKeepingSelection();
     updateStatusCounts();
 }
@@ -1097,6 +1136,8 @@ void TMainBrowser::ShowSelected(bool force)
         display_->PreloadRequested = false;
     } while (reshow_);
     showing_ = false;
+    // A folder change that came while the picture loaded is served now.
+    EndBusy();
 }
 
 void TMainBrowser::selectAndShow(int index, bool force)
@@ -1214,16 +1255,25 @@ void TMainBrowser::DeleteSelected(bool fromBasket, bool permanent)
     }
     w_.SetBusy(true);
     if (ConfirmDelete(files, permanent)) {
+        // A file that could not go stays where it was, and the user is told which and why.
+        QStringList failures;
 #if KX_HAVE_DATA_MODULE
         kx::common::TFileOperation op;
         op.options = permanent ? kx::common::TFileOperation::FilesOnly : kx::common::TFileOperation::kDeleteOptions;
         op.Delete(files);
-        if (!op.LastError().isEmpty())
-            Warning(op.LastError(), QStringLiteral("错误"));
+        failures = op.Errors();
 #else
-        for (const QString& f : files)
-            permanent ? QFile::remove(f) : QFile::moveToTrash(f);
+        for (const QString& f : files) {
+            if (permanent) {
+                if (!QFile::remove(f))
+                    failures << QStringLiteral("无法删除文件: ") + f;
+            } else if (const kx::platform::TrashResult trashed = kx::platform::MoveToTrash(f); !trashed.ok) {
+                failures << trashed.error;
+            }
+        }
 #endif
+        if (!failures.isEmpty())
+            Warning(failures.join(QLatin1Char('\n')), QStringLiteral("错误"));
         if (fromBasket)
             basket_->RemoveMissing();
     }
@@ -1293,7 +1343,12 @@ int TMainBrowser::ScanCodeOf(int key, bool keypad)
     case Qt::Key_E: return 18;
     case Qt::Key_Slash: return 53;
     case Qt::Key_F1: return 59;
+    case Qt::Key_F2: return 60;
     case Qt::Key_Delete: return 83;
+    // The main keyboard's plus (on the equals key) and minus zoom like the keypad's.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return 78;
+    case Qt::Key_Minus: return 74;
     default: break;
     }
     if (!keypad)
@@ -1301,8 +1356,6 @@ int TMainBrowser::ScanCodeOf(int key, bool keypad)
     // The keypad's keys share their scan codes with the navigation keys.
     switch (key) {
     case Qt::Key_Asterisk: return 55;
-    case Qt::Key_Minus: return 74;
-    case Qt::Key_Plus: return 78;
     case Qt::Key_7: return 71;
     case Qt::Key_8: return 72;
     case Qt::Key_9: return 73;
@@ -1371,24 +1424,29 @@ bool TMainBrowser::DispatchKey(int code, bool shift)
         return true;
     case 30:
         if (d.Loaded)
-            d.SetZoomMode(d.Zoom != TPictureDisplay::FitWindow ? TPictureDisplay::FitWindow : TPictureDisplay::ActualSize);
+            pictureOperation([&d] {
+                d.SetZoomMode(d.Zoom != TPictureDisplay::FitWindow ? TPictureDisplay::FitWindow : TPictureDisplay::ActualSize);
+            });
         return true;
     case 18:
         return false;
     case 53:
-        d.SetZoomMode(TPictureDisplay::FitWindow);
+        pictureOperation([&d] { d.SetZoomMode(TPictureDisplay::FitWindow); });
         return true;
     case 55:
-        d.SetZoomMode(TPictureDisplay::ActualSize);
+        pictureOperation([&d] { d.SetZoomMode(TPictureDisplay::ActualSize); });
         return true;
     case 74:
-        d.ZoomOut();
+        pictureOperation([&d] { d.ZoomOut(); });
         return true;
     case 78:
-        d.ZoomIn();
+        pictureOperation([&d] { d.ZoomIn(); });
         return true;
     case 59:
         ShowHelp();
+        return true;
+    case 60:
+        RenameSelected(shift);
         return true;
     case 83:
         if (ShellTree->hasFocus()) {
@@ -1416,10 +1474,14 @@ void TMainBrowser::Idle()
     } else if (wheelDelta_) {
         const QRect pane(SingleView->mapToGlobal(QPoint(0, 0)), SingleView->size());
         if (pane.contains(wheelPos_)) {
-            if (wheelDelta_ < 0)
-                display_->MWZoom ? display_->ZoomIn() : NextPicture();
-            else
-                display_->MWZoom ? display_->ZoomOut() : PreviousPicture();
+            if (display_->MWZoom) {
+                const bool in = wheelDelta_ < 0;
+                pictureOperation([this, in] { in ? display_->ZoomIn() : display_->ZoomOut(); });
+            } else if (wheelDelta_ < 0) {
+                NextPicture();
+            } else {
+                PreviousPicture();
+            }
         }
     }
     wheelDelta_ = 0;
@@ -1458,7 +1520,41 @@ bool TMainBrowser::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::Resize && watched == &w_)
         SaveWindowSize();
+    if (event->type() == QEvent::Resize && watched == SingleView)
+        refit_->start();
     return false;
+}
+
+void TMainBrowser::pictureOperation(const std::function<void()>& operation)
+{
+    w_.SetReady(false);
+    operation();
+    w_.SetReady(true);
+    EndBusy();
+    if (pendingKey_)
+        idle_->start();
+}
+
+void TMainBrowser::refitPicture()
+{
+    if (display_->SlideShowRunning || display_->FullScreen || !display_->Loaded)
+        return;
+    if (!w_.Ready() || showing_ || display_->Loading()) {
+        refit_->start(20);  // after the running picture operation
+        return;
+    }
+    pictureOperation([this] {
+        // A larger view may want the picture decoded at a larger scale; the shown picture
+        // otherwise stays as it is (turned, zoomed by hand) and only the zoom mode is applied.
+        const int index = ShellList->SelectedIndex();
+        if (index >= 0 && ShellList->FullPath(index).compare(display_->FileName, Qt::CaseInsensitive) == 0 &&
+            display_->LoadPicture(display_->FileName) != TPictureDisplay::Unchanged) {
+            display_->ShowPicture();
+            return;
+        }
+        display_->ApplyZoomMode();
+        display_->UpdateStatus();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1502,7 +1598,6 @@ void TMainBrowser::LoadLayout()
         const int panel = std::max(bar0 - 4, 100);
         const int value = reg->ReadInteger(section, QStringLiteral("ExifValueWidth"), panel - name);
         ExifList->SetColumnWidths(std::min(name, panel - 15), std::min(value, panel - 15));
-        ExifList->SetItemHeight(workArea().width() * 6 / 800 + QFontMetrics(ExifList->font()).height());
         connect(ExifList, &TExifPanelList::columnWidthsChanged, this, [this](int t, int v) {
             if (!kx::app::Program().AppActive || !w_.isVisible())
                 return;
@@ -1513,8 +1608,11 @@ void TMainBrowser::LoadLayout()
         });
     }
 #endif
-    if (workArea().width() > 1024)
-        LoadIndicator->setContentsMargins(4, 4, 4, 4);
+    ApplyScreenWidth(workArea().width());
+#if KX_HAVE_EXIF_PANEL
+    if (ExifList)  // after the font, whose height it takes
+        ExifList->SetItemHeight(workArea().width() * 6 / 800 + QFontMetrics(ExifList->font()).height());
+#endif
     Thumbnails->setThumbSizeIndex(fileList_->ThumbSizeIndex);
     display_->ApplyScrollBars();
     basket_->ApplyCellSizes();
@@ -1537,8 +1635,7 @@ void TMainBrowser::SaveWindowSize()
         reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("MainHeight"), std::min(w_.height(), work.height()));
     }
     fileList_->UpdateColumns();
-    if (!display_->SlideShowRunning && !display_->FullScreen && !showing_)
-        QTimer::singleShot(0, this, [this] { ShowSelected(false); });
+    // The picture is fitted again through the view's own resize (refitPicture).
 }
 
 void TMainBrowser::SaveSplitters()
@@ -1557,16 +1654,26 @@ void TMainBrowser::SaveSplitters()
 
 void TMainBrowser::ShowAbout()
 {
-    // No home page is known for this build, so the window offers none.
+    // The home page is offered only when the build names one.
+    const QString homePage = ProgramHomePage();
     QDialog dlg(&w_);
     dlg.setObjectName(QStringLiteral("FrmAbout"));
     dlg.setWindowTitle(QStringLiteral("关于Zoma数码照片浏览器"));
     auto* layout = new QVBoxLayout(&dlg);
     layout->addWidget(new QLabel(QStringLiteral("Zoma数码照片浏览器"), &dlg));
     layout->addWidget(new QLabel(QStringLiteral("ver 5.8"), &dlg));
+    if (!homePage.isEmpty()) {
+        auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(homePage.toHtmlEscaped()), &dlg);
+        link->setOpenExternalLinks(true);
+        layout->addWidget(link);
+    }
     auto* buttons = new QDialogButtonBox(&dlg);
     QPushButton* ok = buttons->addButton(QStringLiteral("确　定"), QDialogButtonBox::AcceptRole);
     connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+    if (!homePage.isEmpty()) {
+        QPushButton* visit = buttons->addButton(QStringLiteral("访问主页"), QDialogButtonBox::ActionRole);
+        connect(visit, &QPushButton::clicked, &dlg, [homePage] { QDesktopServices::openUrl(QUrl::fromUserInput(homePage)); });
+    }
     layout->addWidget(buttons);
     dlg.exec();
 }
@@ -1575,7 +1682,7 @@ QString TMainBrowser::HelpFilePath()
 {
     const QString exeFolder = kx::app::Program().ExeFolder;
     const QString folder = exeFolder.isEmpty() ? kx::common::WithTrailingBackslash(QCoreApplication::applicationDirPath()) : exeFolder;
-    return folder + QStringLiteral("Kaleidopix.chm");
+    return folder + QStringLiteral("help/index.html");
 }
 
 void TMainBrowser::ShowHelp()
@@ -1586,9 +1693,52 @@ void TMainBrowser::ShowHelp()
         return;
     }
     w_.SetBusy(true);
-    Warning(QStringLiteral("未找到帮助文件：\n%1").arg(QDir::toNativeSeparators(file)), QStringLiteral("提 示"));
+    {
+        TFrmKaleidopixHelp help(ProgramHomePage(), &w_);
+        help.exec();
+    }
     w_.SetBusy(false);
     EndBusy();
+}
+
+void TMainBrowser::OpenPicture()
+{
+    if (display_->SlideShowRunning)
+        return;
+    w_.SetBusy(true);
+    QString chosen;
+#if KX_HAVE_DATA_MODULE
+    std::unique_ptr<kx::common::TOpenImageDialog> own;
+    kx::common::TOpenImageDialog* dialog = nullptr;
+    if (auto* module = Objects().DataModule)
+        dialog = module->OpenImageDialog1();
+    if (!dialog) {
+        own = std::make_unique<kx::common::TOpenImageDialog>(&w_);
+        dialog = own.get();
+    }
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        chosen = dialog->selectedFiles().first();
+#else
+    chosen = QFileDialog::getOpenFileName(&w_);
+#endif
+    w_.SetBusy(false);
+    EndBusy();
+    if (!chosen.isEmpty())
+        w_.OpenFileRequest(chosen);
+}
+
+void TMainBrowser::ApplyScreenWidth(int screenWidth)
+{
+    if (screenWidth <= 1024)
+        return;
+    LoadIndicator->setContentsMargins(4, 4, 4, 4);
+#if KX_HAVE_EXIF_PANEL
+    if (ExifList) {
+        QFont font = ExifList->font();
+        font.setPointSize(8);
+        ExifList->setFont(font);
+    }
+#endif
 }
 
 } // namespace kx::browse

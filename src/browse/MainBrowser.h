@@ -114,14 +114,21 @@ public:
     std::function<void(const QString& text, const QString& caption)> ErrorBox;
     // The confirmation the desktop's delete asks before files go (to the trash, or for good).
     std::function<bool(const QStringList& files, bool permanent)> ConfirmDelete;
+    // The confirmation before the folder menu puts a folder into the trash.
+    std::function<bool(const QString& folder)> ConfirmFolderDelete;
 
     // The info text of a grid entry's hint: the picture's shooting date from a quick scan.
     QString GridInfoText(const QString& path);
 
     void ShowAbout();
-    // Opens the help file beside the program, or says where it was looked for.
+    // Opens the help pages beside the program with the desktop's handler, or says they are
+    // missing (TFrmKaleidopixHelp).
     void ShowHelp();
     static QString HelpFilePath();
+    // The open-picture dialog; the chosen picture is opened like a hand-over.
+    void OpenPicture();
+    // Screens wider than 1024 pixels: the load meter's border of 4, the EXIF list's font size 8.
+    void ApplyScreenWidth(int screenWidth);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -146,6 +153,10 @@ private:
     void editTreeLabel(const QModelIndex& index);
     void followTreeLater();
     void treeLabelEdited();
+    // Runs a picture operation with ready off, then serves what waited for it.
+    void pictureOperation(const std::function<void()>& operation);
+    // Applies the zoom mode again after the view area changed.
+    void refitPicture();
 
     TFrmMain& w_;
     TPictureDisplay* display_;
@@ -157,6 +168,7 @@ private:
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* watchDelay_ = nullptr;
     QTimer* idle_ = nullptr;
+    QTimer* refit_ = nullptr;
     QHash<QString, QPair<qint64, qint64>> snapshot_;
     QString watched_;
     QStringList recent_;
