@@ -447,6 +447,7 @@ void TMainBrowser::buildMenus()
     QMenu* file = bar->addMenu(QStringLiteral("文件"));
     QAction* open = action(file, "MenuItem_File_OpenPicture", QStringLiteral("打开图片 ..."), [this] { OpenPicture(); });
     open->setShortcut(QKeySequence::Open);
+    w_.addAction(open);  // the key works wherever the focus is in the window, menu closed or not
     file->addSeparator();
     disabledAction(file, "MenuItem_File_ExportPicture", QStringLiteral("数码冲印导出 ..."));
     disabledAction(file, "MenuItem_File_VideoExport", QStringLiteral("影像制作导出 ..."));
@@ -1497,6 +1498,13 @@ bool TMainBrowser::eventFilter(QObject* watched, QEvent* event)
         if (qobject_cast<QMenu*>(widget) || widget->inherits("QLineEdit"))
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Open)) {
+            // The menu item's shortcut did not take it (no window counts as active, as under a
+            // bare X server): the key opens the dialog all the same.
+            if (!w_.Busy() && !w_.EditingLabel() && !ShellList->Editing())
+                QTimer::singleShot(0, this, &TMainBrowser::OpenPicture);
+            return true;
+        }
         const int code = ScanCodeOf(key->key(), key->modifiers() & Qt::KeypadModifier);
         return KeyPressed(code, key->modifiers() & Qt::ShiftModifier);
     }
@@ -1716,6 +1724,8 @@ void TMainBrowser::OpenPicture()
         own = std::make_unique<kx::common::TOpenImageDialog>(&w_);
         dialog = own.get();
     }
+    if (!w_.CurrentFolder().isEmpty())
+        dialog->setDirectory(w_.CurrentFolder());
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         chosen = dialog->selectedFiles().first();
 #else
