@@ -169,12 +169,8 @@ TMainBrowser::~TMainBrowser()
         fileList_->AddShownToBasket = nullptr;
         fileList_->FileListPaneWidth = nullptr;
     }
-    if (basket_) {
+    if (basket_)
         basket_->Grid = nullptr;
-        basket_->SetCaption = nullptr;
-        basket_->OpenGroup = nullptr;
-        basket_->OpenFileRequest = nullptr;
-    }
 #if KX_HAVE_EXIF_PANEL
     if (auto& model = Objects().ExifPanel; model && model->MainList == ExifList)
         model->MainList = nullptr;
@@ -875,9 +871,9 @@ void TMainBrowser::wireObjects()
 
     TImageBasket& b = *basket_;
     b.Grid = BasketGrid;
-    b.SetCaption = [this](const QString& caption) { GroupBar->setItemText(1, caption); };
-    b.OpenGroup = [this] { GroupBar->setCurrentIndex(1); };
-    b.OpenFileRequest = [this](const QString& path) { w_.OpenFileRequest(path); };
+    connect(&b, &TImageBasket::captionChanged, this, [this](const QString& caption) { GroupBar->setItemText(1, caption); });
+    connect(&b, &TImageBasket::openGroupRequested, this, [this] { GroupBar->setCurrentIndex(1); });
+    connect(&b, &TImageBasket::openFileRequested, &w_, &TFrmMain::OpenFileRequest);
     BasketGrid->setHintProvider([this](int index) { return basket_->HintText(index); }, false);
     BasketGrid->setHintsEnabled(b.DispHint);
     BasketGrid->setThumbSizeIndex(b.ThumbSize);

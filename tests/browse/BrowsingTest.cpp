@@ -144,14 +144,18 @@ TEST_F(Browsing, KeypadDigitsShareTheNavigationCodes)
 TEST_F(Browsing, BasketAddsOnceIgnoringCaseAndAsksAfterAHandOver)
 {
     TImageBasket& basket = *Objects().ImageBasket;
-    int asked = 0;
-    int answer = QMessageBox::Cancel;
-    basket.Ask = [&](const QString& text, const QString& caption) {
-        ++asked;
-        EXPECT_EQ(caption, QString::fromUtf8("提示"));
-        EXPECT_EQ(text, QString::fromUtf8("收集篮内有图像，是否清空？   "));
-        return answer;
-    };
+    struct Answers : TImageBasketQuestions {
+        int asked = 0;
+        int Ask(const QString& text, const QString& caption) override
+        {
+            ++asked;
+            EXPECT_EQ(caption, QString::fromUtf8("提示"));
+            EXPECT_EQ(text, QString::fromUtf8("收集篮内有图像，是否清空？   "));
+            return QMessageBox::Cancel;
+        }
+    } answers;
+    basket.SetQuestions(&answers);
+    const int& asked = answers.asked;
     basket.Add(folder + "a.jpg");
     EXPECT_EQ(asked, 0);  // empty basket: nothing to ask
     basket.Add(folder + "A.JPG");
@@ -170,6 +174,7 @@ TEST_F(Browsing, BasketAddsOnceIgnoringCaseAndAsksAfterAHandOver)
     ASSERT_TRUE(QFile::remove(folder + "a.jpg"));
     basket.RemoveMissing();
     EXPECT_EQ(basket.Files(), QStringList{folder + "b.jpg"});
+    basket.SetQuestions(nullptr);
 }
 
 TEST_F(Browsing, ThumbnailModeMirrorsTheListAndSizeChangeRebuilds)
