@@ -164,10 +164,6 @@ TMainBrowser::~TMainBrowser()
         fileList_->NameList = nullptr;
         fileList_->Grid = nullptr;
         fileList_->SelectionEventsOn = nullptr;
-        fileList_->ShowSelected = nullptr;
-        fileList_->ClearPicture = nullptr;
-        fileList_->AddShownToBasket = nullptr;
-        fileList_->FileListPaneWidth = nullptr;
     }
     if (basket_)
         basket_->Grid = nullptr;
@@ -843,16 +839,15 @@ void TMainBrowser::wireObjects()
     f.NameList = ShellList;
     f.Grid = Thumbnails;
     f.SelectionEventsOn = &selectionEventsOn_;
-    f.ShowSelected = [this](bool force) { ShowSelected(force); };
-    f.ClearPicture = [this] {
+    connect(&f, &TFileListDisplay::showSelectedRequested, this, &TMainBrowser::ShowSelected);
+    connect(&f, &TFileListDisplay::clearPictureRequested, this, [this] {
         display_->ClearPicture();
         display_->ShowPicture();
-    };
-    f.AddShownToBasket = [this] {
+    });
+    connect(&f, &TFileListDisplay::addShownToBasketRequested, this, [this] {
         if (display_->Loaded)
             basket_->Add(display_->FileName);
-    };
-    f.FileListPaneWidth = [this] { return Thumbnails->parentWidget()->width(); };
+    });
     Thumbnails->setHintProvider([this](int index) { return GridInfoText(Thumbnails->path(index)); });
     connect(Thumbnails, &kx::imaging::ThumbGrid::selectionChanged, this,
             [this](int index) { fileList_->GridSelectionChanged(index, display_->SlideShowRunning); });
