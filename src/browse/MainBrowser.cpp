@@ -149,16 +149,12 @@ TMainBrowser::~TMainBrowser()
 {
     qApp->removeEventFilter(this);
     // Everything wireObjects put into the objects points at this window: none of it may outlive it.
+    // The objects' signals part from this window by themselves; their pointers to its widgets
+    // and to the window as their list do not.
     if (display_) {
         display_->View = nullptr;
-        display_->StatusSink = nullptr;
-        display_->SelectedIndexFn = [] { return -1; };
-        display_->PictureCountFn = [] { return 0; };
-        display_->SelectedCountFn = [] { return 0; };
-        display_->ExifRefresh = nullptr;
-        display_->AddToBasket = nullptr;
-        display_->WarningBox = nullptr;
-        display_->Meter = nullptr;
+        if (display_->Host() == this)
+            display_->SetHost(nullptr);
     }
     if (fileList_) {
         fileList_->NameList = nullptr;
@@ -806,7 +802,8 @@ void TMainBrowser::wireObjects()
 {
     TPictureDisplay& d = *display_;
     d.View = SingleView;
-    d.StatusSink = [this](const TPictureDisplay::StatusTexts& s) {
+    d.SetHost(this);
+    connect(&d, &TPictureDisplay::statusChanged, this, [this](const TPictureDisplay::StatusTexts& s) {
         Status[QStringLiteral("Info_ImageResolution")]->setText(s.Resolution);
         Status[QStringLiteral("Info_ZoomPercent")]->setText(s.Zoom);
         Status[QStringLiteral("Info_ImageFileSize")]->setText(s.Size);
@@ -817,18 +814,16 @@ void TMainBrowser::wireObjects()
         QPalette pal = name->palette();
         pal.setColor(QPalette::WindowText, s.FileNameRed ? QColor(255, 0, 0) : QColor(0, 0, 0));
         name->setPalette(pal);
-    };
-    d.SelectedIndexFn = [this] { return ShellList->SelectedIndex(); };
-    d.PictureCountFn = [this] { return ShellList->Count(); };
-    d.SelectedCountFn = [this] { return int(ShellList->selectedItems().size()); };
-    d.Meter = [this](int p) { LoadIndicator->setValue(p); };
-    d.AddToBasket = [this](const QString& path) { basket_->Add(path); };
-    d.WarningBox = [this](const QString& text, const QString& caption) { Warning(text, caption); };
+    });
+    connect(&d, &TPictureDisplay::meterChanged, LoadIndicator, &QProgressBar::setValue);
+    connect(&d, &TPictureDisplay::addToBasketRequested, this, [this](const QString& path) { basket_->Add(path); });
+    connect(&d, &TPictureDisplay::warningRequested, this,
+            [this](const QString& text, const QString& caption) { Warning(text, caption); });
 #if KX_HAVE_EXIF_PANEL
     if (auto& model = Objects().ExifPanel) {
         model->MainList = ExifList;
         ExifList->SetModel(model.get());
-        d.ExifRefresh = [m = model.get()] { m->FillPanel(); };
+        connect(&d, &TPictureDisplay::exifRefreshRequested, this, [m = model.get()] { m->FillPanel(); });
     }
 #endif
     connect(SingleView, &kx::imaging::ImageView::doubleClicked, this, [this](const QPoint& pos) {
@@ -876,6 +871,21 @@ void TMainBrowser::wireObjects()
             [this](int index) { basket_->GridSelectionChanged(BasketGrid, index); });
     connect(BasketGrid, &kx::imaging::ThumbGrid::entryDoubleClicked, this, [this](int index) { basket_->RemoveAt(index); });
     GroupBar->setItemText(1, b.Caption());
+}
+
+int TMainBrowser::SelectedIndex() const
+{
+    return ShellList->SelectedIndex();
+}
+
+int TMainBrowser::PictureCount() const
+{
+    return ShellList->Count();
+}
+
+int TMainBrowser::SelectedCount() const
+{
+    return int(ShellList->selectedItems().size());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,4 +1,6 @@
 #pragma once
+#include "browse/PictureDisplay.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
@@ -37,7 +39,6 @@ namespace kx::browse {
 
 class TFrmMain;
 class TShellList;
-class TPictureDisplay;
 class TFileListDisplay;
 class TImageBasket;
 class TExifPanelList;
@@ -45,7 +46,7 @@ class TExifPanelList;
 // The browsing side of the main window: the folder tree, the name list and thumbnail grid, the
 // picture pane, the side bar with the EXIF panel and the basket, the status bar, the tool bar
 // and menus, the key dispatcher, the idle handler, the folder watcher and the layout settings.
-class TMainBrowser : public QObject {
+class TMainBrowser : public QObject, public TPictureDisplayHost {
     Q_OBJECT
 public:
     explicit TMainBrowser(TFrmMain& window);
@@ -68,6 +69,10 @@ public:
     QToolButton* FileListModeButton = nullptr;
 
     TPictureDisplay& Display() { return *display_; }
+    // The list the picture display shows from: the name list.
+    int SelectedIndex() const override;
+    int PictureCount() const override;
+    int SelectedCount() const override;
     TFileListDisplay& FileList() { return *fileList_; }
     TImageBasket& Basket() { return *basket_; }
 

@@ -212,11 +212,11 @@ TPictureDisplay::Decoded TPictureDisplay::waitFor(QFuture<Decoded>& future,
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         if (!future.isFinished())
             QThread::usleep(500);
-        if (progress && Meter) {
+        if (progress) {
             const int p = progress->load();
             if (p != last && (p == 0 || p == 1 || p == 2 || p == 100 || p % 20 == 0)) {
                 last = p;
-                Meter(p);
+                emit meterChanged(p);
             }
         }
     }
@@ -576,8 +576,7 @@ void TPictureDisplay::ShowPicture()
         FullScreenView->setBitmap(shown, scaled);
     ApplyZoomMode();
     UpdateStatus();
-    if (ExifRefresh)
-        ExifRefresh();
+    emit exifRefreshRequested();
 }
 
 void TPictureDisplay::ApplyZoomMode()
@@ -636,7 +635,7 @@ TPictureDisplay::StatusTexts TPictureDisplay::CurrentStatus() const
             s.Resolution += QStringLiteral("x") + BitsText;
         s.Size = SizeText(FileSize);
     }
-    const int selected = SelectedIndexFn ? SelectedIndexFn() : -1;
+    const int selected = host_ ? host_->SelectedIndex() : -1;
     if (DisplayDisabled) {
         s.FileName = QStringLiteral("[禁止显示图片!]");
         s.FileNameRed = true;
@@ -648,14 +647,14 @@ TPictureDisplay::StatusTexts TPictureDisplay::CurrentStatus() const
     }
     if (Loaded) {
         double zoom = 100;
-        if (SlideShowRunning && SlideShowZoom)
-            zoom = SlideShowZoom();
+        if (SlideShowRunning && host_ && host_->SlideShowZoom() >= 0)
+            zoom = host_->SlideShowZoom();
         else if (const auto* view = ActiveView())
             zoom = view->zoom();
         s.Zoom = QString::number(qRound(zoom / std::max(1, Scale))) + QStringLiteral("%");
     }
-    s.Position = QStringLiteral("%1/%2").arg(selected + 1).arg(PictureCountFn ? PictureCountFn() : 0);
-    s.Selection = QStringLiteral("选中:%1").arg(SelectedCountFn ? SelectedCountFn() : 0);
+    s.Position = QStringLiteral("%1/%2").arg(selected + 1).arg(host_ ? host_->PictureCount() : 0);
+    s.Selection = QStringLiteral("选中:%1").arg(host_ ? host_->SelectedCount() : 0);
     return s;
 }
 
@@ -663,12 +662,10 @@ void TPictureDisplay::UpdateStatus()
 {
     const StatusTexts s = CurrentStatus();
     if (FullScreen) {
-        if (FullScreenStatusSink)
-            FullScreenStatusSink(s);
+        emit fullScreenStatusChanged(s);
         return;
     }
-    if (StatusSink)
-        StatusSink(s);
+    emit statusChanged(s);
 }
 
 void TPictureDisplay::reloadAtFullScale()
@@ -786,25 +783,21 @@ void TPictureDisplay::DoubleClick(QPoint viewPos, QSize viewSize)
         return;
     switch (DCFunc) {
     case 0:
-        if (ToggleFullScreen)
-            ToggleFullScreen();
+        emit toggleFullScreenRequested();
         return;
     case 1:
-        if (AddToBasket)
-            AddToBasket(FileName);
+        emit addToBasketRequested(FileName);
         return;
     default:
         break;
     }
     if (viewPos.y() > viewSize.height() / 2) {
-        if (AddToBasket)
-            AddToBasket(FileName);
+        emit addToBasketRequested(FileName);
         return;
     }
     const bool clockwise = DCRotateByArea ? viewPos.x() > viewSize.width() / 2 : DCRotateAngle == 0;
     if (!RotateView(clockwise)) {
-        if (WarningBox)
-            WarningBox(QStringLiteral("处理失败!"), QStringLiteral("错 误"));
+        emit warningRequested(QStringLiteral("处理失败!"), QStringLiteral("错 误"));
         const QString path = FileName;
         Loaded = false;
         LoadPicture(path);

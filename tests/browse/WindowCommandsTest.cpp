@@ -193,12 +193,10 @@ TEST_F(Browsing, ZoomCommandsHoldReadyWhileTheyRun)
     ASSERT_GT(display().Scale, 1);
     int calls = 0;
     bool readyWhileRunning = true;
-    auto sink = display().StatusSink;
-    display().StatusSink = [&](const TPictureDisplay::StatusTexts& s) {
+    const QMetaObject::Connection watch = QObject::connect(&display(), &TPictureDisplay::statusChanged, [&] {
         ++calls;
         readyWhileRunning = readyWhileRunning && window->Ready();
-        sink(s);
-    };
+    });
     const struct {
         const char* what;
         std::function<void()> run;
@@ -220,6 +218,7 @@ TEST_F(Browsing, ZoomCommandsHoldReadyWhileTheyRun)
         EXPECT_FALSE(readyWhileRunning) << c.what;
         EXPECT_TRUE(window->Ready()) << c.what;
     }
+    QObject::disconnect(watch);
 }
 
 // Fit window follows every change of the picture or of the view area.
