@@ -47,7 +47,10 @@ TEST(ExifPopupMenu, CommandsChangeTheOptionsAndChecksFollowThem)
     act("Popup_Exif_DispSelectedInfo")->trigger();
     EXPECT_EQ(calls, (std::vector<std::string>{"hide-preset", "show-all", "show-preset"}));
 
-    model.IsFullScreen = [] { return true; };
+    struct FullScreen : kx::browse::TExifPanelHost {
+        bool IsFullScreen() const override { return true; }
+    } fullScreen;
+    model.SetHost(&fullScreen);
     menu.UpdateChecks();
     EXPECT_TRUE(act("Popup_Exif_ForceDisp")->isVisible());
     EXPECT_TRUE(act("Popup_Exif_ChangeHightlight")->isChecked());
