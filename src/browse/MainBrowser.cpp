@@ -101,18 +101,6 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
         ownBasket_ = std::make_unique<TImageBasket>(*registry, workArea().width());
     basket_ = o.ImageBasket ? o.ImageBasket.get() : ownBasket_.get();
 
-    Warning = [this](const QString& text, const QString& caption) { QMessageBox::warning(&w_, caption, text); };
-    ErrorBox = [this](const QString& text, const QString& caption) { QMessageBox::critical(&w_, caption, text); };
-    ConfirmDelete = [this](const QStringList& files, bool permanent) {
-        const QString text = permanent ? QStringLiteral("确实要永久删除这 %1 个文件吗?").arg(files.size())
-                                       : QStringLiteral("确实要把这 %1 个文件放入回收站吗?").arg(files.size());
-        return QMessageBox::question(&w_, QStringLiteral("确认文件删除"), text) == QMessageBox::Yes;
-    };
-    ConfirmFolderDelete = [this](const QString& folder) {
-        return QMessageBox::question(&w_, QStringLiteral("确认文件夹删除"),
-                                     QStringLiteral("确实要把文件夹 \"%1\" 放入回收站吗?").arg(folder)) == QMessageBox::Yes;
-    };
-
     buildPanes();
     buildStatusBar();
     buildToolBar();
@@ -169,6 +157,52 @@ TMainBrowser::~TMainBrowser()
     if (ExifList)
         ExifList->SetModel(nullptr);
 #endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+void TMainWindowMessages::Warning(QWidget* owner, const QString& text, const QString& caption)
+{
+    QMessageBox::warning(owner, caption, text);
+}
+
+void TMainWindowMessages::ErrorBox(QWidget* owner, const QString& text, const QString& caption)
+{
+    QMessageBox::critical(owner, caption, text);
+}
+
+bool TMainWindowMessages::ConfirmDelete(QWidget* owner, const QStringList& files, bool permanent)
+{
+    const QString text = permanent ? QStringLiteral("确实要永久删除这 %1 个文件吗?").arg(files.size())
+                                   : QStringLiteral("确实要把这 %1 个文件放入回收站吗?").arg(files.size());
+    return QMessageBox::question(owner, QStringLiteral("确认文件删除"), text) == QMessageBox::Yes;
+}
+
+bool TMainWindowMessages::ConfirmFolderDelete(QWidget* owner, const QString& folder)
+{
+    return QMessageBox::question(owner, QStringLiteral("确认文件夹删除"),
+                                 QStringLiteral("确实要把文件夹 \"%1\" 放入回收站吗?").arg(folder)) == QMessageBox::Yes;
+}
+
+void TMainBrowser::Warning(const QString& text, const QString& caption)
+{
+    messages_->Warning(&w_, text, caption);
+}
+
+void TMainBrowser::ErrorBox(const QString& text, const QString& caption)
+{
+    messages_->ErrorBox(&w_, text, caption);
+}
+
+bool TMainBrowser::ConfirmDelete(const QStringList& files, bool permanent)
+{
+    return messages_->ConfirmDelete(&w_, files, permanent);
+}
+
+bool TMainBrowser::ConfirmFolderDelete(const QString& folder)
+{
+    return messages_->ConfirmFolderDelete(&w_, folder);
 }
 
 // ---------------------------------------------------------------------------------------------

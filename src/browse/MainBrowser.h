@@ -43,6 +43,18 @@ class TFileListDisplay;
 class TImageBasket;
 class TExifPanelList;
 
+// The main window's messages and confirmations; these show message boxes, tests answer themselves.
+class TMainWindowMessages {
+public:
+    virtual ~TMainWindowMessages() = default;
+    virtual void Warning(QWidget* owner, const QString& text, const QString& caption);
+    virtual void ErrorBox(QWidget* owner, const QString& text, const QString& caption);
+    // Before files go (to the trash, or for good with permanent).
+    virtual bool ConfirmDelete(QWidget* owner, const QStringList& files, bool permanent);
+    // Before the folder menu puts a folder into the trash.
+    virtual bool ConfirmFolderDelete(QWidget* owner, const QString& folder);
+};
+
 // The browsing side of the main window: the folder tree, the name list and thumbnail grid, the
 // picture pane, the side bar with the EXIF panel and the basket, the status bar, the tool bar
 // and menus, the key dispatcher, the idle handler, the folder watcher and the layout settings.
@@ -114,13 +126,8 @@ public:
     void RememberRecent(const QString& folder);
     QStringList RecentFolders() const { return recent_; }
 
-    // Messages go through here so tests can answer them.
-    std::function<void(const QString& text, const QString& caption)> Warning;
-    std::function<void(const QString& text, const QString& caption)> ErrorBox;
-    // The confirmation the desktop's delete asks before files go (to the trash, or for good).
-    std::function<bool(const QStringList& files, bool permanent)> ConfirmDelete;
-    // The confirmation before the folder menu puts a folder into the trash.
-    std::function<bool(const QString& folder)> ConfirmFolderDelete;
+    // Who shows the messages and asks the confirmations; null brings back the message boxes.
+    void SetMessages(TMainWindowMessages* messages) { messages_ = messages ? messages : &messageBoxes_; }
 
     // The info text of a grid entry's hint: the picture's shooting date from a quick scan.
     QString GridInfoText(const QString& path);
@@ -139,6 +146,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Warning(const QString& text, const QString& caption);
+    void ErrorBox(const QString& text, const QString& caption);
+    bool ConfirmDelete(const QStringList& files, bool permanent);
+    bool ConfirmFolderDelete(const QString& folder);
     void buildPanes();
     void buildStatusBar();
     void buildToolBar();
@@ -164,6 +175,8 @@ private:
     void refitPicture();
 
     TFrmMain& w_;
+    TMainWindowMessages messageBoxes_;
+    TMainWindowMessages* messages_ = &messageBoxes_;
     TPictureDisplay* display_;
     TFileListDisplay* fileList_;
     TImageBasket* basket_;

@@ -56,9 +56,7 @@ protected:
         window->PrepareAtStart();
         window->resize(900, 700);
         b = window->Browser();
-        b->Warning = [this](const QString& text, const QString& caption) { warnings << caption + "|" + text; };
-        b->ErrorBox = b->Warning;
-        b->ConfirmDelete = [](const QStringList&, bool) { return true; };
+        b->SetMessages(&messages);
         b->GoToFolder(folder);
     }
     void TearDown() override
@@ -92,7 +90,24 @@ protected:
     QString folder;
     std::unique_ptr<TFrmMain> window;
     TMainBrowser* b = nullptr;
+    // Every message is kept as "caption|text"; every confirmation is answered yes.
+    struct Messages : TMainWindowMessages {
+        explicit Messages(QStringList& out) : out_(out) {}
+        void Warning(QWidget*, const QString& text, const QString& caption) override { out_ << caption + "|" + text; }
+        void ErrorBox(QWidget*, const QString& text, const QString& caption) override { out_ << caption + "|" + text; }
+        bool ConfirmDelete(QWidget*, const QStringList&, bool) override { return true; }
+        bool ConfirmFolderDelete(QWidget*, const QString& folder) override
+        {
+            foldersAsked << folder;
+            return true;
+        }
+        QStringList foldersAsked;
+
+    private:
+        QStringList& out_;
+    };
     QStringList warnings;
+    Messages messages{warnings};
 };
 
 } // namespace kx::browse::test

@@ -106,13 +106,8 @@ TEST_F(Trash, FilesAndFoldersThatCannotReachTheTrashStayAndTheUserIsTold)
     ASSERT_TRUE(QTest::qWaitFor([&] { return b->ShellTree->visualRect(b->TreeModel->index(folder + "album")).isValid(); }, 5000));
     emit b->ShellTree->customContextMenuRequested(b->ShellTree->visualRect(b->TreeModel->index(folder + "album")).center());
     window->findChild<QMenu*>("PopupMenu_Dir")->hide();
-    QStringList asked;
-    b->ConfirmFolderDelete = [&](const QString& f) {
-        asked << f;
-        return true;
-    };
     window->findChild<QAction*>("PopupMenu_Dir_Delete")->trigger();
-    EXPECT_EQ(asked, QStringList{folder + "album"});
+    EXPECT_EQ(messages.foldersAsked, QStringList{folder + "album"});
     ASSERT_EQ(warnings.size(), 2);
     EXPECT_TRUE(warnings[1].startsWith(QString::fromUtf8("错误|无法移到回收站: ") + folder + "album")) << qPrintable(warnings[1]);
     EXPECT_TRUE(QDir(folder + "album").exists());
