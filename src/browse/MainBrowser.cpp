@@ -1362,51 +1362,51 @@ void TMainBrowser::ToggleListMode()
 int TMainBrowser::ScanCodeOf(int key, bool keypad)
 {
     switch (key) {
-    case Qt::Key_Escape: return 1;
-    case Qt::Key_T: return 20;
-    case Qt::Key_S: return 31;
-    case Qt::Key_F: return 33;
-    case Qt::Key_Space: return 57;
-    case Qt::Key_Down: return 80;
-    case Qt::Key_PageDown: return 81;
-    case Qt::Key_Right: return 77;
-    case Qt::Key_Up: return 72;
-    case Qt::Key_PageUp: return 73;
-    case Qt::Key_Left: return 75;
-    case Qt::Key_Home: return 71;
-    case Qt::Key_End: return 79;
-    case Qt::Key_A: return 30;
-    case Qt::Key_E: return 18;
-    case Qt::Key_Slash: return 53;
-    case Qt::Key_F1: return 59;
-    case Qt::Key_F2: return 60;
-    case Qt::Key_Delete: return 83;
+    case Qt::Key_Escape: return kScanEsc;
+    case Qt::Key_T: return kScanT;
+    case Qt::Key_S: return kScanS;
+    case Qt::Key_F: return kScanF;
+    case Qt::Key_Space: return kScanSpace;
+    case Qt::Key_Down: return kScanDown;
+    case Qt::Key_PageDown: return kScanPageDown;
+    case Qt::Key_Right: return kScanRight;
+    case Qt::Key_Up: return kScanUp;
+    case Qt::Key_PageUp: return kScanPageUp;
+    case Qt::Key_Left: return kScanLeft;
+    case Qt::Key_Home: return kScanHome;
+    case Qt::Key_End: return kScanEnd;
+    case Qt::Key_A: return kScanA;
+    case Qt::Key_E: return kScanE;
+    case Qt::Key_Slash: return kScanSlash;
+    case Qt::Key_F1: return kScanF1;
+    case Qt::Key_F2: return kScanF2;
+    case Qt::Key_Delete: return kScanDelete;
     // The main keyboard's plus (on the equals key) and minus zoom like the keypad's.
     case Qt::Key_Plus:
-    case Qt::Key_Equal: return 78;
-    case Qt::Key_Minus: return 74;
+    case Qt::Key_Equal: return kScanPlus;
+    case Qt::Key_Minus: return kScanMinus;
     default: break;
     }
     if (!keypad)
-        return 0;
+        return kScanNone;
     // The keypad's keys share their scan codes with the navigation keys.
     switch (key) {
-    case Qt::Key_Asterisk: return 55;
-    case Qt::Key_7: return 71;
-    case Qt::Key_8: return 72;
-    case Qt::Key_9: return 73;
-    case Qt::Key_4: return 75;
-    case Qt::Key_6: return 77;
-    case Qt::Key_1: return 79;
-    case Qt::Key_2: return 80;
-    case Qt::Key_3: return 81;
-    default: return 0;
+    case Qt::Key_Asterisk: return kScanAsterisk;
+    case Qt::Key_7: return kScanHome;
+    case Qt::Key_8: return kScanUp;
+    case Qt::Key_9: return kScanPageUp;
+    case Qt::Key_4: return kScanLeft;
+    case Qt::Key_6: return kScanRight;
+    case Qt::Key_1: return kScanEnd;
+    case Qt::Key_2: return kScanDown;
+    case Qt::Key_3: return kScanPageDown;
+    default: return kScanNone;
     }
 }
 
 bool TMainBrowser::KeyPressed(int code, bool shift)
 {
-    if (code == 0 || w_.EditingLabel() || ShellList->Editing() || w_.Busy())
+    if (code == kScanNone || w_.EditingLabel() || ShellList->Editing() || w_.Busy())
         return false;
     if (!w_.Ready() || display_->Loading()) {
         pendingKey_ = code;
@@ -1426,65 +1426,65 @@ bool TMainBrowser::DispatchKey(int code, bool shift)
     }
     const bool listFocused = ShellList->hasFocus();
     switch (code) {
-    case 1:
+    case kScanEsc:
         w_.ExitApplication();
         return true;
-    case 20:
-    case 31:
-    case 33:
+    case kScanT:
+    case kScanS:
+    case kScanF:
         return true;
-    case 57:
-    case 80:
-    case 81:
+    case kScanSpace:
+    case kScanDown:
+    case kScanPageDown:
         NextPicture();
         return true;
-    case 77:
+    case kScanRight:
         if (listFocused && !d.FullScreen)
             return false;
         NextPicture();
         return true;
-    case 72:
-    case 73:
+    case kScanUp:
+    case kScanPageUp:
         PreviousPicture();
         return true;
-    case 75:
+    case kScanLeft:
         if (listFocused && !d.FullScreen)
             return false;
         PreviousPicture();
         return true;
-    case 71:
+    case kScanHome:
         FirstPicture();
         return true;
-    case 79:
+    case kScanEnd:
         LastPicture();
         return true;
-    case 30:
+    case kScanA:
         if (d.Loaded)
             pictureOperation([&d] {
                 d.SetZoomMode(d.Zoom != TPictureDisplay::FitWindow ? TPictureDisplay::FitWindow : TPictureDisplay::ActualSize);
             });
         return true;
-    case 18:
+    case kScanE:
         return false;
-    case 53:
+    case kScanSlash:
         pictureOperation([&d] { d.SetZoomMode(TPictureDisplay::FitWindow); });
         return true;
-    case 55:
+    case kScanAsterisk:
         pictureOperation([&d] { d.SetZoomMode(TPictureDisplay::ActualSize); });
         return true;
-    case 74:
+    case kScanMinus:
         pictureOperation([&d] { d.ZoomOut(); });
         return true;
-    case 78:
+    case kScanPlus:
         pictureOperation([&d] { d.ZoomIn(); });
         return true;
-    case 59:
+    case kScanF1:
         ShowHelp();
         return true;
-    case 60:
+    case kScanF2:
         RenameSelected(shift);
         return true;
-    case 83:
+    case kScanDelete:
         if (ShellTree->hasFocus()) {
             Warning(QStringLiteral("抱歉，不能使用Del键删除文件夹，请使用右键菜单!"), QStringLiteral("错误"));
             return true;
