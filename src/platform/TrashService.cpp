@@ -73,6 +73,19 @@ bool prepareTrash(const QString& trash, QString* why)
     return makeFolders(trash + QStringLiteral("/files"), why) && makeFolders(trash + QStringLiteral("/info"), why);
 }
 
+// A trash of another file system must be the user's own real folder, not a link someone left.
+bool ownTrashFolder(const QString& trash, QString* why)
+{
+    struct stat st {};
+    if (::lstat(native(trash).constData(), &st) != 0)
+        return prepareTrash(trash, why);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        *why = QStringLiteral("%1 不是本用户的回收站").arg(trash);
+        return false;
+    }
+    return prepareTrash(trash, why);
+}
+
 // The device of the nearest existing folder on the way to path.
 bool deviceOfNearest(QString path, dev_t* device)
 {
@@ -110,11 +123,11 @@ QString topDirTrash(const QString& topDir, QString* why)
     struct stat st {};
     if (::lstat(native(shared).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
         const QString own = shared + QLatin1Char('/') + uid;
-        if (prepareTrash(own, why))
+        if (ownTrashFolder(own, why))
             return own;
     }
     const QString own = base + QStringLiteral("/.Trash-") + uid;
-    if (prepareTrash(own, why))
+    if (ownTrashFolder(own, why))
         return own;
     return QString();
 }
