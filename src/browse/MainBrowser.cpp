@@ -1732,7 +1732,9 @@ void TMainBrowser::ShowHelp()
 {
     const QString file = HelpFilePath();
     if (QFileInfo(file).isFile()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        // Without a program of the desktop for web pages the user at least learns where they are.
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+            Warning(QStringLiteral("无法打开帮助文件：") + QDir::toNativeSeparators(file), QStringLiteral("提 示"));
         return;
     }
     w_.SetBusy(true);
