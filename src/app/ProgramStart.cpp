@@ -5,6 +5,7 @@
 #include "app/SettingsFailureNotice.h"
 #include "app/SettingsMigration.h"
 #include "browse/FrmMain.h"
+#include "browse/ProgramHints.h"
 #include "browse/ProgramObjects.h"
 #include "common/PathText.h"
 #include "platform/PrivateTempFolder.h"
@@ -134,6 +135,7 @@ void TProgramStart::CreateWindows()
 
 void TProgramStart::PrepareMainWindow()
 {
+    new kx::browse::TProgramHints(app_.get());
     frmMain_->PrepareAtStart();
     ShowSettingsFailureOver(Registry(), frmMain_);
     if (auto& display = kx::browse::Objects().PictureDisplay)

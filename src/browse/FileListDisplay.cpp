@@ -116,7 +116,7 @@ void TFileListDisplay::KeepOnlyFocused()
         NameList->SetSelected(i, false);
         if (Grid && Mode == 1 && i < Grid->count())
             Grid->setSelected(i, false);
-        if (Strip && StripShown() && i < Strip->count())
+        if (Strip && Strip->isVisible() && i < Strip->count())
             Strip->setSelected(i, false);
     }
 }
@@ -162,26 +162,24 @@ void TFileListDisplay::GridSelectionChanged(int clicked, bool slideShowRunning)
             NameList->SetSelected(clicked, true);
         }
     }
-    if (!slideShowRunning && ShowSelected)
-        ShowSelected(true);
+    if (!slideShowRunning)
+        emit showSelectedRequested(true);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TFileListDisplay::DoubleClick()
 {
-    if (DCFunc == 1) {
-        if (AddShownToBasket)
-            AddShownToBasket();
-    } else if (ToggleFullScreen) {
-        ToggleFullScreen();
-    }
+    if (DCFunc == 1)
+        emit addShownToBasketRequested();
+    else
+        emit toggleFullScreenRequested();
 }
 
 void TFileListDisplay::UpdateColumns()
 {
     if (!Grid || !MultiLine)
         return;
-    const int pane = FileListPaneWidth ? FileListPaneWidth() : Grid->width();
+    const int pane = Grid->parentWidget() ? Grid->parentWidget()->width() : Grid->width();
     Grid->setMultiLine(true, Grid->columnsForWidth(pane));
     const int index = Grid->currentIndex();
     if (index >= 0 && !Grid->isFullyVisible(index))
@@ -282,15 +280,15 @@ void TFileListDisplay::RefreshKeepingSelection()
             }
         }
     }
-    if (clear && ClearPicture)
-        ClearPicture();
-    if (show && ShowSelected)
-        ShowSelected(false);
+    if (clear)
+        emit clearPictureRequested();
+    if (show)
+        emit showSelectedRequested(false);
     // 6.
     if (Mode == 1)
         FillGrid();
-    if (Strip && StripShown() && RefillStrip)
-        RefillStrip();
+    if (Strip && Strip->isVisible())
+        emit refillStripRequested();
     // 7.
     RefreshPending = false;
 }

@@ -1,6 +1,6 @@
 #pragma once
+#include <QObject>
 #include <QString>
-#include <functional>
 
 namespace kx::app {
 class TVxRegistryControl;
@@ -15,7 +15,8 @@ class TShellList;
 
 // The list-mode settings of the folder view (names or thumbnails) and their switching, filling,
 // re-selection and refresh. The name list is the master; the grid mirrors it entry by entry.
-class TFileListDisplay {
+class TFileListDisplay : public QObject {
+    Q_OBJECT
 public:
     explicit TFileListDisplay(kx::app::TVxRegistryControl& registry) : registry_(&registry) {}
 
@@ -30,18 +31,11 @@ public:
     static int CellWidth(int index) { return (index + 1) * 20; }
     static int CellHeight(int index) { return (index + 1) * 15; }
 
-    // ---- The controls and the main window's services ----
+    // ---- The controls (the grid's parent is the file-list pane) ----
     TShellList* NameList = nullptr;            // ShellList_MainWindow
     kx::imaging::ThumbGrid* Grid = nullptr;    // FileList_Thumbnails
     kx::imaging::ThumbGrid* Strip = nullptr;   // the full-screen strip, when it exists
-    std::function<bool()> StripShown = [] { return false; };
-    std::function<void()> RefillStrip;         // hide and show the strip again
     bool* SelectionEventsOn = nullptr;         // the main window's flag
-    std::function<void(bool force)> ShowSelected;  // show the selected entry (Part of the main window)
-    std::function<void()> ClearPicture;        // clear and show nothing
-    std::function<void()> ToggleFullScreen;
-    std::function<void()> AddShownToBasket;    // only when a picture is loaded
-    std::function<int()> FileListPaneWidth;    // client width of the file-list pane
 
     // ---- Operations ----
     void ShowThumbnails();
@@ -62,6 +56,18 @@ public:
     // The hint of a grid entry: the name, CR LF and the info text (only the name without one).
     static QString HintText(const QString& name, const QString& info);
 
+signals:
+    // The main window shows the selected entry (forced: even when it is the one shown).
+    void showSelectedRequested(bool force);
+    // The main window clears the picture and shows nothing.
+    void clearPictureRequested();
+    void toggleFullScreenRequested();
+    // The double click's basket function: the picture shown, when one is loaded, goes there.
+    void addShownToBasketRequested();
+    // The full-screen strip is hidden and shown again.
+    void refillStripRequested();
+
+public:
     bool MultiLine = false;
     int DCFunc = 0;
     bool ThumbModeOnStartup = false;

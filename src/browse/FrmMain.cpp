@@ -30,6 +30,12 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
 
 TFrmMain::~TFrmMain()
 {
+    // The browsing panes have hooked themselves into the program-wide objects, and the window's
+    // widgets (the EXIF lists and menus among them) point at those objects too: both go while
+    // the objects still exist, and only then are the objects freed.
+    delete browser_;
+    browser_ = nullptr;
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     if (ownsProgramObjects_)
         ReleaseAtMainWindowEnd();
 }
@@ -99,10 +105,18 @@ void TFrmMain::Trace(const QString& line) const
 void TFrmMain::OpenFileRequest(const QString& path)
 {
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
+    if (path.isEmpty())
         return;
-    selectFolder_ = kx::common::WithTrailingBackslash(info.absolutePath());
-    selectName_ = info.fileName();
+    if (info.isDir()) {
+        // A folder is opened itself, with nothing to select in it.
+        selectFolder_ = kx::common::WithTrailingBackslash(QDir::cleanPath(info.absoluteFilePath()));
+        selectName_.clear();
+    } else if (info.isFile()) {
+        selectFolder_ = kx::common::WithTrailingBackslash(info.absolutePath());
+        selectName_ = info.fileName();
+    } else {
+        return;
+    }
     const bool otherFolder = selectFolder_.compare(currentFolder_, Qt::CaseInsensitive) != 0;
     Trace(QStringLiteral("open-file\t%1\t%2\t%3")
               .arg(selectFolder_, selectName_, otherFolder ? QStringLiteral("navigate") : QStringLiteral("refresh")));
@@ -166,11 +180,12 @@ void TFrmMain::showEvent(QShowEvent* event)
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    // A named file that is gone leaves nothing to open: the window starts as without one
-    // rather than on no folder at all.
-    if (!commandLineFile_.isEmpty() && QFileInfo(commandLineFile_).isFile()) {
+    // A named file or folder that is gone leaves nothing to open: the window starts as without
+    // one rather than on no folder at all.
+    const QFileInfo named(commandLineFile_);
+    if (!commandLineFile_.isEmpty() && (named.isFile() || named.isDir())) {
         OpenFileRequest(commandLineFile_);
-        startedWithFile_ = true;
+        startedWithFile_ = named.isFile();
         return;
     }
     // Without a file: the most recent folder, or the home folder when it is gone.

@@ -46,7 +46,7 @@ public:
     void ClearStartedWithFile() { startedWithFile_ = false; }
     const QStringList& RecentFolders() const { return recentFolders_; }
 
-    // The picture named on the command line, opened when the window is first shown.
+    // The picture or folder named on the command line, opened when the window is first shown.
     void SetCommandLineFile(const QString& path) { commandLineFile_ = path; }
 
     // Start-up preparation of the window (ready, not busy, caption).
@@ -55,7 +55,7 @@ public:
     void LoadLayout();
 
     // Runs the open-file request: the folder and name of an existing file are remembered and
-    // the listing goes there.
+    // the listing goes there and selects it; an existing folder is listed with nothing selected.
     void OpenFileRequest(const QString& path);
 
     // The main window frees the program-wide objects when it goes (only the start sequence's

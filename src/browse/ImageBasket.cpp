@@ -38,13 +38,17 @@ TImageBasket::TImageBasket(kx::app::TVxRegistryControl& registry, int screenWidt
                               defaultThumbSize_);
     FSThumbSize = sizeOrDefault(
         registry.ReadInteger(kSection, QStringLiteral("FSThumbSize"), defaultFSThumbSize_), defaultFSThumbSize_);
-    Ask = [](const QString& text, const QString& caption) {
-        return int(QMessageBox::warning(QApplication::activeWindow(), caption, text,
-                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
-    };
-    Warn = [](const QString& text, const QString& caption) {
-        QMessageBox::warning(QApplication::activeWindow(), caption, text);
-    };
+}
+
+int TImageBasketQuestions::Ask(const QString& text, const QString& caption)
+{
+    return int(QMessageBox::warning(QApplication::activeWindow(), caption, text,
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
+}
+
+void TImageBasketQuestions::Warn(const QString& text, const QString& caption)
+{
+    QMessageBox::warning(QApplication::activeWindow(), caption, text);
 }
 
 void TImageBasket::SetThumbSize(int size)
@@ -97,8 +101,8 @@ bool TImageBasket::IsEmpty(bool warn) const
 {
     if (!files_.isEmpty())
         return false;
-    if (warn && Warn)
-        Warn(QStringLiteral("收集篮为空!    "), QStringLiteral("错误"));
+    if (warn)
+        questions_->Warn(QStringLiteral("收集篮为空!    "), QStringLiteral("错误"));
     return true;
 }
 
@@ -140,8 +144,7 @@ void TImageBasket::changed()
 {
     AskBeforeAdding = false;
     syncGrids();
-    if (SetCaption)
-        SetCaption(Caption());
+    emit captionChanged(Caption());
 }
 
 void TImageBasket::Add(const QString& path)
@@ -150,8 +153,8 @@ void TImageBasket::Add(const QString& path)
         return;
     if (AskBeforeAdding) {
         AskBeforeAdding = false;
-        if (!files_.isEmpty() && Ask) {
-            const int answer = Ask(QStringLiteral("收集篮内有图像，是否清空？   "), QStringLiteral("提示"));
+        if (!files_.isEmpty()) {
+            const int answer = questions_->Ask(QStringLiteral("收集篮内有图像，是否清空？   "), QStringLiteral("提示"));
             if (answer == QMessageBox::Yes)
                 Clear();
             else if (answer != QMessageBox::No)
@@ -159,8 +162,7 @@ void TImageBasket::Add(const QString& path)
         }
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (OpenGroup)
-        OpenGroup();
+    emit openGroupRequested();
     {
         EventsOffGuard off(EventsOn);
         for (size_t i = 0; i < selected_.size(); ++i)
@@ -261,8 +263,8 @@ void TImageBasket::GridSelectionChanged(kx::imaging::ThumbGrid* from, int clicke
         if (other)
             other->setCurrentIndex(clicked);
     }
-    if (ViewLarge && clicked >= 0 && clicked < files_.size() && OpenFileRequest)
-        OpenFileRequest(files_[clicked]);
+    if (ViewLarge && clicked >= 0 && clicked < files_.size())
+        emit openFileRequested(files_[clicked]);
 }
 
 } // namespace kx::browse

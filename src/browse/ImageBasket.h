@@ -1,7 +1,7 @@
 #pragma once
+#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
 namespace kx::app {
@@ -13,10 +13,20 @@ class ThumbGrid;
 
 namespace kx::browse {
 
+// The questions the basket puts to the user; these show message boxes, tests answer themselves.
+class TImageBasketQuestions {
+public:
+    virtual ~TImageBasketQuestions() = default;
+    // Whether to empty the basket before an addition: QMessageBox::Yes, No or Cancel.
+    virtual int Ask(const QString& text, const QString& caption);
+    virtual void Warn(const QString& text, const QString& caption);
+};
+
 // The image basket: pictures gathered from any folders for one run, shown in the side bar's grid
 // and mirrored in the full-screen EXIF window's grid. Holds the basket's settings and performs
 // every change on both grids together.
-class TImageBasket {
+class TImageBasket : public QObject {
+    Q_OBJECT
 public:
     // Reads section "ImageBasket". Screens narrower than 1280 pixels get smaller default cells.
     TImageBasket(kx::app::TVxRegistryControl& registry, int screenWidth);
@@ -29,12 +39,8 @@ public:
     // ---- Where the basket is shown (set by the windows) ----
     kx::imaging::ThumbGrid* Grid = nullptr;            // ThumbList_Basket
     kx::imaging::ThumbGrid* FullScreenGrid = nullptr;  // ThumbList_FullScreenBasket
-    std::function<void(const QString&)> SetCaption;    // both groups' captions
-    std::function<void()> OpenGroup;                   // open the basket groups for an addition
-    // The question before an addition; returns QMessageBox::Yes, No or Cancel.
-    std::function<int(const QString& text, const QString& caption)> Ask;
-    std::function<void(const QString& text, const QString& caption)> Warn;
-    std::function<void(const QString& path)> OpenFileRequest;  // ViewLarge
+    // Who answers the basket's questions; null brings back the message boxes.
+    void SetQuestions(TImageBasketQuestions* questions) { questions_ = questions ? questions : &messageBoxes_; }
 
     bool IsEmpty(bool warn = false) const;
     void Add(const QString& path);
@@ -64,12 +70,22 @@ public:
     int FSThumbSize = 7;
     bool EventsOn = true;
 
+signals:
+    // The new caption of both basket groups.
+    void captionChanged(const QString& caption);
+    // An addition: the basket groups are to be opened.
+    void openGroupRequested();
+    // A basket entry was selected with ViewLarge on: show that picture.
+    void openFileRequested(const QString& path);
+
 private:
     void changed();
     void syncGrids();
     void removeIndex(int index);
 
     kx::app::TVxRegistryControl* registry_;
+    TImageBasketQuestions messageBoxes_;
+    TImageBasketQuestions* questions_ = &messageBoxes_;
     int defaultThumbSize_;
     int defaultFSThumbSize_;
     QStringList files_;

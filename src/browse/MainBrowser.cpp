@@ -2,6 +2,7 @@
 
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
+#include "browse/FrmKaleidopixHelp.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
 #include "browse/PictureDisplay.h"
@@ -10,6 +11,7 @@
 #include "common/PathText.h"
 #include "imaging/ImageView.h"
 #include "imaging/ThumbGrid.h"
+#include "platform/TrashService.h"
 
 #if KX_HAVE_EXIF_PANEL
 #include "browse/exifpanel/ExifPanelList.h"
@@ -22,6 +24,7 @@
 #include "common/ui/FolderIconProvider.h"
 #include "common/ui/FrmSelectPathForm.h"
 #include "common/ui/KLX_DataModule.h"
+#include "common/ui/OpenImageDialog.h"
 #endif
 
 #include <QApplication>
@@ -34,6 +37,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFileSystemWatcher>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,14 +101,6 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
         ownBasket_ = std::make_unique<TImageBasket>(*registry, workArea().width());
     basket_ = o.ImageBasket ? o.ImageBasket.get() : ownBasket_.get();
 
-    Warning = [this](const QString& text, const QString& caption) { QMessageBox::warning(&w_, caption, text); };
-    ErrorBox = [this](const QString& text, const QString& caption) { QMessageBox::critical(&w_, caption, text); };
-    ConfirmDelete = [this](const QStringList& files, bool permanent) {
-        const QString text = permanent ? QStringLiteral("确实要永久删除这 %1 个文件吗?").arg(files.size())
-                                       : QStringLiteral("确实要把这 %1 个文件放入回收站吗?").arg(files.size());
-        return QMessageBox::question(&w_, QStringLiteral("确认文件删除"), text) == QMessageBox::Yes;
-    };
-
     buildPanes();
     buildStatusBar();
     buildToolBar();
@@ -124,6 +120,12 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
     idle_->setSingleShot(true);
     idle_->setInterval(0);
     connect(idle_, &QTimer::timeout, this, &TMainBrowser::Idle);
+    // The view area changes with the window, the splitters and the side bar: the zoom mode is
+    // applied again once the layout has settled.
+    refit_ = new QTimer(this);
+    refit_->setSingleShot(true);
+    refit_->setInterval(0);
+    connect(refit_, &QTimer::timeout, this, &TMainBrowser::refitPicture);
 
     // Queued: the request finishes (and its file to select is in place) before the listing runs.
     connect(&w_, &TFrmMain::navigateRequested, this, &TMainBrowser::GoToFolder, Qt::QueuedConnection);
@@ -134,29 +136,73 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
 TMainBrowser::~TMainBrowser()
 {
     qApp->removeEventFilter(this);
+    // Everything wireObjects put into the objects points at this window: none of it may outlive it.
+    // The objects' signals part from this window by themselves; their pointers to its widgets
+    // and to the window as their list do not.
     if (display_) {
         display_->View = nullptr;
-        display_->StatusSink = nullptr;
-        display_->SelectedIndexFn = [] { return -1; };
-        display_->PictureCountFn = [] { return 0; };
-        display_->SelectedCountFn = [] { return 0; };
-        display_->ExifRefresh = nullptr;
-        display_->AddToBasket = nullptr;
-        display_->Meter = nullptr;
+        if (display_->Host() == this)
+            display_->SetHost(nullptr);
     }
     if (fileList_) {
         fileList_->NameList = nullptr;
         fileList_->Grid = nullptr;
         fileList_->SelectionEventsOn = nullptr;
-        fileList_->ShowSelected = nullptr;
-        fileList_->ClearPicture = nullptr;
     }
-    if (basket_) {
+    if (basket_)
         basket_->Grid = nullptr;
-        basket_->SetCaption = nullptr;
-        basket_->OpenGroup = nullptr;
-        basket_->OpenFileRequest = nullptr;
-    }
+#if KX_HAVE_EXIF_PANEL
+    if (auto& model = Objects().ExifPanel; model && model->MainList == ExifList)
+        model->MainList = nullptr;
+    if (ExifList)
+        ExifList->SetModel(nullptr);
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+void TMainWindowMessages::Warning(QWidget* owner, const QString& text, const QString& caption)
+{
+    QMessageBox::warning(owner, caption, text);
+}
+
+void TMainWindowMessages::ErrorBox(QWidget* owner, const QString& text, const QString& caption)
+{
+    QMessageBox::critical(owner, caption, text);
+}
+
+bool TMainWindowMessages::ConfirmDelete(QWidget* owner, const QStringList& files, bool permanent)
+{
+    const QString text = permanent ? QStringLiteral("确实要永久删除这 %1 个文件吗?").arg(files.size())
+                                   : QStringLiteral("确实要把这 %1 个文件放入回收站吗?").arg(files.size());
+    return QMessageBox::question(owner, QStringLiteral("确认文件删除"), text) == QMessageBox::Yes;
+}
+
+bool TMainWindowMessages::ConfirmFolderDelete(QWidget* owner, const QString& folder)
+{
+    return QMessageBox::question(owner, QStringLiteral("确认文件夹删除"),
+                                 QStringLiteral("确实要把文件夹 \"%1\" 放入回收站吗?").arg(folder)) == QMessageBox::Yes;
+}
+
+void TMainBrowser::Warning(const QString& text, const QString& caption)
+{
+    messages_->Warning(&w_, text, caption);
+}
+
+void TMainBrowser::ErrorBox(const QString& text, const QString& caption)
+{
+    messages_->ErrorBox(&w_, text, caption);
+}
+
+bool TMainBrowser::ConfirmDelete(const QStringList& files, bool permanent)
+{
+    return messages_->ConfirmDelete(&w_, files, permanent);
+}
+
+bool TMainBrowser::ConfirmFolderDelete(const QString& folder)
+{
+    return messages_->ConfirmFolderDelete(&w_, folder);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,10 +398,8 @@ void TMainBrowser::buildToolBar()
     bar->addSeparator();
     auto* zoom = button("SpeedButton_Zoom", QStringLiteral("缩放"),
                         QStringLiteral("设定缩放方式或手工放大/缩小正在查看的图片"), [this] {
-                            if (shiftHeld())
-                                display_->ZoomOut();
-                            else
-                                display_->ZoomIn();
+                            const bool out = shiftHeld();
+                            pictureOperation([this, out] { out ? display_->ZoomOut() : display_->ZoomIn(); });
                         });
     popupZoom_ = new QMenu(&w_);
     popupZoom_->setObjectName(QStringLiteral("PopupMenu_Zoom"));
@@ -382,7 +426,8 @@ void TMainBrowser::addZoomItems(QMenu* menu)
                                QStringLiteral("适合宽度"), QStringLiteral("充满窗口")};
     auto* group = new QActionGroup(menu);
     for (int m = 0; m < modes.size(); ++m) {
-        QAction* a = action(menu, QStringLiteral("MenuItem_Zoom_%1").arg(m), modes[m], [this, m] { display_->SetZoomMode(m); });
+        QAction* a = action(menu, QStringLiteral("MenuItem_Zoom_%1").arg(m), modes[m],
+                            [this, m] { pictureOperation([this, m] { display_->SetZoomMode(m); }); });
         a->setCheckable(true);
         a->setActionGroup(group);
         a->setData(m);
@@ -392,7 +437,7 @@ void TMainBrowser::addZoomItems(QMenu* menu)
     auto* pgroup = new QActionGroup(percent);
     for (int p : {10, 25, 50, 75, 100, 125, 150, 175, 200, 250, 300}) {
         QAction* a = action(percent, QStringLiteral("MenuItem_Zoom_P%1").arg(p), QStringLiteral("%1%").arg(p, 3),
-                            [this, p] { display_->SetZoomMode(TPictureDisplay::Percentage, p); });
+                            [this, p] { pictureOperation([this, p] { display_->SetZoomMode(TPictureDisplay::Percentage, p); }); });
         a->setCheckable(true);
         a->setActionGroup(pgroup);
         a->setData(p);
@@ -422,6 +467,10 @@ void TMainBrowser::buildMenus()
 {
     QMenuBar* bar = w_.menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("文件"));
+    QAction* open = action(file, "MenuItem_File_OpenPicture", QStringLiteral("打开图片 ..."), [this] { OpenPicture(); });
+    open->setShortcut(QKeySequence::Open);
+    w_.addAction(open);  // the key works wherever the focus is in the window, menu closed or not
+    file->addSeparator();
     disabledAction(file, "MenuItem_File_ExportPicture", QStringLiteral("数码冲印导出 ..."));
     disabledAction(file, "MenuItem_File_VideoExport", QStringLiteral("影像制作导出 ..."));
     disabledAction(file, "MenuItem_File_ZJZExport", QStringLiteral("证件照冲印导出 ..."));
@@ -518,10 +567,14 @@ void TMainBrowser::buildPopupMenus()
             Warning(QStringLiteral("请先选定路径!"), QStringLiteral("错误"));
             return;
         }
-        if (QMessageBox::question(&w_, QStringLiteral("确认文件夹删除"),
-                                  QStringLiteral("确实要把文件夹 \"%1\" 放入回收站吗?").arg(rightClickedFolder_)) ==
-            QMessageBox::Yes)
-            QFile::moveToTrash(rightClickedFolder_);
+        if (!ConfirmFolderDelete(rightClickedFolder_))
+            return;
+        w_.SetBusy(true);
+        const kx::platform::TrashResult trashed = kx::platform::MoveToTrash(rightClickedFolder_);
+        if (!trashed.ok)
+            Warning(trashed.error, QStringLiteral("错误"));
+        w_.SetBusy(false);
+        EndBusy();
     });
     action(popupDir_, "PopupMenu_Dir_Properties", QStringLiteral("属　性"), [this] {
         if (rightClickedFolder_.isEmpty()) {
@@ -543,6 +596,10 @@ void TMainBrowser::buildPopupMenus()
         QApplication::clipboard()->setMimeData(data);
     });
     action(popupDir_, "PopupMenu_Dir_Rename", QStringLiteral("重命名"), [this] {
+        if (rightClickedFolder_.isEmpty()) {
+            Warning(QStringLiteral("请先选定路径!"), QStringLiteral("错误"));
+            return;
+        }
         const QModelIndex index = TreeModel->index(rightClickedFolder_);
         if (index.isValid())
             editTreeLabel(index);
@@ -589,8 +646,12 @@ void TMainBrowser::buildPopupMenus()
     QMenu* dc = popupFileList_->addMenu(QStringLiteral("鼠标双击功能选择"));
     QAction* dc0 = action(dc, "PopupMenu_FileList_DC0", QStringLiteral("全屏/窗口模式切换"), [this] { fileList_->SetDCFunc(0); });
     QAction* dc1 = action(dc, "PopupMenu_FileList_DC1", QStringLiteral("将单个文件记录到收集篮"), [this] { fileList_->SetDCFunc(1); });
-    dc0->setCheckable(true);
-    dc1->setCheckable(true);
+    auto* dcListGroup = new QActionGroup(dc);
+    dcListGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction* a : {dc0, dc1}) {
+        a->setCheckable(true);
+        a->setActionGroup(dcListGroup);
+    }
     QMenu* other = popupFileList_->addMenu(QStringLiteral("其它选项"));
     QAction* multi = action(other, "PopupMenu_FileList_MultiLine", QStringLiteral("多行显示缩略图"), [this] {
         fileList_->SetMultiLine(!fileList_->MultiLine);
@@ -637,19 +698,13 @@ void TMainBrowser::buildPopupMenus()
     disabledAction(popupImage_, "PopupMenu_Image_FullScreen", QStringLiteral("全屏浏览      &F"));
     disabledAction(popupImage_, "PopupMenu_Image_Slide", QStringLiteral("幻灯浏览      &S"));
     QMenu* rotate = popupImage_->addMenu(QStringLiteral("旋　　转"));
-    action(rotate, "PopupMenu_Image_RotateCW", QStringLiteral("顺时针旋转"), [this] {
-        w_.SetReady(false);
-        display_->RotateView(true);
-        w_.SetReady(true);
-    });
-    action(rotate, "PopupMenu_Image_RotateCCW", QStringLiteral("逆时针旋转"), [this] {
-        w_.SetReady(false);
-        display_->RotateView(false);
-        w_.SetReady(true);
-    });
+    action(rotate, "PopupMenu_Image_RotateCW", QStringLiteral("顺时针旋转"),
+           [this] { pictureOperation([this] { display_->RotateView(true); }); });
+    action(rotate, "PopupMenu_Image_RotateCCW", QStringLiteral("逆时针旋转"),
+           [this] { pictureOperation([this] { display_->RotateView(false); }); });
     QMenu* zoom = popupImage_->addMenu(QStringLiteral("缩　　放"));
-    action(zoom, "PopupMenu_Image_ZoomIn", QStringLiteral("放　　大"), [this] { display_->ZoomIn(); });
-    action(zoom, "PopupMenu_Image_ZoomOut", QStringLiteral("缩　　小"), [this] { display_->ZoomOut(); });
+    action(zoom, "PopupMenu_Image_ZoomIn", QStringLiteral("放　　大"), [this] { pictureOperation([this] { display_->ZoomIn(); }); });
+    action(zoom, "PopupMenu_Image_ZoomOut", QStringLiteral("缩　　小"), [this] { pictureOperation([this] { display_->ZoomOut(); }); });
     zoom->addSeparator();
     addZoomItems(zoom);
     QMenu* fileOps = popupImage_->addMenu(QStringLiteral("文件操作"));
@@ -661,9 +716,11 @@ void TMainBrowser::buildPopupMenus()
     QList<QAction*> dcItems;
     const QStringList dcCaptions = {QStringLiteral("全屏/窗口模式切换"), QStringLiteral("将单个文件加入到收集篮"),
                                     QStringLiteral("旋转图片&&将图片加入到收集篮")};
+    auto* dcGroup = new QActionGroup(idc);  // one of the three
     for (int i = 0; i < 3; ++i) {
         QAction* a = action(idc, QStringLiteral("PopupMenu_Image_DC%1").arg(i), dcCaptions[i], [this, i] { display_->SetDCFunc(i); });
         a->setCheckable(true);
+        a->setActionGroup(dcGroup);
         dcItems << a;
     }
     QMenu* dcRotate = popupImage_->addMenu(QStringLiteral("双击旋转图片"));
@@ -779,7 +836,8 @@ void TMainBrowser::wireObjects()
 {
     TPictureDisplay& d = *display_;
     d.View = SingleView;
-    d.StatusSink = [this](const TPictureDisplay::StatusTexts& s) {
+    d.SetHost(this);
+    connect(&d, &TPictureDisplay::statusChanged, this, [this](const TPictureDisplay::StatusTexts& s) {
         Status[QStringLiteral("Info_ImageResolution")]->setText(s.Resolution);
         Status[QStringLiteral("Info_ZoomPercent")]->setText(s.Zoom);
         Status[QStringLiteral("Info_ImageFileSize")]->setText(s.Size);
@@ -790,41 +848,35 @@ void TMainBrowser::wireObjects()
         QPalette pal = name->palette();
         pal.setColor(QPalette::WindowText, s.FileNameRed ? QColor(255, 0, 0) : QColor(0, 0, 0));
         name->setPalette(pal);
-    };
-    d.SelectedIndexFn = [this] { return ShellList->SelectedIndex(); };
-    d.PictureCountFn = [this] { return ShellList->Count(); };
-    d.SelectedCountFn = [this] { return int(ShellList->selectedItems().size()); };
-    d.Meter = [this](int p) { LoadIndicator->setValue(p); };
-    d.AddToBasket = [this](const QString& path) { basket_->Add(path); };
-    d.WarningBox = [this](const QString& text, const QString& caption) { Warning(text, caption); };
+    });
+    connect(&d, &TPictureDisplay::meterChanged, LoadIndicator, &QProgressBar::setValue);
+    connect(&d, &TPictureDisplay::addToBasketRequested, this, [this](const QString& path) { basket_->Add(path); });
+    connect(&d, &TPictureDisplay::warningRequested, this,
+            [this](const QString& text, const QString& caption) { Warning(text, caption); });
 #if KX_HAVE_EXIF_PANEL
     if (auto& model = Objects().ExifPanel) {
         model->MainList = ExifList;
         ExifList->SetModel(model.get());
-        d.ExifRefresh = [m = model.get()] { m->FillPanel(); };
+        connect(&d, &TPictureDisplay::exifRefreshRequested, this, [m = model.get()] { m->FillPanel(); });
     }
 #endif
     connect(SingleView, &kx::imaging::ImageView::doubleClicked, this, [this](const QPoint& pos) {
-        w_.SetReady(false);
-        display_->DoubleClick(pos, SingleView->viewport()->size());
-        w_.SetReady(true);
-        EndBusy();
+        pictureOperation([this, pos] { display_->DoubleClick(pos, SingleView->viewport()->size()); });
     });
 
     TFileListDisplay& f = *fileList_;
     f.NameList = ShellList;
     f.Grid = Thumbnails;
     f.SelectionEventsOn = &selectionEventsOn_;
-    f.ShowSelected = [this](bool force) { ShowSelected(force); };
-    f.ClearPicture = [this] {
+    connect(&f, &TFileListDisplay::showSelectedRequested, this, &TMainBrowser::ShowSelected);
+    connect(&f, &TFileListDisplay::clearPictureRequested, this, [this] {
         display_->ClearPicture();
         display_->ShowPicture();
-    };
-    f.AddShownToBasket = [this] {
+    });
+    connect(&f, &TFileListDisplay::addShownToBasketRequested, this, [this] {
         if (display_->Loaded)
             basket_->Add(display_->FileName);
-    };
-    f.FileListPaneWidth = [this] { return Thumbnails->parentWidget()->width(); };
+    });
     Thumbnails->setHintProvider([this](int index) { return GridInfoText(Thumbnails->path(index)); });
     connect(Thumbnails, &kx::imaging::ThumbGrid::selectionChanged, this,
             [this](int index) { fileList_->GridSelectionChanged(index, display_->SlideShowRunning); });
@@ -832,22 +884,42 @@ void TMainBrowser::wireObjects()
     connect(ShellList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { fileList_->DoubleClick(); });
     connect(ShellList, &QListWidget::itemSelectionChanged, this, &TMainBrowser::nameListSelectionChanged);
     connect(ShellList, &TShellList::folderListed, this, &TMainBrowser::FolderListed);
-    connect(ShellList, &TShellList::editingChanged, this, [this](bool on) { w_.SetEditingLabel(on); });
+    connect(ShellList, &TShellList::editingChanged, this, [this](bool on) {
+        w_.SetEditingLabel(on);
+        // A folder change held back during the edit is served once the editor has gone.
+        if (!on)
+            QTimer::singleShot(0, this, &TMainBrowser::EndBusy);
+    });
     connect(ShellList, &TShellList::renameFailed, this,
             [this](const QString& text) { Warning(text, QStringLiteral("错误")); });
 
     TImageBasket& b = *basket_;
     b.Grid = BasketGrid;
-    b.SetCaption = [this](const QString& caption) { GroupBar->setItemText(1, caption); };
-    b.OpenGroup = [this] { GroupBar->setCurrentIndex(1); };
-    b.OpenFileRequest = [this](const QString& path) { w_.OpenFileRequest(path); };
-    BasketGrid->setHintProvider([this](int index) { return basket_->HintText(index); });
+    connect(&b, &TImageBasket::captionChanged, this, [this](const QString& caption) { GroupBar->setItemText(1, caption); });
+    connect(&b, &TImageBasket::openGroupRequested, this, [this] { GroupBar->setCurrentIndex(1); });
+    connect(&b, &TImageBasket::openFileRequested, &w_, &TFrmMain::OpenFileRequest);
+    BasketGrid->setHintProvider([this](int index) { return basket_->HintText(index); }, false);
     BasketGrid->setHintsEnabled(b.DispHint);
     BasketGrid->setThumbSizeIndex(b.ThumbSize);
     connect(BasketGrid, &kx::imaging::ThumbGrid::selectionChanged, this,
             [this](int index) { basket_->GridSelectionChanged(BasketGrid, index); });
     connect(BasketGrid, &kx::imaging::ThumbGrid::entryDoubleClicked, this, [this](int index) { basket_->RemoveAt(index); });
     GroupBar->setItemText(1, b.Caption());
+}
+
+int TMainBrowser::SelectedIndex() const
+{
+    return ShellList->SelectedIndex();
+}
+
+int TMainBrowser::PictureCount() const
+{
+    return ShellList->Count();
+}
+
+int TMainBrowser::SelectedCount() const
+{
+    return int(ShellList->selectedItems().size());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -935,6 +1007,7 @@ void TMainBrowser::treeLabelEdited()
     const QModelIndex index = ShellTree->currentIndex();
     if (index.isValid())
         EnterFolder(TreeModel->filePath(index));
+    EndBusy();
 }
 
 void TMainBrowser::RememberRecent(const QString& folder)
@@ -1046,6 +1119,8 @@ void TMainBrowser::ServeFolderChange()
         fileList_->RefreshPending = true;
         return;
     }
+    // Showing the kept selection ends with a check for pending changes: this one is served.
+    fileList_->RefreshPending = false;
     fileList_->RefreshKeepingSelection();
     updateStatusCounts();
 }
@@ -1097,6 +1172,8 @@ void TMainBrowser::ShowSelected(bool force)
         display_->PreloadRequested = false;
     } while (reshow_);
     showing_ = false;
+    // A folder change that came while the picture loaded is served now.
+    EndBusy();
 }
 
 void TMainBrowser::selectAndShow(int index, bool force)
@@ -1214,16 +1291,25 @@ void TMainBrowser::DeleteSelected(bool fromBasket, bool permanent)
     }
     w_.SetBusy(true);
     if (ConfirmDelete(files, permanent)) {
+        // A file that could not go stays where it was, and the user is told which and why.
+        QStringList failures;
 #if KX_HAVE_DATA_MODULE
         kx::common::TFileOperation op;
         op.options = permanent ? kx::common::TFileOperation::FilesOnly : kx::common::TFileOperation::kDeleteOptions;
         op.Delete(files);
-        if (!op.LastError().isEmpty())
-            Warning(op.LastError(), QStringLiteral("错误"));
+        failures = op.Errors();
 #else
-        for (const QString& f : files)
-            permanent ? QFile::remove(f) : QFile::moveToTrash(f);
+        for (const QString& f : files) {
+            if (permanent) {
+                if (!QFile::remove(f))
+                    failures << QStringLiteral("无法删除文件: ") + f;
+            } else if (const kx::platform::TrashResult trashed = kx::platform::MoveToTrash(f); !trashed.ok) {
+                failures << trashed.error;
+            }
+        }
 #endif
+        if (!failures.isEmpty())
+            Warning(failures.join(QLatin1Char('\n')), QStringLiteral("错误"));
         if (fromBasket)
             basket_->RemoveMissing();
     }
@@ -1276,48 +1362,51 @@ void TMainBrowser::ToggleListMode()
 int TMainBrowser::ScanCodeOf(int key, bool keypad)
 {
     switch (key) {
-    case Qt::Key_Escape: return 1;
-    case Qt::Key_T: return 20;
-    case Qt::Key_S: return 31;
-    case Qt::Key_F: return 33;
-    case Qt::Key_Space: return 57;
-    case Qt::Key_Down: return 80;
-    case Qt::Key_PageDown: return 81;
-    case Qt::Key_Right: return 77;
-    case Qt::Key_Up: return 72;
-    case Qt::Key_PageUp: return 73;
-    case Qt::Key_Left: return 75;
-    case Qt::Key_Home: return 71;
-    case Qt::Key_End: return 79;
-    case Qt::Key_A: return 30;
-    case Qt::Key_E: return 18;
-    case Qt::Key_Slash: return 53;
-    case Qt::Key_F1: return 59;
-    case Qt::Key_Delete: return 83;
+    case Qt::Key_Escape: return kScanEsc;
+    case Qt::Key_T: return kScanT;
+    case Qt::Key_S: return kScanS;
+    case Qt::Key_F: return kScanF;
+    case Qt::Key_Space: return kScanSpace;
+    case Qt::Key_Down: return kScanDown;
+    case Qt::Key_PageDown: return kScanPageDown;
+    case Qt::Key_Right: return kScanRight;
+    case Qt::Key_Up: return kScanUp;
+    case Qt::Key_PageUp: return kScanPageUp;
+    case Qt::Key_Left: return kScanLeft;
+    case Qt::Key_Home: return kScanHome;
+    case Qt::Key_End: return kScanEnd;
+    case Qt::Key_A: return kScanA;
+    case Qt::Key_E: return kScanE;
+    case Qt::Key_Slash: return kScanSlash;
+    case Qt::Key_F1: return kScanF1;
+    case Qt::Key_F2: return kScanF2;
+    case Qt::Key_Delete: return kScanDelete;
+    // The main keyboard's plus (on the equals key) and minus zoom like the keypad's.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return kScanPlus;
+    case Qt::Key_Minus: return kScanMinus;
     default: break;
     }
     if (!keypad)
-        return 0;
+        return kScanNone;
     // The keypad's keys share their scan codes with the navigation keys.
     switch (key) {
-    case Qt::Key_Asterisk: return 55;
-    case Qt::Key_Minus: return 74;
-    case Qt::Key_Plus: return 78;
-    case Qt::Key_7: return 71;
-    case Qt::Key_8: return 72;
-    case Qt::Key_9: return 73;
-    case Qt::Key_4: return 75;
-    case Qt::Key_6: return 77;
-    case Qt::Key_1: return 79;
-    case Qt::Key_2: return 80;
-    case Qt::Key_3: return 81;
-    default: return 0;
+    case Qt::Key_Asterisk: return kScanAsterisk;
+    case Qt::Key_7: return kScanHome;
+    case Qt::Key_8: return kScanUp;
+    case Qt::Key_9: return kScanPageUp;
+    case Qt::Key_4: return kScanLeft;
+    case Qt::Key_6: return kScanRight;
+    case Qt::Key_1: return kScanEnd;
+    case Qt::Key_2: return kScanDown;
+    case Qt::Key_3: return kScanPageDown;
+    default: return kScanNone;
     }
 }
 
 bool TMainBrowser::KeyPressed(int code, bool shift)
 {
-    if (code == 0 || w_.EditingLabel() || ShellList->Editing() || w_.Busy())
+    if (code == kScanNone || w_.EditingLabel() || ShellList->Editing() || w_.Busy())
         return false;
     if (!w_.Ready() || display_->Loading()) {
         pendingKey_ = code;
@@ -1337,60 +1426,65 @@ bool TMainBrowser::DispatchKey(int code, bool shift)
     }
     const bool listFocused = ShellList->hasFocus();
     switch (code) {
-    case 1:
+    case kScanEsc:
         w_.ExitApplication();
         return true;
-    case 20:
-    case 31:
-    case 33:
+    case kScanT:
+    case kScanS:
+    case kScanF:
         return true;
-    case 57:
-    case 80:
-    case 81:
+    case kScanSpace:
+    case kScanDown:
+    case kScanPageDown:
         NextPicture();
         return true;
-    case 77:
+    case kScanRight:
         if (listFocused && !d.FullScreen)
             return false;
         NextPicture();
         return true;
-    case 72:
-    case 73:
+    case kScanUp:
+    case kScanPageUp:
         PreviousPicture();
         return true;
-    case 75:
+    case kScanLeft:
         if (listFocused && !d.FullScreen)
             return false;
         PreviousPicture();
         return true;
-    case 71:
+    case kScanHome:
         FirstPicture();
         return true;
-    case 79:
+    case kScanEnd:
         LastPicture();
         return true;
-    case 30:
+    case kScanA:
         if (d.Loaded)
-            d.SetZoomMode(d.Zoom != TPictureDisplay::FitWindow ? TPictureDisplay::FitWindow : TPictureDisplay::ActualSize);
+            pictureOperation([&d] {
+                d.SetZoomMode(d.Zoom != TPictureDisplay::FitWindow ? TPictureDisplay::FitWindow : TPictureDisplay::ActualSize);
+            });
         return true;
-    case 18:
+    case kScanE:
         return false;
-    case 53:
-        d.SetZoomMode(TPictureDisplay::FitWindow);
+    case kScanSlash:
+        pictureOperation([&d] { d.SetZoomMode(TPictureDisplay::FitWindow); });
         return true;
-    case 55:
-        d.SetZoomMode(TPictureDisplay::ActualSize);
+    case kScanAsterisk:
+        pictureOperation([&d] { d.SetZoomMode(TPictureDisplay::ActualSize); });
         return true;
-    case 74:
-        d.ZoomOut();
+    case kScanMinus:
+        pictureOperation([&d] { d.ZoomOut(); });
         return true;
-    case 78:
-        d.ZoomIn();
+    case kScanPlus:
+        pictureOperation([&d] { d.ZoomIn(); });
         return true;
-    case 59:
+    case kScanF1:
         ShowHelp();
         return true;
-    case 83:
+    case kScanF2:
+        RenameSelected(shift);
+        return true;
+    case kScanDelete:
         if (ShellTree->hasFocus()) {
             Warning(QStringLiteral("抱歉，不能使用Del键删除文件夹，请使用右键菜单!"), QStringLiteral("错误"));
             return true;
@@ -1416,10 +1510,14 @@ void TMainBrowser::Idle()
     } else if (wheelDelta_) {
         const QRect pane(SingleView->mapToGlobal(QPoint(0, 0)), SingleView->size());
         if (pane.contains(wheelPos_)) {
-            if (wheelDelta_ < 0)
-                display_->MWZoom ? display_->ZoomIn() : NextPicture();
-            else
-                display_->MWZoom ? display_->ZoomOut() : PreviousPicture();
+            if (display_->MWZoom) {
+                const bool in = wheelDelta_ < 0;
+                pictureOperation([this, in] { in ? display_->ZoomIn() : display_->ZoomOut(); });
+            } else if (wheelDelta_ < 0) {
+                NextPicture();
+            } else {
+                PreviousPicture();
+            }
         }
     }
     wheelDelta_ = 0;
@@ -1435,6 +1533,13 @@ bool TMainBrowser::eventFilter(QObject* watched, QEvent* event)
         if (qobject_cast<QMenu*>(widget) || widget->inherits("QLineEdit"))
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Open)) {
+            // The menu item's shortcut did not take it (no window counts as active, as under a
+            // bare X server): the key opens the dialog all the same.
+            if (!w_.Busy() && !w_.EditingLabel() && !ShellList->Editing())
+                QTimer::singleShot(0, this, &TMainBrowser::OpenPicture);
+            return true;
+        }
         const int code = ScanCodeOf(key->key(), key->modifiers() & Qt::KeypadModifier);
         return KeyPressed(code, key->modifiers() & Qt::ShiftModifier);
     }
@@ -1458,7 +1563,41 @@ bool TMainBrowser::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::Resize && watched == &w_)
         SaveWindowSize();
+    if (event->type() == QEvent::Resize && watched == SingleView)
+        refit_->start();
     return false;
+}
+
+void TMainBrowser::pictureOperation(const std::function<void()>& operation)
+{
+    w_.SetReady(false);
+    operation();
+    w_.SetReady(true);
+    EndBusy();
+    if (pendingKey_)
+        idle_->start();
+}
+
+void TMainBrowser::refitPicture()
+{
+    if (display_->SlideShowRunning || display_->FullScreen || !display_->Loaded)
+        return;
+    if (!w_.Ready() || showing_ || display_->Loading()) {
+        refit_->start(20);  // after the running picture operation
+        return;
+    }
+    pictureOperation([this] {
+        // A larger view may want the picture decoded at a larger scale; the shown picture
+        // otherwise stays as it is (turned, zoomed by hand) and only the zoom mode is applied.
+        const int index = ShellList->SelectedIndex();
+        if (index >= 0 && ShellList->FullPath(index).compare(display_->FileName, Qt::CaseInsensitive) == 0 &&
+            display_->LoadPicture(display_->FileName) != TPictureDisplay::Unchanged) {
+            display_->ShowPicture();
+            return;
+        }
+        display_->ApplyZoomMode();
+        display_->UpdateStatus();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1502,7 +1641,6 @@ void TMainBrowser::LoadLayout()
         const int panel = std::max(bar0 - 4, 100);
         const int value = reg->ReadInteger(section, QStringLiteral("ExifValueWidth"), panel - name);
         ExifList->SetColumnWidths(std::min(name, panel - 15), std::min(value, panel - 15));
-        ExifList->SetItemHeight(workArea().width() * 6 / 800 + QFontMetrics(ExifList->font()).height());
         connect(ExifList, &TExifPanelList::columnWidthsChanged, this, [this](int t, int v) {
             if (!kx::app::Program().AppActive || !w_.isVisible())
                 return;
@@ -1513,8 +1651,11 @@ void TMainBrowser::LoadLayout()
         });
     }
 #endif
-    if (workArea().width() > 1024)
-        LoadIndicator->setContentsMargins(4, 4, 4, 4);
+    ApplyScreenWidth(workArea().width());
+#if KX_HAVE_EXIF_PANEL
+    if (ExifList)  // after the font, whose height it takes
+        ExifList->SetItemHeight(workArea().width() * 6 / 800 + QFontMetrics(ExifList->font()).height());
+#endif
     Thumbnails->setThumbSizeIndex(fileList_->ThumbSizeIndex);
     display_->ApplyScrollBars();
     basket_->ApplyCellSizes();
@@ -1537,8 +1678,7 @@ void TMainBrowser::SaveWindowSize()
         reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("MainHeight"), std::min(w_.height(), work.height()));
     }
     fileList_->UpdateColumns();
-    if (!display_->SlideShowRunning && !display_->FullScreen && !showing_)
-        QTimer::singleShot(0, this, [this] { ShowSelected(false); });
+    // The picture is fitted again through the view's own resize (refitPicture).
 }
 
 void TMainBrowser::SaveSplitters()
@@ -1557,16 +1697,26 @@ void TMainBrowser::SaveSplitters()
 
 void TMainBrowser::ShowAbout()
 {
-    // No home page is known for this build, so the window offers none.
+    // The home page is offered only when the build names one.
+    const QString homePage = ProgramHomePage();
     QDialog dlg(&w_);
     dlg.setObjectName(QStringLiteral("FrmAbout"));
     dlg.setWindowTitle(QStringLiteral("关于Zoma数码照片浏览器"));
     auto* layout = new QVBoxLayout(&dlg);
     layout->addWidget(new QLabel(QStringLiteral("Zoma数码照片浏览器"), &dlg));
     layout->addWidget(new QLabel(QStringLiteral("ver 5.8"), &dlg));
+    if (!homePage.isEmpty()) {
+        auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(homePage.toHtmlEscaped()), &dlg);
+        link->setOpenExternalLinks(true);
+        layout->addWidget(link);
+    }
     auto* buttons = new QDialogButtonBox(&dlg);
     QPushButton* ok = buttons->addButton(QStringLiteral("确　定"), QDialogButtonBox::AcceptRole);
     connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+    if (!homePage.isEmpty()) {
+        QPushButton* visit = buttons->addButton(QStringLiteral("访问主页"), QDialogButtonBox::ActionRole);
+        connect(visit, &QPushButton::clicked, &dlg, [homePage] { QDesktopServices::openUrl(QUrl::fromUserInput(homePage)); });
+    }
     layout->addWidget(buttons);
     dlg.exec();
 }
@@ -1575,20 +1725,67 @@ QString TMainBrowser::HelpFilePath()
 {
     const QString exeFolder = kx::app::Program().ExeFolder;
     const QString folder = exeFolder.isEmpty() ? kx::common::WithTrailingBackslash(QCoreApplication::applicationDirPath()) : exeFolder;
-    return folder + QStringLiteral("Kaleidopix.chm");
+    return folder + QStringLiteral("help/index.html");
 }
 
 void TMainBrowser::ShowHelp()
 {
     const QString file = HelpFilePath();
     if (QFileInfo(file).isFile()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        // Without a program of the desktop for web pages the user at least learns where they are.
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+            Warning(QStringLiteral("无法打开帮助文件：") + QDir::toNativeSeparators(file), QStringLiteral("提 示"));
         return;
     }
     w_.SetBusy(true);
-    Warning(QStringLiteral("未找到帮助文件：\n%1").arg(QDir::toNativeSeparators(file)), QStringLiteral("提 示"));
+    {
+        TFrmKaleidopixHelp help(ProgramHomePage(), &w_);
+        help.exec();
+    }
     w_.SetBusy(false);
     EndBusy();
+}
+
+void TMainBrowser::OpenPicture()
+{
+    if (display_->SlideShowRunning)
+        return;
+    w_.SetBusy(true);
+    QString chosen;
+#if KX_HAVE_DATA_MODULE
+    std::unique_ptr<kx::common::TOpenImageDialog> own;
+    kx::common::TOpenImageDialog* dialog = nullptr;
+    if (auto* module = Objects().DataModule)
+        dialog = module->OpenImageDialog1();
+    if (!dialog) {
+        own = std::make_unique<kx::common::TOpenImageDialog>(&w_);
+        dialog = own.get();
+    }
+    if (!w_.CurrentFolder().isEmpty())
+        dialog->setDirectory(w_.CurrentFolder());
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        chosen = dialog->selectedFiles().first();
+#else
+    chosen = QFileDialog::getOpenFileName(&w_);
+#endif
+    w_.SetBusy(false);
+    EndBusy();
+    if (!chosen.isEmpty())
+        w_.OpenFileRequest(chosen);
+}
+
+void TMainBrowser::ApplyScreenWidth(int screenWidth)
+{
+    if (screenWidth <= 1024)
+        return;
+    LoadIndicator->setContentsMargins(4, 4, 4, 4);
+#if KX_HAVE_EXIF_PANEL
+    if (ExifList) {
+        QFont font = ExifList->font();
+        font.setPointSize(8);
+        ExifList->setFont(font);
+    }
+#endif
 }
 
 } // namespace kx::browse

@@ -1,4 +1,6 @@
 #pragma once
+#include "browse/PictureDisplay.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
@@ -37,15 +39,26 @@ namespace kx::browse {
 
 class TFrmMain;
 class TShellList;
-class TPictureDisplay;
 class TFileListDisplay;
 class TImageBasket;
 class TExifPanelList;
 
+// The main window's messages and confirmations; these show message boxes, tests answer themselves.
+class TMainWindowMessages {
+public:
+    virtual ~TMainWindowMessages() = default;
+    virtual void Warning(QWidget* owner, const QString& text, const QString& caption);
+    virtual void ErrorBox(QWidget* owner, const QString& text, const QString& caption);
+    // Before files go (to the trash, or for good with permanent).
+    virtual bool ConfirmDelete(QWidget* owner, const QStringList& files, bool permanent);
+    // Before the folder menu puts a folder into the trash.
+    virtual bool ConfirmFolderDelete(QWidget* owner, const QString& folder);
+};
+
 // The browsing side of the main window: the folder tree, the name list and thumbnail grid, the
 // picture pane, the side bar with the EXIF panel and the basket, the status bar, the tool bar
 // and menus, the key dispatcher, the idle handler, the folder watcher and the layout settings.
-class TMainBrowser : public QObject {
+class TMainBrowser : public QObject, public TPictureDisplayHost {
     Q_OBJECT
 public:
     explicit TMainBrowser(TFrmMain& window);
@@ -68,6 +81,10 @@ public:
     QToolButton* FileListModeButton = nullptr;
 
     TPictureDisplay& Display() { return *display_; }
+    // The list the picture display shows from: the name list.
+    int SelectedIndex() const override;
+    int PictureCount() const override;
+    int SelectedCount() const override;
     TFileListDisplay& FileList() { return *fileList_; }
     TImageBasket& Basket() { return *basket_; }
 
@@ -92,7 +109,33 @@ public:
     void EndBusy();
 
     // ---- Keys ----
-    // The scan code of a key (0 when not one of ours).
+    // The keyboard scan codes the dispatcher works on (keys that share one act alike).
+    enum ScanCode {
+        kScanNone = 0,
+        kScanEsc = 1,
+        kScanE = 18,
+        kScanT = 20,
+        kScanA = 30,
+        kScanS = 31,
+        kScanF = 33,
+        kScanSlash = 53,
+        kScanAsterisk = 55,
+        kScanSpace = 57,
+        kScanF1 = 59,
+        kScanF2 = 60,
+        kScanHome = 71,
+        kScanUp = 72,
+        kScanPageUp = 73,
+        kScanMinus = 74,
+        kScanLeft = 75,
+        kScanRight = 77,
+        kScanPlus = 78,
+        kScanEnd = 79,
+        kScanDown = 80,
+        kScanPageDown = 81,
+        kScanDelete = 83,
+    };
+    // The scan code of a key (kScanNone when not one of ours).
     static int ScanCodeOf(int qtKey, bool keypad);
     // The dispatcher; true when handled.
     bool DispatchKey(int code, bool shift = false);
@@ -109,24 +152,30 @@ public:
     void RememberRecent(const QString& folder);
     QStringList RecentFolders() const { return recent_; }
 
-    // Messages go through here so tests can answer them.
-    std::function<void(const QString& text, const QString& caption)> Warning;
-    std::function<void(const QString& text, const QString& caption)> ErrorBox;
-    // The confirmation the desktop's delete asks before files go (to the trash, or for good).
-    std::function<bool(const QStringList& files, bool permanent)> ConfirmDelete;
+    // Who shows the messages and asks the confirmations; null brings back the message boxes.
+    void SetMessages(TMainWindowMessages* messages) { messages_ = messages ? messages : &messageBoxes_; }
 
     // The info text of a grid entry's hint: the picture's shooting date from a quick scan.
     QString GridInfoText(const QString& path);
 
     void ShowAbout();
-    // Opens the help file beside the program, or says where it was looked for.
+    // Opens the help pages beside the program with the desktop's handler, or says they are
+    // missing (TFrmKaleidopixHelp).
     void ShowHelp();
     static QString HelpFilePath();
+    // The open-picture dialog; the chosen picture is opened like a hand-over.
+    void OpenPicture();
+    // Screens wider than 1024 pixels: the load meter's border of 4, the EXIF list's font size 8.
+    void ApplyScreenWidth(int screenWidth);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Warning(const QString& text, const QString& caption);
+    void ErrorBox(const QString& text, const QString& caption);
+    bool ConfirmDelete(const QStringList& files, bool permanent);
+    bool ConfirmFolderDelete(const QString& folder);
     void buildPanes();
     void buildStatusBar();
     void buildToolBar();
@@ -146,8 +195,14 @@ private:
     void editTreeLabel(const QModelIndex& index);
     void followTreeLater();
     void treeLabelEdited();
+    // Runs a picture operation with ready off, then serves what waited for it.
+    void pictureOperation(const std::function<void()>& operation);
+    // Applies the zoom mode again after the view area changed.
+    void refitPicture();
 
     TFrmMain& w_;
+    TMainWindowMessages messageBoxes_;
+    TMainWindowMessages* messages_ = &messageBoxes_;
     TPictureDisplay* display_;
     TFileListDisplay* fileList_;
     TImageBasket* basket_;
@@ -157,6 +212,7 @@ private:
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* watchDelay_ = nullptr;
     QTimer* idle_ = nullptr;
+    QTimer* refit_ = nullptr;
     QHash<QString, QPair<qint64, qint64>> snapshot_;
     QString watched_;
     QStringList recent_;

@@ -212,11 +212,11 @@ TPictureDisplay::Decoded TPictureDisplay::waitFor(QFuture<Decoded>& future,
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         if (!future.isFinished())
             QThread::usleep(500);
-        if (progress && Meter) {
+        if (progress) {
             const int p = progress->load();
             if (p != last && (p == 0 || p == 1 || p == 2 || p == 100 || p % 20 == 0)) {
                 last = p;
-                Meter(p);
+                emit meterChanged(p);
             }
         }
     }
@@ -224,6 +224,15 @@ TPictureDisplay::Decoded TPictureDisplay::waitFor(QFuture<Decoded>& future,
 }
 
 void TPictureDisplay::ClearPicture()
+{
+    clearFacts();
+#if KX_HAVE_EXIF_ENGINE
+    if (auto& engine = Objects().ExifInfo)
+        engine->ReadExifInfo(std::string());
+#endif
+}
+
+void TPictureDisplay::clearFacts()
 {
     Loaded = false;
     InfoValid = false;
@@ -236,10 +245,6 @@ void TPictureDisplay::ClearPicture()
     FileWidth = FileHeight = BitmapWidth = BitmapHeight = 0;
     FileSize = 0;
     bitmaps_[CurrentIO - 1] = kx::imaging::Bitmap();
-#if KX_HAVE_EXIF_ENGINE
-    if (auto& engine = Objects().ExifInfo)
-        engine->ReadExifInfo(std::string());
-#endif
 }
 
 int TPictureDisplay::LoadPicture(const QString& requested)
@@ -267,8 +272,9 @@ int TPictureDisplay::LoadPicture(const QString& requested)
         bool& flag;
         ~LoadingGuard() { flag = false; }
     } guard{loading_};
-    // 3.
-    ClearPicture();
+    // 3. The record is not emptied first: each read switches the engine's value sets, and the
+    // panel compares this picture with the one shown before, not with an empty record.
+    clearFacts();
     readExif(path);
     // 4. The preloaded picture.
     if (!deferredPreload_.isEmpty() && deferredPreload_.compare(path, Qt::CaseInsensitive) == 0)
@@ -570,8 +576,7 @@ void TPictureDisplay::ShowPicture()
         FullScreenView->setBitmap(shown, scaled);
     ApplyZoomMode();
     UpdateStatus();
-    if (ExifRefresh)
-        ExifRefresh();
+    emit exifRefreshRequested();
 }
 
 void TPictureDisplay::ApplyZoomMode()
@@ -630,7 +635,7 @@ TPictureDisplay::StatusTexts TPictureDisplay::CurrentStatus() const
             s.Resolution += QStringLiteral("x") + BitsText;
         s.Size = SizeText(FileSize);
     }
-    const int selected = SelectedIndexFn ? SelectedIndexFn() : -1;
+    const int selected = host_ ? host_->SelectedIndex() : -1;
     if (DisplayDisabled) {
         s.FileName = QStringLiteral("[禁止显示图片!]");
         s.FileNameRed = true;
@@ -642,14 +647,14 @@ TPictureDisplay::StatusTexts TPictureDisplay::CurrentStatus() const
     }
     if (Loaded) {
         double zoom = 100;
-        if (SlideShowRunning && SlideShowZoom)
-            zoom = SlideShowZoom();
+        if (SlideShowRunning && host_ && host_->SlideShowZoom() >= 0)
+            zoom = host_->SlideShowZoom();
         else if (const auto* view = ActiveView())
             zoom = view->zoom();
         s.Zoom = QString::number(qRound(zoom / std::max(1, Scale))) + QStringLiteral("%");
     }
-    s.Position = QStringLiteral("%1/%2").arg(selected + 1).arg(PictureCountFn ? PictureCountFn() : 0);
-    s.Selection = QStringLiteral("选中:%1").arg(SelectedCountFn ? SelectedCountFn() : 0);
+    s.Position = QStringLiteral("%1/%2").arg(selected + 1).arg(host_ ? host_->PictureCount() : 0);
+    s.Selection = QStringLiteral("选中:%1").arg(host_ ? host_->SelectedCount() : 0);
     return s;
 }
 
@@ -657,12 +662,10 @@ void TPictureDisplay::UpdateStatus()
 {
     const StatusTexts s = CurrentStatus();
     if (FullScreen) {
-        if (FullScreenStatusSink)
-            FullScreenStatusSink(s);
+        emit fullScreenStatusChanged(s);
         return;
     }
-    if (StatusSink)
-        StatusSink(s);
+    emit statusChanged(s);
 }
 
 void TPictureDisplay::reloadAtFullScale()
@@ -780,25 +783,21 @@ void TPictureDisplay::DoubleClick(QPoint viewPos, QSize viewSize)
         return;
     switch (DCFunc) {
     case 0:
-        if (ToggleFullScreen)
-            ToggleFullScreen();
+        emit toggleFullScreenRequested();
         return;
     case 1:
-        if (AddToBasket)
-            AddToBasket(FileName);
+        emit addToBasketRequested(FileName);
         return;
     default:
         break;
     }
     if (viewPos.y() > viewSize.height() / 2) {
-        if (AddToBasket)
-            AddToBasket(FileName);
+        emit addToBasketRequested(FileName);
         return;
     }
     const bool clockwise = DCRotateByArea ? viewPos.x() > viewSize.width() / 2 : DCRotateAngle == 0;
     if (!RotateView(clockwise)) {
-        if (WarningBox)
-            WarningBox(QStringLiteral("处理失败!"), QStringLiteral("错 误"));
+        emit warningRequested(QStringLiteral("处理失败!"), QStringLiteral("错 误"));
         const QString path = FileName;
         Loaded = false;
         LoadPicture(path);

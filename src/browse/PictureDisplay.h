@@ -4,11 +4,11 @@
 #include <QColor>
 #include <QFuture>
 #include <QImage>
+#include <QObject>
 #include <QSize>
 #include <QString>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class QPainter;
@@ -22,11 +22,23 @@ class ImageView;
 
 namespace kx::browse {
 
+// What the display asks of the list it shows pictures from (the main window's name list).
+class TPictureDisplayHost {
+public:
+    virtual ~TPictureDisplayHost() = default;
+    virtual int SelectedIndex() const = 0;  // -1 for none
+    virtual int PictureCount() const = 0;
+    virtual int SelectedCount() const = 0;
+    // The transition player's zoom in percent while a slide show runs; negative when none.
+    virtual double SlideShowZoom() const { return -1; }
+};
+
 // Shows one picture at a time in the main window or the full-screen view, and owns the flags
 // that tell the rest of the program whether a slide show runs and whether full screen is on.
 // The shown picture and the preloaded one live in two bitmaps that change roles when the
 // preloaded one is taken; the preload decodes on a worker so browsing stays responsive.
-class TPictureDisplay {
+class TPictureDisplay : public QObject {
+    Q_OBJECT
 public:
     enum ZoomMode { FitWindow = 0, ActualSize = 1, FitHeight = 2, FitWidth = 3, FillWindow = 4, Percentage = 5 };
     enum LoadResult { Unchanged = -1, Done = 0, FileMissing = 1, UnknownFormat = 2, ZeroSize = 3, DecodeFailed = 4 };
@@ -50,7 +62,7 @@ public:
     };
 
     TPictureDisplay();
-    ~TPictureDisplay();
+    ~TPictureDisplay() override;
     TPictureDisplay(const TPictureDisplay&) = delete;
     TPictureDisplay& operator=(const TPictureDisplay&) = delete;
 
@@ -62,17 +74,9 @@ public:
     // ---- Where the picture goes (set by the windows) ----
     kx::imaging::ImageView* View = nullptr;            // Image_SingleView
     kx::imaging::ImageView* FullScreenView = nullptr;  // the full-screen view, when it exists
-    std::function<void(const StatusTexts&)> StatusSink;           // the main window's fields
-    std::function<void(const StatusTexts&)> FullScreenStatusSink; // the full-screen file window, when shown
-    std::function<int()> SelectedIndexFn = [] { return -1; };
-    std::function<int()> PictureCountFn = [] { return 0; };
-    std::function<int()> SelectedCountFn = [] { return 0; };
-    std::function<void(int percent)> Meter;
-    std::function<void()> ExifRefresh;                 // refill the EXIF panel
-    std::function<void(const QString&)> AddToBasket;
-    std::function<void()> ToggleFullScreen;
-    std::function<double()> SlideShowZoom;            // the transition player's zoom
-    std::function<void(const QString&, const QString&)> WarningBox; // text, caption
+    // The list the pictures come from; without one nothing is selected and the folder is empty.
+    void SetHost(TPictureDisplayHost* host) { host_ = host; }
+    TPictureDisplayHost* Host() const { return host_; }
 
     // ---- Loading ----
     int LoadPicture(const QString& path);
@@ -131,6 +135,21 @@ public:
     static int DecodeScale(bool jpeg, int zoomMode, bool forceFull, int fileW, int fileH, QSize view);
     void PaintOverlay(QPainter& painter, const kx::imaging::ImageView& view) const;
 
+signals:
+    // The status fields of the main window changed.
+    void statusChanged(const kx::browse::TPictureDisplay::StatusTexts& status);
+    // The same, in full screen (for the full-screen file window).
+    void fullScreenStatusChanged(const kx::browse::TPictureDisplay::StatusTexts& status);
+    // Decoding progress in percent (at 0, 1, 2, 100 and multiples of 20).
+    void meterChanged(int percent);
+    // A picture (or none) is shown: the EXIF panel is filled again.
+    void exifRefreshRequested();
+    // The double click's basket function.
+    void addToBasketRequested(const QString& path);
+    void toggleFullScreenRequested();
+    void warningRequested(const QString& text, const QString& caption);
+
+public:
     bool SlideShowRunning = false;
     int CurrentIO = 1;
     bool FullScreen = false;
@@ -164,6 +183,8 @@ private:
     struct Decoded;
     bool scalePassesZoomTest(int scale, int bitmapW, int bitmapH) const;
     void readExif(const QString& path);
+    // ClearPicture without touching the EXIF record.
+    void clearFacts();
     void reloadAtFullScale();
     void turnUpright();
     void takePreload();
@@ -172,6 +193,7 @@ private:
     Decoded waitFor(QFuture<Decoded>& future, const std::shared_ptr<std::atomic<int>>& progress);
 
     kx::app::TVxRegistryControl* registry_ = nullptr;
+    TPictureDisplayHost* host_ = nullptr;
     kx::imaging::Bitmap bitmaps_[2];
     Facts cache_;
     QString preloadPending_;  // path the running preload decodes

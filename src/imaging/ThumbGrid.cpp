@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace kx::imaging {
@@ -167,8 +168,10 @@ QString ThumbGrid::hintAt(QPoint viewportPos) const
     const int i = indexAt(viewportPos);
     if (i < 0)
         return {};
-    const QString name = QFileInfo(path(i)).fileName();
     const QString info = hintText(i);
+    if (m_hintFn && !m_hintWithName)
+        return info;
+    const QString name = QFileInfo(path(i)).fileName();
     return info.isEmpty() ? name : name + QStringLiteral("\r\n") + info;
 }
 
@@ -398,6 +401,25 @@ bool ThumbGrid::viewportEvent(QEvent* event)
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+void ThumbGrid::wheelEvent(QWheelEvent* event)
+{
+    if (m_multiLine) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // One row has only its horizontal bar: the wheel's usual turn moves along the row, a notch
+    // (120) a cell, turning towards the user going on to later entries.
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    QScrollBar* bar = horizontalScrollBar();
+    const int before = bar->value();
+    bar->setValue(before - delta * pitch().width() / 120);
+    if (bar->value() != before || delta == 0)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void ThumbGrid::scrollContentsBy(int, int)

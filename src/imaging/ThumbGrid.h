@@ -66,7 +66,13 @@ public:
     // Hint texts: per entry, or from a callback when set.
     void setHintText(int index, const QString& text);
     QString hintText(int index) const;
-    void setHintProvider(HintFn fn) { m_hintFn = std::move(fn); }
+    // With withName the hint is the file name, CR LF and the provider's text; without it the
+    // provider's text is the whole hint.
+    void setHintProvider(HintFn fn, bool withName = true)
+    {
+        m_hintFn = std::move(fn);
+        m_hintWithName = withName;
+    }
     void setHintsEnabled(bool on) { m_hintsEnabled = on; }
     bool hintsEnabled() const { return m_hintsEnabled; }
     // The hint for a viewport position: file name, CR LF and the hint text (just the name when
@@ -94,6 +100,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -121,6 +128,7 @@ private:
     bool m_suppressed = false;
     bool m_hintsEnabled = true;
     HintFn m_hintFn;
+    bool m_hintWithName = true;
     QString m_folder;
     ThumbProvider* m_provider = nullptr;
     bool m_ownsProvider = false;

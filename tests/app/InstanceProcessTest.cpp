@@ -121,6 +121,15 @@ TEST_F(TwoStarts, SecondStartWithoutArgumentEndsSilently)
     EXPECT_EQ(nextLine(), QString("open-file\t%1\t%2\tnavigate").arg(root + "/pictures/", QFileInfo(picture).fileName()));
 }
 
+TEST_F(TwoStarts, AFolderIsHandedOverAsThatFolder)
+{
+    const QString folder = root + "/pictures/album";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(secondStart({folder}), 0);
+    EXPECT_EQ(nextLine(), QString("open-file\t%1/\t\tnavigate").arg(folder));
+    EXPECT_FALSE(QFile::exists(handOverFile()));
+}
+
 TEST_F(TwoStarts, StaleHandOverFileIsRemovedByTheNextMessage)
 {
     {

@@ -1,4 +1,4 @@
-#include "BrowseTestProgram.h"
+#include "BrowsingFixture.h"
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
@@ -32,49 +32,7 @@
 namespace {
 
 using namespace kx::browse;
-
-// A main window over an in-memory store and a folder of three small JPEGs a, b, c.
-class Browsing : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        kx::browse::test::InstallBrowsingObjects(temp.path());
-        folder = pictures.path() + "/";
-        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
-            writeJpeg(folder + name);
-        window = std::make_unique<TFrmMain>();
-        window->PrepareAtStart();
-        window->resize(900, 700);
-        b = window->Browser();
-        b->Warning = [this](const QString& text, const QString& caption) { warnings << caption + "|" + text; };
-        b->ErrorBox = b->Warning;
-        b->ConfirmDelete = [](const QStringList&, bool) { return true; };
-        b->GoToFolder(folder);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        auto& o = Objects();
-        o.ImageBasket.reset();
-        o.FileListDisplay.reset();
-        o.PictureDisplay.reset();
-        kx::app::Program().Registry.reset();
-    }
-    static void writeJpeg(const QString& path)
-    {
-        kx::imaging::Bitmap bm = kx::imaging::makeBitmap(64, 48);
-        bm.fill(Qt::darkGreen);
-        ASSERT_EQ(kx::imaging::encodeFile(path, bm), kx::imaging::ImageError::None);
-    }
-    TPictureDisplay& display() { return *Objects().PictureDisplay; }
-
-    QTemporaryDir temp;
-    QTemporaryDir pictures;
-    QString folder;
-    std::unique_ptr<TFrmMain> window;
-    TMainBrowser* b = nullptr;
-    QStringList warnings;
-};
+using kx::browse::test::Browsing;
 
 TEST_F(Browsing, ListsTheFolderSortedAndFollowsNextAndPrevious)
 {
@@ -186,14 +144,18 @@ TEST_F(Browsing, KeypadDigitsShareTheNavigationCodes)
 TEST_F(Browsing, BasketAddsOnceIgnoringCaseAndAsksAfterAHandOver)
 {
     TImageBasket& basket = *Objects().ImageBasket;
-    int asked = 0;
-    int answer = QMessageBox::Cancel;
-    basket.Ask = [&](const QString& text, const QString& caption) {
-        ++asked;
-        EXPECT_EQ(caption, QString::fromUtf8("提示"));
-        EXPECT_EQ(text, QString::fromUtf8("收集篮内有图像，是否清空？   "));
-        return answer;
-    };
+    struct Answers : TImageBasketQuestions {
+        int asked = 0;
+        int Ask(const QString& text, const QString& caption) override
+        {
+            ++asked;
+            EXPECT_EQ(caption, QString::fromUtf8("提示"));
+            EXPECT_EQ(text, QString::fromUtf8("收集篮内有图像，是否清空？   "));
+            return QMessageBox::Cancel;
+        }
+    } answers;
+    basket.SetQuestions(&answers);
+    const int& asked = answers.asked;
     basket.Add(folder + "a.jpg");
     EXPECT_EQ(asked, 0);  // empty basket: nothing to ask
     basket.Add(folder + "A.JPG");
@@ -212,6 +174,7 @@ TEST_F(Browsing, BasketAddsOnceIgnoringCaseAndAsksAfterAHandOver)
     ASSERT_TRUE(QFile::remove(folder + "a.jpg"));
     basket.RemoveMissing();
     EXPECT_EQ(basket.Files(), QStringList{folder + "b.jpg"});
+    basket.SetQuestions(nullptr);
 }
 
 TEST_F(Browsing, ThumbnailModeMirrorsTheListAndSizeChangeRebuilds)
@@ -225,27 +188,6 @@ TEST_F(Browsing, ThumbnailModeMirrorsTheListAndSizeChangeRebuilds)
     EXPECT_EQ(kx::app::Registry().ReadInteger("FileListClass", "ThumbSizeIndex", 0), 5);
     EXPECT_EQ(TFileListDisplay::HintText("a.jpg", ""), "a.jpg");
     EXPECT_EQ(TFileListDisplay::HintText("a.jpg", "x"), "a.jpg\r\nx");
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(Browsing, HelpWithoutItsFileSaysWhereItWasLookedFor)
-{
-    QTemporaryDir exe;
-    kx::app::Program().ExeFolder = exe.path() + "/";
-    const QString expected = QString::fromUtf8("提 示|未找到帮助文件：\n") + exe.path() + "/Kaleidopix.chm";
-    EXPECT_TRUE(b->DispatchKey(TMainBrowser::ScanCodeOf(Qt::Key_F1, false)));
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_EQ(warnings[0], expected);
-    EXPECT_FALSE(warnings[0].contains("http"));
-    EXPECT_FALSE(window->Busy());
-    // Without a known program folder the running program's folder is the place looked in.
-    kx::app::Program().ExeFolder.clear();
-    b->ShowHelp();
-    ASSERT_EQ(warnings.size(), 2);
-    EXPECT_TRUE(warnings[1].endsWith(QCoreApplication::applicationDirPath() + "/Kaleidopix.chm"));
 }
 
 } // namespace

@@ -125,10 +125,15 @@ TEST_F(MainWindow, HandOverLengthAndMissingFiles)
     handOver(QFile::encodeName(longName));
     EXPECT_EQ(navigate.count(), 0);
     EXPECT_FALSE(QFile::exists(handOverFile()));
-    // A path naming no file, or a folder, is ignored without a trace.
+    // A path naming nothing is ignored without a trace.
     handOver("/no/such/file.jpg");
-    handOver(QFile::encodeName(pictures.path()));
     EXPECT_EQ(navigate.count(), 0);
+    EXPECT_FALSE(QFile::exists(handOverFile()));
+    // A folder is opened itself, with nothing to select in it.
+    handOver(QFile::encodeName(pictures.path()));
+    ASSERT_EQ(navigate.count(), 1);
+    EXPECT_EQ(navigate.takeFirst().value(0).toString(), pictures.path() + "/");
+    EXPECT_TRUE(window->FileToSelectName().isEmpty());
     EXPECT_FALSE(QFile::exists(handOverFile()));
     // Another message number does nothing, and no file means nothing to do.
     ASSERT_TRUE(kx::platform::WriteHandOverFile(handOverFile(), QFile::encodeName(picture)));

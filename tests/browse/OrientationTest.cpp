@@ -65,12 +65,16 @@ protected:
         view.resize(802, 602);
         view.setScrollBarsShown(false);
         d.View = &view;
-        d.SelectedIndexFn = [] { return 0; };
-        d.PictureCountFn = [] { return 2; };
-        d.SelectedCountFn = [] { return 1; };
+        d.SetHost(&list);
     }
     void TearDown() override { Objects().ExifInfo.reset(); }
 
+    // Two pictures, the first selected.
+    struct TwoPictures : kx::browse::TPictureDisplayHost {
+        int SelectedIndex() const override { return 0; }
+        int PictureCount() const override { return 2; }
+        int SelectedCount() const override { return 1; }
+    } list;
     QTemporaryDir dir;
     kx::imaging::ImageView view;
     TPictureDisplay d;

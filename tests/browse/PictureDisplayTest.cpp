@@ -21,6 +21,13 @@ QString writeJpeg(const QString& path, int w, int h)
     return path;
 }
 
+// One picture, selected.
+struct OnePicture : kx::browse::TPictureDisplayHost {
+    int SelectedIndex() const override { return 0; }
+    int PictureCount() const override { return 1; }
+    int SelectedCount() const override { return 1; }
+};
+
 // A display over a view whose area (client size minus 2) is 800 x 600.
 struct Fixture {
     Fixture()
@@ -28,10 +35,9 @@ struct Fixture {
         view.resize(802, 602);
         view.setScrollBarsShown(false);
         d.View = &view;
-        d.SelectedIndexFn = [] { return 0; };
-        d.PictureCountFn = [] { return 1; };
-        d.SelectedCountFn = [] { return 1; };
+        d.SetHost(&list);
     }
+    OnePicture list;
     kx::imaging::ImageView view;
     TPictureDisplay d;
 };

@@ -153,4 +153,27 @@ TEST_F(StartWithFile, WithoutAFileOrWithAMissingOneTheTreeStandsOnTheRecentFolde
     EXPECT_FALSE(window->StartedWithFile());
 }
 
+TEST_F(StartWithFile, AFolderOnTheCommandLineOrHandedOverOpensThatFolder)
+{
+    const QString photos = pictures.path() + "/deep/er/Photos";  // as typed: no trailing '/'
+    window->SetCommandLineFile(photos);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentFolder() == folder; }, 5000)) << qPrintable(window->CurrentFolder());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return treeFolder() == folder; }, 5000)) << qPrintable(treeFolder());
+    EXPECT_EQ(b->ShellList->Count(), 8);
+    EXPECT_EQ(b->ShellList->SelectedIndex(), -1);
+    EXPECT_FALSE(window->StartedWithFile());
+
+    const QString handOverFile = kx::app::Program().TempFolder + "~filetomess.tmp";
+    for (const QString& handed : {pictures.path() + "/deep/", pictures.path() + "/deep/er/Photos"}) {
+        ASSERT_TRUE(kx::platform::WriteHandOverFile(handOverFile, QFile::encodeName(handed)));
+        window->HandOverMessage(kx::platform::kHandOverMessage);
+        const QString expected = QDir::cleanPath(handed) + "/";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->CurrentFolder() == expected; }, 5000)) << qPrintable(window->CurrentFolder());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return treeFolder() == expected; }, 5000)) << qPrintable(treeFolder());
+        EXPECT_FALSE(QFile::exists(handOverFile));
+    }
+    EXPECT_EQ(b->ShellList->Count(), 8);
+}
+
 } // namespace

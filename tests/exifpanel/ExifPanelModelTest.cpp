@@ -156,7 +156,10 @@ TEST_F(PanelTest, SavingEmptyGroupsBringsTheBuiltInGroupsBack)
     // A saved configuration comes back as saved; nothing is saved while the program is not active.
     model.SetGroupChain(6, {1, 4});
     model.SaveGroups();
-    model.AppActive = [] { return false; };
+    struct Closing : TExifPanelHost {
+        bool AppActive() const override { return false; }
+    } closing;
+    model.SetHost(&closing);
     model.SetGroupChain(6, {5});
     model.SaveGroups();
     model.LoadGroups();
@@ -255,17 +258,23 @@ TEST_F(PanelTest, FullScreenTargetAndNoRefillDuringASlideShow)
     model.LoadSettings();
     TExifPanelList fs;
     model.FullScreenList = &fs;
-    bool full = true, shown = false;
-    model.IsFullScreen = [&] { return full; };
-    model.FullScreenExifShown = [&] { return shown; };
+    struct State : TExifPanelHost {
+        bool full = true, shown = false, slideShow = false;
+        bool IsFullScreen() const override { return full; }
+        bool FullScreenExifShown() const override { return shown; }
+        bool SlideShowRunning() const override { return slideShow; }
+    } state;
+    bool& full = state.full;
+    bool& shown = state.shown;
+    bool& slideShow = state.slideShow;
+    model.SetHost(&state);
     model.FillPanel();
     EXPECT_EQ(fs.count(), 0);
     EXPECT_EQ(list.count(), 0);
     shown = true;
     model.FillPanel();
     EXPECT_EQ(fs.count(), 20);
-    bool slideShow = true;
-    model.SlideShowRunning = [&] { return slideShow; };
+    slideShow = true;
     model.SetDispAllItem(true);
     EXPECT_EQ(fs.count(), 20) << "not refilled while a slide show runs";
     slideShow = false;

@@ -22,13 +22,20 @@ TEST(ExifPopupMenu, CommandsChangeTheOptionsAndChecksFollowThem)
     model.LoadSettings();
     TExifPopupMenu menu(model);
     std::vector<std::string> calls;
-    menu.FullScreenExifVisible = [] { return true; };
-    menu.FullScreenExifHide = [&] { calls.push_back(model.DispAllItem() ? "hide-all" : "hide-preset"); };
-    menu.FullScreenExifShow = [&] { calls.push_back(model.DispAllItem() ? "show-all" : "show-preset"); };
+    struct FullScreenExifShown : kx::browse::TExifPanelHost {
+        bool IsFullScreen() const override { return true; }
+    } fullScreenExifShown;
+    model.SetHost(&fullScreenExifShown);
+    QObject::connect(&menu, &TExifPopupMenu::fullScreenExifHideRequested,
+                     [&] { calls.push_back(model.DispAllItem() ? "hide-all" : "hide-preset"); });
+    QObject::connect(&menu, &TExifPopupMenu::fullScreenExifShowRequested,
+                     [&] { calls.push_back(model.DispAllItem() ? "show-all" : "show-preset"); });
     auto act = [&](const char* name) { return menu.findChild<QAction*>(QLatin1String(name)); };
 
+    model.SetHost(nullptr);
     menu.UpdateChecks();
     EXPECT_FALSE(act("Popup_Exif_ForceDisp")->isVisible());
+    model.SetHost(&fullScreenExifShown);
     EXPECT_TRUE(act("Popup_Exif_TitleLanguage_Chinese")->isChecked());
     EXPECT_TRUE(act("Popup_Exif_DispSelectedInfo")->isChecked());
     EXPECT_EQ(act("Popup_Exif_Copy")->text(), QStringLiteral("复制Exif信息"));
@@ -47,7 +54,10 @@ TEST(ExifPopupMenu, CommandsChangeTheOptionsAndChecksFollowThem)
     act("Popup_Exif_DispSelectedInfo")->trigger();
     EXPECT_EQ(calls, (std::vector<std::string>{"hide-preset", "show-all", "show-preset"}));
 
-    model.IsFullScreen = [] { return true; };
+    struct FullScreen : kx::browse::TExifPanelHost {
+        bool IsFullScreen() const override { return true; }
+    } fullScreen;
+    model.SetHost(&fullScreen);
     menu.UpdateChecks();
     EXPECT_TRUE(act("Popup_Exif_ForceDisp")->isVisible());
     EXPECT_TRUE(act("Popup_Exif_ChangeHightlight")->isChecked());

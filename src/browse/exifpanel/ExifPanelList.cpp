@@ -53,10 +53,15 @@ TExifPanelList::TExifPanelList(QWidget* parent) : QListWidget(parent)
     m_header = new QHeaderView(Qt::Horizontal, this);
     m_header->setModel(headerModel);
     m_header->setSectionsClickable(false);
-    m_header->setStretchLastSection(false);
+    m_header->setStretchLastSection(false);  // fitValueColumn stretches it, by the viewport
     m_header->resizeSection(0, 65);
     m_header->resizeSection(1, 120);
-    connect(m_header, &QHeaderView::sectionResized, this, [this] {
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == 0)
+            fitValueColumn();
+        // The lines are as wide as the two columns: lay them out again, or a stale width keeps a
+        // horizontal scroll bar.
+        scheduleDelayedItemsLayout();
         viewport()->update();
         emit columnWidthsChanged(TitleWidth(), ValueWidth());
     });
@@ -75,8 +80,21 @@ int TExifPanelList::ValueWidth() const
 
 void TExifPanelList::SetColumnWidths(int title, int value)
 {
-    m_header->resizeSection(0, std::max(title, 0));
+    // The value column takes the rest of the list's width; a stored value width only counts
+    // while the list has no width of its own yet.
     m_header->resizeSection(1, std::max(value, 0));
+    m_header->resizeSection(0, std::max(title, 0));
+    fitValueColumn();
+}
+
+void TExifPanelList::fitValueColumn()
+{
+    // The values take whatever room the side bar gives the list (once it is shown and has one).
+    if (!isVisible())
+        return;
+    const int rest = std::max(viewport()->width() - m_header->sectionSize(0), m_header->minimumSectionSize());
+    if (m_header->sectionSize(1) != rest)
+        m_header->resizeSection(1, rest);
 }
 
 void TExifPanelList::SetItemHeight(int height)
@@ -103,6 +121,7 @@ void TExifPanelList::placeHeader()
     setViewportMargins(0, h, 0, 0);
     const QRect vg = viewport()->geometry();
     m_header->setGeometry(vg.left(), vg.top() - h, vg.width(), h);
+    fitValueColumn();
 }
 
 void TExifPanelList::resizeEvent(QResizeEvent* event)
@@ -119,6 +138,10 @@ void TExifPanelList::scrollContentsBy(int dx, int dy)
 
 bool TExifPanelList::viewportEvent(QEvent* event)
 {
+    // The viewport narrows without the list resizing when the vertical bar appears: the header
+    // (and so the stretched value column) follows it.
+    if (event->type() == QEvent::Resize)
+        placeHeader();
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());

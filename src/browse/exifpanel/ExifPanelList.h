@@ -39,6 +39,7 @@ protected:
 
 private:
     void placeHeader();
+    void fitValueColumn();
 
     TExifPanelModel* m_model = nullptr;
     QHeaderView* m_header;

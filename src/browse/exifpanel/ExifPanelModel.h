@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <vector>
 
 class QListWidget;
@@ -40,6 +39,18 @@ struct TExifDisplayGroup {
 int ColorToSetting(const QColor& c);
 QColor ColorFromSetting(int value);
 
+// The state of the program the panel asks about; without a host the panel acts as in the
+// window with no slide show, while the program runs.
+class TExifPanelHost {
+public:
+    virtual ~TExifPanelHost() = default;
+    virtual bool IsFullScreen() const { return false; }
+    virtual bool FullScreenExifShown() const { return true; }
+    virtual bool SlideShowRunning() const { return false; }
+    // False while the program closes: nothing is saved then.
+    virtual bool AppActive() const { return true; }
+};
+
 class TExifPanelModel {
 public:
     TExifPanelModel(kx::exif::CExifInfo& engine, kx::app::TVxRegistryControl& store);
@@ -50,10 +61,11 @@ public:
     // ---- Where the panel lives (set by the windows that show it) ----
     TExifPanelList* MainList = nullptr;       // ListBox_ExifInfo
     TExifPanelList* FullScreenList = nullptr; // ListBox_FullScreenExifInfo
-    std::function<bool()> IsFullScreen = [] { return false; };
-    std::function<bool()> FullScreenExifShown = [] { return true; };
-    std::function<bool()> SlideShowRunning = [] { return false; };
-    std::function<bool()> AppActive = [] { return true; };
+    void SetHost(const TExifPanelHost* host) { m_host = host ? host : &m_noHost; }
+    bool IsFullScreen() const { return m_host->IsFullScreen(); }
+    bool FullScreenExifShown() const { return m_host->FullScreenExifShown(); }
+    bool SlideShowRunning() const { return m_host->SlideShowRunning(); }
+    bool AppActive() const { return m_host->AppActive(); }
 
     // ---- Settings ----
     void LoadSettings();
@@ -111,6 +123,8 @@ private:
     void clearLinks();
     void refillIfShown();
 
+    TExifPanelHost m_noHost;
+    const TExifPanelHost* m_host = &m_noHost;
     kx::exif::CExifInfo& m_engine;
     kx::app::TVxRegistryControl& m_store;
     std::array<TExifDisplayGroup, kExifGroupCount> m_groups;

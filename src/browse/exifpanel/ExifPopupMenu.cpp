@@ -37,10 +37,7 @@ TExifPopupMenu::TExifPopupMenu(TExifPanelModel& model, QWidget* parent) : QMenu(
     QAction* copy = action(QStringLiteral("Popup_Exif_Copy"), QStringLiteral("复制Exif信息"), nullptr, false);
 
     connect(this, &QMenu::aboutToShow, this, &TExifPopupMenu::UpdateChecks);
-    connect(force, &QAction::triggered, this, [this] {
-        if (ForceDisplay)
-            ForceDisplay();
-    });
+    connect(force, &QAction::triggered, this, &TExifPopupMenu::forceDisplayRequested);
     connect(change, &QAction::triggered, this, [this] { m_model.SetChangeHighlight(!m_model.ChangeHighlight()); });
     connect(notDef, &QAction::triggered, this, [this] { m_model.SetNotDefHL(!m_model.NotDefHL()); });
     connect(titleEn, &QAction::triggered, this, [this] { m_model.SetNameLang(0); });
@@ -50,19 +47,19 @@ TExifPopupMenu::TExifPopupMenu(TExifPanelModel& model, QWidget* parent) : QMenu(
     connect(all, &QAction::triggered, this, [this] {
         if (m_model.DispAllItem())
             return;
-        const bool visible = FullScreenExifVisible();
-        if (visible && FullScreenExifHide)
-            FullScreenExifHide();
+        const bool visible = m_model.IsFullScreen() && m_model.FullScreenExifShown();
+        if (visible)
+            emit fullScreenExifHideRequested();
         m_model.SetDispAllItem(true);
-        if (visible && FullScreenExifShow)
-            FullScreenExifShow();
+        if (visible)
+            emit fullScreenExifShowRequested();
     });
     connect(preset, &QAction::triggered, this, [this] {
         if (!m_model.DispAllItem())
             return;
         m_model.SetDispAllItem(false);
-        if (FullScreenExifVisible() && FullScreenExifShow)
-            FullScreenExifShow();
+        if (m_model.IsFullScreen() && m_model.FullScreenExifShown())
+            emit fullScreenExifShowRequested();
     });
     connect(config, &QAction::triggered, this, [this] { ExecuteExifInfoDispSet(m_model, parentWidget()); });
     connect(copy, &QAction::triggered, this, [this] { m_model.CopyPanelToClipboard(); });

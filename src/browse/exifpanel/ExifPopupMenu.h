@@ -3,8 +3,6 @@
 // window. Checks follow the model's options each time it opens.
 #include <QMenu>
 
-#include <functional>
-
 namespace kx::browse {
 
 class TExifPanelModel;
@@ -14,14 +12,15 @@ class TExifPopupMenu : public QMenu {
 public:
     TExifPopupMenu(TExifPanelModel& model, QWidget* parent = nullptr);
 
-    // The full-screen EXIF window's hide and show handlers (save/restore its layout, refill).
-    std::function<bool()> FullScreenExifVisible = [] { return false; };
-    std::function<void()> FullScreenExifHide;
-    std::function<void()> FullScreenExifShow;
-    // The full-screen view's "force display" option.
-    std::function<void()> ForceDisplay;
-
     void UpdateChecks();
+
+signals:
+    // Around a change of the items shown while the full-screen EXIF window is visible (in full
+    // screen, as the model's host tells): that window saves its layout, then refills.
+    void fullScreenExifHideRequested();
+    void fullScreenExifShowRequested();
+    // The full-screen view's "force display" option.
+    void forceDisplayRequested();
 
 private:
     QAction* action(const QString& name, const QString& caption, QMenu* in = nullptr, bool checkable = true);

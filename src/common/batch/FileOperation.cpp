@@ -3,6 +3,8 @@
 #include "common/base/AtomicReplace.h"
 #include "common/base/Helpers.h"
 
+#include "platform/TrashService.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -296,10 +298,8 @@ bool TFileOperation::deleteOne(const QString& path)
     if (!fi.exists() && !fi.isSymLink())
         return fail(QStringLiteral("文件不存在: ") + path);
     if (options & AllowUndo) {
-        QFile f(path);
-        if (!f.moveToTrash())
-            return fail(QStringLiteral("无法移到回收站: ") + path);
-        return true;
+        const kx::platform::TrashResult trashed = kx::platform::MoveToTrash(path);
+        return trashed.ok || fail(trashed.error);
     }
     const bool ok = (fi.isDir() && !fi.isSymLink()) ? QDir(path).removeRecursively() : QFile::remove(path);
     if (!ok)

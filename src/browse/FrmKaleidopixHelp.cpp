@@ -1,0 +1,63 @@
+#include "browse/FrmKaleidopixHelp.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#ifndef KX_HOME_PAGE
+#define KX_HOME_PAGE ""
+#endif
+
+namespace kx::browse {
+
+const QString TFrmKaleidopixHelp::kCaption = QStringLiteral("Zoma数码照片浏览器帮助");
+const QString TFrmKaleidopixHelp::kMissingText = QStringLiteral("未找到帮助文件，请到主页重新下载，地址为：");
+
+QString ProgramHomePage()
+{
+    return QStringLiteral(KX_HOME_PAGE).trimmed();
+}
+
+TFrmKaleidopixHelp::TFrmKaleidopixHelp(const QString& homePage, QWidget* parent)
+    : QDialog(parent), homePage_(homePage.trimmed())
+{
+    setObjectName(QStringLiteral("FrmKaleidopixHelp"));
+    setWindowTitle(kCaption);
+    auto* layout = new QVBoxLayout(this);
+
+    Memo_Info = new QPlainTextEdit(this);
+    Memo_Info->setObjectName(QStringLiteral("Memo_Info"));
+    Memo_Info->setReadOnly(true);
+    Memo_Info->setPlainText(kMissingText + QStringLiteral("\n\n") + homePage_);
+    layout->addWidget(Memo_Info);
+
+    Label_HomePage = new QLabel(this);
+    Label_HomePage->setObjectName(QStringLiteral("Label_HomePage"));
+    Label_HomePage->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(homePage_.toHtmlEscaped()));
+    Label_HomePage->setTextFormat(Qt::RichText);
+    Label_HomePage->setOpenExternalLinks(true);
+    Label_HomePage->setVisible(!homePage_.isEmpty());
+    layout->addWidget(Label_HomePage);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Button_OK = new QPushButton(QStringLiteral("确　定"), this);
+    Button_OK->setObjectName(QStringLiteral("Button_OK"));
+    Button_OK->setDefault(true);
+    connect(Button_OK, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(Button_OK);
+    Button_VisitHomePage = new QPushButton(QStringLiteral("访问主页"), this);
+    Button_VisitHomePage->setObjectName(QStringLiteral("Button_VisitHomePage"));
+    Button_VisitHomePage->setVisible(!homePage_.isEmpty());
+    connect(Button_VisitHomePage, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromUserInput(homePage_)); });
+    buttons->addWidget(Button_VisitHomePage);
+    layout->addLayout(buttons);
+    resize(420, 220);
+}
+
+} // namespace kx::browse

@@ -1,0 +1,143 @@
+// The whole program from start to exit, in a child process each time: the start sequence creates
+// and owns the program-wide objects and the windows, a timer inside the running program takes
+// the chosen way out once the window is up, and the process must end normally with code 0 after
+// the windows and objects were released.
+#include "app/ProgramStart.h"
+#include "browse/FrmMain.h"
+#include "browse/PictureDisplay.h"
+#include "browse/ProgramObjects.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+enum class Exit { FileMenu, EscKey, ToolButton, CloseWindow };
+constexpr int kNeverReady = 99;
+
+// Chosen by the test before the child process starts; read by the startup hook inside it.
+Exit g_exit = Exit::FileMenu;
+bool g_waitForPicture = false;
+
+kx::browse::TFrmMain* mainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* frm = qobject_cast<kx::browse::TFrmMain*>(w); frm && frm->isVisible())
+            return frm;
+    return nullptr;
+}
+
+void takeTheWayOut(kx::browse::TFrmMain& frm)
+{
+    switch (g_exit) {
+    case Exit::FileMenu:
+        frm.findChild<QAction*>(QStringLiteral("MenuItem_File_Exit"))->trigger();
+        break;
+    case Exit::EscKey: {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &frm;
+        QCoreApplication::sendEvent(target, &press);
+        break;
+    }
+    case Exit::ToolButton:
+        frm.findChild<QAbstractButton*>(QStringLiteral("SpeedButton_Exit"))->click();
+        break;
+    case Exit::CloseWindow:
+        frm.close();
+        break;
+    }
+}
+
+// Runs inside the child's application object as soon as it exists.
+void armExit()
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll] {
+        kx::browse::TFrmMain* frm = mainWindow();
+        if (!frm || !frm->Ready())
+            return;
+        const auto& display = kx::browse::Objects().PictureDisplay;
+        if (g_waitForPicture && !(display && display->Loaded))
+            return;
+        poll->stop();
+        takeTheWayOut(*frm);
+    });
+    poll->start(20);
+    // A program that never gets ready (or never shows the picture) fails instead of hanging.
+    QTimer::singleShot(30000, qApp, [] { std::_Exit(kNeverReady); });
+}
+Q_COREAPP_STARTUP_FUNCTION(armExit)
+
+[[noreturn]] void runProgram(const QString& root, const QString& picture)
+{
+    for (const char* sub : {"home", "run", "config", "cache"})
+        QDir().mkpath(root + "/" + sub);
+    ::chmod(QFile::encodeName(root + "/run").constData(), 0700);
+    qputenv("HOME", QFile::encodeName(root + "/home"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + "/run"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(root + "/cache"));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QByteArray program = "kaleidopix";
+    static QByteArray argument = QFile::encodeName(picture);
+    static char* argv[] = {program.data(), argument.data(), nullptr};
+    static int argc = picture.isEmpty() ? 1 : 2;
+    int code = 0;
+    {
+        kx::app::TProgramStart start(argc, argv);
+        code = start.Run();
+    }
+    QDir(root).removeRecursively();
+    std::exit(code);
+}
+
+struct ExitCase {
+    Exit how;
+    bool withPicture;
+    const char* name;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgramExit : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ProgramExit, EndsWithCodeZero)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString picture;
+    if (GetParam().withPicture) {
+        QDir().mkpath(dir.path() + "/pictures");
+        picture = dir.path() + "/pictures/one.png";
+        QImage image(64, 48, QImage::Format_RGB888);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(picture, "PNG"));
+    }
+    g_exit = GetParam().how;
+    g_waitForPicture = GetParam().withPicture;
+    EXPECT_EXIT(runProgram(dir.path(), picture), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramExit,
+                         ::testing::Values(ExitCase{Exit::FileMenu, false, "FileMenu"},
+                                           ExitCase{Exit::EscKey, false, "EscKey"},
+                                           ExitCase{Exit::ToolButton, true, "ToolButtonWithPicture"},
+                                           ExitCase{Exit::EscKey, true, "EscKeyWithPicture"},
+                                           ExitCase{Exit::CloseWindow, true, "CloseWindowWithPicture"}),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+} // namespace

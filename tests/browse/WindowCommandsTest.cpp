@@ -1,0 +1,443 @@
+// Commands of the main window as a user gives them: deleting to the trash, zooming and turning
+// with the picture kept fitted, the grid's wheel, the menus' choices, deferred folder refreshes
+// and the basket's hint.
+#include "BrowsingFixture.h"
+#include "browse/FrmKaleidopixHelp.h"
+#include "browse/ShellList.h"
+#include "imaging/ImageView.h"
+#include "imaging/ThumbGrid.h"
+#if KX_HAVE_EXIF_PANEL
+#include "browse/exifpanel/ExifPanelList.h"
+#endif
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTest>
+#include <QToolBox>
+#include <QTreeView>
+#include <QWheelEvent>
+
+#include <functional>
+#include "UrlRecorder.h"
+
+namespace {
+
+using namespace kx::browse;
+using kx::browse::test::Browsing;
+using kx::browse::test::EnvSet;
+
+// A picture much larger than the view, so fit window shrinks it.
+void writeBigJpeg(const QString& path, int w = 1600, int h = 900)
+{
+    kx::imaging::Bitmap bm = kx::imaging::makeBitmap(w, h);
+    bm.fill(Qt::darkRed);
+    ASSERT_EQ(kx::imaging::encodeFile(path, bm), kx::imaging::ImageError::None);
+}
+
+class Trash : public Browsing {
+protected:
+    void SetUp() override
+    {
+        Browsing::SetUp();
+        home = temp.path() + "/home";
+        work = temp.path() + "/work";
+        QDir().mkpath(home);
+        QDir().mkpath(work);
+        oldCwd = QDir::currentPath();
+        QDir::setCurrent(work);
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(oldCwd);
+        Browsing::TearDown();
+    }
+    QString home, work, oldCwd;
+};
+
+TEST_F(Trash, DeleteGoesToTheHomeTrashWhenTheDataFolderIsMissing)
+{
+    const QByteArray homeBytes = QFile::encodeName(home);
+    EnvSet h("HOME", &homeBytes);
+    EnvSet d("XDG_DATA_HOME", nullptr);
+    b->NextPicture();
+    b->DeleteSelected(false, false);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join("\n"));
+    EXPECT_FALSE(QFile::exists(folder + "a.jpg"));
+    EXPECT_TRUE(QFileInfo(home + "/.local/share/Trash/files/a.jpg").isFile());
+    EXPECT_TRUE(QFileInfo(home + "/.local/share/Trash/info/a.jpg.trashinfo").isFile());
+    EXPECT_FALSE(QFileInfo::exists(work + "/files"));
+    EXPECT_FALSE(QFileInfo::exists(work + "/info"));
+}
+
+TEST_F(Trash, FilesAndFoldersThatCannotReachTheTrashStayAndTheUserIsTold)
+{
+    // A file where the data folder should be: no trash can be made.
+    QFile blocker(temp.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray data = QFile::encodeName(temp.path() + "/blocker/share");
+    EnvSet d("XDG_DATA_HOME", &data);
+
+    b->NextPicture();
+    b->DeleteSelected(false, false);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(QString::fromUtf8("错误|无法移到回收站: ") + folder + "a.jpg")) << qPrintable(warnings[0]);
+    EXPECT_TRUE(QFile::exists(folder + "a.jpg"));
+
+    // The folder menu's delete goes the same way.
+    ASSERT_TRUE(QDir(folder).mkdir("album"));
+    showOnFolder();
+    b->GoToFolder(folder + "album");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->ShellTree->visualRect(b->TreeModel->index(folder + "album")).isValid(); }, 5000));
+    emit b->ShellTree->customContextMenuRequested(b->ShellTree->visualRect(b->TreeModel->index(folder + "album")).center());
+    window->findChild<QMenu*>("PopupMenu_Dir")->hide();
+    window->findChild<QAction*>("PopupMenu_Dir_Delete")->trigger();
+    EXPECT_EQ(messages.foldersAsked, QStringList{folder + "album"});
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[1].startsWith(QString::fromUtf8("错误|无法移到回收站: ") + folder + "album")) << qPrintable(warnings[1]);
+    EXPECT_TRUE(QDir(folder + "album").exists());
+    EXPECT_FALSE(QFileInfo::exists(work + "/files"));
+}
+
+TEST_F(Browsing, RenameInTheFolderMenuWithoutAFolderAsksForOne)
+{
+    emit b->ShellTree->customContextMenuRequested(QPoint(-20, -20));
+    window->findChild<QMenu*>("PopupMenu_Dir")->hide();
+    window->findChild<QAction*>("PopupMenu_Dir_Rename")->trigger();
+    EXPECT_EQ(warnings, QStringList{QString::fromUtf8("错误|请先选定路径!")});
+    EXPECT_FALSE(window->EditingLabel());
+}
+
+TEST_F(Browsing, DoubleClickFunctionIsAOneOfThreeChoice)
+{
+    QList<QAction*> items;
+    for (int i = 0; i < 3; ++i)
+        items << window->findChild<QAction*>(QString("PopupMenu_Image_DC%1").arg(i));
+    ASSERT_TRUE(items[0] && items[1] && items[2]);
+    QActionGroup* group = items[0]->actionGroup();
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(group->isExclusive());
+    EXPECT_EQ(group->actions(), items);
+    for (int i : {1, 0, 2}) {
+        items[i]->trigger();
+        EXPECT_EQ(display().DCFunc, i);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(items[j]->isChecked(), i == j) << "chose " << i << ", item " << j;
+    }
+}
+
+TEST_F(Browsing, BasketHintIsPositionThenPath)
+{
+    TImageBasket& basket = *Objects().ImageBasket;
+    basket.Add(folder + "a.jpg");
+    basket.Add(folder + "c.jpg");
+    b->GroupBar->setCurrentIndex(1);
+    showOnFolder();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->BasketGrid->isVisible(); }, 5000));
+    EXPECT_EQ(b->BasketGrid->hintAt(b->BasketGrid->cellRect(1).center()), "2/2\r\n" + folder + "c.jpg");
+    EXPECT_EQ(b->BasketGrid->hintAt(b->BasketGrid->cellRect(0).center()), "1/2\r\n" + folder + "a.jpg");
+}
+
+TEST_F(Browsing, WheelScrollsTheSingleRowGrid)
+{
+    for (int i = 0; i < 30; ++i)
+        writeJpeg(folder + QString("x%1.jpg").arg(i, 2, 10, QChar('0')));
+    showOnFolder();
+    Objects().FileListDisplay->ShowThumbnails();
+    ASSERT_FALSE(b->Thumbnails->multiLine());
+    QScrollBar* bar = b->Thumbnails->horizontalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 5000));
+    ASSERT_EQ(bar->value(), 0);
+    const QPointF at(b->Thumbnails->viewport()->rect().center());
+    const auto wheel = [&](int dy) {
+        QWheelEvent e(at, b->Thumbnails->viewport()->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(b->Thumbnails->viewport(), &e);
+    };
+    wheel(-120);  // towards the user: on to later entries
+    const int after = bar->value();
+    EXPECT_GT(after, 0);
+    wheel(-120);
+    EXPECT_GT(bar->value(), after);
+    wheel(240);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+// Every way of zooming is a picture operation: ready is off while it runs and on afterwards.
+TEST_F(Browsing, ZoomCommandsHoldReadyWhileTheyRun)
+{
+    writeBigJpeg(folder + "z_big.jpg");
+    showOnFolder();
+    b->LastPicture();  // big.jpg, decoded reduced for fit window
+    ASSERT_TRUE(display().Loaded);
+    ASSERT_GT(display().Scale, 1);
+    int calls = 0;
+    bool readyWhileRunning = true;
+    const QMetaObject::Connection watch = QObject::connect(&display(), &TPictureDisplay::statusChanged, [&] {
+        ++calls;
+        readyWhileRunning = readyWhileRunning && window->Ready();
+    });
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } commands[] = {
+        {"zoom mode actual size (reloads at full scale)", [&] { window->findChild<QAction*>("MenuItem_Zoom_1")->trigger(); }},
+        {"zoom button", [&] { window->findChild<QAbstractButton*>("SpeedButton_Zoom")->click(); }},
+        {"picture menu zoom out", [&] { window->findChild<QAction*>("PopupMenu_Image_ZoomOut")->trigger(); }},
+        {"picture menu zoom in", [&] { window->findChild<QAction*>("PopupMenu_Image_ZoomIn")->trigger(); }},
+        {"keypad minus", [&] { b->DispatchKey(74); }},
+        {"keypad plus", [&] { b->DispatchKey(78); }},
+        {"percentage", [&] { window->findChild<QAction*>("MenuItem_Zoom_P50")->trigger(); }},
+        {"fit window key", [&] { b->DispatchKey(53); }},
+    };
+    for (const auto& c : commands) {
+        calls = 0;
+        readyWhileRunning = true;
+        c.run();
+        EXPECT_GT(calls, 0) << c.what;
+        EXPECT_FALSE(readyWhileRunning) << c.what;
+        EXPECT_TRUE(window->Ready()) << c.what;
+    }
+    QObject::disconnect(watch);
+}
+
+// Fit window follows every change of the picture or of the view area.
+TEST_F(Browsing, FitWindowIsAppliedAgainAfterTurnsResizesAndSplitterMoves)
+{
+    writeBigJpeg(folder + "z_big.jpg");
+    showOnFolder();
+    b->LastPicture();
+    ASSERT_TRUE(display().Loaded);
+    const auto fitted = [&] {
+        const QSize bitmap(display().BitmapWidth, display().BitmapHeight);
+        const QSize shown = b->SingleView->displayedSize();
+        const QSize want = TPictureDisplay::FitWindowSize(bitmap, display().ViewArea());
+        return std::abs(shown.width() - want.width()) <= 1 && std::abs(shown.height() - want.height()) <= 1;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(fitted, 5000));
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } changes[] = {
+        {"turn clockwise", [&] { window->findChild<QAction*>("PopupMenu_Image_RotateCW")->trigger(); }},
+        {"larger window", [&] { window->resize(1000, 760); }},
+        {"turn counter-clockwise", [&] { window->findChild<QAction*>("PopupMenu_Image_RotateCCW")->trigger(); }},
+        {"smaller window", [&] { window->resize(700, 520); }},
+        {"left column wider", [&] { b->SplitMain->setSizes({400, 300}); }},
+        {"list pane taller", [&] { b->SplitRight->setSizes({300, 150}); }},
+    };
+    for (const auto& c : changes) {
+        c.run();
+        EXPECT_TRUE(QTest::qWaitFor(fitted, 5000)) << c.what;
+        EXPECT_LE(b->SingleView->displayedSize().width(), display().ViewArea().width()) << c.what;
+        EXPECT_LE(b->SingleView->displayedSize().height(), display().ViewArea().height()) << c.what;
+    }
+}
+
+TEST_F(Browsing, FolderChangeDuringAClickedPictureLoadIsServedAfterIt)
+{
+    // The change arrived while the clicked picture was loading, so it was kept pending.
+    writeJpeg(folder + "d.jpg");
+    Objects().FileListDisplay->RefreshPending = true;
+    b->ShellList->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(display().FileName, folder + "b.jpg");
+    EXPECT_FALSE(Objects().FileListDisplay->RefreshPending);
+    EXPECT_EQ(b->ShellList->Count(), 4);
+    EXPECT_EQ(b->ShellList->Name(b->ShellList->SelectedIndex()), "b.jpg");
+}
+
+TEST_F(Browsing, FolderChangeDuringANameEditIsServedWhenTheEditEnds)
+{
+    showOnFolder();
+    b->NextPicture();
+    b->RenameSelected(false);
+    ASSERT_TRUE(window->EditingLabel());
+    writeJpeg(folder + "d.jpg");
+    ASSERT_TRUE(QTest::qWaitFor([] { return Objects().FileListDisplay->RefreshPending; }, 5000));
+    EXPECT_EQ(b->ShellList->Count(), 3);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->EditingLabel(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b->ShellList->Count() == 4; }, 5000));
+    EXPECT_FALSE(Objects().FileListDisplay->RefreshPending);
+}
+
+TEST_F(Browsing, MainKeyboardPlusAndMinusZoomLikeTheKeypad)
+{
+    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_Plus, false), TMainBrowser::ScanCodeOf(Qt::Key_Plus, true));
+    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_Equal, false), TMainBrowser::ScanCodeOf(Qt::Key_Plus, true));
+    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_Minus, false), TMainBrowser::ScanCodeOf(Qt::Key_Minus, true));
+    writeBigJpeg(folder + "z_big.jpg");
+    showOnFolder();
+    b->LastPicture();
+    // The true percentage: the view's zoom of a bitmap decoded at 1/scale.
+    const auto percent = [&] { return b->SingleView->zoom() / display().Scale; };
+    const double fit = percent();
+    QTest::keyClick(b->ShellList, Qt::Key_Plus);
+    const double in = percent();
+    EXPECT_GT(in, fit);
+    QTest::keyClick(b->ShellList, Qt::Key_Minus);
+    EXPECT_LT(percent(), in);
+}
+
+TEST_F(Browsing, F2RenamesTheSelectedFileInPlace)
+{
+    showOnFolder();
+    b->NextPicture();
+    QTest::keyClick(b->ShellList, Qt::Key_F2);
+    EXPECT_TRUE(b->ShellList->Editing());
+    EXPECT_TRUE(window->EditingLabel());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    editor->setText("renamed.jpg");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(folder + "renamed.jpg"); }, 5000));
+    EXPECT_FALSE(QFile::exists(folder + "a.jpg"));
+}
+
+// Runs `inspect` on the next modal window that opens (while its exec() runs), then closes it.
+template <typename Window>
+void whenModal(const std::function<void(Window*)>& inspect, bool* seen)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, inspect, seen] {
+        auto* w = qobject_cast<Window*>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        *seen = true;
+        inspect(w);
+        if (w->isVisible())
+            w->reject();
+    });
+    poll->start(10);
+}
+
+TEST_F(Browsing, HelpPagesBesideTheProgramOpenWithTheDesktop)
+{
+    QTemporaryDir exe;
+    kx::app::Program().ExeFolder = exe.path() + "/";
+    ASSERT_TRUE(QDir(exe.path()).mkdir("help"));
+    QFile page(exe.path() + "/help/index.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    kx::browse::test::UrlRecorder opened("file");
+    EXPECT_TRUE(b->DispatchKey(TMainBrowser::ScanCodeOf(Qt::Key_F1, false)));
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(exe.path() + "/help/index.html")});
+    EXPECT_TRUE(warnings.isEmpty());
+    kx::app::Program().ExeFolder.clear();
+}
+
+TEST_F(Browsing, MissingHelpShowsTheHelpWindowInsideTheBusyBracket)
+{
+    QTemporaryDir exe;
+    kx::app::Program().ExeFolder = exe.path() + "/";
+    bool seen = false;
+    bool busyMeanwhile = false;
+    QString caption, text;
+    whenModal<TFrmKaleidopixHelp>(
+        [&](TFrmKaleidopixHelp* help) {
+            busyMeanwhile = window->Busy();
+            caption = help->windowTitle();
+            text = help->Memo_Info->toPlainText();
+            help->Button_OK->click();
+        },
+        &seen);
+    b->ShowHelp();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_FALSE(window->Busy());
+    EXPECT_EQ(caption, QString::fromUtf8("Zoma数码照片浏览器帮助"));
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("未找到帮助文件，请到主页重新下载，地址为：\n\n"))) << qPrintable(text);
+    EXPECT_EQ(text.mid(text.indexOf("\n\n") + 2), kx::browse::ProgramHomePage());
+    kx::app::Program().ExeFolder.clear();
+}
+
+// The home page comes from the build; the window never offers one it was not given.
+TEST(HelpWindow, OffersTheHomePageOnlyWhenOneIsGiven)
+{
+    const struct {
+        QString homePage;
+        bool offered;
+    } cases[] = {{QString(), false}, {"   ", false}, {"https://zoma.example.org/kaleidopix/", true}};
+    for (const auto& c : cases) {
+        kx::browse::TFrmKaleidopixHelp help(c.homePage);
+        help.show();
+        EXPECT_EQ(help.windowTitle(), QString::fromUtf8("Zoma数码照片浏览器帮助"));
+        EXPECT_EQ(help.Memo_Info->toPlainText(),
+                  QString::fromUtf8("未找到帮助文件，请到主页重新下载，地址为：\n\n") + c.homePage.trimmed());
+        EXPECT_TRUE(help.Memo_Info->isReadOnly());
+        EXPECT_EQ(help.Button_OK->text(), QString::fromUtf8("确　定"));
+        EXPECT_EQ(help.Button_VisitHomePage->text(), QString::fromUtf8("访问主页"));
+        EXPECT_EQ(help.Button_VisitHomePage->isVisible(), c.offered) << qPrintable(c.homePage);
+        EXPECT_EQ(help.Label_HomePage->isVisible(), c.offered) << qPrintable(c.homePage);
+        if (c.offered) {
+            EXPECT_TRUE(help.Label_HomePage->text().contains(c.homePage));
+            kx::browse::test::UrlRecorder opened("https");
+            help.Button_VisitHomePage->click();
+            EXPECT_EQ(opened.urls, QList<QUrl>{QUrl(c.homePage)});
+        }
+        help.Button_OK->click();
+        EXPECT_FALSE(help.isVisible());
+    }
+}
+
+TEST_F(Browsing, CtrlOOpensThePictureDialogAndShowsTheChosenPicture)
+{
+    QTemporaryDir other;
+    writeJpeg(other.path() + "/picked.jpg");
+    showOnFolder();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* item = window->findChild<QAction*>("MenuItem_File_OpenPicture");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), QString::fromUtf8("打开图片 ..."));
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    bool seen = false;
+    whenModal<QFileDialog>(
+        [&](QFileDialog* dialog) {
+            dialog->selectFile(other.path() + "/picked.jpg");
+            QMetaObject::invokeMethod(dialog, "accept");
+
+        },
+        &seen);
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(window->Busy());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return display().FileName == other.path() + "/picked.jpg"; }, 5000))
+        << qPrintable(display().FileName);
+    EXPECT_EQ(window->CurrentFolder(), other.path() + "/");
+}
+
+TEST_F(Browsing, WideScreensGetTheSmallerExifFont)
+{
+#if !KX_HAVE_EXIF_PANEL
+    GTEST_SKIP() << "no EXIF panel in this build";
+#else
+    const int before = b->ExifList->font().pointSize();
+    b->ApplyScreenWidth(1024);
+    EXPECT_EQ(b->ExifList->font().pointSize(), before);
+    b->ApplyScreenWidth(1280);
+    EXPECT_EQ(b->ExifList->font().pointSize(), 8);
+    EXPECT_EQ(b->LoadIndicator->contentsMargins(), QMargins(4, 4, 4, 4));
+#endif
+}
+
+} // namespace
