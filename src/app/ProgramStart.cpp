@@ -11,10 +11,8 @@
 #include "platform/PrivateTempFolder.h"
 #include "platform/SingleInstance.h"
 
-#if KX_HAVE_DATA_MODULE
 #include "common/ui/FrmSelectPathForm.h"
 #include "common/ui/KLX_DataModule.h"
-#endif
 
 #include <QDir>
 #include <QFile>
@@ -125,12 +123,10 @@ void TProgramStart::CreateWindows()
     // The four full-screen windows follow the folder chooser here as they are built.
     frmMain_ = new kx::browse::TFrmMain;
     frmMain_->SetOwnsProgramObjects(true);
-#if KX_HAVE_DATA_MODULE
     auto& objects = kx::browse::Objects();
     objects.DataModule = new kx::common::TKLX_DataModule(frmMain_);
     objects.DataModule->onDestroy = [] { Program().AppActive = false; };
     objects.SelectPathForm = new kx::common::TFrmSelectPathForm(frmMain_);
-#endif
 }
 
 void TProgramStart::PrepareMainWindow()
@@ -158,10 +154,8 @@ void TProgramStart::AfterCreation()
     // here once it exists ("Shortcut" in "MainWindow" is not 1 until it was asked).
     if (objects.PictureDisplay)
         objects.PictureDisplay->LoadSettings(reg);
-#if KX_HAVE_EXIF_PANEL
     if (objects.ExifPanel)
         objects.ExifPanel->LoadSettings();
-#endif
     if (objects.SlideShowStyle)
         objects.SlideShowStyle->LoadSettings(reg);
     if (objects.FileListDisplay)
@@ -172,13 +166,11 @@ void TProgramStart::AfterCreation()
 void TProgramStart::ReleaseWindows()
 {
     // Reverse order of creation; the main window goes last and frees the program-wide objects.
-#if KX_HAVE_DATA_MODULE
     auto& objects = kx::browse::Objects();
     delete objects.SelectPathForm;
     objects.SelectPathForm = nullptr;
     delete objects.DataModule;
     objects.DataModule = nullptr;
-#endif
     delete frmMain_;
     frmMain_ = nullptr;
     server_ = nullptr;

@@ -13,19 +13,15 @@
 #include "imaging/ThumbGrid.h"
 #include "platform/TrashService.h"
 
-#if KX_HAVE_EXIF_PANEL
 #include "browse/exifpanel/ExifPanelList.h"
 #include "browse/exifpanel/ExifPanelModel.h"
 #include "browse/exifpanel/ExifPopupMenu.h"
 #include "browse/exifpanel/FrmExifInfoDispSet.h"
-#endif
-#if KX_HAVE_DATA_MODULE
 #include "common/batch/FileOperation.h"
 #include "common/ui/FolderIconProvider.h"
 #include "common/ui/FrmSelectPathForm.h"
 #include "common/ui/KLX_DataModule.h"
 #include "common/ui/OpenImageDialog.h"
-#endif
 
 #include <QApplication>
 #include <QClipboard>
@@ -151,12 +147,10 @@ TMainBrowser::~TMainBrowser()
     }
     if (basket_)
         basket_->Grid = nullptr;
-#if KX_HAVE_EXIF_PANEL
     if (auto& model = Objects().ExifPanel; model && model->MainList == ExifList)
         model->MainList = nullptr;
     if (ExifList)
         ExifList->SetModel(nullptr);
-#endif
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -222,9 +216,7 @@ void TMainBrowser::buildPanes()
     SplitRight->setObjectName(QStringLiteral("PaneSplit_Right"));
 
     TreeModel = new QFileSystemModel(this);
-#if KX_HAVE_DATA_MODULE
     kx::common::UseFolderIcons(TreeModel);
-#endif
     TreeModel->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
     TreeModel->setRootPath(QStringLiteral("/"));
     ShellTree = new QTreeView(SplitLeft);
@@ -269,11 +261,9 @@ void TMainBrowser::buildPanes()
     exifGroup->setObjectName(QStringLiteral("Group_ExifInfo"));
     auto* exifLayout = new QVBoxLayout(exifGroup);
     exifLayout->setContentsMargins(0, 0, 0, 0);
-#if KX_HAVE_EXIF_PANEL
     ExifList = new TExifPanelList(exifGroup);
     ExifList->setObjectName(QStringLiteral("ListBox_ExifInfo"));
     exifLayout->addWidget(ExifList);
-#endif
     GroupBar->addItem(exifGroup, QStringLiteral("Exif信息显示"));
     auto* basketGroup = new QWidget;
     basketGroup->setObjectName(QStringLiteral("Group_ImageBasket"));
@@ -822,14 +812,12 @@ void TMainBrowser::buildPopupMenus()
     connect(BasketGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { popupBasket_->popup(BasketGrid->mapToGlobal(pos)); });
 
-#if KX_HAVE_EXIF_PANEL
     if (auto& model = Objects().ExifPanel) {
         auto* exifMenu = new TExifPopupMenu(*model, &w_);
         ExifList->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(ExifList, &QWidget::customContextMenuRequested, this,
                 [this, exifMenu](const QPoint& pos) { exifMenu->popup(ExifList->mapToGlobal(pos)); });
     }
-#endif
 }
 
 void TMainBrowser::wireObjects()
@@ -853,13 +841,11 @@ void TMainBrowser::wireObjects()
     connect(&d, &TPictureDisplay::addToBasketRequested, this, [this](const QString& path) { basket_->Add(path); });
     connect(&d, &TPictureDisplay::warningRequested, this,
             [this](const QString& text, const QString& caption) { Warning(text, caption); });
-#if KX_HAVE_EXIF_PANEL
     if (auto& model = Objects().ExifPanel) {
         model->MainList = ExifList;
         ExifList->SetModel(model.get());
         connect(&d, &TPictureDisplay::exifRefreshRequested, this, [m = model.get()] { m->FillPanel(); });
     }
-#endif
     connect(SingleView, &kx::imaging::ImageView::doubleClicked, this, [this](const QPoint& pos) {
         pictureOperation([this, pos] { display_->DoubleClick(pos, SingleView->viewport()->size()); });
     });
@@ -973,17 +959,12 @@ void TMainBrowser::followTreeLater()
 
 QString TMainBrowser::GridInfoText(const QString& path)
 {
-#if KX_HAVE_EXIF_ENGINE
     // A reader of its own: the shared engine keeps the shown picture's values for comparison.
     if (!hintReader_)
         hintReader_ = std::make_unique<kx::exif::CExifInfo>();
     std::string date;
     hintReader_->GetShotDateTime(QFile::encodeName(path).toStdString(), false, date);
     return QString::fromStdString(date);
-#else
-    Q_UNUSED(path);
-    return QString();
-#endif
 }
 
 void TMainBrowser::editTreeLabel(const QModelIndex& index)
@@ -1293,21 +1274,10 @@ void TMainBrowser::DeleteSelected(bool fromBasket, bool permanent)
     if (ConfirmDelete(files, permanent)) {
         // A file that could not go stays where it was, and the user is told which and why.
         QStringList failures;
-#if KX_HAVE_DATA_MODULE
         kx::common::TFileOperation op;
         op.options = permanent ? kx::common::TFileOperation::FilesOnly : kx::common::TFileOperation::kDeleteOptions;
         op.Delete(files);
         failures = op.Errors();
-#else
-        for (const QString& f : files) {
-            if (permanent) {
-                if (!QFile::remove(f))
-                    failures << QStringLiteral("无法删除文件: ") + f;
-            } else if (const kx::platform::TrashResult trashed = kx::platform::MoveToTrash(f); !trashed.ok) {
-                failures << trashed.error;
-            }
-        }
-#endif
         if (!failures.isEmpty())
             Warning(failures.join(QLatin1Char('\n')), QStringLiteral("错误"));
         if (fromBasket)
@@ -1635,7 +1605,6 @@ void TMainBrowser::LoadLayout()
     SplitMain->setSizes({bar0, std::max(1, width - bar0)});
     SplitLeft->setSizes({bar1, std::max(1, height - bar1)});
     SplitRight->setSizes({bar2, std::max(1, height - bar2)});
-#if KX_HAVE_EXIF_PANEL
     if (ExifList) {
         const int name = reg->ReadInteger(section, QStringLiteral("ExifNameWidth"), 65);
         const int panel = std::max(bar0 - 4, 100);
@@ -1650,12 +1619,9 @@ void TMainBrowser::LoadLayout()
             }
         });
     }
-#endif
     ApplyScreenWidth(workArea().width());
-#if KX_HAVE_EXIF_PANEL
     if (ExifList)  // after the font, whose height it takes
         ExifList->SetItemHeight(workArea().width() * 6 / 800 + QFontMetrics(ExifList->font()).height());
-#endif
     Thumbnails->setThumbSizeIndex(fileList_->ThumbSizeIndex);
     display_->ApplyScrollBars();
     basket_->ApplyCellSizes();
@@ -1752,7 +1718,6 @@ void TMainBrowser::OpenPicture()
         return;
     w_.SetBusy(true);
     QString chosen;
-#if KX_HAVE_DATA_MODULE
     std::unique_ptr<kx::common::TOpenImageDialog> own;
     kx::common::TOpenImageDialog* dialog = nullptr;
     if (auto* module = Objects().DataModule)
@@ -1765,9 +1730,6 @@ void TMainBrowser::OpenPicture()
         dialog->setDirectory(w_.CurrentFolder());
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         chosen = dialog->selectedFiles().first();
-#else
-    chosen = QFileDialog::getOpenFileName(&w_);
-#endif
     w_.SetBusy(false);
     EndBusy();
     if (!chosen.isEmpty())
@@ -1779,13 +1741,11 @@ void TMainBrowser::ApplyScreenWidth(int screenWidth)
     if (screenWidth <= 1024)
         return;
     LoadIndicator->setContentsMargins(4, 4, 4, 4);
-#if KX_HAVE_EXIF_PANEL
     if (ExifList) {
         QFont font = ExifList->font();
         font.setPointSize(8);
         ExifList->setFont(font);
     }
-#endif
 }
 
 } // namespace kx::browse

@@ -29,11 +29,9 @@ class ImageView;
 class ThumbGrid;
 }
 
-#if KX_HAVE_EXIF_ENGINE
 namespace kx::exif {
 class CExifInfo;
 }
-#endif
 
 namespace kx::browse {
 
@@ -234,9 +232,7 @@ private:
     QMenu* popupZoom_ = nullptr;
     QMenu* popupBasket_ = nullptr;
     QString rightClickedFolder_;
-#if KX_HAVE_EXIF_ENGINE
     std::unique_ptr<kx::exif::CExifInfo> hintReader_;
-#endif
 };
 
 } // namespace kx::browse

@@ -8,13 +8,9 @@
 #include "imaging/JpegScale.h"
 #include "imaging/Transforms.h"
 
-#if KX_HAVE_DATA_MODULE
 #include "common/ui/KLX_DataModule.h"
-#endif
-#if KX_HAVE_EXIF_ENGINE
 #include "exif/ExifInfo.h"
 #include "exif/ExifTypes.h"
-#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -72,7 +68,6 @@ QString groupedNumber(qint64 n)
     return digits;
 }
 
-#if KX_HAVE_EXIF_ENGINE
 // The orientation from a file's EXIF data alone, read with a private engine (worker-safe).
 int orientationOf(const QString& path)
 {
@@ -80,12 +75,6 @@ int orientationOf(const QString& path)
     const int value = reader.GetOrientation(QFile::encodeName(path).toStdString());
     return value < 1 ? 1 : value;
 }
-#else
-int orientationOf(const QString&)
-{
-    return 1;
-}
-#endif
 
 // Runs fn on the global pool and hands its result back through a future (Qt Core only).
 template <typename T, typename Fn>
@@ -183,7 +172,6 @@ void TPictureDisplay::readExif(const QString& path)
 {
     ShootingTimeText.clear();
     Orientation = 1;
-#if KX_HAVE_EXIF_ENGINE
     auto& engine = Objects().ExifInfo;
     if (!engine)
         return;
@@ -197,9 +185,6 @@ void TPictureDisplay::readExif(const QString& path)
     }
     const int o = engine->GetCurrentOrientation();
     Orientation = o < 1 ? 1 : o;
-#else
-    (void)path;
-#endif
 }
 
 TPictureDisplay::Decoded TPictureDisplay::waitFor(QFuture<Decoded>& future,
@@ -226,10 +211,8 @@ TPictureDisplay::Decoded TPictureDisplay::waitFor(QFuture<Decoded>& future,
 void TPictureDisplay::ClearPicture()
 {
     clearFacts();
-#if KX_HAVE_EXIF_ENGINE
     if (auto& engine = Objects().ExifInfo)
         engine->ReadExifInfo(std::string());
-#endif
 }
 
 void TPictureDisplay::clearFacts()
@@ -409,12 +392,10 @@ QSize TPictureDisplay::FitWindowSize(QSize bitmap, QSize area)
 
 void TPictureDisplay::publishToDataModule()
 {
-#if KX_HAVE_DATA_MODULE
     if (auto* dm = Objects().DataModule) {
         dm->DisplayBitmap = bitmaps_[CurrentIO - 1];
         dm->PreloadBitmap = bitmaps_[CurrentIO == 1 ? 1 : 0];
     }
-#endif
 }
 
 bool TPictureDisplay::PreloadRunning() const

@@ -13,12 +13,8 @@ TProgramObjects& Objects()
 void CreateEngines(kx::app::TVxRegistryControl& registry, int screenWidth)
 {
     TProgramObjects& o = Objects();
-#if KX_HAVE_EXIF_ENGINE
     o.ExifInfo = std::make_unique<kx::exif::CExifInfo>();
-#endif
-#if KX_HAVE_EXIF_PANEL
     o.ExifPanel = std::make_unique<TExifPanelModel>(*o.ExifInfo, registry);
-#endif
     o.PictureDisplay = std::make_unique<TPictureDisplay>();
     o.FileListDisplay = std::make_unique<TFileListDisplay>(registry);
     o.ImageBasket = std::make_unique<TImageBasket>(registry, screenWidth);
@@ -31,12 +27,8 @@ void ReleaseAtMainWindowEnd()
     o.SlideShowStyle.reset();
     program.Registry.reset();
     o.PictureDisplay.reset();
-#if KX_HAVE_EXIF_PANEL
     o.ExifPanel.reset();
-#endif
-#if KX_HAVE_EXIF_ENGINE
     o.ExifInfo.reset();
-#endif
     o.FileListDisplay.reset();
     if (program.InstanceMutex)
         program.InstanceMutex->release();

@@ -6,19 +6,13 @@
 
 #include <memory>
 
-#if KX_HAVE_EXIF_ENGINE
 #include "exif/ExifInfo.h"
-#endif
-#if KX_HAVE_EXIF_PANEL
 #include "browse/exifpanel/ExifPanelModel.h"
-#endif
 
-#if KX_HAVE_DATA_MODULE
 namespace kx::common {
 class TKLX_DataModule;
 class TFrmSelectPathForm;
 }
-#endif
 
 namespace kx::browse {
 
@@ -26,21 +20,15 @@ namespace kx::browse {
 // order. The main window frees them when it is destroyed; the image basket lives until exit.
 struct TProgramObjects {
     std::unique_ptr<TSlideShowStyle> SlideShowStyle;
-#if KX_HAVE_EXIF_ENGINE
     std::unique_ptr<kx::exif::CExifInfo> ExifInfo;
-#endif
-#if KX_HAVE_EXIF_PANEL
     // The engine's display settings (groups, options); created with the engine, loads at start.
     std::unique_ptr<TExifPanelModel> ExifPanel;
-#endif
     std::unique_ptr<TPictureDisplay> PictureDisplay;
     std::unique_ptr<TFileListDisplay> FileListDisplay;
     std::unique_ptr<TImageBasket> ImageBasket;
-#if KX_HAVE_DATA_MODULE
     // Windows created once at start right after the main window; the start sequence owns them.
     kx::common::TKLX_DataModule* DataModule = nullptr;
     kx::common::TFrmSelectPathForm* SelectPathForm = nullptr;
-#endif
 };
 
 TProgramObjects& Objects();

@@ -1,16 +1,13 @@
 #include "imaging/GridThumbnail.h"
 
-#ifdef KX_IMAGING_WITH_EXIF
 #include "exif/ExifInfo.h"
 #include "imaging/ImageProbe.h"
 
 #include <QFile>
 #include <memory>
-#endif
 
 namespace kx::imaging {
 
-#ifdef KX_IMAGING_WITH_EXIF
 
 namespace {
 
@@ -60,13 +57,5 @@ EmbeddedThumbnailFn defaultEmbeddedThumbnailReader()
     return readEmbeddedThumbnail;
 }
 
-#else
-
-EmbeddedThumbnailFn defaultEmbeddedThumbnailReader()
-{
-    return [](const QString&) { return QByteArray(); };
-}
-
-#endif
 
 } // namespace kx::imaging

@@ -1,3 +1,4 @@
+#include "support/WaitFor.h"
 #include "app/SettingsFailureNotice.h"
 #include "app/VxRegistryControl.h"
 
@@ -41,7 +42,7 @@ TEST(SettingsFailureNotice, OneBoxPerRun)
         window.show();
         reg.WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("MainWidth"), 900);
         reg.WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("MainHeight"), 700);
-        QTRY_COMPARE_WITH_TIMEOUT(boxesOver(window).size(), 1, 5000);
+        KX_WAIT_EQ(boxesOver(window).size(), 1, 5000);
         QMessageBox* box = boxesOver(window).first();
         EXPECT_TRUE(box->text().contains(store)) << box->text().toStdString();
         EXPECT_EQ(box->windowTitle(), QStringLiteral("错误"));
@@ -50,7 +51,7 @@ TEST(SettingsFailureNotice, OneBoxPerRun)
         QCoreApplication::processEvents();
         EXPECT_EQ(boxesOver(window).size(), 1);
         box->accept();
-        QTRY_VERIFY_WITH_TIMEOUT(boxesOver(window).isEmpty(), 5000);
+        KX_WAIT_TRUE(boxesOver(window).isEmpty(), 5000);
         reg.WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("MainTop"), 10);
         QCoreApplication::processEvents();
         EXPECT_TRUE(boxesOver(window).isEmpty());

@@ -1,3 +1,4 @@
+#include "support/WaitFor.h"
 #include "BrowsingFixture.h"
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
@@ -68,7 +69,7 @@ TEST_F(Browsing, FolderWatcherRefreshesAndDefersWhileNotReady)
 {
     window->SetReady(false);
     writeJpeg(folder + "d.jpg");
-    QTRY_VERIFY_WITH_TIMEOUT(Objects().FileListDisplay->RefreshPending, 5000);
+    KX_WAIT_TRUE(Objects().FileListDisplay->RefreshPending, 5000);
     EXPECT_EQ(b->ShellList->Count(), 3);
     window->SetReady(true);
     b->EndBusy();
@@ -103,7 +104,7 @@ TEST_F(Browsing, DeleteWithTheTreeFocusedNeverDeletes)
     window->show();
     b->NextPicture();
     b->ShellTree->setFocus();
-    QTRY_VERIFY(b->ShellTree->hasFocus());
+    KX_WAIT_TRUE(b->ShellTree->hasFocus(), 5000);
     QTest::keyClick(b->ShellTree, Qt::Key_Delete);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], QString::fromUtf8("错误|抱歉，不能使用Del键删除文件夹，请使用右键菜单!"));
@@ -128,7 +129,7 @@ TEST_F(Browsing, AKeyPressedWhileNotReadyIsServedAfterwards)
     EXPECT_EQ(b->PendingKey(), 80);
     EXPECT_EQ(b->ShellList->SelectedIndex(), -1);
     window->SetReady(true);
-    QTRY_COMPARE(b->PendingKey(), 0);
+    KX_WAIT_EQ(b->PendingKey(), 0, 5000);
     EXPECT_EQ(b->ShellList->SelectedIndex(), 0);
 }
 
@@ -200,11 +201,11 @@ TEST_F(Browsing, RenamingTheFolderInTheTreeHoldsHandOversAndEntersTheNewName)
     writeJpeg(folder + "album/x.jpg");
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QTRY_VERIFY(!window->CurrentFolder().isEmpty());
+    KX_WAIT_TRUE(!window->CurrentFolder().isEmpty(), 5000);
     b->GoToFolder(folder + "album");
     ASSERT_EQ(window->CurrentFolder(), folder + "album/");
     const QModelIndex node = b->TreeModel->index(folder + "album");
-    QTRY_VERIFY(b->ShellTree->visualRect(node).isValid());
+    KX_WAIT_TRUE(b->ShellTree->visualRect(node).isValid(), 5000);
 
     // The folder menu on the node, then its rename command.
     emit b->ShellTree->customContextMenuRequested(b->ShellTree->visualRect(node).center());
@@ -227,7 +228,7 @@ TEST_F(Browsing, RenamingTheFolderInTheTreeHoldsHandOversAndEntersTheNewName)
     ASSERT_TRUE(editor);
     editor->setText("holiday");
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!window->EditingLabel());
+    KX_WAIT_TRUE(!window->EditingLabel(), 5000);
     EXPECT_TRUE(QDir(folder + "holiday").exists());
     EXPECT_EQ(window->CurrentFolder(), folder + "holiday/");
     EXPECT_EQ(b->ShellList->Count(), 1);
@@ -236,7 +237,6 @@ TEST_F(Browsing, RenamingTheFolderInTheTreeHoldsHandOversAndEntersTheNewName)
 
 } // namespace
 
-#if KX_HAVE_EXIF_ENGINE
 namespace {
 
 TEST_F(Browsing, GridHintGivesTheNameAndTheShootingDate)
@@ -266,4 +266,3 @@ TEST_F(Browsing, GridHintGivesTheNameAndTheShootingDate)
 }
 
 } // namespace
-#endif

@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#if KX_HAVE_EXIF_PANEL
 
 namespace {
 
@@ -102,4 +101,3 @@ TEST_F(ExifHighlight, BrowsingMarksWhatChangedFromThePreviousPicture)
 
 } // namespace
 
-#endif

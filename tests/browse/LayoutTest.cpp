@@ -1,3 +1,4 @@
+#include "support/WaitFor.h"
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
@@ -144,7 +145,7 @@ TEST_F(Layout, SplitterAndSizeChangesAreSavedOnlyWhileTheProgramRuns)
     b->SaveSplitters();
     EXPECT_EQ(kx::app::Registry().ReadInteger("MainWindow", "TLPWidth", 0), 250);
     window->resize(700, 500);
-    QTRY_COMPARE(kx::app::Registry().ReadInteger("MainWindow", "MainWidth", 0), 700);
+    KX_WAIT_EQ(kx::app::Registry().ReadInteger("MainWindow", "MainWidth", 0), 700, 5000);
     EXPECT_EQ(kx::app::Registry().ReadInteger("MainWindow", "MainHeight", 0), 500);
 }
 
@@ -152,9 +153,9 @@ TEST_F(Layout, TheShownFileViewFillsItsPane)
 {
     open({{"MainWidth", 800}, {"MainHeight", 600}});
     Objects().FileListDisplay->ShowThumbnails();
-    QTRY_COMPARE(b->Thumbnails->size(), b->Thumbnails->parentWidget()->size());
+    KX_WAIT_EQ(b->Thumbnails->size(), b->Thumbnails->parentWidget()->size(), 5000);
     Objects().FileListDisplay->ShowNames();
-    QTRY_COMPARE(b->ShellList->size(), b->ShellList->parentWidget()->size());
+    KX_WAIT_EQ(b->ShellList->size(), b->ShellList->parentWidget()->size(), 5000);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/WaitFor.h"
 #include "BrowseTestProgram.h"
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
@@ -38,7 +39,7 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         // The first show goes to the most recent folder; this folder comes after it.
-        QTRY_VERIFY(!window->CurrentFolder().isEmpty());
+        KX_WAIT_TRUE(!window->CurrentFolder().isEmpty(), 5000);
         b->GoToFolder(folder);
         list = b->ShellList;
         ASSERT_EQ(list->Count(), 5);

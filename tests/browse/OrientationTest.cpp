@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#if KX_HAVE_EXIF_ENGINE
 
 namespace {
 
@@ -143,4 +142,3 @@ TEST_F(Orientation, CameraPictureWithOrientationSixShowsUpright)
 
 } // namespace
 
-#endif

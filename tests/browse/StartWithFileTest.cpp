@@ -1,3 +1,4 @@
+#include "support/WaitFor.h"
 #include "BrowseTestProgram.h"
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
@@ -64,15 +65,15 @@ protected:
     // Everything the request promises: listed, selected, focused, shown, tree standing there.
     void expectShown(const QString& name)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(b->ShellList->Count(), 8, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(b->ShellList->SelectedIndex(), b->ShellList->IndexOfName(name), 5000);
+        KX_WAIT_EQ(b->ShellList->Count(), 8, 5000);
+        KX_WAIT_EQ(b->ShellList->SelectedIndex(), b->ShellList->IndexOfName(name), 5000);
         EXPECT_EQ(b->ShellList->selectedItems().size(), 1);
         EXPECT_EQ(Objects().PictureDisplay->FileName, folder + name);
         EXPECT_TRUE(Objects().PictureDisplay->Loaded);
         EXPECT_EQ(b->Status["Info_ImageFileIndex"]->text(),
                   QString("%1/8").arg(b->ShellList->IndexOfName(name) + 1));
         EXPECT_EQ(window->CurrentFolder(), folder);
-        QTRY_COMPARE_WITH_TIMEOUT(treeFolder(), folder, 5000);
+        KX_WAIT_EQ(treeFolder(), folder, 5000);
         EXPECT_TRUE(window->FileToSelectName().isEmpty());
     }
 
@@ -89,13 +90,11 @@ TEST_F(StartWithFile, CommandLineFileIsSelectedShownAndTheTreeStandsOnItsFolder)
     window->show();
     expectShown("p5.jpg");
     EXPECT_TRUE(window->StartedWithFile());
-    // The selection survives the tree's own late loading of the folder levels.
-    QTest::qWait(300);
+    // The tree shows its folder once the model has filled and sorted the levels around it; the
+    // selection survives that late loading.
+    KX_WAIT_TRUE(b->ShellTree->viewport()->rect().contains(b->ShellTree->visualRect(b->ShellTree->currentIndex())), 5000);
     EXPECT_EQ(b->ShellList->SelectedIndex(), 4);
     EXPECT_EQ(treeFolder(), folder);
-    // And the tree shows it, after the model has filled and sorted the levels around it.
-    QTest::qWait(300);
-    QTRY_VERIFY(b->ShellTree->viewport()->rect().contains(b->ShellTree->visualRect(b->ShellTree->currentIndex())));
 }
 
 TEST_F(StartWithFile, FirstMouseMoveOverTheListBringsTheFileIntoView)
@@ -109,12 +108,12 @@ TEST_F(StartWithFile, FirstMouseMoveOverTheListBringsTheFileIntoView)
     const auto visible = [list] { return list->viewport()->rect().contains(list->visualItemRect(list->item(7))); };
     ASSERT_FALSE(visible()) << "the list pane must be too small for eight names";
     QTest::mouseMove(list->viewport(), QPoint(5, 5));
-    QTRY_VERIFY(visible());
+    KX_WAIT_TRUE(visible(), 5000);
     EXPECT_FALSE(window->StartedWithFile());
     // Only the first move does it.
     list->scrollToTop();
     QTest::mouseMove(list->viewport(), QPoint(6, 8));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(visible());
 }
 
@@ -125,7 +124,7 @@ TEST_F(StartWithFile, HandOverToAnotherFolderAndToTheCurrentFolderSelectsTheFile
     kx::app::Registry().WriteString("DirArea", "RecentViewDirectory01", other.path());
     window->LoadLayout();
     window->show();
-    QTRY_COMPARE_WITH_TIMEOUT(window->CurrentFolder(), other.path() + "/", 5000);
+    KX_WAIT_EQ(window->CurrentFolder(), other.path() + "/", 5000);
 
     const QString handOverFile = kx::app::Program().TempFolder + "~filetomess.tmp";
     ASSERT_TRUE(kx::platform::WriteHandOverFile(handOverFile, QFile::encodeName(folder + "p3.jpg")));
@@ -146,8 +145,8 @@ TEST_F(StartWithFile, WithoutAFileOrWithAMissingOneTheTreeStandsOnTheRecentFolde
     window->LoadLayout();
     window->SetCommandLineFile(folder + "gone.jpg");
     window->show();
-    QTRY_COMPARE_WITH_TIMEOUT(window->CurrentFolder(), folder, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(treeFolder(), folder, 5000);
+    KX_WAIT_EQ(window->CurrentFolder(), folder, 5000);
+    KX_WAIT_EQ(treeFolder(), folder, 5000);
     EXPECT_EQ(b->ShellList->Count(), 8);
     EXPECT_EQ(b->ShellList->SelectedIndex(), -1);
     EXPECT_FALSE(window->StartedWithFile());

@@ -6,9 +6,7 @@
 #include "browse/ShellList.h"
 #include "imaging/ImageView.h"
 #include "imaging/ThumbGrid.h"
-#if KX_HAVE_EXIF_PANEL
 #include "browse/exifpanel/ExifPanelList.h"
-#endif
 
 #include <QAbstractButton>
 #include <QAction>
@@ -428,16 +426,12 @@ TEST_F(Browsing, CtrlOOpensThePictureDialogAndShowsTheChosenPicture)
 
 TEST_F(Browsing, WideScreensGetTheSmallerExifFont)
 {
-#if !KX_HAVE_EXIF_PANEL
-    GTEST_SKIP() << "no EXIF panel in this build";
-#else
     const int before = b->ExifList->font().pointSize();
     b->ApplyScreenWidth(1024);
     EXPECT_EQ(b->ExifList->font().pointSize(), before);
     b->ApplyScreenWidth(1280);
     EXPECT_EQ(b->ExifList->font().pointSize(), 8);
     EXPECT_EQ(b->LoadIndicator->contentsMargins(), QMargins(4, 4, 4, 4));
-#endif
 }
 
 } // namespace
