@@ -11,6 +11,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <array>
+
 namespace kx::filetools {
 
 namespace {
@@ -215,6 +218,32 @@ TRenamePreview CRenameFiles::Preview(const std::vector<TRenameRow>& rows, const 
         preview.newNames << newName;
     }
     return preview;
+}
+
+std::vector<int> CRenameFiles::SortOrder(const std::vector<TRenameRow>& rows, int first, int second, int third)
+{
+    const int keys[3] = {first + 1, second, third};
+    // Folded once, not at every comparison.
+    std::vector<std::array<QString, 5>> texts(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TRenameRow& r = rows[i];
+        texts[i] = {QString(), r.OldPath().toLower(), r.info.shotTime.toLower(), r.info.maker.toLower(),
+                    r.info.model.toLower()};
+    }
+    std::vector<int> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (int key : keys) {
+            if (key <= SortNone || key > SortModel)
+                return false;
+            const int c = QString::localeAwareCompare(texts[size_t(a)][size_t(key)], texts[size_t(b)][size_t(key)]);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    return order;
 }
 
 bool TRenameRunResult::AnyFailed() const

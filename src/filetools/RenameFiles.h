@@ -86,6 +86,12 @@ public:
                                 kx::common::IBatchHost& host, kx::common::TFileOperation& fileOp,
                                 TRenameJournal* journal);
 
+    // Sort keys: the first 0 old name (folder + name), 1 shooting date, 2 maker, 3 model; the
+    // second and third 0 none, then the same four from 1. Texts compare by the locale, letter
+    // case ignored; equal rows keep their order. Returns the row indexes in their new order.
+    enum SortKey { SortNone = 0, SortOldName = 1, SortDate = 2, SortMaker = 3, SortModel = 4 };
+    static std::vector<int> SortOrder(const std::vector<TRenameRow>& rows, int first, int second, int third);
+
     // "YYYY/MM/DD ..." split; false when the text holds no complete date.
     static bool SplitTime(const QString& time, int& year, int& month, int& day, int& hour, int& minute, int& second);
 };

@@ -32,8 +32,6 @@ const QString kHistoryPrefix = QStringLiteral("NewName");
 constexpr int kHistoryCount = 10;
 constexpr int kColumnNewName = 0;  // the tool column
 
-enum SortKey { KeyNone = 0, KeyOldName = 1, KeyDate = 2, KeyMaker = 3, KeyModel = 4 };
-
 // The pattern box: Enter runs the preview instead of closing the window.
 class PatternEnterFilter : public QObject {
 public:
@@ -348,29 +346,11 @@ void TFrmKaleidopixRenameFile::SortRows(int first, int second, int third)
 {
     const int row = m_panel->CurrentRow();
     const QString selected = row >= 0 ? m_list.FullPath(row) : QString();
-    // The first key counts without "none"; the others with it.
-    const int keys[3] = {first + 1, second, third};
-    std::vector<TRenameRow> rows = rowsForEngine();
-    const auto text = [&](int r, int key) -> QString {
-        const TRenameRow& x = rows[size_t(r)];
-        switch (key) {
-        case KeyOldName: return x.OldPath();
-        case KeyDate: return x.info.shotTime;
-        case KeyMaker: return x.info.maker;
-        case KeyModel: return x.info.model;
-        default: return {};
-        }
-    };
-    m_list.Sort([&](int a, int b) {
-        for (int key : keys) {
-            if (key == KeyNone)
-                return false;
-            const int c = QString::localeAwareCompare(text(a, key).toLower(), text(b, key).toLower());
-            if (c != 0)
-                return c < 0;
-        }
-        return false;
-    });
+    const std::vector<int> order = CRenameFiles::SortOrder(rowsForEngine(), first, second, third);
+    std::vector<int> rank(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        rank[size_t(order[i])] = int(i);
+    m_list.Sort([&](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
     if (!selected.isEmpty())
         m_panel->SelectRow(m_list.FindRow(selected));
     disableStart();
