@@ -29,6 +29,7 @@ namespace {
 
 const QColor kEmptyPreview(128, 128, 128);
 constexpr QSize kPreviewSize(160, 120);
+constexpr int ColumnFolderWidthIndex = TBatchFileList::ColumnFolder;
 
 void showBox(QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon)
 {
@@ -68,12 +69,15 @@ TBatchFileListPanel::TBatchFileListPanel(TBatchFileList& list, TBatchListSetting
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setModel(&m_list);
     m_view->header()->setStretchLastSection(true);
+    m_view->header()->setDefaultSectionSize(150);
+    m_view->header()->resizeSection(ColumnFolderWidthIndex, 220);
     m_view->viewport()->installEventFilter(this);
 
     const auto button = [this](const QString& caption, const char* name, const QString& hint) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(hint);
+        b->setAutoDefault(false);  // Enter in a tool's boxes must not open the add menu
         return b;
     };
     m_append = button(QStringLiteral("添加文件"), "Button_AppendFile", QStringLiteral("将一个新文件添加进文件列表"));
