@@ -4,6 +4,7 @@
 #include "common/base/Helpers.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,7 +13,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +91,31 @@ TRenameJournal::Entry fromJson(const QJsonObject& o)
     e.inode = o[QStringLiteral("inode")].toString().toULongLong();
     return e;
 }
+
+// Holds the journal's lock file for one read-change-write, so that two programs renaming at the
+// same time never drop each other's runs.
+class JournalLock {
+public:
+    explicit JournalLock(const QString& journalFile)
+    {
+        const QString folder = QFileInfo(journalFile).absolutePath();
+        QDir().mkpath(folder);
+        m_fd = ::open(native(journalFile + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~JournalLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    JournalLock(const JournalLock&) = delete;
+    JournalLock& operator=(const JournalLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace
 
@@ -170,6 +198,7 @@ bool TRenameJournal::write(const std::vector<std::vector<Entry>>& runs)
 
 bool TRenameJournal::AppendRun(const std::vector<Entry>& entries)
 {
+    JournalLock lock(m_file);
     std::vector<std::vector<Entry>> runs;
     // A damaged journal is started afresh rather than blocking every later rename.
     if (!read(runs))
@@ -188,6 +217,7 @@ std::vector<std::vector<TRenameJournal::Entry>> TRenameJournal::Runs() const
 TRenameJournal::UndoResult TRenameJournal::UndoLast()
 {
     UndoResult result;
+    JournalLock lock(m_file);
     std::vector<std::vector<Entry>> runs;
     if (!read(runs)) {
         result.journalError = true;

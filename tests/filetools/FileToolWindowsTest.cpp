@@ -13,6 +13,7 @@
 #include "filetools/RenameJournal.h"
 #include "filetools/ui/FrmKaleidopixCopyFile.h"
 #include "filetools/ui/FrmKaleidopixRenameFile.h"
+#include "filetools/ui/FrmKaleidopixRenameFile_Counter.h"
 #include "platform/MemoryRegistryBackend.h"
 
 #include <QApplication>
@@ -238,7 +239,7 @@ TEST_F(RenameWindowTest, MoveAndSortKeepRowsWhole)
     EXPECT_EQ(child<QLabel>(&window, "Panel_ImageDate")->text(), "2004/05/07 10:00:00");
 }
 
-TEST_F(RenameWindowTest, FieldMenuReplacesTheSelectionAndCounterDialogPresetsComeFromSettings)
+TEST_F(RenameWindowTest, FieldMenuInsertReplacesTheSelection)
 {
     auto* combo = child<QComboBox>(&window, "ComboBox_NewFileName");
     setPattern("IMG_xx_end");
@@ -398,4 +399,18 @@ TEST_F(CopyWindowTest, EmptyDestinationIsRefusedBeforeAnyFile)
     click(&window, "Button_StartOperate");
     EXPECT_EQ(texts(answers.boxes), (QStringList{kx::common::kMsgListEmpty, kMsgEmptyDestination}));
     EXPECT_EQ(answers.boxes[1].caption, QStringLiteral("提 示"));
+}
+
+TEST_F(WindowTest, CounterDialogStartsFromItsSettingsAndStoresThemAfterOk)
+{
+    store.WriteInteger("RenameFile", "CounterBeginValue", 5);
+    store.WriteInteger("RenameFile", "CounterStep", 2);
+    kx::filetools::TFrmKaleidopixRenameFile_Counter dialog(store);
+    EXPECT_EQ(dialog.Field(), "<C5+2:3>");
+    dialog.findChild<QSpinBox*>("SpinEdit_Width")->setValue(4);
+    dialog.findChild<QSpinBox*>("SpinEdit_Step")->setValue(-3);
+    EXPECT_EQ(dialog.Field(), "<C5+-3:4>");  // the next preview reports it
+    dialog.accept();
+    EXPECT_EQ(store.ReadInteger("RenameFile", "CounterWidth", 0), 4);
+    EXPECT_EQ(store.ReadInteger("RenameFile", "CounterStep", 0), -3);
 }

@@ -15,7 +15,7 @@ TBatchFileList::TBatchFileList(const QStringList& toolColumns, QObject* parent)
 {
 }
 
-bool TBatchFileList::AddRow(const QString& path, bool checkDuplicates)
+TBatchFileList::Row TBatchFileList::makeRow(const QString& path) const
 {
     const QString clean = QDir::cleanPath(path.trimmed());
     const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
@@ -23,46 +23,35 @@ bool TBatchFileList::AddRow(const QString& path, bool checkDuplicates)
     r.folder = slash < 0 ? QString() : WithTrailingBackslash(clean.left(slash + 1));
     r.name = clean.mid(slash + 1);
     r.tool = QStringList(m_toolColumns.size(), QString());
-    const QString k = key(r.folder + r.name);
-    if (checkDuplicates && m_keys.contains(k))
-        return false;
-    const int at = Count();
-    beginInsertRows({}, at, at);
-    m_rows.push_back(std::move(r));
-    m_keys.insert(k);
-    endInsertRows();
-    emit contentChanged();
-    return true;
+    return r;
+}
+
+bool TBatchFileList::AddRow(const QString& path, bool checkDuplicates)
+{
+    return AddRows({path}, checkDuplicates) == 1;
 }
 
 int TBatchFileList::AddRows(const QStringList& paths, bool checkDuplicates)
 {
-    int added = 0;
-    // One insertion for the whole batch keeps views from laying out row by row.
     std::vector<Row> fresh;
     for (const QString& path : paths) {
-        const QString clean = QDir::cleanPath(path.trimmed());
-        const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
-        Row r;
-        r.folder = slash < 0 ? QString() : WithTrailingBackslash(clean.left(slash + 1));
-        r.name = clean.mid(slash + 1);
-        r.tool = QStringList(m_toolColumns.size(), QString());
+        Row r = makeRow(path);
         const QString k = key(r.folder + r.name);
         if (checkDuplicates && m_keys.contains(k))
             continue;
         m_keys.insert(k);
         fresh.push_back(std::move(r));
     }
-    if (!fresh.empty()) {
-        const int at = Count();
-        beginInsertRows({}, at, at + int(fresh.size()) - 1);
-        for (Row& r : fresh)
-            m_rows.push_back(std::move(r));
-        endInsertRows();
-        added = int(fresh.size());
-        emit contentChanged();
-    }
-    return added;
+    if (fresh.empty())
+        return 0;
+    // One insertion for the whole batch keeps views from laying out row by row.
+    const int at = Count();
+    beginInsertRows({}, at, at + int(fresh.size()) - 1);
+    for (Row& r : fresh)
+        m_rows.push_back(std::move(r));
+    endInsertRows();
+    emit contentChanged();
+    return int(fresh.size());
 }
 
 QStringList TBatchFileList::FullPaths() const

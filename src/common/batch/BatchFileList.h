@@ -90,6 +90,7 @@ private:
         QString status;
     };
     static QString key(const QString& path) { return path.toCaseFolded(); }
+    Row makeRow(const QString& path) const;
     QString cellText(int row, int column) const;
 
     QStringList m_toolColumns;
