@@ -414,3 +414,14 @@ TEST_F(WindowTest, CounterDialogStartsFromItsSettingsAndStoresThemAfterOk)
     EXPECT_EQ(store.ReadInteger("RenameFile", "CounterWidth", 0), 4);
     EXPECT_EQ(store.ReadInteger("RenameFile", "CounterStep", 0), -3);
 }
+
+TEST_F(RenameWindowTest, EnterInThePatternBoxRunsThePreview)
+{
+    kx::test::WritePicture(dir() + "IMG_0001.JPG");
+    window.List().AddRow(dir() + "IMG_0001.JPG", false);
+    setPattern("<N>_s");
+    QTest::keyClick(child<QComboBox>(&window, "ComboBox_NewFileName")->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(window.List().ToolText(0, 0), "IMG_0001_s.JPG");
+    EXPECT_TRUE(start()->isEnabled());
+    EXPECT_TRUE(window.isVisible());
+}

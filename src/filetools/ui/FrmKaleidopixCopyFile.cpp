@@ -4,6 +4,7 @@
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
+#include "common/ui/EnterKeyFilter.h"
 #include "common/ui/FrmSelectPathForm.h"
 #include "common/ui/History.h"
 #include "common/ui/KLX_DataModule.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,25 +27,6 @@ namespace {
 const QString kHistoryPrefix = QStringLiteral("DestPath");
 constexpr int kHistoryCount = 10;
 
-// Enter in the destination box starts the run.
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_onEnter();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onEnter;
-};
 
 } // namespace
 
@@ -67,7 +48,8 @@ TFrmKaleidopixCopyFile::TFrmKaleidopixCopyFile(CopyMode mode, kx::common::TBatch
     m_destination->setEditable(true);
     m_destination->setInsertPolicy(QComboBox::NoInsert);
     m_destination->setMinimumWidth(320);
-    m_destination->lineEdit()->installEventFilter(new EnterFilter(this, [this] { Button_StartOperateClick(); }));
+    connect(new kx::common::TEnterKeyFilter(m_destination->lineEdit()), &kx::common::TEnterKeyFilter::enterPressed, this,
+            &TFrmKaleidopixCopyFile::Button_StartOperateClick);
     m_selectPath = new QPushButton(QStringLiteral("..."), this);
     m_selectPath->setObjectName(QStringLiteral("Button_SelectPath"));
     m_selectPath->setAutoDefault(false);

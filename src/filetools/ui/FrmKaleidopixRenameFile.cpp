@@ -4,6 +4,7 @@
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
+#include "common/ui/EnterKeyFilter.h"
 #include "common/ui/History.h"
 #include "common/ui/KLX_DataModule.h"
 #include "filetools/RenameJournal.h"
@@ -15,7 +16,6 @@
 #include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,25 +32,6 @@ const QString kHistoryPrefix = QStringLiteral("NewName");
 constexpr int kHistoryCount = 10;
 constexpr int kColumnNewName = 0;  // the tool column
 
-// The pattern box: Enter runs the preview instead of closing the window.
-class PatternEnterFilter : public QObject {
-public:
-    PatternEnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_onEnter();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onEnter;
-};
 
 } // namespace
 
@@ -82,7 +63,8 @@ TFrmKaleidopixRenameFile::TFrmKaleidopixRenameFile(kx::common::TBatchToolService
     m_pattern->setEditable(true);
     m_pattern->setInsertPolicy(QComboBox::NoInsert);
     m_pattern->setMinimumWidth(260);
-    m_pattern->lineEdit()->installEventFilter(new PatternEnterFilter(this, [this] { Button_PreViewNewNameClick(); }));
+    connect(new kx::common::TEnterKeyFilter(m_pattern->lineEdit()), &kx::common::TEnterKeyFilter::enterPressed, this,
+            &TFrmKaleidopixRenameFile::Button_PreViewNewNameClick);
 
     const auto button = [this](const QString& caption, const char* name, const QString& hint = {}) {
         auto* b = new QPushButton(caption, this);
