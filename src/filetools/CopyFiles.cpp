@@ -3,6 +3,7 @@
 #include "common/PathText.h"
 #include "common/batch/FileOperation.h"
 #include "common/batch/OverwritePolicy.h"
+#include "common/batch/ScopedFileOperationOptions.h"
 #include "filetools/RenameFiles.h"
 
 #include <QDir>
@@ -93,8 +94,9 @@ TCopyResult CCopyFiles::Run(CopyMode mode, const std::vector<TCopyRow>& rows, co
     kx::common::TOverwritePolicy policy;
     policy.Reset();
     // The question is ours; the file operation may replace what the policy allowed.
-    fileOp.options = TFileOperation::AllowUndo | TFileOperation::FilesOnly | TFileOperation::NoConfirmation
-                     | TFileOperation::NoConfirmMkDir | TFileOperation::NoErrorUI | TFileOperation::Silent;
+    const kx::common::TScopedFileOperationOptions scoped(
+        fileOp, TFileOperation::AllowUndo | TFileOperation::FilesOnly | TFileOperation::NoConfirmation
+                    | TFileOperation::NoConfirmMkDir | TFileOperation::NoErrorUI | TFileOperation::Silent);
     const bool move = mode == CopyMode::Move;
     const auto transfer = [&](const QString& from, const QString& to) {
         return move ? fileOp.MovePairs({{from, to}}) : fileOp.CopyPairs({{from, to}});

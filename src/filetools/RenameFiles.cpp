@@ -2,6 +2,7 @@
 
 #include "common/batch/FileOperation.h"
 #include "common/batch/OverwritePolicy.h"
+#include "common/batch/ScopedFileOperationOptions.h"
 #include "exif/ExifInfo.h"
 #include "exif/ExifInfoFile.h"
 #include "filetools/RenameJournal.h"
@@ -263,8 +264,9 @@ TRenameRunResult CRenameFiles::Run(const std::vector<TRenameRow>& rows, const QS
     result.status.assign(rows.size(), QString());
     // An existing file is never replaced: the preview rules one out, and one that appeared since
     // must not be lost.
-    fileOp.options = TFileOperation::AllowUndo | TFileOperation::FilesOnly | TFileOperation::NoConfirmMkDir
-                     | TFileOperation::NoErrorUI | TFileOperation::Silent;
+    const kx::common::TScopedFileOperationOptions scoped(
+        fileOp, TFileOperation::AllowUndo | TFileOperation::FilesOnly | TFileOperation::NoConfirmMkDir
+                    | TFileOperation::NoErrorUI | TFileOperation::Silent);
     std::vector<TRenameJournal::Entry> done;
     const int count = int(rows.size());
     host.BeginRun(kRenameCaption, count);

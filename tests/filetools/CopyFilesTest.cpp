@@ -173,3 +173,12 @@ TEST_F(CopyTest, MoveWhoseInfoFileCannotMoveKeepsThePictureMovedAndMarksTheRow)
     EXPECT_FALSE(r.AllDone());
     EXPECT_EQ(host.caption(), QStringLiteral("移动文件"));
 }
+
+TEST_F(CopyTest, TheSharedFileOperationGetsItsOptionsBack)
+{
+    add(QStringLiteral("a.jpg"), "a");
+    op.options = kx::common::TFileOperation::kDeleteOptions;
+    kx::common::TUnattendedBatchHost host;
+    CCopyFiles::Run(CopyMode::Move, rows, dst(), false, host, op);
+    EXPECT_EQ(op.options, kx::common::TFileOperation::kDeleteOptions);
+}
