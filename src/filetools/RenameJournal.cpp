@@ -169,7 +169,15 @@ bool TRenameJournal::read(std::vector<std::vector<Entry>>& runs) const
 bool TRenameJournal::write(const std::vector<std::vector<Entry>>& runs)
 {
     QJsonArray runArray;
-    const size_t first = runs.size() > size_t(kMaxRuns) ? runs.size() - size_t(kMaxRuns) : 0;
+    size_t first = runs.size();
+    size_t entries = 0;
+    while (first > 0) {
+        const size_t size = runs[first - 1].size();
+        if (first < runs.size() && (runs.size() - first >= size_t(kMaxRuns) || entries + size > size_t(kMaxEntries)))
+            break;
+        entries += size;
+        --first;
+    }
     for (size_t r = first; r < runs.size(); ++r) {
         QJsonArray entries;
         for (const Entry& e : runs[r])

@@ -47,8 +47,10 @@ public:
 
     const QString& LastError() const { return m_error; }
 
-    // How many runs the journal keeps; older ones are dropped.
+    // The journal keeps at most this many runs and, beyond the newest run, this many renames;
+    // older runs are dropped, so that appending stays cheap.
     static constexpr int kMaxRuns = 50;
+    static constexpr int kMaxEntries = 100000;
 
 private:
     bool write(const std::vector<std::vector<Entry>>& runs);

@@ -103,3 +103,17 @@ TEST_F(JournalTest, DefaultsToTheDataFolderAndStartsAfreshFromADamagedJournal)
     EXPECT_EQ(journal.Runs().size(), 1u);
     qunsetenv("XDG_DATA_HOME");
 }
+
+TEST_F(JournalTest, OldRunsAreDroppedBeyondTheLimitsButTheNewestStays)
+{
+    TRenameJournal journal(data.path());
+    std::vector<TRenameJournal::Entry> one{TRenameJournal::MakeEntry("/x/a", "/x/b")};
+    for (int i = 0; i < TRenameJournal::kMaxRuns + 3; ++i)
+        ASSERT_TRUE(journal.AppendRun(one));
+    EXPECT_EQ(journal.Runs().size(), size_t(TRenameJournal::kMaxRuns));
+    std::vector<TRenameJournal::Entry> huge(size_t(TRenameJournal::kMaxEntries) + 1, one.front());
+    ASSERT_TRUE(journal.AppendRun(huge));
+    const auto runs = journal.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].size(), huge.size());
+}
