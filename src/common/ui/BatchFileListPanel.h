@@ -1,0 +1,87 @@
+#pragma once
+// The file list every batch tool window shows: the list with its hints, the add / remove /
+// compact / clear commands and the preview of the selected file with its shooting date. The rows
+// live in a TBatchFileList, which the tool's engine reads; the tool adds its own controls around.
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTreeView;
+class QVBoxLayout;
+
+namespace kx::common {
+
+class TBatchFileList;
+class TBatchListSettings;
+struct TBatchToolServices;
+
+// Message boxes of the batch tools: "提 示" with an error icon, "错误" with a warning icon.
+void ShowHint(QWidget* parent, const QString& text);
+void ShowWarning(QWidget* parent, const QString& text);
+
+class TBatchFileListPanel : public QWidget {
+    Q_OBJECT
+public:
+    TBatchFileListPanel(TBatchFileList& list, TBatchListSettings& settings, TBatchToolServices& services,
+                        QWidget* parent = nullptr);
+
+    TBatchFileList& List() { return m_list; }
+    QTreeView* View() const { return m_view; }
+
+    int CurrentRow() const;
+    void SelectRow(int row);
+
+    // "从文件夹读入": the picture open dialog in the remembered folder, then AddChosenFiles.
+    void AddFromFolder();
+    // Steps after the dialog: remember the folder, add with the duplicate check, keep the selection.
+    void AddChosenFiles(const QStringList& files);
+    // "从图像收集篮读入": refuses an empty basket; clearList empties the list first.
+    void AddFromBasket(bool clearList);
+    // "去除文件", "精简列表", "清空列表".
+    void RemoveSelected();
+    void CompactList();
+    void ClearList();
+    // The start check of every tool; shows the message and returns false for an empty list.
+    bool CheckStart();
+
+    // Shows the selected row's thumbnail and shooting date (grey and empty without one).
+    void RefreshPreview();
+    // A tool's own info panel beside the date (the rename tool's maker and model).
+    void AddInfoPanel(QWidget* panel);
+    QLabel* DatePanel() const { return m_date; }
+    QLabel* PreviewImage() const { return m_image; }
+
+signals:
+    // The user added files from a folder or the basket (tools that keep the list sorted sort now).
+    void filesAdded();
+    // The preview now shows this row (-1: none).
+    void previewShown(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showAddMenu();
+    void keepSelection(const QString& selectedPath);
+    void clearPreview();
+
+    TBatchFileList& m_list;
+    TBatchListSettings& m_settings;
+    TBatchToolServices& m_services;
+    QTreeView* m_view;
+    QPushButton* m_append;
+    QPushButton* m_remove;
+    QPushButton* m_compact;
+    QPushButton* m_clear;
+    QMenu* m_addMenu;
+    QCheckBox* m_previewBox;
+    QWidget* m_previewArea;
+    QVBoxLayout* m_previewLayout;
+    QLabel* m_image;
+    QLabel* m_date;
+    int m_previewRow = -2;
+};
+
+} // namespace kx::common

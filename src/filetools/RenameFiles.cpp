@@ -1,0 +1,323 @@
+#include "filetools/RenameFiles.h"
+
+#include "common/batch/FileOperation.h"
+#include "common/batch/OverwritePolicy.h"
+#include "common/batch/ScopedFileOperationOptions.h"
+#include "exif/ExifInfo.h"
+#include "exif/ExifInfoFile.h"
+#include "filetools/RenameJournal.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+
+namespace kx::filetools {
+
+namespace {
+
+QString fold(const QString& path)
+{
+    return path.toCaseFolded();
+}
+
+// The extension with its dot, cut as NameWithoutExt cuts it.
+QString extensionOf(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+QString baseOf(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString twoDigits(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+struct DateKey {
+    int year = 0, month = 0, day = 0;
+};
+
+bool differsAt(const DateKey& a, const DateKey& b, DateUnit unit)
+{
+    switch (unit) {
+    case DateUnit::Day: if (a.day != b.day) return true; [[fallthrough]];
+    case DateUnit::Month: if (a.month != b.month) return true; [[fallthrough]];
+    case DateUnit::Year: return a.year != b.year;
+    case DateUnit::None: return false;
+    }
+    return false;
+}
+
+} // namespace
+
+QString InfoFilePath(const QString& folder, const QString& pictureName)
+{
+    return folder + QString::fromUtf8(kx::exif::kInfoFileFolder.data(), qsizetype(kx::exif::kInfoFileFolder.size()))
+           + QLatin1Char('/') + pictureName
+           + QString::fromUtf8(kx::exif::kInfoFileExtension.data(), qsizetype(kx::exif::kInfoFileExtension.size()));
+}
+
+TOneFileInfoInRenameOperate TOneFileInfoInRenameOperate::Read(kx::exif::CExifInfo& engine, const QString& path)
+{
+    TOneFileInfoInRenameOperate info;
+    std::string time;
+    engine.CameraMake.clear();
+    engine.CameraModel.clear();
+    engine.GetShotDateTime(QFile::encodeName(path).toStdString(), false, time, 0, true);
+    info.shotTime = QString::fromUtf8(time).trimmed();
+    info.maker = QString::fromUtf8(engine.CameraMake).trimmed();
+    info.model = QString::fromUtf8(engine.CameraModel).trimmed();
+    return info;
+}
+
+bool CRenameFiles::SplitTime(const QString& time, int& year, int& month, int& day, int& hour, int& minute, int& second)
+{
+    year = month = day = hour = minute = second = 0;
+    if (time.size() < 10)
+        return false;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    year = time.mid(0, 4).toInt(&ok1);
+    month = time.mid(5, 2).toInt(&ok2);
+    day = time.mid(8, 2).toInt(&ok3);
+    if (!ok1 || !ok2 || !ok3)
+        return false;
+    if (time.size() >= 19) {
+        hour = time.mid(11, 2).toInt();
+        minute = time.mid(14, 2).toInt();
+        second = time.mid(17, 2).toInt();
+    }
+    return true;
+}
+
+QStringList TRenamePreview::Messages() const
+{
+    if (parse != PatternResult::Ok)
+        return {kPatternMessage};
+    QStringList out;
+    if (missingData)
+        out << kMsgNoShotTime;
+    if (exists)
+        out << kMsgNameExists;
+    if (duplicate)
+        out << kMsgNameDuplicate;
+    return out;
+}
+
+TRenamePreview CRenameFiles::Preview(const std::vector<TRenameRow>& rows, const TRenameOptions& options)
+{
+    TRenamePreview preview;
+    TRenamePattern pattern;
+    preview.parse = pattern.Parse(options.pattern);
+    if (preview.parse != PatternResult::Ok)
+        return preview;
+
+    const bool needTime = pattern.NeedsTime();
+    const bool needMaker = pattern.NeedsMaker();
+    const bool needModel = pattern.NeedsModel();
+    const DateUnit unit = pattern.ResetUnit();
+
+    QString prevMaker, prevModel;
+    DateKey prevDate;
+    QSet<QString> earlierNewPaths;  // folded full paths named by earlier rows
+    QSet<QString> earlierOldPaths;  // folded old full paths of earlier rows that get a name
+    preview.newNames.reserve(qsizetype(rows.size()));
+
+    for (const TRenameRow& row : rows) {
+        const QString oldBase = baseOf(row.oldName);
+        QString ext = extensionOf(row.oldName);
+        if (options.extCase == ExtCase::Upper)
+            ext = ext.toUpper();
+        else if (options.extCase == ExtCase::Lower)
+            ext = ext.toLower();
+
+        DateKey date;
+        int hour = 0, minute = 0, second = 0;
+        const bool hasTime = CRenameFiles::SplitTime(row.info.shotTime, date.year, date.month, date.day, hour, minute, second)
+                             && date.year != 0 && date.month != 0 && date.day != 0;
+
+        QString name;
+        bool missing = false;
+        for (PatternElement& e : pattern.Elements()) {
+            if (e.kind == ElementKind::Literal) {
+                name += e.text;
+                continue;
+            }
+            if ((needMaker && row.info.maker.isEmpty()) || (needModel && row.info.model.isEmpty())
+                || (needTime && !hasTime)) {
+                missing = true;
+                break;
+            }
+            bool reset = false;
+            if (options.resetByMaker && needMaker) {
+                if (row.info.maker != prevMaker && !prevMaker.isEmpty())
+                    reset = true;
+                prevMaker = row.info.maker;
+            }
+            if (options.resetByModel && needModel) {
+                if (row.info.model != prevModel && !prevModel.isEmpty())
+                    reset = true;
+                prevModel = row.info.model;
+            }
+            if (options.resetByDate && unit != DateUnit::None) {
+                if (differsAt(prevDate, date, unit))
+                    reset = true;
+                prevDate = date;
+            }
+            if (reset)
+                pattern.ResetCounters(options.valueAfterReset);
+
+            switch (e.kind) {
+            case ElementKind::Counter:
+                name += QStringLiteral("%1").arg(e.current, e.width, 10, QLatin1Char('0'));
+                e.current += e.step;
+                break;
+            case ElementKind::Year4: name += QStringLiteral("%1").arg(date.year, 4, 10, QLatin1Char('0')); break;
+            case ElementKind::Year2: name += twoDigits(date.year % 100); break;
+            case ElementKind::Month: name += twoDigits(date.month); break;
+            case ElementKind::Day: name += twoDigits(date.day); break;
+            case ElementKind::Hour: name += twoDigits(hour); break;
+            case ElementKind::Minute: name += twoDigits(minute); break;
+            case ElementKind::Second: name += twoDigits(second); break;
+            case ElementKind::Maker: name += row.info.maker; break;
+            case ElementKind::Model: name += row.info.model; break;
+            case ElementKind::OldName: name += oldBase; break;
+            case ElementKind::OldNameUpper: name += oldBase.toUpper(); break;
+            case ElementKind::OldNameLower: name += oldBase.toLower(); break;
+            case ElementKind::Literal: break;
+            }
+        }
+
+        QString newName;
+        if (missing)
+            preview.missingData = true;
+        else
+            newName = name + ext;
+
+        if (!newName.isEmpty() && fold(newName) != fold(row.oldName)) {
+            const QString newPath = row.folder + newName;
+            if (earlierNewPaths.contains(fold(newPath))) {
+                newName.clear();
+                preview.duplicate = true;
+            } else if (QFileInfo::exists(newPath) && !earlierOldPaths.contains(fold(newPath))) {
+                newName.clear();
+                preview.exists = true;
+            }
+        }
+        if (!newName.isEmpty()) {
+            earlierNewPaths.insert(fold(row.folder + newName));
+            earlierOldPaths.insert(fold(row.OldPath()));
+        }
+        preview.newNames << newName;
+    }
+    return preview;
+}
+
+std::vector<int> CRenameFiles::SortOrder(const std::vector<TRenameRow>& rows, int first, int second, int third)
+{
+    const int keys[3] = {first + 1, second, third};
+    // Folded once, not at every comparison.
+    std::vector<std::array<QString, 5>> texts(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TRenameRow& r = rows[i];
+        texts[i] = {QString(), r.OldPath().toLower(), r.info.shotTime.toLower(), r.info.maker.toLower(),
+                    r.info.model.toLower()};
+    }
+    std::vector<int> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (int key : keys) {
+            if (key <= SortNone || key > SortModel)
+                return false;
+            const int c = QString::localeAwareCompare(texts[size_t(a)][size_t(key)], texts[size_t(b)][size_t(key)]);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    return order;
+}
+
+bool TRenameRunResult::AnyFailed() const
+{
+    for (const QString& s : status)
+        if (!s.isEmpty() && !kx::common::IsResultDone(s))
+            return true;
+    return false;
+}
+
+TRenameRunResult CRenameFiles::Run(const std::vector<TRenameRow>& rows, const QStringList& newNames,
+                                   kx::common::IBatchHost& host, kx::common::TFileOperation& fileOp,
+                                   TRenameJournal* journal)
+{
+    using kx::common::TFileOperation;
+    TRenameRunResult result;
+    result.status.assign(rows.size(), QString());
+    // An existing file is never replaced: the preview rules one out, and one that appeared since
+    // must not be lost.
+    const kx::common::TScopedFileOperationOptions scoped(
+        fileOp, TFileOperation::AllowUndo | TFileOperation::FilesOnly | TFileOperation::NoConfirmMkDir
+                    | TFileOperation::NoErrorUI | TFileOperation::Silent);
+    std::vector<TRenameJournal::Entry> done;
+    const int count = int(rows.size());
+    host.BeginRun(kRenameCaption, count);
+    for (int i = 0; i < count; ++i) {
+        if (host.IsCancelled()) {
+            result.cancelled = true;
+            break;
+        }
+        const TRenameRow& row = rows[size_t(i)];
+        host.ReportFile(i + 1, row.oldName);
+        const QString newName = i < newNames.size() ? newNames[i] : QString();
+        if (newName.isEmpty()) {
+            result.status[size_t(i)] = kRenameFailed;
+            continue;
+        }
+        const QString from = row.OldPath();
+        const QString to = row.folder + newName;
+        if (fileOp.RenamePairs({{from, to}})) {
+            result.status[size_t(i)] = kx::common::kResultDone;
+            if (from != to)
+                done.push_back(TRenameJournal::MakeEntry(from, to));
+        } else {
+            result.status[size_t(i)] = kRenameFailed;
+        }
+    }
+    // The info files follow their pictures; a stale info file under the new name belongs to no
+    // picture any more and is replaced.
+    for (int i = 0; i < count && !result.cancelled; ++i) {
+        if (host.IsCancelled()) {
+            result.cancelled = true;
+            break;
+        }
+        if (!kx::common::IsResultDone(result.status[size_t(i)]))
+            continue;
+        const TRenameRow& row = rows[size_t(i)];
+        const QString from = InfoFilePath(row.folder, row.oldName);
+        const QString to = InfoFilePath(row.folder, newNames[i]);
+        if (from == to || !QFileInfo::exists(from))
+            continue;
+        fileOp.options |= TFileOperation::NoConfirmation;
+        const bool ok = fileOp.MovePairs({{from, to}});
+        fileOp.options &= ~unsigned(TFileOperation::NoConfirmation);
+        if (ok)
+            done.push_back(TRenameJournal::MakeEntry(from, to));
+        else
+            result.status[size_t(i)] = kInfoFileFailed;
+    }
+    host.EndRun();
+    if (journal && !done.empty())
+        journal->AppendRun(done);
+    return result;
+}
+
+} // namespace kx::filetools

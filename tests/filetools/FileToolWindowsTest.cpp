@@ -1,0 +1,427 @@
+// The rename and copy/move windows and their shared file list, used as a user would (offscreen).
+#include "PictureFixtures.h"
+
+#include "app/VxRegistryControl.h"
+#include "common/batch/BatchFileList.h"
+#include "common/batch/OverwritePolicy.h"
+#include "common/ui/BatchFileListPanel.h"
+#include "common/ui/BatchToolServices.h"
+#include "common/ui/ConfimOverwriteDlg.h"
+#include "common/ui/KLX_DataModule.h"
+#include "exif/ExifInfo.h"
+#include "filetools/RenameFiles.h"
+#include "filetools/RenameJournal.h"
+#include "filetools/ui/FrmKaleidopixCopyFile.h"
+#include "filetools/ui/FrmKaleidopixRenameFile.h"
+#include "filetools/ui/FrmKaleidopixRenameFile_Counter.h"
+#include "platform/MemoryRegistryBackend.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace kx::filetools;
+using kx::common::OverwriteAnswer;
+
+namespace {
+
+struct Shown {
+    QString caption;
+    QString text;
+};
+
+// Answers every modal window that shows while an action runs: message boxes are recorded and
+// closed, the overwrite question gets the next scripted answer.
+class ModalAnswerer {
+public:
+    explicit ModalAnswerer(std::vector<OverwriteAnswer> answers = {}) : m_answers(std::move(answers))
+    {
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    std::vector<Shown> boxes;
+    QStringList questions;
+
+private:
+    void poll()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            boxes.push_back({box->windowTitle(), box->text()});
+            box->accept();
+        } else if (auto* q = qobject_cast<kx::common::ConfimOverwriteDlg*>(w)) {
+            questions << q->message();
+            const OverwriteAnswer a = m_answers.empty() ? OverwriteAnswer::No : m_answers.front();
+            if (!m_answers.empty())
+                m_answers.erase(m_answers.begin());
+            q->button(a)->click();
+        }
+    }
+    std::vector<OverwriteAnswer> m_answers;
+    QTimer m_timer;
+};
+
+QStringList texts(const std::vector<Shown>& boxes)
+{
+    QStringList out;
+    for (const Shown& b : boxes)
+        out << b.text;
+    return out;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest()
+        : store(std::make_unique<kx::platform::MemoryRegistryBackend>()),
+          services{store, engine, dataModule, nullptr, &basket, QStringLiteral("/opt/kaleidopix/")}
+    {
+    }
+    QTemporaryDir tmp, journalDir;
+    kx::app::TVxRegistryControl store;
+    kx::exif::CExifInfo engine;
+    kx::common::TKLX_DataModule dataModule;
+    kx::common::TBasketFiles basket;
+    kx::common::TBatchToolServices services;
+
+    QString dir() const { return tmp.path() + QLatin1Char('/'); }
+    template <class T> static T* child(QWidget* w, const char* name) { return w->findChild<T*>(QLatin1String(name)); }
+    static void click(QWidget* w, const char* name)
+    {
+        QPushButton* b = child<QPushButton>(w, name);
+        ASSERT_NE(b, nullptr) << name;
+        b->click();
+    }
+};
+
+class RenameWindowTest : public WindowTest {
+protected:
+    RenameWindowTest() : window(services)
+    {
+        window.SetJournalFolder(journalDir.path());
+        window.show();
+    }
+    TFrmKaleidopixRenameFile window;
+
+    QPushButton* start() { return child<QPushButton>(&window, "Button_StartOperate"); }
+    void setPattern(const QString& p) { child<QComboBox>(&window, "ComboBox_NewFileName")->setEditText(p); }
+    std::vector<Shown> previewMessages()
+    {
+        ModalAnswerer answers;
+        click(&window, "Button_PreViewNewName");
+        return answers.boxes;
+    }
+};
+
+} // namespace
+
+TEST_F(RenameWindowTest, StartChecksComeBeforeAnyPreview)
+{
+    EXPECT_FALSE(start()->isEnabled());
+    setPattern("<N>_s");
+    auto boxes = previewMessages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("提 示"));
+    EXPECT_EQ(boxes[0].text, kx::common::kMsgListEmpty);
+
+    kx::test::WritePicture(dir() + "IMG_0001.JPG");
+    window.List().AddRow(dir() + "IMG_0001.JPG", false);
+    setPattern("   ");
+    boxes = previewMessages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kMsgNoPattern);
+    EXPECT_FALSE(start()->isEnabled());
+}
+
+TEST_F(RenameWindowTest, CleanPreviewEnablesStartAndEveryChangeDisablesIt)
+{
+    kx::test::WritePicture(dir() + "IMG_0001.JPG", kx::test::Dated("2004:05:06 07:08:09"));
+    kx::test::WritePicture(dir() + "IMG_0002.JPG", kx::test::Dated("2004:05:06 07:08:10"));
+    window.List().AddRows({dir() + "IMG_0001.JPG", dir() + "IMG_0002.JPG"}, false);
+    const std::function<void()> changes[] = {
+        [&] { setPattern("<N>_t"); },
+        [&] { child<QComboBox>(&window, "ComboBox_ExtProcess")->setCurrentIndex(2); },
+        [&] { child<QCheckBox>(&window, "CheckBox_ResetCounterByDate")->toggle(); },
+        [&] { child<QSpinBox>(&window, "SpinEdit_CounterBeginValueAfterReset")->setValue(7); },
+        [&] { window.List().SwapRows(0, 1); },
+        [&] { window.List().AddRow(dir() + "IMG_0001.JPG", true); /* refused: no change */ window.List().RemoveRow(1); },
+    };
+    int i = 0;
+    for (const auto& change : changes) {
+        setPattern(QStringLiteral("<N>_%1").arg(i++));
+        EXPECT_TRUE(previewMessages().empty());
+        EXPECT_TRUE(start()->isEnabled()) << i;
+        change();
+        EXPECT_FALSE(start()->isEnabled()) << i;
+    }
+}
+
+TEST_F(RenameWindowTest, ProblemsShowTheirMessagesInOrderAndKeepStartDisabled)
+{
+    kx::test::WritePicture(dir() + "undated.jpg");
+    kx::test::WritePicture(dir() + "a.jpg", kx::test::Dated("2004:05:06 07:08:09"));
+    kx::test::WritePicture(dir() + "20040506_07.jpg");
+    kx::test::WritePicture(dir() + "b.jpg", kx::test::Dated("2004:05:06 08:00:00"));
+    kx::test::WritePicture(dir() + "c.jpg", kx::test::Dated("2004:05:06 08:30:00"));
+    window.List().AddRows({dir() + "undated.jpg", dir() + "a.jpg", dir() + "b.jpg", dir() + "c.jpg"}, false);
+    setPattern("<Y:4><M><D>_<H>");
+    const auto boxes = previewMessages();
+    EXPECT_EQ(texts(boxes), (QStringList{kMsgNoShotTime, kMsgNameExists, kMsgNameDuplicate}));
+    for (const Shown& b : boxes)
+        EXPECT_EQ(b.caption, QStringLiteral("错误"));
+    EXPECT_FALSE(start()->isEnabled());
+    EXPECT_EQ(window.List().ToolText(2, 0), "20040506_08.jpg");
+    EXPECT_EQ(window.List().ToolText(3, 0), "");
+
+    setPattern("a/b");
+    EXPECT_EQ(texts(previewMessages()), QStringList{kPatternMessage});
+}
+
+TEST_F(RenameWindowTest, StartRenamesRemembersThePatternAndUndoPutsNamesBack)
+{
+    kx::test::WritePicture(dir() + "p1.JPG", kx::test::Dated("2004:05:06 10:00:00"));
+    kx::test::WritePicture(dir() + "p2.JPG", kx::test::Dated("2004:05:07 10:00:00"));
+    kx::test::WriteText(kx::filetools::InfoFilePath(dir(), "p1.JPG"), "info");
+    window.List().AddRows({dir() + "p1.JPG", dir() + "p2.JPG"}, false);
+    setPattern("<Y:4><M><D>_<C1+1:2>");
+    ASSERT_TRUE(previewMessages().empty());
+    {
+        ModalAnswerer answers;
+        click(&window, "Button_StartOperate");
+        EXPECT_TRUE(answers.boxes.empty());
+    }
+    EXPECT_TRUE(window.List().IsEmpty());  // renamed rows leave the list
+    EXPECT_TRUE(QFileInfo::exists(dir() + "20040506_01.JPG"));
+    EXPECT_TRUE(QFileInfo::exists(dir() + "20040507_02.JPG"));
+    EXPECT_EQ(kx::test::ReadText(kx::filetools::InfoFilePath(dir(), "20040506_01.JPG")), QByteArray("info"));
+    EXPECT_EQ(store.ReadString("RenameFile", "NewName01", ""), "<Y:4><M><D>_<C1+1:2>");
+
+    ModalAnswerer undo;
+    click(&window, "Button_UndoLastRename");
+    ASSERT_EQ(undo.boxes.size(), 1u);
+    EXPECT_TRUE(QFileInfo::exists(dir() + "p1.JPG"));
+    EXPECT_TRUE(QFileInfo::exists(dir() + "p2.JPG"));
+    EXPECT_EQ(kx::test::ReadText(kx::filetools::InfoFilePath(dir(), "p1.JPG")), QByteArray("info"));
+}
+
+TEST_F(RenameWindowTest, MoveAndSortKeepRowsWhole)
+{
+    ModalAnswerer none;
+    click(&window, "Button_MoveUp");
+    click(&window, "Button_MoveDown");
+    EXPECT_EQ(texts(none.boxes), (QStringList{"请先选定需要上移的文件项!", "请先选定需要下移的文件项!"}));
+
+    kx::test::WritePicture(dir() + "a.jpg", {"2004:05:07 10:00:00", "Nikon", "D70"});
+    kx::test::WritePicture(dir() + "b.jpg", {"2004:05:06 10:00:00", "Canon", "10D"});
+    kx::test::WritePicture(dir() + "c.jpg", {"2004:05:06 10:00:00", "Agfa", "X"});
+    window.List().AddRows({dir() + "a.jpg", dir() + "b.jpg", dir() + "c.jpg"}, false);
+    window.Panel()->SelectRow(0);
+    click(&window, "Button_MoveDown");
+    EXPECT_EQ(window.List().FileName(1), "a.jpg");
+    EXPECT_EQ(window.Panel()->CurrentRow(), 1);
+    // Date first, then maker; the selected file stays selected.
+    window.SortRows(1, 3, 0);
+    EXPECT_EQ(window.List().FullPaths(), (QStringList{dir() + "c.jpg", dir() + "b.jpg", dir() + "a.jpg"}));
+    EXPECT_EQ(window.Panel()->CurrentRow(), 2);
+    EXPECT_EQ(child<QLabel>(&window, "Panel_Maker")->text(), "Nikon");
+    EXPECT_EQ(child<QLabel>(&window, "Panel_ImageDate")->text(), "2004/05/07 10:00:00");
+}
+
+TEST_F(RenameWindowTest, FieldMenuInsertReplacesTheSelection)
+{
+    auto* combo = child<QComboBox>(&window, "ComboBox_NewFileName");
+    setPattern("IMG_xx_end");
+    combo->lineEdit()->setSelection(4, 2);
+    window.InsertField("<Y:4>");
+    EXPECT_EQ(combo->currentText(), "IMG_<Y:4>_end");
+    EXPECT_EQ(combo->lineEdit()->cursorPosition(), 9);
+}
+
+TEST_F(WindowTest, ListPanelAddsFromBasketAndFolderWithoutDuplicates)
+{
+    kx::common::TBatchFileList list;
+    kx::common::TBatchListSettings settings(store, "ResizeImage", services.exeFolder);
+    kx::common::TBatchFileListPanel panel(list, settings, services);
+    panel.show();
+    ModalAnswerer answers;
+    panel.AddFromBasket(false);
+    EXPECT_EQ(texts(answers.boxes), QStringList{kx::common::kMsgBasketEmpty});
+    EXPECT_EQ(answers.boxes[0].caption, QStringLiteral("错误"));
+    EXPECT_FALSE(basket.taken);
+
+    kx::test::WritePicture(dir() + "a.jpg");
+    kx::test::WritePicture(dir() + "b.jpg");
+    list.AddRow(dir() + "a.jpg", false);  // handed over by the main window
+    basket.files = QStringList{dir() + "A.JPG", dir() + "b.jpg"};
+    panel.AddFromBasket(false);
+    EXPECT_TRUE(basket.taken);
+    EXPECT_EQ(list.FullPaths(), (QStringList{dir() + "a.jpg", dir() + "b.jpg"}));
+    panel.AddChosenFiles({dir() + "b.jpg", dir() + "c.jpg"});
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(store.ReadString("ResizeImage", "AddFilePath", ""), dir());
+    panel.AddFromBasket(true);
+    EXPECT_EQ(list.Count(), 2);
+
+    // Remove without a selection, then with one on the last row.
+    panel.SelectRow(-1);
+    panel.RemoveSelected();
+    EXPECT_EQ(texts(answers.boxes).last(), kx::common::kMsgSelectRowToRemove);
+    panel.SelectRow(1);
+    panel.RemoveSelected();
+    EXPECT_EQ(panel.CurrentRow(), 0);
+    EXPECT_EQ(panel.DatePanel()->text(), "");
+
+    // Compact after a run in which every row succeeded: empty list, grey preview.
+    list.SetStatus(0, "v");
+    panel.CompactList();
+    EXPECT_TRUE(list.IsEmpty());
+    const QImage preview = panel.PreviewImage()->pixmap().toImage();
+    EXPECT_EQ(preview.pixelColor(preview.width() / 2, preview.height() / 2), QColor(128, 128, 128));
+
+    auto* box = panel.findChild<QCheckBox*>("CheckBox_Preview");
+    box->setChecked(false);
+    EXPECT_FALSE(store.ReadBool("ResizeImage", "Preview", true));
+    EXPECT_FALSE(panel.findChild<QWidget*>("Panel_Preview")->isVisible());
+}
+
+namespace {
+
+class CopyWindowTest : public WindowTest {
+protected:
+    void makeSource(const QStringList& names, bool withInfo)
+    {
+        for (const QString& n : names) {
+            kx::test::WriteText(dir() + "src/" + n, "new-" + n.toUtf8());
+            if (withInfo)
+                kx::test::WriteText(kx::filetools::InfoFilePath(dir() + "src/", n), "info-" + n.toUtf8());
+            files << dir() + "src/" + n;
+        }
+    }
+    QStringList files;
+};
+
+} // namespace
+
+TEST_F(CopyWindowTest, ModesHaveTheirCaptionsSectionsAndCheckBoxes)
+{
+    store.WriteBool("MoveFile", "NoExifFile", false);
+    TFrmKaleidopixCopyFile copy(CopyMode::Copy, services);
+    TFrmKaleidopixCopyFile move(CopyMode::Move, services);
+    EXPECT_EQ(copy.windowTitle(), "复制文件");
+    EXPECT_EQ(move.windowTitle(), "移动文件");
+    EXPECT_EQ(child<QCheckBox>(&copy, "CheckBox_NoProcessExifFile")->text(), "不复制导出的Exif信息文件");
+    EXPECT_EQ(child<QCheckBox>(&move, "CheckBox_NoProcessExifFile")->text(), "不移动导出的Exif信息文件");
+    EXPECT_TRUE(child<QCheckBox>(&copy, "CheckBox_NoProcessExifFile")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(&move, "CheckBox_NoProcessExifFile")->isChecked());
+    EXPECT_TRUE(child<QPushButton>(&copy, "Button_CompactFileList")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(&move, "Button_CompactFileList")->isEnabled());
+    child<QCheckBox>(&copy, "CheckBox_NoProcessExifFile")->click();
+    EXPECT_FALSE(store.ReadBool("CopyFile", "NoExifFile", true));
+}
+
+TEST_F(CopyWindowTest, SameFolderMarksRowsAndKeepsTheWindowOpen)
+{
+    makeSource({"a.jpg"}, false);
+    TFrmKaleidopixCopyFile window(CopyMode::Copy, services);
+    window.List().AddRows(files, false);
+    window.show();
+    child<QComboBox>(&window, "ComboBox_NewFileSavePath")->setEditText(dir() + "src");
+    ModalAnswerer answers;
+    click(&window, "Button_StartOperate");
+    EXPECT_EQ(texts(answers.boxes), QStringList{kx::common::kSomeOperationsFailed});
+    EXPECT_EQ(window.List().Status(0), kStatusSameFolder);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(CopyWindowTest, YesToAllThroughTheQuestionThenTheWindowCloses)
+{
+    makeSource({"a.jpg", "b.jpg", "c.jpg"}, true);
+    for (const char* n : {"a.jpg", "c.jpg"})
+        kx::test::WriteText(dir() + "dst/" + n, "old");
+    kx::test::WriteText(dir() + "dst/Exif Info/b.jpg.DEI", "old-info");
+    store.WriteBool("CopyFile", "NoExifFile", false);
+    TFrmKaleidopixCopyFile window(CopyMode::Copy, services);
+    window.List().AddRows(files, false);
+    window.show();
+    child<QComboBox>(&window, "ComboBox_NewFileSavePath")->setEditText(dir() + "dst");
+    ModalAnswerer answers({OverwriteAnswer::YesToAll});
+    click(&window, "Button_StartOperate");
+    EXPECT_EQ(answers.questions, QStringList{"文件[a.jpg]已经存在, 是否覆盖?"});
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_EQ(kx::test::ReadText(dir() + "dst/c.jpg"), QByteArray("new-c.jpg"));
+    EXPECT_EQ(kx::test::ReadText(dir() + "dst/Exif Info/b.jpg.DEI"), QByteArray("info-b.jpg"));
+    QTRY_VERIFY(!window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(store.ReadString("CopyFile", "DestPath01", ""), dir() + "dst/");
+}
+
+TEST_F(CopyWindowTest, NoToAllInMoveModeSkipsAndKeepsOnlyTheSkippedRows)
+{
+    makeSource({"a.jpg", "b.jpg", "c.jpg"}, false);
+    for (const char* n : {"a.jpg", "c.jpg"})
+        kx::test::WriteText(dir() + "dst/" + n, "old");
+    TFrmKaleidopixCopyFile window(CopyMode::Move, services);
+    window.List().AddRows(files, false);
+    window.show();
+    child<QComboBox>(&window, "ComboBox_NewFileSavePath")->setEditText(dir() + "dst");
+    ModalAnswerer answers({OverwriteAnswer::NoToAll});
+    click(&window, "Button_StartOperate");
+    EXPECT_EQ(answers.questions.size(), 1);
+    EXPECT_EQ(texts(answers.boxes), QStringList{kx::common::kSomeOperationsFailed});
+    EXPECT_EQ(window.List().FullPaths(), (QStringList{dir() + "src/a.jpg", dir() + "src/c.jpg"}));
+    EXPECT_EQ(window.List().Status(1), kStatusNotOverwritten);
+    EXPECT_EQ(kx::test::ReadText(dir() + "dst/c.jpg"), QByteArray("old"));
+    EXPECT_FALSE(QFileInfo::exists(dir() + "src/b.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(dir() + "dst/Exif Info"));  // the opt-out is on by default
+}
+
+TEST_F(CopyWindowTest, EmptyDestinationIsRefusedBeforeAnyFile)
+{
+    makeSource({"a.jpg"}, false);
+    TFrmKaleidopixCopyFile window(CopyMode::Copy, services);
+    window.show();
+    ModalAnswerer answers;
+    click(&window, "Button_StartOperate");
+    window.List().AddRows(files, false);
+    child<QComboBox>(&window, "ComboBox_NewFileSavePath")->setEditText("   ");
+    click(&window, "Button_StartOperate");
+    EXPECT_EQ(texts(answers.boxes), (QStringList{kx::common::kMsgListEmpty, kMsgEmptyDestination}));
+    EXPECT_EQ(answers.boxes[1].caption, QStringLiteral("提 示"));
+}
+
+TEST_F(WindowTest, CounterDialogStartsFromItsSettingsAndStoresThemAfterOk)
+{
+    store.WriteInteger("RenameFile", "CounterBeginValue", 5);
+    store.WriteInteger("RenameFile", "CounterStep", 2);
+    kx::filetools::TFrmKaleidopixRenameFile_Counter dialog(store);
+    EXPECT_EQ(dialog.Field(), "<C5+2:3>");
+    dialog.findChild<QSpinBox*>("SpinEdit_Width")->setValue(4);
+    dialog.findChild<QSpinBox*>("SpinEdit_Step")->setValue(-3);
+    EXPECT_EQ(dialog.Field(), "<C5+-3:4>");  // the next preview reports it
+    dialog.accept();
+    EXPECT_EQ(store.ReadInteger("RenameFile", "CounterWidth", 0), 4);
+    EXPECT_EQ(store.ReadInteger("RenameFile", "CounterStep", 0), -3);
+}
+
+TEST_F(RenameWindowTest, EnterInThePatternBoxRunsThePreview)
+{
+    kx::test::WritePicture(dir() + "IMG_0001.JPG");
+    window.List().AddRow(dir() + "IMG_0001.JPG", false);
+    setPattern("<N>_s");
+    QTest::keyClick(child<QComboBox>(&window, "ComboBox_NewFileName")->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(window.List().ToolText(0, 0), "IMG_0001_s.JPG");
+    EXPECT_TRUE(start()->isEnabled());
+    EXPECT_TRUE(window.isVisible());
+}
