@@ -1,0 +1,270 @@
+// The print pipeline: target sizes, filters, paper with margins, turned portraits, two-in-one
+// halves and pairing, output names and the saved EXIF block.
+#include "ExportFixtures.h"
+#include "common/batch/UnattendedBatchHost.h"
+#include "exif/ExifInfo.h"
+#include "export/ExportPicAndVideoBase.h"
+#include "export/ExportPicRender.h"
+#include "export/ExportPicSizeDefine.h"
+#include "export/ExportSource.h"
+#include "export/PrintExport.h"
+#include "imaging/ImageCodecs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kx::exporter;
+using kx::imaging::ResampleFilter;
+using kx::test::NearColour;
+using kx::test::PictureSpec;
+using kx::test::WritePicture;
+
+namespace {
+
+const QColor kRed(200, 40, 40), kBlue(40, 60, 200), kWhite(255, 255, 255);
+
+class PrintRender : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        out = dir.filePath("out") + "/";
+        ASSERT_TRUE(QDir().mkpath(out));
+        sizes.ComputePixels(defaults.ExportDPI);
+        process.NewFolder = out;
+    }
+    // Defaults with the stamps off, so pixel checks see the picture alone.
+    TExportFileSet entry(const QString& path, int sizePosition)
+    {
+        TExportFileSet e;
+        e.Path = path;
+        renderer().ApplyDefaults(e);
+        e.SizeIndex = sizePosition;
+        e.AddDate = false;
+        return e;
+    }
+    CExportPicRender& renderer()
+    {
+        defaults.GapPx = TenthMmToPixels(defaults.BlankBP, defaults.ExportDPI);
+        render = std::make_unique<CExportPicRender>(sizes, stamping, engine, defaults, process);
+        return *render;
+    }
+    QString picture(const QString& name, const PictureSpec& spec) { return WritePicture(dir.filePath(name), spec); }
+
+    QTemporaryDir dir;
+    QString out;
+    std::unique_ptr<kx::app::TVxRegistryControl> store = kx::test::MemoryStore();
+    CExportPicSizeDefine sizes{*store};
+    CExportPicAndVideoBase stamping{*store, ExportMode::Print};
+    kx::exif::CExifInfo engine;
+    TExportPicDefaultSet defaults;
+    TExportProcessOptions process;
+    std::unique_ptr<CExportPicRender> render;
+};
+
+TEST(ExportFilter, ChoiceBySettingAndRatios)
+{
+    struct Case {
+        int setting, w, h, tw, th;
+        ResampleFilter expected;
+    };
+    const Case cases[] = {
+        {kResampleNone, 4000, 3000, 100, 75, ResampleFilter::None},
+        {kResampleLanczos3, 1000, 1000, 1000, 970, ResampleFilter::None},      // rw 1, rh 0.97
+        {kResampleLanczos3, 1000, 1000, 950, 2000, ResampleFilter::None},      // rw exactly 0.95
+        {kResampleLanczos3, 1000, 1000, 1000, 1000, ResampleFilter::Lanczos3}, // both 1
+        {kResampleLanczos3, 1000, 1000, 940, 940, ResampleFilter::Lanczos3},
+        {kResampleAuto, 3000, 2000, 300, 200, ResampleFilter::Lanczos3},       // small target
+        {kResampleAuto, 200, 150, 300, 200, ResampleFilter::Lanczos3},
+        {kResampleAuto, 1000, 1000, 1190, 1190, ResampleFilter::None},         // slight enlargement
+        {kResampleAuto, 1000, 1000, 1200, 1100, ResampleFilter::Lanczos3},
+        {kResampleAuto, 3000, 2000, 1800, 1200, ResampleFilter::None},         // 0.6
+        {kResampleAuto, 6000, 4000, 1800, 1200, ResampleFilter::Lanczos3},     // 0.3
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseExportFilter(c.setting, c.w, c.h, c.tw, c.th), c.expected)
+            << c.setting << " " << c.tw << "x" << c.th;
+}
+
+TEST(ExportSource, LargestCentredArea)
+{
+    EXPECT_EQ(LargestCentredArea(3000, 2000, 720, 576), QRect(250, 0, 2500, 2000));
+    EXPECT_EQ(LargestCentredArea(2000, 3000, 1200, 1800), QRect(0, 0, 2000, 3000));
+    EXPECT_EQ(LargestCentredArea(1001, 1000, 1, 1), QRect(0, 0, 1000, 1000));  // offset 0.5 toward zero
+    EXPECT_EQ(LargestCentredArea(640, 480, 0, 0), QRect(0, 0, 640, 480));
+}
+
+TEST_F(PrintRender, ThreeRWithMarginsIsDrawnAtFourFourOnItsPaper)
+{
+    defaults.AddBlank = true;
+    TExportFileSet e = entry(picture("a.jpg", {1500, 1050, kRed}), 1);
+    ASSERT_EQ(renderer().PrintArea(e, 1500, 1050), QSize(1492, 1042));
+    ASSERT_TRUE(render->RenderPicture(e, true)) << e.Status.toStdString();
+    const auto& paper = render->Paper();
+    ASSERT_EQ(paper.size(), QSize(1500, 1050));
+    EXPECT_EQ(render->Picture().size(), QSize(1492, 1042));
+    EXPECT_TRUE(NearColour(paper, 3, 3, kWhite, 0));
+    EXPECT_TRUE(NearColour(paper, 4, 4, kRed));
+    EXPECT_TRUE(NearColour(paper, 1495, 1045, kRed));
+    EXPECT_TRUE(NearColour(paper, 1496, 1046, kWhite, 0));
+    EXPECT_EQ(render->SavedOrientation(), 1);
+}
+
+TEST_F(PrintRender, APortraitFor4RIsResizedStandingThenTurnedAndSavedWithOrientation6)
+{
+    // Stored lying with orientation 6: upright it is 2000 x 3000.
+    TExportFileSet e = entry(picture("p.jpg", {3000, 2000, kBlue, 6}), 2);
+    ASSERT_TRUE(renderer().RenderPicture(e, true)) << e.Status.toStdString();
+    EXPECT_EQ(e.Selection(), QRect(0, 0, 2000, 3000));
+    EXPECT_TRUE(render->Paper().isNull());
+    EXPECT_EQ(render->Picture().size(), QSize(1800, 1200));
+    EXPECT_EQ(render->LastTurn(), CExportPicRender::PaperTurn::Single);
+    const QString path = out + "p.JPG";
+    ASSERT_TRUE(render->SavePicture(e, nullptr, path));
+    EXPECT_EQ(e.Status, "v");
+    kx::exif::CExifInfo reader;
+    EXPECT_EQ(reader.GetOrientation(QFile::encodeName(path).toStdString()), 6);
+    const auto decoded = kx::imaging::decodeFile(path);
+    ASSERT_TRUE(decoded.clean());
+    EXPECT_EQ(decoded.bitmap.size(), QSize(1800, 1200));
+    EXPECT_EQ(decoded.xDpi, 300);
+}
+
+TEST_F(PrintRender, FittedPicturesKeepTheirAspectInsideThePrintArea)
+{
+    TExportFileSet e = entry(picture("f.jpg", {1000, 1000, kRed}), 2);
+    e.KeepAspect = false;
+    EXPECT_EQ(renderer().TargetSize(e, 1000, 1000), QSize(1200, 1200));
+    EXPECT_EQ(render->TargetSize(e, 3000, 1000), QSize(1800, 600));
+    EXPECT_EQ(render->TargetSize(e, 1000, 3001), QSize(599, 1800));  // 599.8 truncated
+    e.MustFillArea = true;
+    EXPECT_EQ(render->TargetSize(e, 1000, 3001), QSize(1200, 1800));
+    e.SizeIndex = 0;
+    EXPECT_EQ(render->TargetSize(e, 1000, 3001), QSize(1000, 3001));
+}
+
+TEST_F(PrintRender, TwoInOneHalvesAre898WideWithTheFirstPictureOnTheRight)
+{
+    defaults.TwoInOne = true;
+    defaults.BlankBP = 3;
+    TExportFileSet first = entry(picture("1.jpg", {1500, 1000, kRed}), 2);
+    TExportFileSet second = entry(picture("2.jpg", {1500, 1000, kBlue}), 2);
+    EXPECT_EQ(renderer().PrintArea(first, 1500, 1000), QSize(1200, 898));
+    ASSERT_TRUE(render->RenderPicture(first, true));
+    ASSERT_TRUE(render->RenderPicture(second, false));
+    const auto& paper = render->Paper();
+    ASSERT_EQ(paper.size(), QSize(1800, 1200));
+    EXPECT_EQ(render->Picture().size(), QSize(898, 1200));
+    EXPECT_TRUE(NearColour(paper, 0, 600, kBlue));
+    EXPECT_TRUE(NearColour(paper, 897, 600, kBlue));
+    EXPECT_TRUE(NearColour(paper, 898, 600, kWhite, 0));
+    EXPECT_TRUE(NearColour(paper, 901, 600, kWhite, 0));
+    EXPECT_TRUE(NearColour(paper, 902, 600, kRed));
+    EXPECT_TRUE(NearColour(paper, 1799, 600, kRed));
+    EXPECT_EQ(render->SavedOrientation(), 8);
+}
+
+TEST_F(PrintRender, RunPairsPicturesOfTheSameShapeAndNamesFiles)
+{
+    defaults.TwoInOne = true;
+    std::vector<TExportFileSet> list;
+    for (const char* name : {"l1.jpg", "l2.jpg", "p1.jpg", "l3.jpg"}) {
+        const bool portrait = name[0] == 'p';
+        list.push_back(entry(picture(name, {portrait ? 200 : 300, portrait ? 300 : 200, kRed}), 2));
+    }
+    CPrintExport run(renderer(), sizes, defaults, process);
+    kx::common::TUnattendedBatchHost host(kx::common::OverwriteAnswer::No);
+    const auto report = run.Run(list, host);
+    EXPECT_EQ(list[0].Status, "v");
+    EXPECT_EQ(list[1].Status, "v");
+    EXPECT_EQ(list[2].Status, kStatusNoPartner);  // the only portrait
+    EXPECT_EQ(list[3].Status, kStatusNoPartner);
+    EXPECT_TRUE(report.AnyFailed());
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"4R_l1.JPG"});  // no prints prefix in two-in-one
+}
+
+TEST_F(PrintRender, OutputNamesAndTheFreeNameOfAnAnswerNo)
+{
+    const QString a = picture("a.jpg", {300, 200, kRed});
+    TExportFileSet e = entry(a, 2);
+    e.Copies = 3;
+    CPrintExport run(renderer(), sizes, defaults, process);
+    EXPECT_EQ(run.OutputName(e), "(03)4R_a.JPG");
+    e.SizeIndex = 0;
+    EXPECT_EQ(run.OutputName(e), "(03)a.JPG");
+    e.Copies = 1;
+    EXPECT_EQ(run.OutputName(e), "a.JPG");
+
+    // Size 0 into the picture's own folder: "no" saves a_(001).JPG beside the existing a.JPG.
+    process.NewFolder.clear();
+    QFile::copy(a, dir.filePath("a.JPG"));
+    std::vector<TExportFileSet> list{entry(a, 0)};
+    CPrintExport own(renderer(), sizes, defaults, process);
+    kx::common::TUnattendedBatchHost host(kx::common::OverwriteAnswer::No);
+    own.Run(list, host);
+    EXPECT_EQ(list[0].Status, "v");
+    EXPECT_EQ(host.questionsAsked(), 1);
+    EXPECT_TRUE(QFile::exists(dir.filePath("a_(001).JPG")));
+    const auto kept = kx::imaging::decodeFile(dir.filePath("a_(001).JPG"));
+    EXPECT_EQ(kept.bitmap.size(), QSize(300, 200));
+}
+
+TEST_F(PrintRender, DamagedOrMissingSourcesFailTheirEntryOnly)
+{
+    const QString good = picture("good.jpg", {300, 200, kRed});
+    QByteArray bytes;
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+    }
+    QFile cut(dir.filePath("cut.jpg"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() * 2 / 3));
+    cut.close();
+    std::vector<TExportFileSet> list{entry(dir.filePath("cut.jpg"), 2), entry(dir.filePath("none.jpg"), 2), entry(good, 2)};
+    CPrintExport run(renderer(), sizes, defaults, process);
+    kx::common::TUnattendedBatchHost host;
+    run.Run(list, host);
+    EXPECT_EQ(list[0].Status, kStatusLoadFailed);
+    EXPECT_FALSE(list[0].Reason.isEmpty());
+    EXPECT_EQ(list[1].Status, kStatusLoadFailed);
+    EXPECT_EQ(list[2].Status, "v");
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"4R_good.JPG"});
+}
+
+TEST_F(PrintRender, StampsUseThePictureDefaultsOfItsShape)
+{
+    defaults.MTextType = kMemoCommonText;
+    defaults.MemoText = QStringLiteral("备忘 memo");
+    ASSERT_EQ(stamping.ParseDateFormat(CExportPicAndVideoBase::kDefaultPrintDateFormat), 0);
+    stamping.Slots[kSlotSD].FontColor = Rgb(1, 2, 3);
+    TExportFileSet landscape;
+    landscape.Path = picture("l.jpg", {300, 200, kRed});
+    renderer().ApplyDefaults(landscape);
+    EXPECT_TRUE(landscape.AddMemo);
+    EXPECT_EQ(landscape.MemoText, "备忘 memo");
+    EXPECT_EQ(landscape.ShotDate, "2005/01/02 10:20:30");
+    EXPECT_EQ(landscape.DateEffect, stamping.Slots[kSlotHD]);
+    TExportFileSet portrait;
+    portrait.Path = picture("p.jpg", {300, 200, kRed, 8});
+    render->ApplyDefaults(portrait);
+    EXPECT_EQ(portrait.DateEffect.FontColor, Rgb(1, 2, 3));
+    EXPECT_EQ(portrait.MemoEffect.DispDirect, kDirectVertical);
+    // A picture without a shooting date takes the fixed date when one is set.
+    defaults.NoDateText = "2004/02/07 12:00:00";
+    TExportFileSet undated;
+    undated.Path = picture("u.jpg", {300, 200, kRed, 1, QString()});
+    renderer().ApplyDefaults(undated);
+    EXPECT_EQ(undated.ShotDate, "2004/02/07 12:00:00");
+    // The rendered print has the date block's frame in the bottom-right corner.
+    undated.SizeIndex = 2;
+    ASSERT_TRUE(render->RenderPicture(undated, true));
+    const auto& picture = render->Picture();
+    // 50 x 35 tenths of a millimetre from the corner: 59 and 41 px at 300 dpi.
+    EXPECT_TRUE(NearColour(picture, 1800 - 59 - 1, 1200 - 41 - 1, QColor(253, 53, 53), 0));
+}
+
+} // namespace
