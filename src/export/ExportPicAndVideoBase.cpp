@@ -328,6 +328,28 @@ void CExportPicAndVideoBase::MemoLines(TDateDispText& lines, const QString& memo
     lines.Lines.push_back({memo, 0, 0, 0});
 }
 
+QString CExportPicAndVideoBase::WeekNameHint() const
+{
+    QString hint;
+    for (int i = 1; i <= 7; ++i) {
+        hint += QStringLiteral("%1-[").arg(i) + WeekNames[size_t(i)] + QLatin1Char(']');
+        if (i < 7)
+            hint += (i % 3 == 0) ? QStringLiteral(" \r\n") : QStringLiteral(" ");
+    }
+    return hint;
+}
+
+QString CExportPicAndVideoBase::FixedDateText(int year, int month, int day, int hour, int minute, int second)
+{
+    return QStringLiteral("%1/%2/%3 %4:%5:%6")
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'))
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(minute, 2, 10, QLatin1Char('0'))
+        .arg(second, 2, 10, QLatin1Char('0'));
+}
+
 void CExportPicAndVideoBase::CopyEffect(TTextEffectSet& target, const TTextEffectSet& source, bool keepPlacement)
 {
     const TTextEffectSet kept = target;

@@ -74,6 +74,11 @@ public:
 
     static void CopyEffect(TTextEffectSet& target, const TTextEffectSet& source, bool keepPlacement);
 
+    // Tooltip of the week-name button: "1-[星期一] 2-[星期二] 3-[星期三]" and so on, three a line.
+    QString WeekNameHint() const;
+    // The fixed date as a date text: YYYY/MM/DD HH:MM:SS.
+    static QString FixedDateText(int year, int month, int day, int hour, int minute, int second);
+
 private:
     QString slotSection(int slot) const;
 

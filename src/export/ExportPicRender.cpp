@@ -194,6 +194,11 @@ bool CExportPicRender::RenderPicture(TExportFileSet& entry, bool firstOfPair)
         return fail(kStatusLoadFailed, facts.problem);
     if (!entry.Initialized)
         ApplyDefaults(entry, facts);
+    if (m_defaults.TwoInOne && !entry.SinglePrint) {
+        // Both halves share one paper: its size and margins are the export's, not the picture's.
+        entry.SizeIndex = std::clamp(m_defaults.PhotoSize, 0, std::max(0, int(m_sizes.Occupied().size()) - 1));
+        entry.AddBlank = m_defaults.AddBlank;
+    }
 
     const QSize full = CorrectedSize(facts, m_defaults.AutoRotate, entry.Rotation);
     QRect area = entry.Selection().intersected(QRect(QPoint(0, 0), full));

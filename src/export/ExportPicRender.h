@@ -58,8 +58,11 @@ public:
     QSize PrintArea(const TExportFileSet& entry, int w, int h) const;
     // The final target for a cropped picture of w x h.
     QSize TargetSize(const TExportFileSet& entry, int w, int h) const;
-    // Whether the entry prints alone on its paper.
-    bool IsSinglePrint(const TExportFileSet& entry) const { return !m_defaults.TwoInOne || entry.SinglePrint; }
+    // Whether the entry prints alone on its paper (a picture kept at its own size always does).
+    bool IsSinglePrint(const TExportFileSet& entry) const
+    {
+        return !m_defaults.TwoInOne || entry.SinglePrint || !HasPrintSize(entry);
+    }
     bool HasPrintSize(const TExportFileSet& entry) const;
 
     // Renders the entry; a second entry of a pair (firstOfPair false) goes into the left half of

@@ -48,7 +48,8 @@ QString CIdPhotoExport::SheetName(const std::vector<TRegExportFileSet>& entries,
     return IdPaperNamePart(paper) + IdSizeNamePart(size) + BaseNameOf(entries[size_t(sheet)].Path) + m_process.Extension;
 }
 
-const CIdPhotoExport::Photo* CIdPhotoExport::photoFor(TRegExportFileSet& entry, int index, QSize target, bool turned)
+const CIdPhotoExport::Photo* CIdPhotoExport::photoFor(TRegExportFileSet& entry, int index, QSize target, bool turned,
+                                                      bool small)
 {
     const auto key = std::make_pair(index, std::make_pair(target.width(), target.height()));
     auto it = m_photos.find(key);
@@ -62,8 +63,13 @@ const CIdPhotoExport::Photo* CIdPhotoExport::photoFor(TRegExportFileSet& entry, 
         const QSize full = CorrectedSize(facts, m_defaults.AutoRotate, entry.Rotation);
         QRect area = QRect(QPoint(entry.SelLeft, entry.SelTop), QPoint(entry.SelRight - 1, entry.SelBottom - 1))
                          .intersected(QRect(QPoint(0, 0), full));
-        if (!entry.HasSelection || area.isEmpty())
+        if (!entry.HasSelection || area.isEmpty()) {
             area = LargestCentredArea(full.width(), full.height(), target.width(), target.height());
+        } else if (small && (entry.KeepAspect || !entry.Initialized)) {
+            // The area was chosen for the large photo: the small one covers its own shape inside it.
+            area = LargestCentredArea(area.width(), area.height(), target.width(), target.height())
+                       .translated(area.topLeft());
+        }
         TLoadedPicture loaded = LoadCroppedPicture(entry.Path, facts, m_defaults.AutoRotate, entry.Rotation, area, target);
         if (!loaded.problem.isEmpty()) {
             entry.Status = kStatusLoadFailed;
@@ -115,7 +121,7 @@ bool CIdPhotoExport::ComposeSheet(std::vector<TRegExportFileSet>& entries, int s
             entries[size_t(index)].Reason = QStringLiteral("the sheet margins leave no room for a photo");
             return false;
         }
-        const Photo* photo = photoFor(entries[size_t(index)], index, target, pos.turned);
+        const Photo* photo = photoFor(entries[size_t(index)], index, target, pos.turned, pos.small);
         if (!photo)
             return false;
         DrawOnPaper(m_sheet, pos.turned ? photo->turned : photo->upright, pos.x, pos.y);

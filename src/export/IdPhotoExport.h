@@ -61,7 +61,7 @@ private:
         imaging::Bitmap upright, turned;
     };
     // The entry's photo at a target size (cached for the sheet); null with the status set on failure.
-    const Photo* photoFor(TRegExportFileSet& entry, int index, QSize target, bool turned);
+    const Photo* photoFor(TRegExportFileSet& entry, int index, QSize target, bool turned, bool small);
     // The paper and ID size a sheet uses.
     void sheetSizes(const std::vector<TRegExportFileSet>& entries, int sheet, int& paper, int& size) const;
 

@@ -138,6 +138,39 @@ TEST(IdPhotoExport, OnePersonSheetsShowThePersonEverywhereAndCarryTheExifBlock)
     EXPECT_EQ(reader.GetOrientation(QFile::encodeName(sheet).toStdString()), 1);
 }
 
+TEST(IdPhotoExport, TheSmallPhotoCoversItsOwnShapeInsideAChosenArea)
+{
+    QTemporaryDir dir;
+    // A green strip along the left edge, narrower than what the small photo's shape cuts away.
+    kx::imaging::Bitmap bitmap = kx::imaging::makeBitmap(1500, 2000);
+    bitmap.fill(QColor(200, 40, 40));
+    for (int y = 0; y < 2000; ++y)
+        for (int x = 0; x < 60; ++x)
+            bitmap.setPixelColor(x, y, QColor(40, 200, 40));
+    const QString path = dir.filePath("strip.bmp");
+    ASSERT_EQ(kx::imaging::encodeFile(path, bitmap), kx::imaging::ImageError::None);
+    TRegExportDefaultSet d = TRegExportDefaultSet::Defaults(300, true);
+    d.ComboSize = kIdPaper3R;
+    d.RegSize = kIdSize2Inch;
+    kx::exif::CExifInfo engine;
+    CIdPhotoExport exporter(engine, d, TRegExportProcess{});
+    std::vector<TRegExportFileSet> list(1);
+    list[0].Path = path;
+    list[0].HasSelection = true;
+    list[0].SelRight = 1500;
+    list[0].SelBottom = 2000;
+    ASSERT_TRUE(exporter.ComposeSheet(list, 0));
+    const TIdSheetLayout l = IdSheetLayout(d, kIdPaper3R, kIdSize2Inch);
+    const TIdPosition& large = l.positions[0];
+    const TIdPosition& small = l.positions.back();
+    ASSERT_TRUE(small.small);
+    const QSize smallSize = IdPhotoTarget(l, d, kIdSize2Inch, true);
+    // The large photo is the chosen area stretched: its left edge is green.
+    EXPECT_TRUE(kx::test::NearColour(exporter.Sheet(), large.x, large.y + 100, QColor(40, 200, 40), 30));
+    // The small one is cut to its shape from the middle of the area: no green at its edge.
+    EXPECT_TRUE(kx::test::NearColour(exporter.Sheet(), small.x, small.y + smallSize.height() / 2, QColor(200, 40, 40), 30));
+}
+
 TEST(IdPhotoExport, MixedSheetsAreNamedByStartTimeAndMarkEveryShownEntry)
 {
     QTemporaryDir dir;

@@ -151,6 +151,8 @@ TEST_F(PrintRender, TwoInOneHalvesAre898WideWithTheFirstPictureOnTheRight)
     defaults.BlankBP = 3;
     TExportFileSet first = entry(picture("1.jpg", {1500, 1000, kRed}), 2);
     TExportFileSet second = entry(picture("2.jpg", {1500, 1000, kBlue}), 2);
+    second.SizeIndex = 1;  // a paired picture prints on the export's paper, whatever it was set to
+    second.AddBlank = true;
     EXPECT_EQ(renderer().PrintArea(first, 1500, 1000), QSize(1200, 898));
     ASSERT_TRUE(render->RenderPicture(first, true));
     ASSERT_TRUE(render->RenderPicture(second, false));
@@ -183,6 +185,16 @@ TEST_F(PrintRender, RunPairsPicturesOfTheSameShapeAndNamesFiles)
     EXPECT_EQ(list[3].Status, kStatusNoPartner);
     EXPECT_TRUE(report.AnyFailed());
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"4R_l1.JPG"});  // no prints prefix in two-in-one
+
+    // Pictures kept at their own size print alone, even in two-in-one mode.
+    defaults.PhotoSize = 0;
+    std::vector<TExportFileSet> own{entry(dir.filePath("l1.jpg"), 0), entry(dir.filePath("l2.jpg"), 0)};
+    CPrintExport ownSize(renderer(), sizes, defaults, process);
+    ownSize.Run(own, host);
+    EXPECT_EQ(own[0].Status, "v");
+    EXPECT_EQ(own[1].Status, "v");
+    EXPECT_EQ(kx::imaging::decodeFile(out + "l1.JPG").bitmap.size(), QSize(300, 200));
+    EXPECT_EQ(kx::imaging::decodeFile(out + "l2.JPG").bitmap.size(), QSize(300, 200));
 }
 
 TEST_F(PrintRender, OutputNamesAndTheFreeNameOfAnAnswerNo)

@@ -119,6 +119,9 @@ TEST(StampSettings, WeekNamesPerModeAndStored)
     EXPECT_EQ(again.WeekNames[3], QString());  // an empty name is kept
     EXPECT_EQ(again.WeekNames[4], "Thu");
     EXPECT_EQ(CExportPicAndVideoBase(*store, ExportMode::Print).WeekNames[4], "星期四");
+    EXPECT_EQ(CExportPicAndVideoBase(*store, ExportMode::Print).WeekNameHint(),
+              "1-[星期一] 2-[星期二] 3-[星期三] \r\n4-[星期四] 5-[星期五] 6-[星期六] \r\n7-[星期日]");
+    EXPECT_EQ(CExportPicAndVideoBase::FixedDateText(2004, 2, 7, 12, 0, 0), "2004/02/07 12:00:00");
 }
 
 TEST(StampSettings, DateFieldsAndFormatErrors)
