@@ -230,53 +230,59 @@ bool CExportPicRender::RenderPicture(TExportFileSet& entry, bool firstOfPair)
     if (!StampPicture(picture, entry, target, m_stamping, units))
         return fail(kStatusStampFailed);
 
-    m_markers = std::move(loaded.markers);
-    m_lastTurn = PaperTurn::None;
+    // What is saved with the paper belongs to the last picture placed on it; it is taken over only
+    // once this picture is placed, so a failing partner leaves the first picture's facts alone.
+    auto placed = [&](imaging::Bitmap&& result, PaperTurn turn) {
+        m_picture = std::move(result);
+        m_markers = std::move(loaded.markers);
+        m_lastTurn = turn;
+        return true;
+    };
     if (!HasPrintSize(entry)) {
         m_paper = imaging::Bitmap();
-        m_picture = std::move(picture);
-        return true;
+        return placed(std::move(picture), PaperTurn::None);
     }
     const TOneExportPicSizeDefine& size = *m_sizes.AtPosition(entry.SizeIndex);
     const int left = entry.AddBlank ? size.BLeftPx : 0, top = entry.AddBlank ? size.BTopPx : 0;
     const int areaWidth = size.WidthPx - (entry.AddBlank ? size.BLeftPx + size.BRightPx : 0);
     const int areaHeight = size.HeightPx - (entry.AddBlank ? size.BTopPx + size.BBottomPx : 0);
+    PaperTurn turn = PaperTurn::None;
 
     if (IsSinglePrint(entry)) {
         // The saved picture always lies across, as the paper does.
         if (picture.height() > picture.width()) {
             if (!imaging::applyTurn(picture, imaging::Turn::CounterClockwise90))
                 return fail(kStatusNoMemory);
-            m_lastTurn = PaperTurn::Single;
+            turn = PaperTurn::Single;
         }
-        m_paper = imaging::Bitmap();
+        imaging::Bitmap paper;
         if (entry.AddBlank) {
-            m_paper = WhitePaper(size.WidthPx, size.HeightPx);
-            if (m_paper.isNull())
+            paper = WhitePaper(size.WidthPx, size.HeightPx);
+            if (paper.isNull())
                 return fail(kStatusNoMemory);
-            DrawOnPaper(m_paper, picture, left + (areaWidth - picture.width()) / 2,
+            DrawOnPaper(paper, picture, left + (areaWidth - picture.width()) / 2,
                         top + (areaHeight - picture.height()) / 2);
         }
-        m_picture = std::move(picture);
-        return true;
+        m_paper = std::move(paper);
+        return placed(std::move(picture), turn);
     }
 
     // Two in one: both halves stand upright, the first picture on the right.
     if (picture.width() > picture.height()) {
         if (!imaging::applyTurn(picture, imaging::Turn::Clockwise90))
             return fail(kStatusNoMemory);
-        m_lastTurn = PaperTurn::TwoInOne;
+        turn = PaperTurn::TwoInOne;
     }
     const int half = (areaWidth - m_defaults.GapPx) / 2;
     if (firstOfPair || m_paper.isNull()) {
-        m_paper = WhitePaper(size.WidthPx, size.HeightPx);
-        if (m_paper.isNull())
+        imaging::Bitmap paper = WhitePaper(size.WidthPx, size.HeightPx);
+        if (paper.isNull())
             return fail(kStatusNoMemory);
+        m_paper = std::move(paper);
     }
     const int x = left + (half - picture.width()) / 2 + (firstOfPair ? half + m_defaults.GapPx : 0);
     DrawOnPaper(m_paper, picture, x, top + (areaHeight - picture.height()) / 2);
-    m_picture = std::move(picture);
-    return true;
+    return placed(std::move(picture), turn);
 }
 
 bool CExportPicRender::SavePicture(TExportFileSet& entry, TExportFileSet* partner, const QString& path)
