@@ -1,5 +1,6 @@
 // The print pipeline: target sizes, filters, paper with margins, turned portraits, two-in-one
 // halves and pairing, output names and the saved EXIF block.
+#include "ExifFixtures.h"
 #include "ExportFixtures.h"
 #include "common/batch/UnattendedBatchHost.h"
 #include "exif/ExifInfo.h"
@@ -94,6 +95,67 @@ TEST(ExportSource, LargestCentredArea)
     EXPECT_EQ(LargestCentredArea(2000, 3000, 1200, 1800), QRect(0, 0, 2000, 3000));
     EXPECT_EQ(LargestCentredArea(1001, 1000, 1, 1), QRect(0, 0, 1000, 1000));  // offset 0.5 toward zero
     EXPECT_EQ(LargestCentredArea(640, 480, 0, 0), QRect(0, 0, 640, 480));
+}
+
+// The EXIF correction comes first, the user's turn second, the crop last; a reduced decode crops
+// the same part of the picture.
+TEST(ExportSource, OrientationThenTurnThenCrop)
+{
+    QTemporaryDir dir;
+    kx::imaging::Bitmap bitmap = kx::imaging::makeBitmap(800, 400);
+    bitmap.fill(kRed);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+            bitmap.setPixelColor(x, y, QColor(40, 200, 40));
+    QByteArray encoded;
+    kx::imaging::EncodeOptions options;
+    ASSERT_EQ(kx::imaging::encodeBytes(bitmap, "jpg", options, encoded), kx::imaging::ImageError::None);
+    // Orientation 6: the stored top-left corner is the upright top-right one.
+    kx::test::TiffValues v(false);
+    kx::test::ExifLayout layout;
+    layout.ifd0.push_back(v.shortEntry(0x0112, 6));
+    const QString path = dir.filePath("corner.jpg");
+    kx::test::WriteAll(path, kx::test::InsertAfterSoi(kx::test::Bytes(encoded.begin(), encoded.end()),
+                                                      {kx::test::MakeExifSegment(layout)}));
+    kx::exif::CExifInfo engine;
+    const TPictureFacts facts = ReadPictureFacts(path, engine);
+    ASSERT_TRUE(facts.ok);
+    EXPECT_EQ(facts.orientation, 6);
+    struct Case {
+        bool autoRotate;
+        int rotation;
+        QSize size;
+        QPoint green;  // where the corner block ends up, before the crop
+    };
+    const Case cases[] = {
+        {true, kRotateNone, QSize(400, 800), QPoint(399, 0)},
+        {true, kRotateClockwise, QSize(800, 400), QPoint(799, 399)},
+        {true, kRotateHalf, QSize(400, 800), QPoint(0, 799)},
+        {false, kRotateCounterClockwise, QSize(400, 800), QPoint(0, 799)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        EXPECT_EQ(CorrectedSize(facts, c.autoRotate, c.rotation), c.size);
+        const TLoadedPicture whole = LoadCroppedPicture(path, facts, c.autoRotate, c.rotation, QRect(QPoint(0, 0), c.size));
+        ASSERT_TRUE(whole.problem.isEmpty());
+        EXPECT_EQ(whole.bitmap.size(), c.size);
+        EXPECT_TRUE(NearColour(whole.bitmap, c.green.x(), c.green.y(), QColor(40, 200, 40), 30));
+        // The quarter holding the corner, decoded at a quarter of the size for a small target.
+        const QRect quarter(c.green.x() < c.size.width() / 2 ? 0 : c.size.width() / 2,
+                            c.green.y() < c.size.height() / 2 ? 0 : c.size.height() / 2, c.size.width() / 2,
+                            c.size.height() / 2);
+        const TLoadedPicture part =
+            LoadCroppedPicture(path, facts, c.autoRotate, c.rotation, quarter, QSize(quarter.width() / 4, quarter.height() / 4));
+        ASSERT_TRUE(part.problem.isEmpty());
+        EXPECT_EQ(part.scale, 4);
+        EXPECT_EQ(part.bitmap.size(), quarter.size() / 4);
+        const QPoint corner = (c.green - quarter.topLeft()) / 4;
+        EXPECT_TRUE(NearColour(part.bitmap, std::min(corner.x(), part.bitmap.width() - 1),
+                               std::min(corner.y(), part.bitmap.height() - 1), QColor(40, 200, 40), 30));
+        // The opposite corner of the quarter is red.
+        EXPECT_TRUE(NearColour(part.bitmap, part.bitmap.width() - 1 - std::min(corner.x(), part.bitmap.width() - 1),
+                               part.bitmap.height() - 1 - std::min(corner.y(), part.bitmap.height() - 1), kRed, 30));
+    }
 }
 
 TEST_F(PrintRender, ThreeRWithMarginsIsDrawnAtFourFourOnItsPaper)
