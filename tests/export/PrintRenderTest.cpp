@@ -285,6 +285,27 @@ TEST_F(PrintRender, OutputNamesAndTheFreeNameOfAnAnswerNo)
     EXPECT_EQ(kept.bitmap.size(), QSize(300, 200));
 }
 
+TEST_F(PrintRender, ACancelStopsBeforeTheNextPicture)
+{
+    std::vector<TExportFileSet> list;
+    for (const char* name : {"c1.jpg", "c2.jpg", "c3.jpg"})
+        list.push_back(entry(picture(name, {300, 200, kRed}), 2));
+    CPrintExport run(renderer(), sizes, defaults, process);
+    kx::common::TUnattendedBatchHost* hostPtr = nullptr;
+    kx::common::TUnattendedBatchHost host(kx::common::OverwriteAnswer::No, [&](int position, int, const QString&) {
+        if (position == 2)
+            hostPtr->RequestCancel();
+    });
+    hostPtr = &host;
+    const auto report = run.Run(list, host);
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(report.processed, 2);  // the second picture was already under way
+    EXPECT_EQ(list[0].Status, "v");
+    EXPECT_EQ(list[1].Status, "v");
+    EXPECT_TRUE(list[2].Status.isEmpty());
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 2);
+}
+
 TEST_F(PrintRender, DamagedOrMissingSourcesFailTheirEntryOnly)
 {
     const QString good = picture("good.jpg", {300, 200, kRed});
