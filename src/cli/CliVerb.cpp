@@ -12,9 +12,19 @@ std::vector<Verb>& verbs()
     return all;
 }
 
-VerbRegistrar::VerbRegistrar(std::string name, std::string summary, std::function<int(const QStringList&)> run)
+VerbRegistrar::VerbRegistrar(std::string name, std::string summary, std::function<int(const QStringList&)> run,
+                             bool drawsText)
 {
-    verbs().push_back(Verb{std::move(name), std::move(summary), std::move(run)});
+    verbs().push_back(Verb{std::move(name), std::move(summary), std::move(run), drawsText});
+}
+
+const Verb* findVerb(const QString& name)
+{
+    for (const Verb& v : verbs()) {
+        if (QString::fromStdString(v.name) == name)
+            return &v;
+    }
+    return nullptr;
 }
 
 void out(const QString& text)

@@ -14,13 +14,20 @@ struct Verb {
     std::string name;
     std::string summary;   // one line for the overview of --help
     std::function<int(const QStringList& args)> run;
+    // The verb measures or draws text, so it runs under a GUI application on the offscreen
+    // platform (fonts need one); the others keep the lighter core application.
+    bool drawsText = false;
 };
 
 std::vector<Verb>& verbs();
 
 struct VerbRegistrar {
-    VerbRegistrar(std::string name, std::string summary, std::function<int(const QStringList&)> run);
+    VerbRegistrar(std::string name, std::string summary, std::function<int(const QStringList&)> run,
+                  bool drawsText = false);
 };
+
+// The registered verb of that name; null when there is none.
+const Verb* findVerb(const QString& name);
 
 // Writes text to standard output / standard error as UTF-8.
 void out(const QString& text);
@@ -43,3 +50,6 @@ int ArgumentError(std::string_view verb, const QString& text);
 // KX_CLI_VERB(id, "name", "summary", function) registers a verb at start-up.
 #define KX_CLI_VERB(id, name, summary, fn) \
     static const ::kx::cli::VerbRegistrar kxCliVerb_##id{name, summary, fn}
+// KX_CLI_TEXT_VERB: the same for a verb that draws text (see Verb::drawsText).
+#define KX_CLI_TEXT_VERB(id, name, summary, fn) \
+    static const ::kx::cli::VerbRegistrar kxCliVerb_##id{name, summary, fn, true}

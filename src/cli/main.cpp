@@ -2,7 +2,9 @@
 #include "cli/CliVerb.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
+#include <memory>
 
 using namespace kx::cli;
 
@@ -17,9 +19,34 @@ static void printHelp()
         out(QStringLiteral("  %1 %2\n").arg(QString::fromStdString(v.name), -16).arg(QString::fromStdString(v.summary)));
 }
 
+static QtMessageHandler gQtMessages = nullptr;
+
+// Outside a desktop session Qt's GUI start says that it picked a runtime folder of its own; that
+// is no news for a command-line user, and it would be the only line on standard error.
+static void quietGuiStart(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (gQtMessages)
+        gQtMessages(type, context, message);
+}
+
+// Verbs that draw text need fonts, and fonts need a GUI application; it never shows a window.
+static std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
+{
+    const Verb* verb = argc > 1 ? findVerb(QString::fromLocal8Bit(argv[1])) : nullptr;
+    if (verb && verb->drawsText) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        gQtMessages = qInstallMessageHandler(quietGuiStart);
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
+    QCoreApplication& app = *application;
     kx::base::InstallInterruptHandlers();
     QCoreApplication::setApplicationName(QStringLiteral("kaleidopix-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KX_VERSION));
@@ -37,10 +64,8 @@ int main(int argc, char** argv)
         printHelp();
         return 0;
     }
-    for (const Verb& v : verbs()) {
-        if (QString::fromStdString(v.name) == first)
-            return v.run(args);
-    }
+    if (const Verb* v = findVerb(first))
+        return v->run(args);
     err(QStringLiteral("kaleidopix-cli: unknown verb '%1' (see --help)\n").arg(first));
     return 2;
 }

@@ -76,6 +76,9 @@ TEST_F(CliVerbArgs, EveryVerbReadsItsArgumentsAlike)
         {"rotate", {}, "turn", "90", {"missing.jpg", "out.bmp"}},
         {"thumbs", {}, "size", "2", {"@"}},
         {"adjust", {"grey"}, "quality", "90", {"missing.jpg", "out.jpg"}},
+        {"print-export", {}, "dpi", "200", {"missing.jpg"}},
+        {"video-export", {}, "frame", "720x576", {"missing.jpg"}},
+        {"id-photo", {}, "paper", "3R", {"missing.jpg"}},
     };
     for (const VerbCase& c : verbs) {
         SCOPED_TRACE(c.verb.toStdString());

@@ -1,0 +1,90 @@
+// kaleidopix-cli id-photo: ID photos laid out on 3R, 4R or 5R sheets.
+#include "cli/CliBatchHost.h"
+#include "cli/CliVerb.h"
+#include "cli/VerbExportOptions.h"
+#include "exif/ExifInfo.h"
+#include "export/IdPhotoExport.h"
+
+#include <QDateTime>
+
+using namespace kx::cli;
+using namespace kx::exporter;
+
+namespace {
+
+const char* const kHelp =
+    "Usage: kaleidopix-cli id-photo [--paper 3R|4R|5R] [--size 1|2] [--dpi N] [--to DIR] [--mixed]\n"
+    "                               [--fixed-layout] [--gap G] FILE...\n"
+    "\n"
+    "Crops every picture to an ID photo (centred, largest area), resizes it with Lanczos3 and lays\n"
+    "copies out on a white sheet with margins and gaps for cutting.\n"
+    "  --paper P        sheet 3R (5x3.5 inches), 4R (6x4, default) or 5R (7x5)\n"
+    "  --size S         1 (1x1.5 inches) or 2 (1.5x2, default)\n"
+    "  --dpi N          resolution 10..65535 (default 300)\n"
+    "  --mixed          the pictures fill the positions in turn (round robin), files\n"
+    "                   PS_YYYYMMDDHHMMSS_NNN.JPG; otherwise one sheet per picture, PRS_NAME.JPG\n"
+    "  --fixed-layout   keep the photos' nominal size and fit as many as the sheet margins allow\n"
+    "                   (default: shrink the photos to keep the sheet margins)\n"
+    "  --gap G          gap between photos in 0.1 mm (default 3)\n"
+    "  --type T         .JPG (default), .BMP, .jpg or .bmp\n"
+    "  --quality Q      JPEG quality 1..100 (default 95)\n"
+    "  --to DIR         output folder (created when missing); default: the sheet's first picture's folder\n"
+    "  --no-auto-rotate do not turn pictures upright by their EXIF orientation\n";
+
+int run(const QStringList& args)
+{
+    const CliArgs a = ParseVerbArgs(args, {{"paper", "size", "dpi", "to", "gap", "type", "quality", "overwrite"},
+                                           {"mixed", "fixed-layout", "no-auto-rotate"}});
+    int exitCode = kExitDone;
+    if (EndsAtHelpOrError("id-photo", a, QString::fromLatin1(kHelp) + CliCommonHelp(), exitCode))
+        return exitCode;
+    int dpi = 300, gap = 3;
+    TRegExportProcess process;
+    QString error;
+    if (!ExportNumberOption(a, "dpi", 10, 65535, dpi, error) || !ExportNumberOption(a, "gap", 0, 65535, gap, error)
+        || !ExportNumberOption(a, "quality", 1, 100, process.JpegQuality, error) || !ExportTypeOption(a, process.Extension, error))
+        return ArgumentError("id-photo", error);
+    int paper = kIdPaper4R, size = kIdSize2Inch;
+    if (a.hasValue("paper")) {
+        const QString p = QtValue(a, "paper").toUpper();
+        paper = p == QLatin1String("3R") ? kIdPaper3R : p == QLatin1String("4R") ? kIdPaper4R : p == QLatin1String("5R") ? kIdPaper5R : -1;
+        if (paper < 0)
+            return ArgumentError("id-photo", QStringLiteral("--paper takes 3R, 4R or 5R"));
+    }
+    if (a.hasValue("size")) {
+        const QString s = QtValue(a, "size");
+        size = s == QLatin1String("1") ? kIdSize1Inch : s == QLatin1String("2") ? kIdSize2Inch : -1;
+        if (size < 0)
+            return ArgumentError("id-photo", QStringLiteral("--size takes 1 or 2"));
+    }
+    TCliBatchHost::Mode mode = TCliBatchHost::Mode::Ask;
+    if (a.hasValue("overwrite") && !TCliBatchHost::ParseMode(QtValue(a, "overwrite"), mode))
+        return ArgumentError("id-photo", QStringLiteral("--overwrite takes ask, yes, no or skip"));
+    const QStringList files = QtFiles(a);
+    if (files.isEmpty())
+        return ArgumentError("id-photo", QStringLiteral("no files given"));
+    if (!ExportFolderOption(a, process.NewFolder, error)) {
+        err(QStringLiteral("kaleidopix-cli id-photo: %1\n").arg(error));
+        return kExitFailed;
+    }
+    const bool adjust = !a.has("fixed-layout");
+    TRegExportDefaultSet defaults = TRegExportDefaultSet::FromTenths(
+        dpi, gap, adjust ? TIdMargins{9, 5, 15, 5} : TIdMargins{50, 40, 50, 40}, TIdMargins{0, 0, 0, 0}, TIdMargins{8, 9, 8, 9});
+    defaults.AdjustRS = adjust;
+    defaults.MixMode = a.has("mixed") ? kIdMixed : kIdOnePerson;
+    defaults.ComboSize = paper;
+    defaults.RegSize = size;
+    defaults.AutoRotate = !a.has("no-auto-rotate");
+
+    kx::exif::CExifInfo engine;
+    CIdPhotoExport exporter(engine, defaults, process);
+    std::vector<TRegExportFileSet> entries;
+    for (const QString& f : files)
+        entries.emplace_back().Path = f;
+    TCliBatchHost host(mode);
+    return PrintBatchResults(files, exporter.Run(entries, host, QDateTime::currentDateTime()), kx::cli::out);
+}
+
+} // namespace
+
+KX_CLI_VERB(idPhoto, "id-photo", "lay ID photos out on 3R, 4R or 5R sheets", run);

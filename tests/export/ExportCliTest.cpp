@@ -1,0 +1,106 @@
+// The export verbs as a user runs them; the reference reader exiftool reads their files back.
+#include "ExportFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCli = QStringLiteral(KX_BINARY_DIR "/src/cli/kaleidopix-cli");
+
+struct CliRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+class ExportCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFile::exists(kCli))
+            GTEST_SKIP() << "kaleidopix-cli not built";
+        ASSERT_TRUE(dir.isValid());
+    }
+    CliRun cli(const QStringList& args)
+    {
+        QProcess p;
+        // A settings store of its own: the verbs read sizes and looks from it.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir.path());
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        p.setProcessEnvironment(env);
+        p.start(kCli, args);
+        CliRun r;
+        if (!p.waitForFinished(120000))
+            return r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    QString exiftool(const QString& file, const QStringList& tags)
+    {
+        QProcess p;
+        QStringList args{"-s3", "-n"};
+        for (const QString& t : tags)
+            args << "-" + t;
+        p.start("exiftool", args << file);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ExportCli, A4RPrintOfAPortraitIsReadBackByExiftoolWithOrientation6And300Dpi)
+{
+    if (QStandardPaths::findExecutable("exiftool").isEmpty())
+        GTEST_SKIP() << "exiftool not installed";
+    const QString in = kx::test::WritePicture(dir.filePath("IMG_0001.jpg"), {1200, 900, QColor(90, 120, 30), 6});
+    const QString out = dir.filePath("prints");
+    const CliRun r = cli({"print-export", "--size", "4R", "--dpi", "300", "--to", out, "--date-format", "<Y:4>-<M>-<D>",
+                       "--memo", "纪念 2005", "--copies", "2", in});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(r.out, in + ": v\n");
+    const QString file = out + "/(02)4R_IMG_0001.JPG";
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(exiftool(file, {"Orientation", "XResolution", "YResolution", "ImageWidth", "ImageHeight"}),
+              "6\n300\n300\n1800\n1200");
+}
+
+TEST_F(ExportCli, VideoFramesAndIdSheetsHaveTheirSizesAndNames)
+{
+    const QString in = kx::test::WritePicture(dir.filePath("a.jpg"), {900, 600});
+    const CliRun video = cli({"video-export", "--frame", "720x576", "--to", dir.filePath("v"), "--date", in});
+    ASSERT_EQ(video.exitCode, 0) << video.out.toStdString() << video.err.toStdString();
+    QImage frame(dir.filePath("v/AVI_a.JPG"));
+    EXPECT_EQ(frame.size(), QSize(720, 576));
+    const CliRun id = cli({"id-photo", "--paper", "3R", "--size", "1", "--to", dir.filePath("id"), in});
+    ASSERT_EQ(id.exitCode, 0) << id.out.toStdString() << id.err.toStdString();
+    EXPECT_EQ(QImage(dir.filePath("id/3R1_a.JPG")).size(), QSize(1500, 1050));
+}
+
+TEST_F(ExportCli, FailuresAndWrongArgumentsGiveTheirExitCodes)
+{
+    const QString in = kx::test::WritePicture(dir.filePath("a.jpg"), {300, 200});
+    const CliRun missing = cli({"print-export", "--to", dir.filePath("o"), in, dir.filePath("missing.jpg")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.out.contains(dir.filePath("missing.jpg") + ": 载入图片失败")) << missing.out.toStdString();
+    EXPECT_TRUE(missing.out.contains(in + ": v"));
+    const CliRun badSize = cli({"print-export", "--size", "9Z", in});
+    EXPECT_EQ(badSize.exitCode, 2);
+    const CliRun badFormat = cli({"print-export", "--date-format", "<Y:3>", in});
+    EXPECT_EQ(badFormat.exitCode, 2);
+    EXPECT_TRUE(badFormat.err.contains("(2)"));
+    const CliRun badFrame = cli({"video-export", "--frame", "720", in});
+    EXPECT_EQ(badFrame.exitCode, 2);
+    // "no" to an existing file saves under a free name.
+    const CliRun again = cli({"print-export", "--to", dir.filePath("o"), "--overwrite=no", in});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath("o/4R_a_(001).JPG")));
+}
+
+} // namespace
