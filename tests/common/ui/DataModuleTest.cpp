@@ -1,7 +1,10 @@
 #include "common/ui/KLX_DataModule.h"
+#include "common/ui/OpenImageDialog.h"
 #include "common/ui/LoadMeterRule.h"
 #include "common/ui/ProcessHintDialog.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -113,7 +116,26 @@ TEST(DataModule, TurnUprightSwapAndSharedServices)
 
     EXPECT_FALSE(dm.FileOperation1.Delete({QStringLiteral("/nonexistent/kx-none.jpg")}));
     EXPECT_TRUE(dm.LastFileOpError().contains(QStringLiteral("kx-none.jpg")));
-    EXPECT_EQ(dm.FileOperation1.options, TFileOperation::kDesignOptions);
-    EXPECT_NE(dm.ProcessHintDialog1(), nullptr);
-    EXPECT_EQ(dm.OpenImageDialog1(), dm.OpenImageDialog1());
+
+    // The shared file operation deletes into the user's trash, so a delete can be undone.
+    QTemporaryDir data;
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    const QString victim = data.filePath(QStringLiteral("victim.jpg"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("picture");
+    }
+    EXPECT_TRUE(dm.FileOperation1.Delete({victim}));
+    if (oldDataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldDataHome);
+    EXPECT_FALSE(QFile::exists(victim));
+    EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("Trash/files/victim.jpg"))));
+
+    // The open dialog is made once and keeps where the user last looked.
+    dm.OpenImageDialog1()->setDirectory(data.path());
+    EXPECT_EQ(dm.OpenImageDialog1()->directory().absolutePath(), QDir(data.path()).absolutePath());
 }
