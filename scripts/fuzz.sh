@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (ASan + UBSan) and runs each one briefly.
+# Builds the libFuzzer targets with clang (ASan + UBSan) and runs each one briefly. The build
+# folder is the one scripts/test.sh also runs the engine tests from.
 # Usage: fuzz.sh [seconds per target]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -7,7 +8,7 @@ build="${KX_FUZZ_BUILD_DIR:-$here/build-fuzz}"
 seconds="${1:-20}"
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKX_FUZZ=ON -DKX_BUILD_TESTS=OFF -DKX_BUILD_BENCH=OFF >/dev/null
+    -DKX_FUZZ=ON -DKX_BUILD_TESTS=ON -DKX_BUILD_BENCH=OFF >/dev/null
 fi
 targets=$(cmake --build "$build" --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p' | grep -v -e _autogen -e _other_files || true)
 if [ -z "$targets" ]; then
