@@ -130,7 +130,7 @@ WallpaperResult viaXfconf(ICommandRunner& runner, const QString& file, Wallpaper
         if (prop.startsWith(QLatin1String("/backdrop/")) && prop.endsWith(QLatin1String("/last-image")))
             imageProps << prop;
     }
-    const QString style_ = QString::number(XfceImageStyle(style));
+    const QString styleValue = QString::number(XfceImageStyle(style));
     // A desktop that never had a wallpaper set lists no property yet: make the first monitor's.
     const bool create = imageProps.isEmpty();
     if (create)
@@ -144,7 +144,7 @@ WallpaperResult viaXfconf(ICommandRunner& runner, const QString& file, Wallpaper
             setStyle << QStringLiteral("-n") << QStringLiteral("-t") << QStringLiteral("int");
         }
         setImage << QStringLiteral("-s") << file;
-        setStyle << QStringLiteral("-s") << style_;
+        setStyle << QStringLiteral("-s") << styleValue;
         const auto r = runner.Run(xfconf, setImage);
         if (!r.ok())
             return {false, failed(QStringLiteral("xfconf-query"), r)};

@@ -183,6 +183,18 @@ TEST(DesktopWallpaper, RealGsettingsAcceptsTheKeysAndOptions)
     if (gsettings.isEmpty())
         GTEST_SKIP() << "gsettings is not installed";
     QTemporaryDir home;
+    // The processes started here inherit these; the test's own values come back at its end.
+    struct Restore {
+        QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        QByteArray backend = qgetenv("GSETTINGS_BACKEND");
+        bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        bool hadBackend = qEnvironmentVariableIsSet("GSETTINGS_BACKEND");
+        ~Restore()
+        {
+            hadConfig ? qputenv("XDG_CONFIG_HOME", config) : qunsetenv("XDG_CONFIG_HOME");
+            hadBackend ? qputenv("GSETTINGS_BACKEND", backend) : qunsetenv("GSETTINGS_BACKEND");
+        }
+    } restore;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     qputenv("GSETTINGS_BACKEND", "keyfile");
     auto get = [&](const QString& key) {
@@ -194,11 +206,8 @@ TEST(DesktopWallpaper, RealGsettingsAcceptsTheKeysAndOptions)
     QProcess probe;
     probe.start(gsettings, {QStringLiteral("list-keys"), QStringLiteral("org.gnome.desktop.background")});
     probe.waitForFinished();
-    if (probe.exitCode() != 0) {
-        qunsetenv("GSETTINGS_BACKEND");
-        qunsetenv("XDG_CONFIG_HOME");
+    if (probe.exitCode() != 0)
         GTEST_SKIP() << "the GNOME background schema is not installed";
-    }
     const QString file = home.filePath(QStringLiteral("wall paper.bmp"));
     const char* expected[] = {"'centered'", "'wallpaper'", "'stretched'"};
     for (int i = 0; i < 3; ++i) {
@@ -207,8 +216,6 @@ TEST(DesktopWallpaper, RealGsettingsAcceptsTheKeysAndOptions)
         EXPECT_EQ(get(QStringLiteral("picture-options")), QString::fromLatin1(expected[i]));
     }
     EXPECT_EQ(get(QStringLiteral("picture-uri")), QLatin1Char('\'') + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QLatin1Char('\''));
-    qunsetenv("GSETTINGS_BACKEND");
-    qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(MimeAppsList, SetAndRestoreGiveTheSameBytesBack)
