@@ -1,6 +1,6 @@
 #include "desktop/ui/FrmSetWallPaper.h"
 
-#include "common/PathText.h"
+#include "common/ui/FrmSelectPathForm.h"
 #include "desktop/ui/DesktopMessages.h"
 #include "desktop/ui/WallpaperPreview.h"
 #include "imaging/ImageCodecs.h"
@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -300,9 +299,9 @@ void TFrmSetWallPaper::Button_ManualSelectClick()
 
 void TFrmSetWallPaper::Button_SelectPathClick()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QString(), Edit_NewFileSavePath->text());
-    if (!folder.isEmpty())
-        Edit_NewFileSavePath->setText(kx::common::WithTrailingBackslash(folder));
+    kx::common::TFrmSelectPathForm chooser(this);
+    if (chooser.Execute(Edit_NewFileSavePath->text().trimmed()))
+        Edit_NewFileSavePath->setText(chooser.SelectedPath());
 }
 
 void TFrmSetWallPaper::takeControls()
