@@ -21,7 +21,7 @@ QString homeFolder()
 QString envFolder(const char* name, const QString& fallback)
 {
     const QString value = QFile::decodeName(qgetenv(name));
-    // The base directory specification ignores relative values.
+    // A relative base folder counts as unset.
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return QDir::cleanPath(value);
     return fallback;

@@ -285,6 +285,26 @@ TEST(DesktopEntryFiles, DesktopFolderFromUserDirs)
     EXPECT_EQ(DesktopFolderFromUserDirs("", "/home/u"), QString());
 }
 
+void writeEntry(const QString& path, const QByteArray& text);
+
+// The real xdg-user-dir answers when our reading of user-dirs.dirs finds no desktop (here an
+// unquoted value, which the tool's shell takes and we do not).
+TEST(DesktopEntryFiles, RealXdgUserDirGivesTheDesktopFolder)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-user-dir")).isEmpty())
+        GTEST_SKIP() << "xdg-user-dir is not installed";
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    QDir().mkpath(home.filePath(QStringLiteral("config")));
+    writeEntry(home.filePath(QStringLiteral("config/user-dirs.dirs")), "XDG_DESKTOP_DIR=$HOME/Schreibtisch\n");
+    const QString folder = XdgDesktopFolder(DefaultCommandRunner());
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_EQ(folder, home.filePath(QStringLiteral("Schreibtisch")));
+}
+
 TEST(DesktopEntryFiles, LauncherIsExecutableAndMarkedTrusted)
 {
     QTemporaryDir dir;
