@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -440,6 +441,29 @@ TEST(DesktopCommands, MenuFormMakesTheLauncherAndSaysSo)
     EXPECT_TRUE(QFile::exists(dir.filePath("Desktop/") + kShortcutFileName));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "已成功在桌面上创建Zoma数码照片浏览器的快捷方式！");
+}
+
+TEST(DesktopCommands, PrintingWithoutPrinterIsToldAndNothingStarts)
+{
+    QTemporaryDir exeDir, temp;
+    const QString printing = SiblingExecutable(SiblingProgram::Printing, exeDir.path());
+    QDir().mkpath(QFileInfo(printing).path());
+    QFile exe(printing);
+    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    exe.write("#!/bin/sh\n");
+    exe.close();
+    exe.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    FakeCommandRunner runner;  // no lpstat: no print system
+    kx::platform::ExecProgramControl control(runner);
+    RecordingMessages messages;
+    EXPECT_EQ(RunSiblingProgram(nullptr, SiblingProgram::Printing, {"/p/a.jpg"}, exeDir.path(), temp.path(),
+                                temp.path(), control, &messages),
+              SiblingStart::NoPrinter);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "系统中未安装打印机!  ");
+    EXPECT_EQ(messages.shown[0].caption, "错 误");
+    EXPECT_TRUE(runner.calls.empty());
+    EXPECT_TRUE(QDir(temp.path()).isEmpty());
 }
 
 } // namespace
