@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-dev
   fonts-noto-cjk fonts-liberation2
   xvfb xauth x11-apps imagemagick
+  libglib2.0-bin gsettings-desktop-schemas
   libimage-exiftool-perl exiv2 libvips-tools hyperfine
 )
 

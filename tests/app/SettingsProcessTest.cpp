@@ -28,17 +28,20 @@ TEST(SettingsProcesses, KilledWriterLeavesOldOrNewValueOfEveryKey)
     QTemporaryDir dir;
     const QString folder = dir.path() + "/kaleidopix/";
     constexpr int kKeys = 20;
-    {
-        auto reg = openStore(folder);
-        for (int k = 0; k < kKeys; ++k) {
-            reg->WriteInteger("Stress", QString("K%1").arg(k), 0);
-            reg->WriteString("Stress", QString("K%1S").arg(k), "pass 0");
-        }
-    }
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
+        // Keys of their own for each round, so what a round finds never depends on how far an
+        // earlier writer got before it was killed.
+        const QString prefix = QString("R%1K").arg(round);
+        {
+            auto reg = openStore(folder);
+            for (int k = 0; k < kKeys; ++k) {
+                reg->WriteInteger("Stress", prefix + QString::number(k), 0);
+                reg->WriteString("Stress", prefix + QString::number(k) + "S", "pass 0");
+            }
+        }
         QProcess writer;
-        writer.start(kWriter, {folder, "K", "100000", QString::number(kKeys)});
+        writer.start(kWriter, {folder, prefix, "100000", QString::number(kKeys)});
         ASSERT_TRUE(writer.waitForStarted());
         ASSERT_TRUE(writer.waitForReadyRead(20000));
         // Let it get well into its loop, then kill it without warning.
@@ -53,7 +56,7 @@ TEST(SettingsProcesses, KilledWriterLeavesOldOrNewValueOfEveryKey)
         int first = -1;
         int previous = -1;
         for (int k = 0; k < kKeys; ++k) {
-            const int v = reg->ReadInteger("Stress", QString("K%1").arg(k), -1);
+            const int v = reg->ReadInteger("Stress", prefix + QString::number(k), -1);
             ASSERT_GE(v, 0) << "key " << k << " lost";
             if (first < 0)
                 first = v;
@@ -62,11 +65,13 @@ TEST(SettingsProcesses, KilledWriterLeavesOldOrNewValueOfEveryKey)
             }
             EXPECT_GE(v, first - 1) << "key " << k;
             previous = v;
-            const QString s = reg->ReadString("Stress", QString("K%1S").arg(k), "");
-            EXPECT_TRUE(s == QString("pass %1").arg(v) || s == QString("pass %1").arg(v - 1) ||
-                        (round > 0 && s.startsWith("pass ")))
+            const QString s = reg->ReadString("Stress", prefix + QString::number(k) + "S", "");
+            EXPECT_TRUE(s == QString("pass %1").arg(v) || s == QString("pass %1").arg(v - 1))
                 << qPrintable(s) << " for " << v;
         }
+        // Earlier rounds' keys are untouched by this round's writer.
+        for (int r = 0; r < round; ++r)
+            EXPECT_GE(reg->ReadInteger("Stress", QString("R%1K0").arg(r), -1), 0);
     }
 }
 

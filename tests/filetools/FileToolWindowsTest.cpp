@@ -1,4 +1,5 @@
 // The rename and copy/move windows and their shared file list, used as a user would (offscreen).
+#include "support/WaitFor.h"
 #include "PictureFixtures.h"
 
 #include "app/VxRegistryControl.h"
@@ -362,7 +363,7 @@ TEST_F(CopyWindowTest, YesToAllThroughTheQuestionThenTheWindowCloses)
     EXPECT_TRUE(answers.boxes.empty());
     EXPECT_EQ(kx::test::ReadText(dir() + "dst/c.jpg"), QByteArray("new-c.jpg"));
     EXPECT_EQ(kx::test::ReadText(dir() + "dst/Exif Info/b.jpg.DEI"), QByteArray("info-b.jpg"));
-    QTRY_VERIFY(!window.isVisible());
+    KX_WAIT_TRUE(!window.isVisible(), 5000);
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(store.ReadString("CopyFile", "DestPath01", ""), dir() + "dst/");
 }
