@@ -10,7 +10,10 @@ namespace kx::exif {
 
 class CExifInfo;
 
-inline constexpr std::string_view kInfoFileMagic = "Kaleidopix Exif Info File";
+// The text is an array of its own so that every view of it points at the same bytes (a view of a
+// literal may point at a different copy of the literal each time it is evaluated).
+inline constexpr char kInfoFileMagicText[] = "Kaleidopix Exif Info File";
+inline constexpr std::string_view kInfoFileMagic{kInfoFileMagicText, sizeof kInfoFileMagicText - 1};
 inline constexpr std::uint8_t kInfoFileVersion = 1;
 inline constexpr std::string_view kInfoFileExtension = ".DEI";
 inline constexpr std::string_view kInfoFileFolder = "Exif Info";
