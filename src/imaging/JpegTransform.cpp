@@ -73,7 +73,7 @@ LosslessTurnResult losslessTurnJpeg(const QByteArray& source, Turn turn, bool al
 
     tjtransform transform{};
     transform.op = transformOp(turn);
-    transform.options = TJXOPT_PERFECT | (needsTrim ? TJXOPT_TRIM : 0);
+    transform.options = needsTrim ? TJXOPT_TRIM : TJXOPT_PERFECT;
     unsigned char* outBuffer = nullptr;
     unsigned long outSize = 0;
     const int rc = tjTransform(handle.get(), data, size, 1, &outBuffer, &outSize, &transform, 0);
