@@ -76,6 +76,19 @@ QSize NewSize(const TResizeSize& size, int width, int height)
     return {w, h};
 }
 
+QString PictureSizeText(int width, int height)
+{
+    QString text = QString::number(width) + QLatin1Char('x') + QString::number(height);
+    if (height == 0)
+        return text;
+    QString ratio = QString::number(double(width) / double(height), 'f', 3);
+    while (ratio.endsWith(QLatin1Char('0')))
+        ratio.chop(1);
+    if (ratio.endsWith(QLatin1Char('.')))
+        ratio.chop(1);
+    return text + QLatin1Char('(') + ratio + QLatin1Char(')');
+}
+
 ResampleFilter ChooseFilter(FilterSetting setting, QSize from, QSize to)
 {
     return resolveFilterSetting(int(setting), from.width(), from.height(), to.width(), to.height());
@@ -97,44 +110,51 @@ exiftools::BatchReport CResizeImage::Run(const QStringList& files, common::IBatc
                                [&](int index, bool&) { return ProcessFile(files[index], host); });
 }
 
-QString CResizeImage::ProcessFile(const QString& file, common::IBatchHost& host, QString* written)
+TResizeOutcome ResizePictureFile(const QString& file, const TResizeOptions& options,
+                                 const std::function<QString(QSize newSize)>& target)
 {
-    const QFileInfo source(file);
+    TResizeOutcome o;
+    auto fail = [&o](const QString& result, const QString& reason) {
+        o.result = result;
+        o.reason = reason;
+        return o;
+    };
     const ImageInfo info = probeFile(file);
     if (!info.ok() || info.width <= 0 || info.height <= 0)
-        return kResultReadFailed;
+        return fail(kResultReadFailed, errorText(info.ok() ? ImageError::Corrupt : info.error, info.message));
     const int w = info.width, h = info.height;
-    if (!m_options.aspect.Passes(w, h))
-        return kResultAspectRefused;
-    const QSize target = NewSize(m_options.size, w, h);
-    if (target.width() <= 0 || target.height() <= 0)
-        return kResultBadNewSize;
-    const bool resample = target != QSize(w, h);
+    o.from = QSize(w, h);
+    if (!options.aspect.Passes(w, h))
+        return fail(kResultAspectRefused, {});
+    const QSize newSize = NewSize(options.size, w, h);
+    o.to = newSize;
+    if (newSize.width() <= 0 || newSize.height() <= 0)
+        return fail(kResultBadNewSize, {});
+    const bool resample = newSize != QSize(w, h);
 
     // Shrink on load: a JPEG is decoded at the largest DCT scale that keeps twice the target,
     // so the filter still has enough pixels to work with.
     DecodeOptions decodeOptions;
     if (resample && info.format == ImageFormat::Jpeg)
-        decodeOptions.jpegScale = jpegScaleForTarget(w, h, 2 * target.width(), 2 * target.height());
+        decodeOptions.jpegScale = jpegScaleForTarget(w, h, 2 * newSize.width(), 2 * newSize.height());
     const DecodeResult decoded = decodeFile(file, decodeOptions);
     if (!decoded.clean())
-        return kResultReadFailed;
+        return fail(kResultReadFailed, decoded.problem());
+    o.decodeScale = decoded.scale;
 
-    const QString folder = m_options.useNewPath ? m_options.folder : source.absolutePath() + QLatin1Char('/');
-    const QString path =
-        ResolveOutputPath(folder + ResizeOutputName(source.fileName(), target.width(), m_options), m_policy, host);
+    const QString path = target(newSize);
     if (path.isEmpty())
-        return kResultSaveFailed;
+        return fail(kResultSaveFailed, QStringLiteral("no free file name is left"));
 
     Bitmap result = decoded.bitmap;
-    if (result.size() != target) {
-        result = resampled(decoded.bitmap, target.width(), target.height(),
-                           ChooseFilter(m_options.filter, QSize(w, h), target));
+    if (result.size() != newSize) {
+        o.filter = ChooseFilter(options.filter, QSize(w, h), newSize);
+        result = resampled(decoded.bitmap, newSize.width(), newSize.height(), o.filter);
         if (result.isNull())
-            return kResultProcessFailed;
+            return fail(kResultProcessFailed, QStringLiteral("resampling failed"));
     }
     EncodeOptions encodeOptions;
-    encodeOptions.jpegQuality = m_options.jpegQuality;
+    encodeOptions.jpegQuality = options.jpegQuality;
     if (decoded.xDpi > 0 && decoded.yDpi > 0) {
         encodeOptions.xDpi = decoded.xDpi;
         encodeOptions.yDpi = decoded.yDpi;
@@ -142,11 +162,26 @@ QString CResizeImage::ProcessFile(const QString& file, common::IBatchHost& host,
     // The source's segments (EXIF among them) go along into a JPEG output.
     encodeOptions.keepMarkers = true;
     encodeOptions.markers = decoded.markers;
-    if (encodeFile(path, result, encodeOptions) != ImageError::None)
-        return kResultSaveFailed;
+    QString writeError;
+    const ImageError e = encodeFile(path, result, encodeOptions, &writeError);
+    if (e != ImageError::None)
+        return fail(kResultSaveFailed,
+                    writeError.isEmpty() ? errorText(e) : errorText(e) + QStringLiteral(" (") + writeError + QLatin1Char(')'));
+    o.result = common::kResultDone;
+    o.written = path;
+    return o;
+}
+
+QString CResizeImage::ProcessFile(const QString& file, common::IBatchHost& host, QString* written)
+{
+    const QFileInfo source(file);
+    const QString folder = m_options.useNewPath ? m_options.folder : source.absolutePath() + QLatin1Char('/');
+    const TResizeOutcome o = ResizePictureFile(file, m_options, [&](QSize newSize) {
+        return ResolveOutputPath(folder + ResizeOutputName(source.fileName(), newSize.width(), m_options), m_policy, host);
+    });
     if (written)
-        *written = path;
-    return common::kResultDone;
+        *written = o.written;
+    return o.result;
 }
 
 } // namespace kx::imagetools

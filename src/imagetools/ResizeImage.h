@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kx::imagetools {
 
 enum class ResizeMode { Percent = 0, Pixels = 1 };
@@ -56,11 +58,30 @@ int RoundHalfEven(double value);
 // The new size of a W x H picture; a side may come out 0 (the entry then fails).
 QSize NewSize(const TResizeSize& size, int width, int height);
 
+// The size panel's text: W + "x" + H, then "(" + W/H as "0.###" + ")" when H is not 0.
+QString PictureSizeText(int width, int height);
+
 // The filter the setting chooses for one picture.
 imaging::ResampleFilter ChooseFilter(FilterSetting setting, QSize from, QSize to);
 
 // "Resize_" + base + "_" + W' + extension, by the options.
 QString ResizeOutputName(const QString& sourceName, int newWidth, const TResizeOptions& options);
+
+// How one picture went: the result text ("v" or the failure), the system's or decoder's words
+// beside a failure, and what was done.
+struct TResizeOutcome {
+    QString result;
+    QString reason;
+    QSize from, to;
+    imaging::ResampleFilter filter = imaging::ResampleFilter::None;
+    int decodeScale = 1;
+    QString written;
+};
+
+// Resizes one picture by the options' size, aspect and filter rules; the output path is asked of
+// `target` once the new size is known (empty: no path could be had, the save fails).
+TResizeOutcome ResizePictureFile(const QString& file, const TResizeOptions& options,
+                                 const std::function<QString(QSize newSize)>& target);
 
 class CResizeImage {
 public:

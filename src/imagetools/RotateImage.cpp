@@ -64,6 +64,44 @@ int PreviewOrientation(RotateCode code)
     return 1;
 }
 
+QString TurnPictureFile(const QString& file, const QString& target, Turn turn, int jpegQuality, bool keepMetadata,
+                        QString* reason, Bitmap* turned)
+{
+    DecodeOptions decodeOptions;
+    decodeOptions.keepMarkers = keepMetadata;
+    const DecodeResult decoded = decodeFile(file, decodeOptions);
+    if (!decoded.clean()) {
+        if (reason)
+            *reason = decoded.problem();
+        return kResultReadFailed;
+    }
+    Bitmap bitmap = decoded.bitmap;
+    if (!applyTurn(bitmap, turn)) {
+        if (reason)
+            *reason = QStringLiteral("the turn could not be done");
+        return kResultProcessFailed;
+    }
+    EncodeOptions options;
+    options.jpegQuality = jpegQuality;
+    if (decoded.xDpi > 0 && decoded.yDpi > 0) {
+        const bool swap = turn == Turn::Clockwise90 || turn == Turn::CounterClockwise90;
+        options.xDpi = swap ? decoded.yDpi : decoded.xDpi;
+        options.yDpi = swap ? decoded.xDpi : decoded.yDpi;
+    }
+    options.keepMarkers = keepMetadata;
+    options.markers = decoded.markers;
+    QString writeError;
+    const ImageError e = encodeFile(target, bitmap, options, &writeError);
+    if (e != ImageError::None) {
+        if (reason)
+            *reason = errorText(e) + (writeError.isEmpty() ? QString() : QLatin1Char(' ') + writeError);
+        return kResultSaveFailed;
+    }
+    if (turned)
+        *turned = std::move(bitmap);
+    return common::kResultDone;
+}
+
 QString RotateOutputName(const QString& sourceName, const TRotateOptions& options)
 {
     return (options.prefix ? QStringLiteral("Rotate_") : QString()) + common::NameWithoutExt(sourceName) +
@@ -96,33 +134,17 @@ QString CRotateImage::ProcessFile(const QString& file, RotateCode code, common::
         path = ResolveOutputPath(wanted, m_policy, host);
         if (path.isEmpty())
             return kResultSaveFailed;
-        const QString failure = turnLosslessly(file, path, turn);
-        if (!failure.isEmpty())
-            return failure;
+        const QString result = turnLosslessly(file, path, turn);
+        if (!common::IsResultDone(result))
+            return result;
     } else {
-        DecodeOptions decodeOptions;
-        decodeOptions.keepMarkers = m_options.keepMetadata;
-        const DecodeResult decoded = decodeFile(file, decodeOptions);
-        if (!decoded.clean())
-            return kResultReadFailed;
         path = ResolveOutputPath(wanted, m_policy, host);
         if (path.isEmpty())
             return kResultSaveFailed;
-        Bitmap bitmap = decoded.bitmap;
-        if (!applyTurn(bitmap, turn))
-            return kResultProcessFailed;
-        EncodeOptions options;
-        options.jpegQuality = m_options.jpegQuality;
-        if (decoded.xDpi > 0 && decoded.yDpi > 0) {
-            const bool swap = turn == Turn::Clockwise90 || turn == Turn::CounterClockwise90;
-            options.xDpi = swap ? decoded.yDpi : decoded.xDpi;
-            options.yDpi = swap ? decoded.xDpi : decoded.yDpi;
-        }
-        options.keepMarkers = m_options.keepMetadata;
-        options.markers = decoded.markers;
-        if (encodeFile(path, bitmap, options) != ImageError::None)
-            return kResultSaveFailed;
-        turnedPicture = bitmap;
+        const QString result =
+            TurnPictureFile(file, path, turn, m_options.jpegQuality, m_options.keepMetadata, nullptr, &turnedPicture);
+        if (!common::IsResultDone(result))
+            return result;
     }
     if (written)
         *written = path;

@@ -56,6 +56,12 @@ struct TRotateOptions {
 // ("Rotate_") + base + extension.
 QString RotateOutputName(const QString& sourceName, const TRotateOptions& options);
 
+// One picture turned on decoded pixels and written to `target` (by its extension). Returns the
+// result text; `reason` gets the decoder's or the system's words beside a failure, `turned` the
+// turned picture.
+QString TurnPictureFile(const QString& file, const QString& target, imaging::Turn turn, int jpegQuality,
+                        bool keepMetadata, QString* reason = nullptr, imaging::Bitmap* turned = nullptr);
+
 class CRotateImage {
 public:
     CRotateImage(const TRotateOptions& options, exif::CExifInfo& engine) : m_options(options), m_engine(engine) {}
