@@ -64,17 +64,18 @@ int PreviewOrientation(RotateCode code)
     return 1;
 }
 
-QString TurnPictureFile(const QString& file, const QString& target, Turn turn, int jpegQuality, bool keepMetadata,
-                        QString* reason, Bitmap* turned)
+namespace {
+
+DecodeResult decodeForTurn(const QString& file, bool keepMetadata)
 {
     DecodeOptions decodeOptions;
     decodeOptions.keepMarkers = keepMetadata;
-    const DecodeResult decoded = decodeFile(file, decodeOptions);
-    if (!decoded.clean()) {
-        if (reason)
-            *reason = decoded.problem();
-        return kResultReadFailed;
-    }
+    return decodeFile(file, decodeOptions);
+}
+
+QString writeTurned(const DecodeResult& decoded, const QString& target, Turn turn, int jpegQuality, bool keepMetadata,
+                    QString* reason, Bitmap* turned)
+{
     Bitmap bitmap = decoded.bitmap;
     if (!applyTurn(bitmap, turn)) {
         if (reason)
@@ -100,6 +101,20 @@ QString TurnPictureFile(const QString& file, const QString& target, Turn turn, i
     if (turned)
         *turned = std::move(bitmap);
     return common::kResultDone;
+}
+
+} // namespace
+
+QString TurnPictureFile(const QString& file, const QString& target, Turn turn, int jpegQuality, bool keepMetadata,
+                        QString* reason, Bitmap* turned)
+{
+    const DecodeResult decoded = decodeForTurn(file, keepMetadata);
+    if (!decoded.clean()) {
+        if (reason)
+            *reason = decoded.problem();
+        return kResultReadFailed;
+    }
+    return writeTurned(decoded, target, turn, jpegQuality, keepMetadata, reason, turned);
 }
 
 QString RotateOutputName(const QString& sourceName, const TRotateOptions& options)
@@ -138,11 +153,15 @@ QString CRotateImage::ProcessFile(const QString& file, RotateCode code, common::
         if (!common::IsResultDone(result))
             return result;
     } else {
+        // Loaded before the existing-file question, so an unreadable source asks nothing.
+        const DecodeResult decoded = decodeForTurn(file, m_options.keepMetadata);
+        if (!decoded.clean())
+            return kResultReadFailed;
         path = ResolveOutputPath(wanted, m_policy, host);
         if (path.isEmpty())
             return kResultSaveFailed;
-        const QString result =
-            TurnPictureFile(file, path, turn, m_options.jpegQuality, m_options.keepMetadata, nullptr, &turnedPicture);
+        const QString result = writeTurned(decoded, path, turn, m_options.jpegQuality, m_options.keepMetadata, nullptr,
+                                           &turnedPicture);
         if (!common::IsResultDone(result))
             return result;
     }

@@ -242,3 +242,26 @@ TEST(LosslessTurn, EdgeRulesByOperation)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RotateImageRun, UnreadableSourceFailsBeforeAnyQuestion)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.jpg"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xFF\xD8 cut");
+    f.close();
+    QFile existing(dir.filePath(QStringLiteral("Rotate_bad.JPG")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    TRotateOptions o;
+    o.useNewPath = false;
+    kx::exif::CExifInfo engine;
+    kx::test::RecordingHost host;
+    EXPECT_EQ(CRotateImage(o, engine).Run({bad}, {}, host).results[0], kResultReadFailed);
+    EXPECT_TRUE(host.questions.isEmpty());
+}
+
+} // namespace

@@ -108,6 +108,7 @@ TJpegQualityPart::TJpegQualityPart(QWidget* parent) : QWidget(parent)
     m_bar = new QScrollBar(Qt::Horizontal, this);
     m_bar->setObjectName(QStringLiteral("ScrollBar_JPEGQuality"));
     m_bar->setRange(kMinQuality, kMaxQuality);
+    m_bar->setMinimumWidth(150);
     m_value = new QLabel(this);
     m_value->setObjectName(QStringLiteral("Label_JPEGQuality"));
     m_value->setMinimumWidth(30);
