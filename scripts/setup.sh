@@ -6,13 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl1-mesa-dev
-  libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev
+  libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev libtiff-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
   clang libclang-rt-dev
   fonts-noto-cjk fonts-liberation2
   xvfb xauth x11-apps imagemagick
   libglib2.0-bin gsettings-desktop-schemas
-  libimage-exiftool-perl exiv2 libvips-tools hyperfine
+  libimage-exiftool-perl exiv2 libvips-tools hyperfine libjpeg-turbo-progs
 )
 
 missing=()

@@ -1,14 +1,13 @@
-// kaleidopix-cli resize: shrink on load, then resample, then write by the output's extension.
+// kaleidopix-cli resize: one picture through the batch resize engine (shrink on load, resample,
+// write by the output's extension).
 #include "cli/CliVerb.h"
 
+#include "common/batch/OverwritePolicy.h"
+#include "imagetools/ResizeImage.h"
 #include "imaging/ImageCodecs.h"
-#include "imaging/ImageProbe.h"
-#include "imaging/JpegScale.h"
-#include "imaging/Resample.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <cmath>
 
 using namespace kx::imaging;
 
@@ -97,56 +96,33 @@ int run(const QStringList& args)
         return kx::cli::ArgumentError("resize", error);
     QElapsedTimer timer;
     timer.start();
-    auto fail = [&](const QString& why) {
-        kx::cli::out(QStringLiteral("%1: failed: %2\n").arg(o.in, why));
+    // Width alone keeps the ratio by the width, height alone by the height, both stretch.
+    kx::imagetools::TResizeOptions options;
+    options.size.mode = kx::imagetools::ResizeMode::Pixels;
+    options.size.onlyZoomOut = false;
+    options.size.newWidth = o.width;
+    options.size.newHeight = o.height;
+    options.size.keep = o.height == 0  ? kx::imagetools::KeepRatio::ByWidth
+                        : o.width == 0 ? kx::imagetools::KeepRatio::ByHeight
+                                       : kx::imagetools::KeepRatio::None;
+    options.aspect.mode = kx::imagetools::AspectMode::Any;
+    options.filter = kx::imagetools::FilterSetting(o.filterSetting);
+    options.jpegQuality = o.quality;
+    const kx::imagetools::TResizeOutcome r =
+        kx::imagetools::ResizePictureFile(o.in, options, [&](QSize) { return o.out; });
+    if (!kx::common::IsResultDone(r.result)) {
+        const QString why = r.result == kx::imagetools::kResultBadNewSize ? QStringLiteral("new size is zero") : r.reason;
+        kx::cli::out(QStringLiteral("%1: failed: %2\n").arg(o.in, why.isEmpty() ? r.result : why));
         return 1;
-    };
-    const ImageInfo info = probeFile(o.in);
-    if (!info.ok())
-        return fail(errorText(info.error, info.message));
-    const int w = info.width, h = info.height;
-    int tw = o.width, th = o.height;
-    if (tw == 0)
-        tw = int(std::nearbyint(double(th) * w / h));
-    if (th == 0)
-        th = int(std::nearbyint(double(tw) * h / w));
-    if (tw <= 0 || th <= 0)
-        return fail(QStringLiteral("new size is zero"));
-
-    DecodeOptions decodeOptions;
-    if (info.format == ImageFormat::Jpeg)
-        decodeOptions.jpegScale = jpegScaleForTarget(w, h, 2 * tw, 2 * th);
-    const DecodeResult decoded = decodeFile(o.in, decodeOptions);
-    if (!decoded.clean())
-        return fail(decoded.problem());
-
-    const ResampleFilter filter = resolveFilterSetting(o.filterSetting, w, h, tw, th);
-    Bitmap result = decoded.bitmap;
-    if (result.size() != QSize(tw, th))
-        result = resampled(decoded.bitmap, tw, th, filter);
-    if (result.isNull())
-        return fail(QStringLiteral("resampling failed"));
-
-    EncodeOptions encodeOptions;
-    encodeOptions.jpegQuality = o.quality;
-    if (decoded.xDpi > 0 && decoded.yDpi > 0) {
-        encodeOptions.xDpi = decoded.xDpi;
-        encodeOptions.yDpi = decoded.yDpi;
     }
-    encodeOptions.keepMarkers = true;
-    encodeOptions.markers = decoded.markers;
-    QString writeError;
-    const ImageError e = encodeFile(o.out, result, encodeOptions, &writeError);
-    if (e != ImageError::None)
-        return fail(writeError.isEmpty() ? errorText(e) : errorText(e) + QStringLiteral(" (") + writeError + QLatin1Char(')'));
     kx::cli::out(QStringLiteral("%1 -> %2: %3x%4 -> %5x%6, %7, decoded at 1/%8, %9 ms\n")
                      .arg(o.in, o.out)
-                     .arg(w)
-                     .arg(h)
-                     .arg(tw)
-                     .arg(th)
-                     .arg(filter == ResampleFilter::Lanczos3 ? QStringLiteral("lanczos3") : QStringLiteral("no filter"))
-                     .arg(decoded.scale)
+                     .arg(r.from.width())
+                     .arg(r.from.height())
+                     .arg(r.to.width())
+                     .arg(r.to.height())
+                     .arg(r.filter == ResampleFilter::Lanczos3 ? QStringLiteral("lanczos3") : QStringLiteral("no filter"))
+                     .arg(r.decodeScale)
                      .arg(timer.elapsed()));
     return 0;
 }

@@ -1,6 +1,8 @@
-// kaleidopix-cli rotate: quarter turns and mirrors on decoded pixels, written by extension.
+// kaleidopix-cli rotate: one picture through the rotate engine's pixel turn, written by extension.
 #include "cli/CliVerb.h"
 
+#include "common/batch/OverwritePolicy.h"
+#include "imagetools/RotateImage.h"
 #include "imaging/ImageCodecs.h"
 #include "imaging/Transforms.h"
 
@@ -55,35 +57,20 @@ int run(const QStringList& args)
     const QString in = files[0], out = files[1];
     if (!canWriteExtension(QFileInfo(out).suffix()))
         return kx::cli::ArgumentError("rotate", QStringLiteral("no writer for the extension of %1").arg(out));
-    DecodeOptions decodeOptions;
-    decodeOptions.keepMarkers = false; // nothing of the source's segments is written
-    const DecodeResult decoded = decodeFile(in, decodeOptions);
-    if (!decoded.clean()) {
-        kx::cli::out(QStringLiteral("%1: failed: %2\n").arg(in, decoded.problem()));
+    QString reason;
+    Bitmap bitmap;
+    const QString result = kx::imagetools::TurnPictureFile(in, out, turn, quality, false, &reason, &bitmap);
+    if (!kx::common::IsResultDone(result)) {
+        kx::cli::out(QStringLiteral("%1: failed: %2\n").arg(in, reason.isEmpty() ? result : reason));
         return 1;
     }
-    Bitmap bitmap = decoded.bitmap;
-    if (!applyTurn(bitmap, turn)) {
-        kx::cli::out(QStringLiteral("%1: failed: the turn could not be done\n").arg(in));
-        return 1;
-    }
-    EncodeOptions options;
-    options.jpegQuality = quality;
-    if (decoded.xDpi > 0 && decoded.yDpi > 0) {
-        const bool swap = turn == Turn::Clockwise90 || turn == Turn::CounterClockwise90;
-        options.xDpi = swap ? decoded.yDpi : decoded.xDpi;
-        options.yDpi = swap ? decoded.xDpi : decoded.yDpi;
-    }
-    QString writeError;
-    const ImageError e = encodeFile(out, bitmap, options, &writeError);
-    if (e != ImageError::None) {
-        kx::cli::out(QStringLiteral("%1: failed: %2 %3\n").arg(in, errorText(e), writeError));
-        return 1;
-    }
+    const bool swap = turn == Turn::Clockwise90 || turn == Turn::CounterClockwise90;
+    const int fromWidth = swap ? bitmap.height() : bitmap.width();
+    const int fromHeight = swap ? bitmap.width() : bitmap.height();
     kx::cli::out(QStringLiteral("%1 -> %2: %3 (%4x%5 -> %6x%7)\n")
                      .arg(in, out, turnText)
-                     .arg(decoded.bitmap.width())
-                     .arg(decoded.bitmap.height())
+                     .arg(fromWidth)
+                     .arg(fromHeight)
                      .arg(bitmap.width())
                      .arg(bitmap.height()));
     return 0;

@@ -1,0 +1,396 @@
+// The resize, rotate/flip and convert windows used as a user would (offscreen): their controls
+// and settings, their messages, and runs over copies of real camera pictures.
+#include "app/VxRegistryControl.h"
+#include "common/batch/BatchFileList.h"
+#include "common/batch/OverwritePolicy.h"
+#include "common/ui/BatchFileListPanel.h"
+#include "common/ui/BatchToolServices.h"
+#include "common/ui/KLX_DataModule.h"
+#include "exif/ExifInfo.h"
+#include "imagetools/ConvertFile.h"
+#include "imagetools/ImageOutput.h"
+#include "imagetools/ResizeImage.h"
+#include "imagetools/RotateImage.h"
+#include "imagetools/ui/FrmKaleidopixConvertFile.h"
+#include "imagetools/ui/FrmKaleidopixConvertFile_Process.h"
+#include "imagetools/ui/FrmResizeImage.h"
+#include "imagetools/ui/FrmResizeImage_Process.h"
+#include "imagetools/ui/FrmRotateImage.h"
+#include "imagetools/ui/FrmRotateImage_Process.h"
+#include "imagetools/ui/OutputFolderPart.h"
+#include "imaging/ImageCodecs.h"
+#include "imaging/ImageProbe.h"
+#include "platform/MemoryRegistryBackend.h"
+#include "support/TestImages.h"
+#include "support/TestSupport.h"
+#include "support/WaitFor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kx::imagetools;
+
+namespace {
+
+struct Shown {
+    QString caption;
+    QString text;
+};
+
+// Closes every message box that shows while an action runs and records it; a question box gets
+// the scripted button (No when none is scripted).
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(QMessageBox::StandardButton questionAnswer = QMessageBox::No) : m_answer(questionAnswer)
+    {
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back({box->windowTitle(), box->text()});
+                if (QAbstractButton* b = box->button(m_answer))
+                    b->click();
+                else
+                    box->accept();
+            }
+        });
+        m_timer.start();
+    }
+    std::vector<Shown> boxes;
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Shown& b : boxes)
+            out << b.text;
+        return out;
+    }
+
+private:
+    QMessageBox::StandardButton m_answer;
+    QTimer m_timer;
+};
+
+// Copies of two camera pictures and one whose data is damaged; empty when the corpus is absent.
+QStringList corpusCopies(const QString& folder)
+{
+    const QDir corpus(kx::test::corpusDir());
+    QStringList copies;
+    for (const char* name : {"canon_eos_1000d.jpg", "orient_landscape_6.jpg", "broken_fuzz_bad_marker.jpg"}) {
+        const QString source = corpus.filePath(QLatin1String(name));
+        if (!QFileInfo::exists(source))
+            return {};
+        const QString copy = folder + QLatin1String(name);
+        QFile::copy(source, copy);
+        copies << copy;
+    }
+    return copies;
+}
+
+QSize sizeOf(const QString& path)
+{
+    const auto info = kx::imaging::probeFile(path);
+    return info.ok() ? QSize(info.width, info.height) : QSize();
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest()
+        : store(std::make_unique<kx::platform::MemoryRegistryBackend>()),
+          services{store, engine, dataModule, nullptr, &basket, QStringLiteral("/opt/kaleidopix/")}
+    {
+        src = tmp.path() + QStringLiteral("/src/");
+        out = tmp.path() + QStringLiteral("/out/");
+        QDir().mkpath(src);
+    }
+    template <class T> static T* child(QWidget* w, const char* name) { return w->findChild<T*>(QLatin1String(name)); }
+    // A process dialog answered as soon as it shows: output into `folder`, then OK.
+    template <class Dialog> static void answerProcess(Dialog* dialog, const QString& folder)
+    {
+        QTimer::singleShot(0, dialog, [dialog, folder] {
+            dialog->OutputPart()->UseNewPath()->setChecked(true);
+            dialog->OutputPart()->SetFolderText(folder);
+            dialog->Button_OKClick();
+        });
+    }
+    QString picture(const QString& name, int w, int h)
+    {
+        const QString path = src + name;
+        EXPECT_EQ(kx::imaging::encodeFile(path, kx::imaging::test::patternBitmap(w, h)), kx::imaging::ImageError::None);
+        return path;
+    }
+
+    QTemporaryDir tmp;
+    QString src, out;
+    kx::app::TVxRegistryControl store;
+    kx::exif::CExifInfo engine;
+    kx::common::TKLX_DataModule dataModule;
+    kx::common::TBasketFiles basket;
+    kx::common::TBatchToolServices services;
+};
+
+// ---- Resize -------------------------------------------------------------------------------------
+
+TEST_F(WindowTest, ResizeModeControlsFollowTheirSettings)
+{
+    TFrmResizeImage window(services);
+    window.show();
+    auto* percent = child<QRadioButton>(&window, "RadioButton_Percent");
+    auto* pixels = child<QRadioButton>(&window, "RadioButton_Pixel");
+    auto* zoomOut = child<QCheckBox>(&window, "CheckBox_OnlyZoomOut");
+    ASSERT_TRUE(percent->isChecked());  // default mode 0
+    EXPECT_FALSE(zoomOut->isEnabled());
+    EXPECT_FALSE(zoomOut->isChecked());
+    pixels->click();
+    EXPECT_EQ(store.ReadInteger(kResizeSection, QStringLiteral("ResizeMode"), -1), 1);
+    EXPECT_TRUE(zoomOut->isChecked());  // its last state comes back
+    zoomOut->click();
+    EXPECT_FALSE(store.ReadBool(kResizeSection, QStringLiteral("OnlyZoomOut"), true));
+    percent->click();
+    pixels->click();
+    EXPECT_FALSE(zoomOut->isChecked());
+
+    auto* keep = child<QComboBox>(&window, "ComboBox_KeepRatio");
+    auto* width = child<QWidget>(&window, "SpinEdit_NewWidth");
+    auto* height = child<QWidget>(&window, "SpinEdit_NewHeight");
+    const struct {
+        int index;
+        bool width, height;
+    } keepCases[] = {{0, true, false}, {1, false, true}, {2, true, true}};
+    for (const auto& c : keepCases) {
+        keep->setCurrentIndex(c.index);
+        emit keep->activated(c.index);
+        EXPECT_EQ(width->isEnabled(), c.width) << c.index;
+        EXPECT_EQ(height->isEnabled(), c.height) << c.index;
+        EXPECT_EQ(store.ReadInteger(kResizeSection, QStringLiteral("KeepRatioType"), -1), c.index);
+    }
+}
+
+TEST_F(WindowTest, ResizeStartChecksItsInputsFirst)
+{
+    TFrmResizeImage window(services);
+    window.show();
+    {
+        BoxAnswerer boxes;
+        window.Button_StartOperateClick();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("提 示"));
+        EXPECT_EQ(boxes.boxes[0].text, kx::common::kMsgListEmpty);
+    }
+    window.List().AddRow(picture(QStringLiteral("a.png"), 40, 30), false);
+    child<QRadioButton>(&window, "RadioButton_AspectBetween")->click();
+    child<QDoubleSpinBox>(&window, "SpinEdit_AspectBetween1")->setValue(2);
+    child<QDoubleSpinBox>(&window, "SpinEdit_AspectBetween2")->setValue(1);
+    bool processShown = false;
+    QObject::connect(&window, &TFrmResizeImage::processDialogShown, [&] { processShown = true; });
+    BoxAnswerer boxes;
+    window.Button_StartOperateClick();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("错 误"));
+    EXPECT_EQ(boxes.boxes[0].text, kMsgAspectBounds);
+    EXPECT_FALSE(processShown);
+}
+
+TEST_F(WindowTest, ResizeProcessDialogRefusesAnEmptyFolderAndStaysOpen)
+{
+    TFrmResizeImage_Process dialog(TResizeProcessValues{}, services);
+    dialog.show();
+    dialog.OutputPart()->UseNewPath()->setChecked(true);
+    dialog.OutputPart()->SetFolderText(QStringLiteral("   "));
+    BoxAnswerer boxes;
+    dialog.Button_OKClick();
+    EXPECT_EQ(boxes.texts(), QStringList{kMsgEmptyFolder});
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+    // The quality bar only means something for a JPEG output.
+    auto* ext = child<QComboBox>(&dialog, "ComboBox_NewFileExt");
+    auto* quality = child<QWidget>(&dialog, "ScrollBar_JPEGQuality");
+    ext->setCurrentIndex(0);
+    EXPECT_FALSE(quality->isEnabled());
+    ext->setCurrentIndex(4);
+    EXPECT_TRUE(quality->isEnabled());
+}
+
+TEST_F(WindowTest, ResizeRunOverCameraPicturesFillsTheResults)
+{
+    const QStringList files = corpusCopies(src);
+    if (files.isEmpty())
+        GTEST_SKIP() << "corpus absent";
+    store.WriteInteger(kResizeSection, QStringLiteral("ResizeMode"), int(ResizeMode::Pixels));
+    store.WriteInteger(kResizeSection, QStringLiteral("AspectMode"), int(AspectMode::Any));
+    store.WriteInteger(kResizeSection, QStringLiteral("NewWidth"), 320);
+    TFrmResizeImage window(services);
+    window.List().AddRows(files, false);
+    window.show();
+    QObject::connect(&window, &TFrmResizeImage::processDialogShown,
+                     [this](TFrmResizeImage_Process* d) { answerProcess(d, out); });
+    BoxAnswerer boxes;
+    window.Button_StartOperateClick();
+    KX_WAIT_EQ(window.List().Status(2), kResultReadFailed, 5000);
+    EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
+    EXPECT_EQ(window.List().Status(1), QStringLiteral("v"));
+    EXPECT_EQ(boxes.texts(), QStringList{kx::common::kSomeOperationsFailed});
+    EXPECT_EQ(sizeOf(out + QStringLiteral("Resize_canon_eos_1000d_320.JPG")).width(), 320);
+    EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("Resize_orient_landscape_6_320.JPG")));
+    EXPECT_EQ(store.ReadString(kResizeSection, QStringLiteral("FileSavePath01")), out);
+}
+
+// ---- Rotate -------------------------------------------------------------------------------------
+
+TEST_F(WindowTest, RotatePerFileButtonsNeedASelectionAndMarkTheRow)
+{
+    TFrmRotateImage window(services);
+    window.List().AddRows({picture(QStringLiteral("a.png"), 40, 30), picture(QStringLiteral("b.png"), 40, 30)}, false);
+    window.show();
+    EXPECT_TRUE(window.GlobalButton(RotateCode::CounterClockwise90)->isChecked());  // default code 1
+    {
+        BoxAnswerer boxes;
+        window.FileButton(RotateCode::MirrorLeftRight)->click();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("错误"));
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("请先选定文件!"));
+        EXPECT_FALSE(window.FileButton(RotateCode::MirrorLeftRight)->isChecked());
+    }
+    window.Panel()->SelectRow(1);
+    KX_WAIT_EQ(window.PreviewOrientationShown(), 8, 3000);  // the global code's view
+    window.FileButton(RotateCode::MirrorLeftRight)->click();
+    EXPECT_EQ(window.RowCode(1), RotateCode::MirrorLeftRight);
+    EXPECT_EQ(window.List().ToolText(1, 0), QStringLiteral("*"));
+    EXPECT_EQ(window.PreviewOrientationShown(), 2);
+    // The global row keeps exactly one button pressed.
+    window.GlobalButton(RotateCode::Half)->click();
+    window.GlobalButton(RotateCode::Half)->click();
+    EXPECT_TRUE(window.GlobalButton(RotateCode::Half)->isChecked());
+    EXPECT_FALSE(window.GlobalButton(RotateCode::CounterClockwise90)->isChecked());
+    window.Panel()->SelectRow(0);
+    KX_WAIT_EQ(window.PreviewOrientationShown(), 3, 3000);
+    EXPECT_FALSE(window.FileButton(RotateCode::MirrorLeftRight)->isChecked());
+    window.Panel()->SelectRow(1);
+    KX_WAIT_TRUE(window.FileButton(RotateCode::MirrorLeftRight)->isChecked(), 3000);
+    window.FileButton(RotateCode::MirrorLeftRight)->click();  // released: the mark goes
+    EXPECT_EQ(window.RowCode(1), RotateCode::NoCode);
+    EXPECT_TRUE(window.List().ToolText(1, 0).isEmpty());
+}
+
+TEST_F(WindowTest, RotateProcessCouplesTheOrientationToTheThumbnail)
+{
+    TFrmRotateImage_Process dialog(TRotateProcessValues{}, services);
+    auto* thumb = child<QCheckBox>(&dialog, "CheckBox_UpdateThumbImage");
+    auto* orient = child<QCheckBox>(&dialog, "CheckBox_UpdateOrient");
+    orient->setChecked(false);
+    thumb->setChecked(false);
+    EXPECT_FALSE(orient->isEnabled());
+    thumb->setChecked(true);
+    EXPECT_TRUE(orient->isEnabled());
+    EXPECT_FALSE(orient->isChecked());  // its last setting comes back
+    auto* lossless = child<QCheckBox>(&dialog, "CheckBox_Lossless");
+    child<QComboBox>(&dialog, "ComboBox_NewFileExt")->setCurrentIndex(0);
+    EXPECT_FALSE(lossless->isEnabled());
+}
+
+TEST_F(WindowTest, RotateRunOverCameraPicturesWithAPerFileCode)
+{
+    const QStringList files = corpusCopies(src);
+    if (files.isEmpty())
+        GTEST_SKIP() << "corpus absent";
+    TFrmRotateImage window(services);
+    window.List().AddRows(files, false);
+    window.show();
+    window.Panel()->SelectRow(1);
+    window.FileButton(RotateCode::MirrorTopBottom)->click();
+    QObject::connect(&window, &TFrmRotateImage::processDialogShown,
+                     [this](TFrmRotateImage_Process* d) { answerProcess(d, out); });
+    BoxAnswerer boxes;
+    window.Button_StartOperateClick();
+    KX_WAIT_EQ(window.List().Status(2), kResultReadFailed, 10000);
+    EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
+    EXPECT_EQ(window.List().Status(1), QStringLiteral("v"));
+    EXPECT_EQ(boxes.texts(), QStringList{kx::common::kSomeOperationsFailed});
+    const QSize canon = sizeOf(files[0]);
+    EXPECT_EQ(sizeOf(out + QStringLiteral("Rotate_canon_eos_1000d.JPG")), canon.transposed());
+    EXPECT_EQ(sizeOf(out + QStringLiteral("Rotate_orient_landscape_6.JPG")), sizeOf(files[1]));
+    EXPECT_EQ(engine.GetOrientation(QFile::encodeName(out + QStringLiteral("Rotate_orient_landscape_6.JPG")).toStdString()), 1);
+    EXPECT_EQ(store.ReadInteger(kRotateSection, QStringLiteral("RotateOrientation"), 0), 1);
+}
+
+// ---- Convert ------------------------------------------------------------------------------------
+
+TEST_F(WindowTest, ConvertPreselectionAlternatesBetweenOpenings)
+{
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        TFrmKaleidopixConvertFile window(services, QString());
+        seen << child<QComboBox>(&window, "ComboBox_NewFileExt")->currentText();
+        EXPECT_EQ(child<QWidget>(&window, "ScrollBar_JPEGQuality")->isEnabled(), window.Target() == ConvertTarget::Jpeg);
+    }
+    EXPECT_EQ(seen, (QStringList{".BMP", ".JPG", ".BMP"}));
+}
+
+TEST_F(WindowTest, ConvertDeletingInTheBrowsingFolderAsksAndNoTouchesNothing)
+{
+    const QString a = picture(QStringLiteral("a.png"), 32, 24);
+    QFile old(src + QStringLiteral("old.BMP"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    TFrmKaleidopixConvertFile window(services, src);  // BMP target, browsing the source folder
+    window.List().AddRow(a, false);
+    window.show();
+    QObject::connect(&window, &TFrmKaleidopixConvertFile::processDialogShown,
+                     [this](TFrmKaleidopixConvertFile_Process* d) {
+                         QTimer::singleShot(0, d, [d, this] {
+                             d->OutputPart()->UseNewPath()->setChecked(true);
+                             d->OutputPart()->SetFolderText(src);
+                             d->DeleteSameType()->setChecked(true);
+                             d->Button_OKClick();
+                         });
+                     });
+    {
+        BoxAnswerer boxes(QMessageBox::No);
+        window.Button_StartOperateClick();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, kMsgDeleteInBrowsingFolder);
+        EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("提 示"));
+    }
+    EXPECT_TRUE(QFileInfo::exists(src + QStringLiteral("old.BMP")));
+    EXPECT_FALSE(QFileInfo::exists(src + QStringLiteral("a.BMP")));
+    EXPECT_TRUE(window.List().Status(0).isEmpty());
+
+    BoxAnswerer boxes(QMessageBox::Yes);
+    window.Button_StartOperateClick();
+    KX_WAIT_EQ(window.List().Status(0), QStringLiteral("v"), 5000);
+    EXPECT_FALSE(QFileInfo::exists(src + QStringLiteral("old.BMP")));
+    EXPECT_TRUE(kx::imaging::probeFile(src + QStringLiteral("a.BMP")).ok());
+    EXPECT_EQ(store.ReadString(kConvertSection, QStringLiteral("ToBMPSourPath")), src);
+}
+
+TEST_F(WindowTest, ConvertBackToJpegStartsInTheLastBrowsedFolder)
+{
+    store.WriteString(kConvertSection, QStringLiteral("ToBMPSourPath"), src);
+    store.WriteInteger(kConvertSection, QStringLiteral("ExtIndex"), int(ConvertTarget::Bmp));
+    TFrmKaleidopixConvertFile window(services, QString());
+    ASSERT_EQ(window.Target(), ConvertTarget::Jpeg);
+    window.List().AddRow(picture(QStringLiteral("b.png"), 32, 24), false);
+    QString preset;
+    QObject::connect(&window, &TFrmKaleidopixConvertFile::processDialogShown,
+                     [&preset](TFrmKaleidopixConvertFile_Process* d) {
+                         preset = d->OutputPart()->FolderText();
+                         EXPECT_EQ(d->DeleteSameType()->text(), QStringLiteral("操作前删除目的路径下的所有JPEG文件"));
+                         QTimer::singleShot(0, d, &QDialog::reject);
+                     });
+    window.Button_StartOperateClick();
+    EXPECT_EQ(preset, src);
+}
+
+} // namespace
