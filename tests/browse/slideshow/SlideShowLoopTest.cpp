@@ -2,6 +2,7 @@
 #include "browse/slideshow/DisplayClock.h"
 #include "browse/slideshow/SlideShowController.h"
 #include "browse/slideshow/SlideShowHost.h"
+#include "platform/ScreenSaverInhibitor.h"
 #include "support/WaitFor.h"
 
 #include <QSignalSpy>
@@ -215,6 +216,35 @@ TEST_F(SlideShowLoop, StopEndsTheShowAndAnotherCanStart)
     EXPECT_FALSE(host.inSlideMode);
     ASSERT_TRUE(controller->Start());
     EXPECT_TRUE(host.inSlideMode);
+}
+
+// Records what the show asks of the screen saver.
+class RecordingInhibitor final : public kx::platform::TScreenSaverInhibitor {
+public:
+    bool Inhibit(const QString& reason) override
+    {
+        reasons.push_back(reason);
+        held_ = true;
+        return true;
+    }
+    void Release() override { held_ = false; }
+    std::vector<QString> reasons;
+};
+
+TEST_F(SlideShowLoop, TheScreenSaverIsHeldOffExactlyWhileTheShowRuns)
+{
+    SetUpFolder(3);
+    style.Delay = 1000;
+    RecordingInhibitor inhibitor;
+    controller = std::make_unique<TSlideShowController>(host, style, &inhibitor);
+    controller->SetTickSource(ticks);
+    host.controller = controller.get();
+    EXPECT_FALSE(inhibitor.Held());
+    ASSERT_TRUE(controller->Start());
+    EXPECT_TRUE(inhibitor.Held());
+    StopAndWait();
+    EXPECT_FALSE(inhibitor.Held());
+    EXPECT_EQ(inhibitor.reasons.size(), 1u);
 }
 
 TEST(DisplayClock, PausesStopTheCount)
