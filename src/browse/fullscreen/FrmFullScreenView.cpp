@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QStackedLayout>
 
 namespace kx::fullscreen {
@@ -17,7 +18,11 @@ TFrmFullScreenView::TFrmFullScreenView(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmFullScreenView"));
     setModal(true);
-    setStyleSheet(QStringLiteral("background: black"));
+    // Black around the picture, through the palette so dialogs opened over the view keep their look.
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
     Image_FullScreenView = new kx::imaging::ImageView(this);
     Image_FullScreenView->setObjectName(QStringLiteral("Image_FullScreenView"));
     PicShow_FullScreenView = new TPicShowWidget(this);
