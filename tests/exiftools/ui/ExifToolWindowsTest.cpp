@@ -2,6 +2,7 @@
 // over small pictures built for each case, the error list, the orientation preview and the
 // settings each window writes.
 #include "support/ExifFixtures.h"
+#include "support/TestSupport.h"
 #include "support/WaitFor.h"
 
 #include "app/VxRegistryControl.h"
@@ -28,6 +29,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -332,6 +334,35 @@ TEST_F(ShiftWindowTest, ZoneShiftAddsToTheDistanceAndSetsOnlyOffsetTagsThatExist
     EXPECT_EQ(store.ReadInteger("ShiftDateTime", "TimeZoneFrom", 0), 60);
     EXPECT_EQ(store.ReadInteger("ShiftDateTime", "TimeZoneTo", 0), 480);
     EXPECT_EQ(store.ReadInteger("ShiftDateTime", "Day", -1), 1);
+}
+
+TEST_F(ShiftWindowTest, CameraPicturesMoveByTheZoneDifference)
+{
+    KX_REQUIRE_CORPUS();
+    const QDir corpus(kx::test::corpusDir());
+    QStringList copies;
+    for (const QFileInfo& f : corpus.entryInfoList({"canon_*.jpg", "nikon_*.jpg"}, QDir::Files, QDir::Name)) {
+        if (copies.size() == 3)
+            break;
+        const QString copy = path(f.fileName());
+        if (QFile::copy(f.absoluteFilePath(), copy))
+            copies << copy;
+    }
+    ASSERT_FALSE(copies.isEmpty());
+    QStringList before;
+    for (const QString& f : copies)
+        before << shotDate(f);
+    const QStringList done = shiftZones(copies, 540, 60);  // 8 hours back
+    int changed = 0;
+    for (int i = 0; i < copies.size(); ++i) {
+        if (done[i] != "v")
+            continue;
+        ++changed;
+        const QDateTime was = QDateTime::fromString(before[i], QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        EXPECT_EQ(shotDate(copies[i]), was.addSecs(-8 * 3600).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")))
+            << copies[i].toStdString();
+    }
+    EXPECT_GT(changed, 0);
 }
 
 TEST_F(ShiftWindowTest, DirectionIsStoredOnChangeAndBackwardShiftFailsBeforeYear1000)
