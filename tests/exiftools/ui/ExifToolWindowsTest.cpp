@@ -616,6 +616,14 @@ TEST_F(ExifWindowTest, ExportRangeChecksComeBeforeTheStartDialog)
         EXPECT_EQ(answers.boxes[0].text, c.message);
         EXPECT_FALSE(dialogShown);
     }
+    // The range is stored when a range button is clicked, not when the window opens.
+    store.WriteInteger("ExportExif", "Range", 1);
+    TFrmExportExifInfo w(services);
+    w.AddFiles({path("a.jpg")});
+    EXPECT_EQ(store.ReadInteger("ExportExif", "Range", -1), 1);
+    click(&w, "RadioButton_ExportFile");
+    EXPECT_EQ(store.ReadInteger("ExportExif", "Range", -1), 0);
+    EXPECT_EQ(w.CurrentRange(), TExifInfoFileWindow::RangeFiles);
 }
 
 TEST_F(ExifWindowTest, ExportErrorListIsSortedAndCappedAt40Lines)
