@@ -689,6 +689,22 @@ TEST_F(ExifWindowTest, ExportIntoANewFolderThenImportRestoresTheStrippedBlock)
     }
 }
 
+TEST_F(ExifWindowTest, ExportingTwiceAndAnsweringNoKeepsBothInfoFiles)
+{
+    store.WriteInteger("ExportExif", "Range", 0);
+    const QString file = write("IMG_1.JPG", Picture(Layout({"2004:05:06 07:08:09"})));
+    TFrmExportExifInfo w(services);
+    w.AddFiles({file});
+    for (int run = 0; run < 2; ++run) {
+        ModalAnswerer answers([](QDialog* d, int) { click(d, "Button_OK"); });
+        w.Button_StartOperateClick();
+        EXPECT_TRUE(w.ErrorLines().isEmpty());
+        EXPECT_EQ(results(w), QStringList{"v"});
+    }
+    EXPECT_TRUE(QFile::exists(path("Exif Info/IMG_1.JPG.DEI")));
+    EXPECT_TRUE(QFile::exists(path("Exif Info/IMG_1.JPG_(001).DEI")));
+}
+
 TEST_F(ExifWindowTest, ImportSourceChecksKeepTheStartDialogOpen)
 {
     store.WriteInteger("InportExif", "Range", 0);
