@@ -5,6 +5,7 @@
 #include "exif/ExifInfo.h"
 #include "exiftools/ModifyExifRecord.h"
 #include "exiftools/ShiftDateTime.h"
+#include "exiftools/plain/TimeZoneShift.h"
 
 using namespace kx::cli;
 using namespace kx::exiftools;
@@ -28,29 +29,49 @@ int runSetDate(const QStringList& args)
 
 int runShiftDate(const QStringList& args)
 {
-    const CliArgs a = ParseVerbArgs(args, {{"by", "overwrite"}, {}});
+    const CliArgs a = ParseVerbArgs(args, {{"by", "tz-from", "tz-to", "overwrite"}, {}});
     int exitCode = kExitDone;
     if (EndsAtHelpOrError("shift-date", a, QStringLiteral(
-            "Usage: kaleidopix-cli shift-date --by=[+|-]Y:M:D:H:M:S FILE...\n"
+            "Usage: kaleidopix-cli shift-date [--by=[+|-]Y:M:D:H:M:S] [--tz-from=OFFSET --tz-to=OFFSET] FILE...\n"
             "Moves each JPEG's shooting date (own record, else DateTimeOriginal, DateTimeDigitized or\n"
             "DateTime) forward (+, the default) or backward (-) by the distance and writes the result\n"
             "into DateTimeOriginal. Each field is 0..65535; a result before the year 1000 fails.\n\n"
-            "  --by=DIST     for example --by=+0:0:0:8:0:0 (8 hours later) or --by=-0:0:1:0:0:0\n")
+            "  --by=DIST     for example --by=+0:0:0:8:0:0 (8 hours later) or --by=-0:0:1:0:0:0\n"
+            "  --tz-from=OFFSET --tz-to=OFFSET\n"
+            "                the dates were taken in the first UTC offset and are to read in the second\n"
+            "                (for example --tz-from=+08:00 --tz-to=+01:00 moves them 7 hours back); the\n"
+            "                OffsetTime and OffsetTimeOriginal tags a picture carries are set to the\n"
+            "                second offset (none is added). Either option needs the other; --by may\n"
+            "                then be left out.\n")
             + CliCommonHelp(), exitCode))
         return exitCode;
     TCliBatchHost::Mode mode;
     if (!hostFrom(a, mode))
         return ArgumentError("shift-date", QStringLiteral("--overwrite takes ask, yes, no or skip"));
-    QString by = QtValue(a, "by").trimmed();
     CShiftDateTime::Options o;
+    if (a.hasValue("tz-from") != a.hasValue("tz-to"))
+        return ArgumentError("shift-date", QStringLiteral("--tz-from and --tz-to go together"));
+    if (a.hasValue("tz-from")) {
+        const std::optional<int> from = ParseUtcOffset(QtValue(a, "tz-from").trimmed().toStdString());
+        const std::optional<int> to = ParseUtcOffset(QtValue(a, "tz-to").trimmed().toStdString());
+        if (!from || !to)
+            return ArgumentError("shift-date", QStringLiteral("a UTC offset is [+|-]HH:MM, at most 14:00"));
+        o.zoneShift = true;
+        o.zoneFrom = *from;
+        o.zoneTo = *to;
+        o.distance = {};
+    }
+    QString by = QtValue(a, "by").trimmed();
     if (by.startsWith(QLatin1Char('-')) || by.startsWith(QLatin1Char('+'))) {
         o.backward = by.startsWith(QLatin1Char('-'));
         by.remove(0, 1);
     }
-    int f[6];
-    if (!kx::cli::ParseSixNumbers(by.toStdString(), f))
-        return ArgumentError("shift-date", QStringLiteral("--by needs [+|-]Y:M:D:H:M:S"));
-    o.distance = {f[0], f[1], f[2], f[3], f[4], f[5]};
+    if (!by.isEmpty() || !o.zoneShift) {
+        int f[6];
+        if (!kx::cli::ParseSixNumbers(by.toStdString(), f))
+            return ArgumentError("shift-date", QStringLiteral("--by needs [+|-]Y:M:D:H:M:S"));
+        o.distance = {f[0], f[1], f[2], f[3], f[4], f[5]};
+    }
     const QStringList files = QtFiles(a);
     if (files.isEmpty())
         return ArgumentError("shift-date", QStringLiteral("no files given"));

@@ -18,14 +18,15 @@ QStringList CAutoRotateImage::Extensions()
             QStringLiteral(".bmp"), QStringLiteral(".jpg"), QStringLiteral(".tif")};
 }
 
-QString CAutoRotateImage::PrepareFolder(QString& folder)
+QString CAutoRotateImage::PrepareFolder(QString& folder, const QString& subfolder)
 {
     folder = folder.trimmed();
     if (folder.isEmpty())
         return QStringLiteral("保存文件的新路径名不能为空!");
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+    const QString made = folder + subfolder;
+    if (!QFileInfo(made).isDir() && !QDir().mkpath(made))
         return QStringLiteral("创建新路径失败, 请检查路径名是否正确!");
     return {};
 }

@@ -22,9 +22,10 @@ public:
 
     CAutoRotateImage(exif::CExifInfo& engine, Options options) : m_engine(engine), m_options(std::move(options)) {}
 
-    // The start dialog's folder check: trims, adds '/', creates it when missing; the message on
-    // failure (the folder is returned through `folder`).
-    static QString PrepareFolder(QString& folder);
+    // The new-folder check of the tools' start dialogs: trims, adds '/', creates the folder (or
+    // its `subfolder`, when given) when missing; the message on failure (the folder is returned
+    // through `folder`, without the subfolder).
+    static QString PrepareFolder(QString& folder, const QString& subfolder = {});
     // The extensions offered, in the drop-down's order.
     static QStringList Extensions();
 

@@ -15,6 +15,11 @@ public:
     struct Options {
         bool backward = false;  // "-"
         DateFields distance{0, 0, 0, 8, 0, 0};
+        // Beside the distance: the dates move from one UTC offset to another (minutes east of
+        // UTC), and offset tags the picture carries are set to the new one.
+        bool zoneShift = false;
+        int zoneFrom = 0;
+        int zoneTo = 0;
     };
 
     CShiftDateTime(exif::CExifInfo& engine, Options options) : m_engine(engine), m_options(options) {}

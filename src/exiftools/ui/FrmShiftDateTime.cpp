@@ -1,0 +1,125 @@
+#include "exiftools/ui/FrmShiftDateTime.h"
+
+#include "app/VxRegistryControl.h"
+#include "common/ui/BatchFileListPanel.h"
+#include "common/ui/BatchToolServices.h"
+#include "common/ui/KLX_DataModule.h"
+#include "common/ui/WidgetHelpers.h"
+#include "exiftools/ShiftDateTime.h"
+#include "exiftools/plain/TimeZoneShift.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kx::exiftools {
+
+namespace {
+const QString kSection = QStringLiteral("ShiftDateTime");
+const QString kDirect = QStringLiteral("Direct");
+const QString kZoneShift = QStringLiteral("TimeZoneShift");
+const QString kZoneFrom = QStringLiteral("TimeZoneFrom");
+const QString kZoneTo = QStringLiteral("TimeZoneTo");
+const DateFields kDefaultDistance{0, 0, 0, 8, 0, 0};
+enum Direction { Forward = 0, Backward = 1 };
+constexpr int kZoneStepMinutes = 15;
+constexpr int kWestmostZone = -12 * 60;
+
+QComboBox* zoneBox(QWidget* parent, const char* name, int selected)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    for (int minutes : TFrmShiftDateTime::ZoneOffsets())
+        box->addItem(QStringLiteral("UTC") + QString::fromStdString(UtcOffsetText(minutes)), minutes);
+    const int at = box->findData(selected);
+    box->setCurrentIndex(at >= 0 ? at : box->findData(0));
+    return box;
+}
+} // namespace
+
+QList<int> TFrmShiftDateTime::ZoneOffsets()
+{
+    QList<int> offsets;
+    for (int m = kWestmostZone; m <= kMaxUtcOffsetMinutes; m += kZoneStepMinutes)
+        offsets << m;
+    return offsets;
+}
+
+TFrmShiftDateTime::TFrmShiftDateTime(kx::common::TBatchToolServices& services, QWidget* parent)
+    : TExifToolWindow(QStringLiteral("FrmShiftDateTime"), QStringLiteral("拍摄时间平移"), kSection, services, parent),
+      m_edits(this, true)
+{
+    auto* group = new QGroupBox(QStringLiteral("拍摄时间"), this);
+    m_direction = new QComboBox(group);
+    m_direction->setObjectName(QStringLiteral("ComboBox_ShiftDirect"));
+    m_direction->addItems({QStringLiteral("+"), QStringLiteral("-")});
+    auto* distance = new QHBoxLayout;
+    distance->addWidget(new QLabel(QStringLiteral("平移方向:"), group));
+    distance->addWidget(m_direction);
+    distance->addWidget(new QLabel(QStringLiteral("平移距离:"), group));
+    distance->addWidget(m_edits.Row(), 1);
+
+    m_zoneShift = new QCheckBox(QStringLiteral("按时区平移: 从"), group);
+    m_zoneShift->setObjectName(QStringLiteral("CheckBox_ShiftTimeZone"));
+    m_zoneShift->setToolTip(QStringLiteral("照片拍摄时间按原时区记录, 改为按新时区记录; 照片中的时区字段一并修改"));
+    m_zoneFrom = zoneBox(group, "ComboBox_TimeZoneFrom", services.store.ReadInteger(kSection, kZoneFrom, 0));
+    m_zoneTo = zoneBox(group, "ComboBox_TimeZoneTo", services.store.ReadInteger(kSection, kZoneTo, 0));
+    auto* zones = new QHBoxLayout;
+    zones->addWidget(m_zoneShift);
+    zones->addWidget(m_zoneFrom);
+    zones->addWidget(new QLabel(QStringLiteral("到"), group));
+    zones->addWidget(m_zoneTo);
+    zones->addStretch(1);
+
+    auto* layout = new QVBoxLayout(group);
+    layout->addLayout(distance);
+    layout->addLayout(zones);
+    OptionsLayout()->addWidget(group);
+
+    m_edits.Load(services.store, kSection, kDefaultDistance);
+    m_direction->setCurrentIndex(services.store.ReadInteger(kSection, kDirect, Forward) == Backward ? Backward : Forward);
+    m_zoneShift->setChecked(services.store.ReadBool(kSection, kZoneShift, false));
+    enableZones(m_zoneShift->isChecked());
+
+    connect(m_direction, &QComboBox::currentIndexChanged, this,
+            [this](int index) { Store().WriteInteger(kSection, kDirect, index); });
+    connect(m_zoneShift, &QCheckBox::toggled, this, &TFrmShiftDateTime::enableZones);
+}
+
+int TFrmShiftDateTime::Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services)
+{
+    TFrmShiftDateTime window(services, parent);
+    window.List().AddRows(files, false);
+    return window.exec();
+}
+
+void TFrmShiftDateTime::enableZones(bool on)
+{
+    kx::common::EnableControl(m_zoneFrom, on);
+    kx::common::EnableControl(m_zoneTo, on);
+}
+
+void TFrmShiftDateTime::Button_StartOperateClick()
+{
+    if (!m_panel->CheckStart())
+        return;
+    m_edits.Save(Store(), kSection);
+    CShiftDateTime::Options options;
+    options.backward = m_direction->currentIndex() == Backward;
+    options.distance = m_edits.Value();
+    options.zoneShift = m_zoneShift->isChecked();
+    options.zoneFrom = m_zoneFrom->currentData().toInt();
+    options.zoneTo = m_zoneTo->currentData().toInt();
+    Store().WriteBool(kSection, kZoneShift, options.zoneShift);
+    if (options.zoneShift) {
+        Store().WriteInteger(kSection, kZoneFrom, options.zoneFrom);
+        Store().WriteInteger(kSection, kZoneTo, options.zoneTo);
+    }
+    m_list.ClearResults();
+    ShowReport(CShiftDateTime(m_services.engine, options).Run(m_list.FullPaths(), m_services.dataModule.BatchHost()));
+}
+
+} // namespace kx::exiftools
