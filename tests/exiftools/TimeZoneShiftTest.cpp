@@ -61,9 +61,10 @@ TEST(OffsetTags, AreSetInPlaceInEitherByteOrderAndNeverAdded)
     for (bool big : {false, true}) {
         Bytes both = Segment(big, "+01:00", "+01:00");
         const std::size_t size = both.size();
-        EXPECT_EQ(SetOffsetTimes(both, std::uint32_t(size), "-05:30"), 2) << big;
+        EXPECT_EQ(SetOffsetTimes(both, std::uint32_t(size), "-05:30"), 1) << big;
         EXPECT_EQ(both.size(), size);
-        EXPECT_EQ(Count(both, "-05:30"), 2u);
+        EXPECT_EQ(Count(both, "-05:30"), 1u);
+        EXPECT_EQ(Count(both, "+01:00"), 1u) << "OffsetTime goes with DateTime, which is not moved";
 
         Bytes none = Segment(big, std::nullopt, std::nullopt);
         const Bytes before = none;
@@ -76,9 +77,9 @@ TEST(OffsetTags, AreSetInPlaceInEitherByteOrderAndNeverAdded)
         EXPECT_EQ(Count(odd, "+01:00"), 1u);
     }
     // A cut segment: the tag's value lies outside and nothing is written.
-    Bytes cut = Segment(false, "+01:00", std::nullopt);
-    const std::size_t at = std::search(cut.begin(), cut.end(), std::string("+01:00").begin(),
-                                       std::string("+01:00").end()) - cut.begin();
+    Bytes cut = Segment(false, std::nullopt, "+01:00");
+    const std::string old = "+01:00";
+    const std::size_t at = std::search(cut.begin(), cut.end(), old.begin(), old.end()) - cut.begin();
     EXPECT_EQ(SetOffsetTimes(cut, std::uint32_t(at + 3), "-05:30"), 0);
 }
 
@@ -111,7 +112,7 @@ protected:
     }
 };
 
-TEST_F(ShiftDateCli, MovesBetweenZonesAndSetsTheOffsetTags)
+TEST_F(ShiftDateCli, MovesBetweenZonesAndSetsTheOriginalOffsetTag)
 {
     const QString tagged = picture("t.jpg", Segment(false, "+08:00", "+08:00"));
     const QString plain = picture("p.jpg", Segment(true, std::nullopt, std::nullopt));
@@ -119,7 +120,8 @@ TEST_F(ShiftDateCli, MovesBetweenZonesAndSetsTheOffsetTags)
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(shot(tagged), "2004/05/06 03:00:00");
     EXPECT_EQ(shot(plain), "2004/05/06 03:00:00");
-    EXPECT_EQ(Count(kx::test::ReadAll(tagged), "+01:00"), 2u);
+    EXPECT_EQ(Count(kx::test::ReadAll(tagged), "+01:00"), 1u) << "OffsetTimeOriginal follows the moved date";
+    EXPECT_EQ(Count(kx::test::ReadAll(tagged), "+08:00"), 1u) << "OffsetTime stays with DateTime";
     EXPECT_EQ(Count(kx::test::ReadAll(plain), "+01:00"), 0u);
 
     // With a distance as well: both apply.

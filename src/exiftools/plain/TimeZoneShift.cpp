@@ -83,7 +83,8 @@ int SetOffsetTimes(std::span<std::uint8_t> segment, std::uint32_t size, const st
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint64_t e = *exifIfd + 2 + std::uint64_t(i) * 12;
         const std::uint16_t tag = *r.read16(e);
-        if (tag != kTagOffsetTime && tag != kTagOffsetTimeOriginal)
+        // Only the zone of the date this tool moves; OffsetTime belongs to DateTime, which stays.
+        if (tag != kTagOffsetTimeOriginal)
             continue;
         // Seven bytes: the text and its terminator, always stored outside the entry.
         if (r.read16(e + 2) != kTypeAscii || r.read32(e + 4) != kOffsetTextLength + 1)

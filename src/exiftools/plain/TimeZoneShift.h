@@ -20,9 +20,10 @@ std::optional<int> ParseUtcOffset(std::string_view text);
 // Minutes east of UTC as EXIF writes them: "+08:00", "-05:30".
 std::string UtcOffsetText(int minutes);
 
-// Sets every OffsetTime / OffsetTimeOriginal entry of the Exif IFD in segment[0, size) whose
-// value is ASCII of the same length ("+hh:mm" and its terminator) to `offsetText`. Returns how
-// many entries were written.
+// Sets the OffsetTimeOriginal entry (the zone of DateTimeOriginal, the date the shift moves) of the
+// Exif IFD in segment[0, size) to `offsetText` when its value is ASCII of the same length ("+hh:mm"
+// and its terminator). OffsetTime belongs to DateTime, which the shift leaves alone, so it stays.
+// Returns how many entries were written.
 int SetOffsetTimes(std::span<std::uint8_t> segment, std::uint32_t size, const std::string& offsetText);
 
 } // namespace kx::exiftools

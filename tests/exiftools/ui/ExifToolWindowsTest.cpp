@@ -322,8 +322,8 @@ TEST_F(ShiftWindowTest, ZoneShiftAddsToTheDistanceAndSetsOnlyOffsetTagsThatExist
                           qsizetype(kx::test::ReadAll(file).size()))
             .count(text);
     };
-    EXPECT_EQ(count(tagged, "+08:00"), 2);
-    EXPECT_EQ(count(tagged, "+01:00"), 0);
+    EXPECT_EQ(count(tagged, "+08:00"), 1);
+    EXPECT_EQ(count(tagged, "+01:00"), 1) << "OffsetTime goes with DateTime, which is not moved";
     EXPECT_EQ(count(originalOnly, "+08:00"), 1);
     EXPECT_EQ(count(untagged, "+08:00"), 0);
     EXPECT_EQ(kx::test::ReadAll(untagged).size(), untaggedBefore.size());  // no tag was added
