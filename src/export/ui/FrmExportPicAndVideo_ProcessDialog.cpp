@@ -1,6 +1,7 @@
 #include "export/ui/FrmExportPicAndVideo_ProcessDialog.h"
 
 #include "app/VxRegistryControl.h"
+#include "common/PathText.h"
 #include "common/batch/ScopedFileOperationOptions.h"
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/EnterKeyFilter.h"
@@ -37,12 +38,9 @@ bool isJpegType(int index)
     return kExportExtensions[index].compare(QLatin1String(".JPG"), Qt::CaseInsensitive) == 0;
 }
 
-QString withSeparator(QString folder)
+QString withSeparator(const QString& folder)
 {
-    folder = folder.trimmed();
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
+    return kx::common::WithTrailingBackslash(folder);
 }
 
 } // namespace
