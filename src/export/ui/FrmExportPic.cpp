@@ -574,7 +574,7 @@ void TFrmExportPic::viewSelectionChanged(const QRect& preview)
     if (preview.isEmpty()) {
         e.HasSelection = false;
         m_blocks = {};
-        m_view->setBitmap(m_base, m_view->scaledCopy());
+        m_view->setBitmap(m_base);
         refreshSizeColumn(m_row);
         Info_SelectAreaSizeInch->clear();
         return;
@@ -654,7 +654,7 @@ void TFrmExportPic::redrawStamps()
     const QRect area = m_cropPreview ? QRect(QPoint(0, 0), m_base.size()) : m_view->selection();
     m_blocks = {};
     if (!e.HasSelection || area.isEmpty()) {
-        m_view->setBitmap(m_base);
+        showKeepingArea(m_base);
         return;
     }
     const QSize fullArea(e.SelRight - e.SelLeft, e.SelBottom - e.SelTop);
@@ -669,7 +669,17 @@ void TFrmExportPic::redrawStamps()
         QPainter p(&shown);
         p.drawImage(area.topLeft(), region);
     }
-    m_view->setBitmap(shown);
+    showKeepingArea(shown);
+}
+
+void TFrmExportPic::showKeepingArea(const imaging::Bitmap& bitmap)
+{
+    // A new bitmap drops the band; the area is the same picture's, so it goes back quietly.
+    const QRect area = m_view->selection();
+    m_updating = true;
+    m_view->setBitmap(bitmap);
+    m_view->setSelection(area);
+    m_updating = false;
 }
 
 bool TFrmExportPic::blockAt(const QPointF& pos, bool& memo) const
@@ -1005,7 +1015,9 @@ void TFrmExportPic::Button_CancelSetClick()
     m_updating = false;
     refreshSizeColumn(m_row);
     m_batchTimer.stop();
-    setPaused(false);
+    m_batchPaused = false;
+    Panel_Pause->hide();
+    batchNext();
 }
 
 void TFrmExportPic::endBatch(bool aborted)

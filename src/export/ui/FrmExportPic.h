@@ -146,6 +146,7 @@ private:
     void areaSettled(bool warn);
     void updateAreaCheck(bool warn);
     void redrawStamps();
+    void showKeepingArea(const imaging::Bitmap& bitmap);
     void refreshSizeColumn(int row);
     void entryControlChanged();
     void rotationChanged(int index);
