@@ -927,6 +927,20 @@ void TFrmExportPic::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void TFrmExportPic::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The list may be filled before the window is shown; the reduction and zoom follow the
+    // view's real size, so the selected picture is loaded again once the layout is done.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_row >= 0 && !m_batchSetting)
+                SelectEntry(m_row);
+        },
+        Qt::QueuedConnection);
+}
+
 void TFrmExportPic::reject()
 {
     // The window stays while the batch setting walks the list.
