@@ -12,7 +12,9 @@
 #include "export/ExportPicSizeDefine.h"
 #include "export/ExportSettings.h"
 #include "export/PrintExport.h"
+#include "export/ui/ExportColorButton.h"
 #include "export/ui/ExportMessages.h"
+#include "export/ui/FrmExportVideo_PreProcess.h"
 #include "export/ui/ExportStampingPanel.h"
 #include "export/ui/FrmExportPicAndVideo_BatchProcOptions.h"
 #include "export/ui/FrmExportPicAndVideo_ProcessDialog.h"
@@ -78,9 +80,10 @@ TFrmExportPic::TFrmExportPic(kx::common::TBatchToolServices& services, CExportPi
                              QString browseFolder, QWidget* parent)
     : QDialog(parent),
       m_services(services),
-      m_sizes(sizes),
+      m_mode(ExportMode::Print),
+      m_sizes(&sizes),
       m_stamping(stamping),
-      m_defaultsDialog(defaultsDialog),
+      m_printDialog(&defaultsDialog),
       m_effectDialog(effectDialog),
       m_defaults(defaults),
       m_browseFolder(std::move(browseFolder)),
@@ -91,6 +94,33 @@ TFrmExportPic::TFrmExportPic(kx::common::TBatchToolServices& services, CExportPi
     setWindowTitle(QStringLiteral("数码冲印导出"));
     makeRender();
     buildControls();
+    connectDialogs(defaultsDialog.Stamping);
+}
+
+TFrmExportPic::TFrmExportPic(kx::common::TBatchToolServices& services, CExportPicAndVideoBase& stamping,
+                             TFrmExportVideo_PreProcess& defaultsDialog, TFrmExportPicAndVideo_TextEffectSet& effectDialog,
+                             const TExportVideoDefaultSet& defaults, QString browseFolder, QWidget* parent)
+    : QDialog(parent),
+      m_services(services),
+      m_mode(ExportMode::Video),
+      m_stamping(stamping),
+      m_videoDialog(&defaultsDialog),
+      m_effectDialog(effectDialog),
+      m_browseFolder(std::move(browseFolder)),
+      m_videoDefaults(defaults),
+      m_list({QStringLiteral("设置")}),
+      m_listSettings(services.store, kVideoSection, services.exeFolder)
+{
+    setObjectName(QStringLiteral("FrmExportVideo"));
+    setWindowTitle(QStringLiteral("影像制作导出"));
+    m_defaults.AutoRotate = defaults.AutoRotate;
+    makeRender();
+    buildControls();
+    connectDialogs(defaultsDialog.Stamping);
+}
+
+void TFrmExportPic::connectDialogs(TExportStampingPanel* defaultsStamping)
+{
     m_batchTimer.setSingleShot(true);
     connect(&m_batchTimer, &QTimer::timeout, this, &TFrmExportPic::batchTimeout);
     connect(&m_effectDialog, &TFrmExportPicAndVideo_TextEffectSet::previewRequested, this, [this] {
@@ -101,32 +131,47 @@ TFrmExportPic::TFrmExportPic(kx::common::TBatchToolServices& services, CExportPi
         e.DateEffect = m_effectDialog.DateEffect();
         redrawStamps();
     });
-    connect(m_defaultsDialog.Stamping, &TExportStampingPanel::loadFromPictureRequested, this, [this](int slot, bool look) {
-        if (m_row < 0 || !m_loaded)
-            return;
-        const TExportFileSet& e = Entry(m_row);
-        const TTextEffectSet& source = (slot == kSlotHM || slot == kSlotSM) ? e.MemoEffect : e.DateEffect;
-        CExportPicAndVideoBase::CopyEffect(m_stamping.Slots[size_t(slot)], source, look);
-        if (!look) {
-            TTextEffectSet& t = m_stamping.Slots[size_t(slot)];
-            t.DispDirect = source.DispDirect;
-            t.DispPos = source.DispPos;
-            t.EdgeDist1 = source.EdgeDist1;
-            t.EdgeDist2 = source.EdgeDist2;
-        }
-        m_defaultsDialog.Stamping->RefreshSlots();
-        ShowExportMessage(&m_defaultsDialog, kCaptionHintSpaced,
-                          look ? QStringLiteral("效果设置载入成功!") : QStringLiteral("文本位置设置载入成功!"),
-                          QMessageBox::Information);
-    });
+    connect(defaultsStamping, &TExportStampingPanel::loadFromPictureRequested, this,
+            [this, defaultsStamping](int slot, bool look) {
+                if (m_row < 0 || !m_loaded)
+                    return;
+                const TExportFileSet& e = Entry(m_row);
+                const TTextEffectSet& source = (slot == kSlotHM || slot == kSlotSM) ? e.MemoEffect : e.DateEffect;
+                TTextEffectSet& target = m_stamping.Slots[size_t(slot)];
+                if (look) {
+                    CExportPicAndVideoBase::CopyEffect(target, source, true);
+                } else {
+                    target.DispDirect = source.DispDirect;
+                    target.DispPos = source.DispPos;
+                    target.EdgeDist1 = source.EdgeDist1;
+                    target.EdgeDist2 = source.EdgeDist2;
+                }
+                defaultsStamping->RefreshSlots();
+                ShowExportMessage(defaultsStamping->window(), kCaptionHintSpaced,
+                                  look ? QStringLiteral("效果设置载入成功!") : QStringLiteral("文本位置设置载入成功!"),
+                                  QMessageBox::Information);
+            });
+}
+
+TStampUnits TFrmExportPic::units() const
+{
+    return m_mode == ExportMode::Video ? TStampUnits{ExportMode::Video, 0} : TStampUnits{ExportMode::Print, m_defaults.ExportDPI};
+}
+
+QString TFrmExportPic::section() const
+{
+    return m_mode == ExportMode::Video ? kVideoSection : kPrintSection;
 }
 
 TFrmExportPic::~TFrmExportPic() = default;
 
 void TFrmExportPic::makeRender()
 {
-    m_render = std::make_unique<CExportPicRender>(m_sizes, m_stamping, m_services.engine, m_defaults,
-                                                  TExportProcessOptions{});
+    if (m_mode == ExportMode::Video)
+        m_video = std::make_unique<CExportVideo>(m_stamping, m_services.engine, m_videoDefaults, TExportProcessOptions{});
+    else
+        m_render = std::make_unique<CExportPicRender>(*m_sizes, m_stamping, m_services.engine, m_defaults,
+                                                      TExportProcessOptions{});
 }
 
 void TFrmExportPic::buildControls()
@@ -163,7 +208,8 @@ void TFrmExportPic::buildControls()
     ComboBox_RotateIndex->addItems({QStringLiteral("不旋转"), QStringLiteral("顺时针90度"), QStringLiteral("顺时针180度"),
                                     QStringLiteral("逆时针90度")});
     ComboBox_PhotoSizeIndex = named(new QComboBox(m_controls), "ComboBox_PhotoSizeIndex");
-    ComboBox_PhotoSizeIndex->addItems(m_sizes.ComboLines());
+    if (m_sizes)
+        ComboBox_PhotoSizeIndex->addItems(m_sizes->ComboLines());
     SpinEdit_ExportNumber = named(new QSpinBox(m_controls), "SpinEdit_ExportNumber");
     SpinEdit_ExportNumber->setRange(1, 9999);
     ComboBox_SelectAreaType = named(new QComboBox(m_controls), "ComboBox_SelectAreaType");
@@ -176,12 +222,17 @@ void TFrmExportPic::buildControls()
     CheckBox_ReverseAspect->setToolTip(QStringLiteral("勾选此选项可在横(竖)拍的照片上拉取竖(横)的选择区域"));
     CheckBox_SinglePrint = named(new QCheckBox(QStringLiteral("强制非二合一冲印"), m_controls), "CheckBox_SinglePrint");
     CheckBox_SinglePrint->setVisible(m_defaults.TwoInOne);
+    ComboBox_FillColor = named(new TExportColorButton(m_controls), "ComboBox_FillColor");
+    connect(ComboBox_FillColor, &TExportColorButton::colorChanged, this, [this](TColorRef c) {
+        if (m_row >= 0)
+            Entry(m_row).FillColor = c;
+    });
     auto* textBox = new QGroupBox(QStringLiteral("文本叠加"), m_controls);
     CheckBox_AddMemo = named(new QCheckBox(QStringLiteral("叠加注释文本"), textBox), "CheckBox_AddMemo");
     ComboBox_MemoText = named(new QComboBox(textBox), "ComboBox_MemoText");
     ComboBox_MemoText->setEditable(true);
     ComboBox_MemoText->setInsertPolicy(QComboBox::NoInsert);
-    kx::common::LoadHistory(ComboBox_MemoText, 10, QStringLiteral("MemoText"), kPrintSection, m_services.store);
+    kx::common::LoadHistory(ComboBox_MemoText, 10, QStringLiteral("MemoText"), section(), m_services.store);
     RadioButton_MemoHorizontal = named(new QRadioButton(QStringLiteral("横向"), textBox), "RadioButton_MemoHorizontal");
     RadioButton_MemoVertical = named(new QRadioButton(QStringLiteral("纵向"), textBox), "RadioButton_MemoVertical");
     CheckBox_AddDate = named(new QCheckBox(QStringLiteral("叠加日期文本"), textBox), "CheckBox_AddDate");
@@ -213,15 +264,28 @@ void TFrmExportPic::buildControls()
     int r = 0;
     cl->addWidget(new QLabel(QStringLiteral("旋转:"), m_controls), r, 0);
     cl->addWidget(ComboBox_RotateIndex, r++, 1);
-    cl->addWidget(new QLabel(QStringLiteral("尺寸:"), m_controls), r, 0);
-    cl->addWidget(ComboBox_PhotoSizeIndex, r++, 1);
-    cl->addWidget(new QLabel(QStringLiteral("张数:"), m_controls), r, 0);
-    cl->addWidget(SpinEdit_ExportNumber, r++, 1);
-    cl->addWidget(new QLabel(QStringLiteral("区域选择:"), m_controls), r, 0);
-    cl->addWidget(ComboBox_SelectAreaType, r++, 1);
+    const bool print = m_mode == ExportMode::Print;
+    if (print) {
+        cl->addWidget(new QLabel(QStringLiteral("尺寸:"), m_controls), r, 0);
+        cl->addWidget(ComboBox_PhotoSizeIndex, r++, 1);
+        cl->addWidget(new QLabel(QStringLiteral("张数:"), m_controls), r, 0);
+        cl->addWidget(SpinEdit_ExportNumber, r++, 1);
+        cl->addWidget(new QLabel(QStringLiteral("区域选择:"), m_controls), r, 0);
+        cl->addWidget(ComboBox_SelectAreaType, r++, 1);
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{ComboBox_PhotoSizeIndex, SpinEdit_ExportNumber,
+                                                          ComboBox_SelectAreaType, CheckBox_AddBlank,
+                                                          CheckBox_ReverseAspect, CheckBox_SinglePrint})
+            w->hide();
+        cl->addWidget(new QLabel(QStringLiteral("填色:"), m_controls), r, 0);
+        cl->addWidget(ComboBox_FillColor, r++, 1);
+    }
+    if (print)
+        ComboBox_FillColor->hide();
     for (QCheckBox* c : {CheckBox_AddBlank, CheckBox_KeepAspect, CheckBox_MustFillArea, CheckBox_ReverseAspect,
                          CheckBox_SinglePrint})
-        cl->addWidget(c, r++, 0, 1, 2);
+        if (print || c == CheckBox_KeepAspect || c == CheckBox_MustFillArea)
+            cl->addWidget(c, r++, 0, 1, 2);
     cl->addWidget(textBox, r++, 0, 1, 2);
     auto* buttons = new QGridLayout;
     QPushButton* grid[] = {Button_NextPic, Button_PreCrop, Button_Effect, Button_Batch, Button_ModifyDefault, Button_Reset};
@@ -244,7 +308,15 @@ void TFrmExportPic::buildControls()
     Info_AutoRotate = named(new QLabel(this), "Info_AutoRotate");
     Info_AutoRotate->setToolTip(QStringLiteral("是否根据Exif信息中记录的拍摄方向自动旋转图片"));
     Info_ExportDPI = named(new QLabel(this), "Info_ExportDPI");
-    for (QLabel* l : {Info_SelectAreaSizeInch, Info_ImageResolution, Info_ImageFileIndex, Info_AutoRotate, Info_ExportDPI}) {
+    Info_VideoType = named(new QLabel(this), "Info_VideoType");
+    Info_VideoType->setToolTip(QStringLiteral("影像尺寸"));
+    (print ? Info_VideoType : Info_ExportDPI)->hide();
+    if (!print) {
+        CheckBox_NoSizeWarning->hide();
+        Info_SelectAreaSizeInch->setToolTip(QString());
+    }
+    for (QLabel* l : {Info_SelectAreaSizeInch, Info_ImageResolution, Info_ImageFileIndex, Info_AutoRotate, Info_ExportDPI,
+                      Info_VideoType}) {
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         status->addWidget(l);
@@ -265,12 +337,12 @@ void TFrmExportPic::buildControls()
     splitter->addWidget(m_panel);
     splitter->addWidget(rightPane);
     const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
-    const int listHeight = std::clamp(m_services.store.ReadInteger(kPrintSection, QStringLiteral("TPHeight"), work.height() / 7),
+    const int listHeight = std::clamp(m_services.store.ReadInteger(section(), QStringLiteral("TPHeight"), work.height() / 7),
                                       74, std::max(74, work.height() - 300));
     splitter->setSizes({listHeight, work.height() - listHeight});
     splitter->setStretchFactor(1, 1);
     connect(splitter, &QSplitter::splitterMoved, this, [this, splitter] {
-        m_services.store.WriteInteger(kPrintSection, QStringLiteral("TPHeight"), splitter->sizes().value(0));
+        m_services.store.WriteInteger(section(), QStringLiteral("TPHeight"), splitter->sizes().value(0));
     });
     auto* root = new QVBoxLayout(this);
     root->addWidget(splitter, 1);
@@ -307,7 +379,7 @@ void TFrmExportPic::buildControls()
     connect(ComboBox_MemoText->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         if (m_row >= 0 && !ComboBox_MemoText->currentText().isEmpty())
             kx::common::RememberHistory(ComboBox_MemoText, ComboBox_MemoText->currentText(), true,
-                                        QStringLiteral("MemoText"), kPrintSection, 10, m_services.store);
+                                        QStringLiteral("MemoText"), section(), 10, m_services.store);
     });
     connect(CheckBox_NoSizeWarning, &QCheckBox::toggled, this,
             [this](bool on) { m_warnState = on ? kWarnNever : kWarnShown; });
@@ -384,6 +456,8 @@ void TFrmExportPic::setPerPictureEnabled(bool on)
 
 QSize TFrmExportPic::constraint(const TExportFileSet& e) const
 {
+    if (m_mode == ExportMode::Video)
+        return QSize(std::max(1, m_videoDefaults.VideoWidth), std::max(1, m_videoDefaults.VideoHeight));
     QSize c = m_render->PrintArea(e, m_fullWidth, m_fullHeight);
     if (c.isEmpty())
         return {};
@@ -442,7 +516,12 @@ void TFrmExportPic::SelectEntry(int row)
     m_base = bitmap;
     Info_ImageResolution->setText(QStringLiteral("%1x%2x24位真彩色").arg(m_fullWidth).arg(m_fullHeight));
     if (!e.Initialized)
-        m_render->ApplyDefaults(e, m_facts);
+    {
+        if (m_video)
+            m_video->ApplyDefaults(e, m_facts);
+        else
+            m_render->ApplyDefaults(e, m_facts);
+    }
     if (m_warnState != kWarnNever)
         m_warnState = kWarnArmed;
     showEntryControls(e);
@@ -487,6 +566,11 @@ void TFrmExportPic::showEntryControls(const TExportFileSet& e)
     ComboBox_MemoText->setEditText(e.MemoText);
     (e.MemoEffect.DispDirect == kDirectVertical ? RadioButton_MemoVertical : RadioButton_MemoHorizontal)->setChecked(true);
     CheckBox_AddDate->setChecked(e.AddDate);
+    ComboBox_FillColor->SetColor(e.FillColor);
+    if (m_mode == ExportMode::Video) {
+        CheckBox_ReverseAspect->hide();
+        CheckBox_SinglePrint->hide();
+    }
     m_updating = false;
 }
 
@@ -507,6 +591,8 @@ void TFrmExportPic::entryControlChanged()
     e.AddMemo = CheckBox_AddMemo->isChecked();
     e.AddDate = CheckBox_AddDate->isChecked();
     e.MemoEffect.DispDirect = RadioButton_MemoVertical->isChecked() ? kDirectVertical : kDirectHorizontal;
+    if (m_mode == ExportMode::Video)
+        e.SinglePrint = true;
     if ((oldSize != e.SizeIndex || oldBlank != e.AddBlank) && m_warnState != kWarnNever)
         m_warnState = kWarnArmed;
     showEntryControls(e);
@@ -606,6 +692,11 @@ void TFrmExportPic::updateAreaCheck(bool warn)
     const TExportFileSet& e = Entry(m_row);
     if (!e.HasSelection)
         return;
+    if (m_mode == ExportMode::Video) {
+        Info_SelectAreaSizeInch->setText(QStringLiteral("%1 x %2").arg(e.SelRight - e.SelLeft).arg(e.SelBottom - e.SelTop));
+        Info_SelectAreaSizeInch->setStyleSheet(QLatin1String(kAreaStyles[kAreaEnough]));
+        return;
+    }
     const TAreaCheck check = CheckArea(e.SelRight - e.SelLeft, e.SelBottom - e.SelTop, constraint(e), m_defaults.ExportDPI);
     Info_SelectAreaSizeInch->setText(check.text);
     Info_SelectAreaSizeInch->setStyleSheet(QLatin1String(kAreaStyles[check.state]));
@@ -633,8 +724,10 @@ void TFrmExportPic::refreshSizeColumn(int row)
     const TExportFileSet& e = Entry(row);
     QString text;
     if (e.Initialized) {
-        const TOneExportPicSizeDefine* s = m_sizes.AtPosition(e.SizeIndex);
-        text = s ? s->Name : QString();
+        if (m_sizes) {
+            const TOneExportPicSizeDefine* s = m_sizes->AtPosition(e.SizeIndex);
+            text = s ? s->Name : QString();
+        }
         if (e.HasSelection)
             text += kCropMark;
     }
@@ -658,9 +751,10 @@ void TFrmExportPic::redrawStamps()
         return;
     }
     const QSize fullArea(e.SelRight - e.SelLeft, e.SelBottom - e.SelTop);
-    const QSize target = m_render->HasPrintSize(e) ? m_render->TargetSize(e, fullArea.width(), fullArea.height())
-                                                   : QSize(area.width() * m_factor, area.height() * m_factor);
-    const TStampUnits units{ExportMode::Print, m_defaults.ExportDPI};
+    const QSize target = m_video ? m_video->TargetSize(e, fullArea.width(), fullArea.height())
+                         : m_render->HasPrintSize(e) ? m_render->TargetSize(e, fullArea.width(), fullArea.height())
+                                                     : QSize(area.width() * m_factor, area.height() * m_factor);
+    const TStampUnits units = this->units();
     m_blocks = LayoutPreviewBlocks(e, area.size(), target, m_stamping, units);
     imaging::Bitmap shown = m_base.copy();
     imaging::Bitmap region = shown.copy(area);
@@ -711,7 +805,7 @@ void TFrmExportPic::finishTextDrag(const QPoint& bitmapPos)
     const TDropPlacement p =
         PlacementFromDrop(m_dragRect.left() - area.left(), m_dragRect.top() - area.top(), area.size(),
                           QSize(block.BlockWidth, block.BlockHeight), m_blocks.scale,
-                          TStampUnits{ExportMode::Print, m_defaults.ExportDPI});
+                          units());
     TTextEffectSet& effect = m_dragMemo ? e.MemoEffect : e.DateEffect;
     effect.DispPos = p.DispPos;
     effect.EdgeDist1 = p.EdgeDist1;
@@ -890,13 +984,24 @@ void TFrmExportPic::Button_ModifyDefaultClick()
         return;
     }
     const auto savedSlots = m_stamping.Slots;
-    m_defaultsDialog.SetDefaults(m_defaults);
-    m_defaultsDialog.ConfigureForWindow(m_defaults.TwoInOne);
-    if (m_defaultsDialog.exec() != QDialog::Accepted) {
+    bool accepted = false;
+    if (m_videoDialog) {
+        m_videoDialog->SetDefaults(m_videoDefaults);
+        m_videoDialog->ConfigureForWindow();
+        accepted = m_videoDialog->exec() == QDialog::Accepted;
+        if (accepted)
+            m_videoDefaults = m_videoDialog->Defaults();
+    } else {
+        m_printDialog->SetDefaults(m_defaults);
+        m_printDialog->ConfigureForWindow(m_defaults.TwoInOne);
+        accepted = m_printDialog->exec() == QDialog::Accepted;
+        if (accepted)
+            m_defaults = m_printDialog->Defaults();
+    }
+    if (!accepted) {
         m_stamping.Slots = savedSlots;
         return;
     }
-    m_defaults = m_defaultsDialog.Defaults();
     makeRender();
     if (AskExportYesNo(this, kCaptionHint, QStringLiteral("是否将新设置应用到当前照片？   ")))
         Button_ResetClick();
@@ -976,7 +1081,7 @@ void TFrmExportPic::Button_BatchClick()
         ShowExportMessage(this, kCaptionHintSpaced, kMsgLoadFirst, QMessageBox::Critical);
         return;
     }
-    TFrmExportPicAndVideo_BatchProcOptions options(m_services.store, kPrintSection, this);
+    TFrmExportPicAndVideo_BatchProcOptions options(m_services.store, section(), this);
     if (options.exec() != QDialog::Accepted)
         return;
     m_batchDelay = options.DelayMs();
@@ -1067,7 +1172,8 @@ void TFrmExportPic::Button_StartOperateClick()
     if (anyWithoutArea &&
         !AskExportYesNo(this, kCaptionHint, QStringLiteral("有文件未设置裁剪区域，将进行自动裁剪，是否继续？")))
         return;
-    TFrmExportPicAndVideo_ProcessDialog process(m_services, kPrintSection, false, m_browseFolder, this);
+    TFrmExportPicAndVideo_ProcessDialog process(m_services, section(), m_mode == ExportMode::Video, m_browseFolder,
+                                                this);
     if (process.exec() != QDialog::Accepted)
         return;
     const TExportProcessOptions options = process.Options();
@@ -1079,9 +1185,14 @@ void TFrmExportPic::Button_StartOperateClick()
     m_list.ClearResults();
     m_view->setSelectionAspect(0);
     m_view->hide();
-    CExportPicRender render(m_sizes, m_stamping, m_services.engine, m_defaults, options);
-    CPrintExport exporter(render, m_sizes, m_defaults, options);
-    exporter.Run(entries, m_services.dataModule.BatchHost());
+    if (m_mode == ExportMode::Video) {
+        CExportVideo exporter(m_stamping, m_services.engine, m_videoDefaults, options);
+        exporter.Run(entries, m_services.dataModule.BatchHost());
+    } else {
+        CExportPicRender render(*m_sizes, m_stamping, m_services.engine, m_defaults, options);
+        CPrintExport exporter(render, *m_sizes, m_defaults, options);
+        exporter.Run(entries, m_services.dataModule.BatchHost());
+    }
     bool allDone = true;
     for (int row = 0; row < m_list.Count(); ++row) {
         TExportFileSet& e = Entry(row);

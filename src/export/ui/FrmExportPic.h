@@ -7,6 +7,7 @@
 #include "export/ExportFileSet.h"
 #include "export/ExportPreview.h"
 #include "export/ExportSource.h"
+#include "export/VideoExport.h"
 #include "imaging/Bitmap.h"
 
 #include <QDialog>
@@ -40,7 +41,10 @@ class CExportPicSizeDefine;
 
 namespace kx::exporter::ui {
 
+class TExportColorButton;
+class TExportStampingPanel;
 class TFrmExportPic_PreProcess;
+class TFrmExportVideo_PreProcess;
 class TFrmExportPicAndVideo_TextEffectSet;
 class TFrmExportPic_SizeWarning;
 
@@ -55,6 +59,8 @@ public:
                   TFrmExportPicAndVideo_TextEffectSet& effectDialog, const TExportPicDefaultSet& defaults,
                   QString browseFolder = {}, QWidget* parent = nullptr);
     ~TFrmExportPic() override;
+
+    ExportMode Mode() const { return m_mode; }
 
     // The whole print export from the main window: the defaults dialog, then this window modal
     // with the files. browseFolder: the main window's current folder (for the emptying question).
@@ -96,6 +102,8 @@ public:
     QLabel* Info_AutoRotate;
     QLabel* Info_ExportDPI;
     QLabel* Panel_Pause;
+    QLabel* Info_VideoType;
+    TExportColorButton* ComboBox_FillColor;
     QComboBox* ComboBox_RotateIndex;
     QComboBox* ComboBox_PhotoSizeIndex;
     QSpinBox* SpinEdit_ExportNumber;
@@ -130,6 +138,11 @@ signals:
     void runFinished();
 
 protected:
+    // The video export's window: frame size instead of the print size, pixel units, fill colour.
+    TFrmExportPic(kx::common::TBatchToolServices& services, CExportPicAndVideoBase& stamping,
+                  TFrmExportVideo_PreProcess& defaultsDialog, TFrmExportPicAndVideo_TextEffectSet& effectDialog,
+                  const TExportVideoDefaultSet& defaults, QString browseFolder, QWidget* parent);
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -162,14 +175,22 @@ private:
     void endCropPreview();
     void purgeEntries();
 
+    void connectDialogs(TExportStampingPanel* defaultsStamping);
+    TStampUnits units() const;
+    QString section() const;
+
     kx::common::TBatchToolServices& m_services;
-    CExportPicSizeDefine& m_sizes;
+    ExportMode m_mode = ExportMode::Print;
+    CExportPicSizeDefine* m_sizes = nullptr;   // print only
     CExportPicAndVideoBase& m_stamping;
-    TFrmExportPic_PreProcess& m_defaultsDialog;
+    TFrmExportPic_PreProcess* m_printDialog = nullptr;
+    TFrmExportVideo_PreProcess* m_videoDialog = nullptr;
     TFrmExportPicAndVideo_TextEffectSet& m_effectDialog;
     TExportPicDefaultSet m_defaults;
     QString m_browseFolder;
     std::unique_ptr<CExportPicRender> m_render;
+    TExportVideoDefaultSet m_videoDefaults;
+    std::unique_ptr<CExportVideo> m_video;
 
     kx::common::TBatchFileList m_list;
     kx::common::TBatchListSettings m_listSettings;

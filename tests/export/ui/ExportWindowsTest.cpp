@@ -14,6 +14,8 @@
 #include "export/ui/FrmExportPicAndVideo_ProcessDialog.h"
 #include "export/ui/FrmExportPicAndVideo_TextEffectSet.h"
 #include "export/ui/FrmExportPic_PreProcess.h"
+#include "export/ui/FrmExportVideo.h"
+#include "export/ui/FrmExportVideo_PreProcess.h"
 #include "imaging/ImageView.h"
 
 #include <QCheckBox>
@@ -372,5 +374,89 @@ TEST(PrintWindowBatch, EscEndsTheBatchAndCountsThePicturesLeft)
     EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
     EXPECT_EQ(modal.texts(), QStringList{QStringLiteral("共有 [1] 个文件未进行设置!")});
 }
+
+} // namespace
+
+namespace {
+
+struct VideoCase {
+    const char* name;
+    int width, height;
+    QSize area;          // the crop area the window gives the picture
+    QRect pictureOnFrame;  // where the picture lands on the 720 x 576 frame
+};
+
+class VideoWindow : public ::testing::TestWithParam<VideoCase> {};
+
+TEST_P(VideoWindow, CropsToTheFrameOrFitsPortraitsOntoTheFillColour)
+{
+    const VideoCase& c = GetParam();
+    QTemporaryDir dir;
+    auto store = kx::test::MemoryStore();
+    kx::exif::CExifInfo engine;
+    kx::common::TKLX_DataModule dm;
+    kx::common::TBatchToolServices services{*store, engine, dm};
+    CExportPicAndVideoBase stamping(*store, ExportMode::Video);
+    stamping.ParseDateFormat(CExportPicAndVideoBase::kDefaultVideoDateFormat);
+    TFrmExportPicAndVideo_TextEffectSet effects(ExportMode::Video);
+    TFrmExportVideo_PreProcess pre(stamping, effects, *store);
+    TExportVideoDefaultSet d;  // 720 x 576, blue, portraits without the frame's aspect
+    TFrmExportVideo window(services, stamping, pre, effects, d, QStringLiteral("720x576(PAL DVD)"));
+    pre.ConfigureForWindow();
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PictureSpec spec;
+    spec.width = c.width;
+    spec.height = c.height;
+    spec.colour = QColor(250, 250, 250);
+    window.AddFiles({kx::test::WritePicture(dir.filePath(QStringLiteral("a.jpg")), spec)});
+    KX_WAIT_TRUE(window.CurrentLoaded(), 5000);
+    const TExportFileSet& e = window.Entry(0);
+    EXPECT_EQ(QSize(e.SelRight - e.SelLeft, e.SelBottom - e.SelTop), c.area);
+    EXPECT_EQ(window.Info_SelectAreaSizeInch->text(), QStringLiteral("%1 x %2").arg(c.area.width()).arg(c.area.height()));
+    EXPECT_EQ(window.Info_VideoType->text(), QStringLiteral("720x576(PAL DVD)"));
+
+    ModalResponder modal;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    modal.onDialog = [out](QDialog* dialog) {
+        auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(dialog);
+        if (!process)
+            return false;
+        EXPECT_FALSE(process->ComboBox_ResampleFilter->isEnabled());
+        process->ComboBox_NewFileExt->setCurrentIndex(0);
+        process->CheckBox_UseNewPath->setChecked(true);
+        process->ComboBox_NewFileSavePath->setEditText(out);
+        process->Button_OKClick();
+        return true;
+    };
+    QSignalSpy finished(&window, &TFrmExportPic::runFinished);
+    window.Button_StartOperate->click();
+    if (finished.isEmpty())
+        ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
+    const QImage frame(out + QStringLiteral("/AVI_a.JPG"));
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame.size(), QSize(720, 576));
+    const QColor blue(0, 0, 255), picture(250, 250, 250);
+    const auto near = [&](QPoint p, const QColor& want) {
+        const QColor got = frame.pixelColor(p);
+        return std::abs(got.red() - want.red()) < 24 && std::abs(got.green() - want.green()) < 24 &&
+               std::abs(got.blue() - want.blue()) < 24;
+    };
+    EXPECT_TRUE(near(c.pictureOnFrame.center(), picture));
+    if (c.pictureOnFrame.left() > 4) {
+        EXPECT_TRUE(near(QPoint(c.pictureOnFrame.left() - 4, 288), blue));
+        EXPECT_TRUE(near(QPoint(c.pictureOnFrame.right() + 4, 288), blue));
+    }
+    EXPECT_TRUE(modal.boxes.empty()) << modal.texts().join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportVideo, VideoWindow,
+    ::testing::Values(VideoCase{"Landscape", 1500, 1000, QSize(1250, 1000), QRect(0, 0, 720, 576)},
+                      // fitted: 1000 x 1500 x 0.384 = 384 x 576, centred between blue bands
+                      VideoCase{"Portrait", 1000, 1500, QSize(1000, 1500), QRect(168, 0, 384, 576)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
