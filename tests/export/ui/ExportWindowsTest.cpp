@@ -15,6 +15,7 @@
 #include "export/ui/FrmExportPicAndVideo_TextEffectSet.h"
 #include "export/ui/FrmExportPic_PreProcess.h"
 #include "export/ui/FrmExportVideo.h"
+#include "export/ui/FrmRegExport.h"
 #include "export/ui/FrmExportVideo_PreProcess.h"
 #include "imaging/ImageView.h"
 
@@ -458,5 +459,63 @@ INSTANTIATE_TEST_SUITE_P(
                       // fitted: 1000 x 1500 x 0.384 = 384 x 576, centred between blue bands
                       VideoCase{"Portrait", 1000, 1500, QSize(1000, 1500), QRect(168, 0, 384, 576)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(IdPhotoWindow, ChecksTheAreaAgainstThePhotoAndWritesOneSheetPerPerson)
+{
+    QTemporaryDir dir;
+    auto store = kx::test::MemoryStore();
+    kx::exif::CExifInfo engine;
+    kx::common::TKLX_DataModule dm;
+    kx::common::TBatchToolServices services{*store, engine, dm};
+    const TRegExportDefaultSet d = TRegExportDefaultSet::Defaults(300, true);  // 4R, 2寸, one person a sheet
+    TFrmRegExport window(services, d);
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PictureSpec spec;
+    spec.width = 1200;
+    spec.height = 1600;
+    window.AddFiles({kx::test::WritePicture(dir.filePath(QStringLiteral("a.jpg")), spec)});
+    KX_WAIT_TRUE(window.CurrentLoaded(), 5000);
+    EXPECT_EQ(window.List().ToolText(0, 0), QStringLiteral("2寸,4R"));
+
+    const TIdSheetLayout layout = IdSheetLayout(d, kIdPaper4R, kIdSize2Inch);
+    const QSize photo = IdPhotoTarget(layout, d, kIdSize2Inch, false);
+    struct Case {
+        int width;
+        QString prefix;
+    } cases[] = {{photo.width(), QString()}, {photo.width() - 20, QStringLiteral("*")}, {photo.width() / 3, QStringLiteral("**")}};
+    for (const Case& c : cases) {
+        window.SetArea(QRect(0, 0, c.width, c.width * photo.height() / photo.width()));
+        EXPECT_TRUE(window.Info_SelectAreaSizeInch->text().startsWith(c.prefix)) << c.width;
+        EXPECT_EQ(window.Info_SelectAreaSizeInch->text().startsWith(QStringLiteral("*")), !c.prefix.isEmpty()) << c.width;
+    }
+    EXPECT_EQ(window.List().ToolText(0, 0), QStringLiteral("2寸,4R(裁剪)"));
+
+    ModalResponder modal;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    modal.onDialog = [out](QDialog* dialog) {
+        auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(dialog);
+        if (!process)
+            return false;
+        process->ComboBox_NewFileExt->setCurrentIndex(0);
+        process->CheckBox_UseNewPath->setChecked(true);
+        process->ComboBox_NewFileSavePath->setEditText(out);
+        process->Button_OKClick();
+        return true;
+    };
+    QSignalSpy finished(&window, &TFrmRegExport::runFinished);
+    window.Button_StartOperate->click();
+    if (finished.isEmpty())
+        ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
+    const QImage sheet(out + QStringLiteral("/4R2_a.JPG"));
+    EXPECT_EQ(sheet.size(), QSize(1800, 1200));
+    EXPECT_TRUE(modal.boxes.empty()) << modal.texts().join(QLatin1Char('|')).toStdString();
+}
 
 } // namespace
