@@ -189,3 +189,65 @@ TEST(ProcessDialog, ANewFolderNeedsAName)
 }
 
 } // namespace
+
+#include "export/ExportPicAndVideoBase.h"
+#include "export/ui/ExportStampingPanel.h"
+#include "export/ui/FrmExportPic_PreProcess.h"
+
+#include <QRadioButton>
+
+namespace {
+
+struct StampingCase {
+    const char* name;
+    bool commonMemo;
+    QString memo;
+    QString format;
+    QString message;  // empty: accepted
+};
+
+class PrintDefaultsDialog : public ::testing::TestWithParam<StampingCase> {};
+
+TEST_P(PrintDefaultsDialog, RefusesMissingTextsAndBadFormatsAndStoresTheRest)
+{
+    const StampingCase& c = GetParam();
+    auto store = kx::test::MemoryStore();
+    CExportPicSizeDefine sizes(*store);
+    CExportPicAndVideoBase stamping(*store, ExportMode::Print);
+    TFrmExportPicAndVideo_TextEffectSet effects(ExportMode::Print);
+    TFrmExportPic_PreProcess dialog(sizes, stamping, effects, *store);
+    ModalResponder modal;
+    TExportStampingPanel& panel = *dialog.Stamping;
+    (c.commonMemo ? panel.RadioButton_SameMemoText : panel.RadioButton_NoMemoText)->setChecked(true);
+    panel.ComboBox_MemoText->setEditText(c.memo);
+    panel.ComboBox_DateFormat->setEditText(c.format);
+    dialog.SpinEdit_ExportDPI->setValue(254);
+    dialog.Button_OKClick();
+    const QString section = QStringLiteral("ExportPic");
+    if (!c.message.isEmpty()) {
+        EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+        EXPECT_EQ(modal.texts(), QStringList{c.message});
+        EXPECT_EQ(store->ReadString(section, QStringLiteral("DateFormat01")), QString());
+        EXPECT_EQ(store->ReadInteger(section, QStringLiteral("ExportDPI"), 300), 300);
+        return;
+    }
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(modal.boxes.empty());
+    EXPECT_EQ(store->ReadString(section, QStringLiteral("DateFormat01")), c.format);
+    EXPECT_EQ(store->ReadInteger(section, QStringLiteral("MTextType"), -1), c.commonMemo ? 2 : -1);
+    EXPECT_EQ(store->ReadInteger(section, QStringLiteral("ExportDPI"), 300), 254);
+    EXPECT_EQ(dialog.Defaults().MemoText, c.commonMemo ? c.memo : QString());
+    // The size pixels follow the new resolution: 4R at 254 dpi.
+    EXPECT_EQ(sizes.Slot(3).WidthPx, 1524);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stamping, PrintDefaultsDialog,
+    ::testing::Values(StampingCase{"EmptyCommonMemo", true, QString(), QStringLiteral("<Y:4>"),
+                                   QStringLiteral("统一的注释文本串不能为空!")},
+                      StampingCase{"EmptyFormat", false, QString(), QStringLiteral("  "), QStringLiteral("日期格式串不能为空!")},
+                      StampingCase{"BadField", false, QString(), QStringLiteral("<Y:3>"), QStringLiteral("日期格式串有错误!")},
+                      StampingCase{"Accepted", true, QStringLiteral("春游"), QStringLiteral("<Y:2>-<M>"), QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
