@@ -1,0 +1,138 @@
+// The print export window on a list of camera-size pictures, run offscreen:
+//  1. opening the window with the list until the first preview is shown;
+//  2. "下图" through the whole list: from the click until the next preview (picture reduced for
+//     the view, its crop area, area check and stamps) is shown and painted, per picture.
+// Usage: bench_export_window [FOLDER] [COUNT]
+// FOLDER holds JPEG pictures (a camera's folder); they are used in turn up to COUNT entries
+// (default 100). Without a folder, 4000 x 3000 pictures are written to a temporary folder.
+#include "app/VxRegistryControl.h"
+#include "common/ui/BatchToolServices.h"
+#include "common/ui/KLX_DataModule.h"
+#include "exif/ExifInfo.h"
+#include "export/ExportPicAndVideoBase.h"
+#include "export/ExportPicSizeDefine.h"
+#include "export/ui/FrmExportPic.h"
+#include "export/ui/FrmExportPicAndVideo_TextEffectSet.h"
+#include "export/ui/FrmExportPic_PreProcess.h"
+#include "imaging/ImageView.h"
+#include "platform/MemoryRegistryBackend.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace kx::exporter;
+using namespace kx::exporter::ui;
+
+namespace {
+
+QStringList picturesIn(const QString& folder)
+{
+    QStringList out;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}, QDir::Files, QDir::Name)) {
+        const QString path = dir.filePath(name);
+        // Only whole camera pictures: the damaged samples of a test corpus say nothing about speed.
+        QImageReader reader(path);
+        if (!name.startsWith(QLatin1String("broken")) && reader.size().width() >= 1600)
+            out << path;
+    }
+    return out;
+}
+
+QStringList writePictures(const QString& folder, int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i) {
+        QImage image(4000, 3000, QImage::Format_RGB888);
+        QPainter p(&image);
+        p.fillRect(image.rect(), QColor::fromHsv((i * 37) % 360, 160, 200));
+        p.setPen(Qt::black);
+        p.drawEllipse(image.rect().adjusted(400, 300, -400, -300));
+        p.end();
+        const QString path = QStringLiteral("%1/p%2.jpg").arg(folder).arg(i, 3, 10, QLatin1Char('0'));
+        image.save(path, "JPEG", 90);
+        out << path;
+    }
+    return out;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 100;
+    QTemporaryDir temp;
+    QStringList sources = argc > 1 ? picturesIn(QString::fromLocal8Bit(argv[1])) : QStringList();
+    if (sources.isEmpty())
+        sources = writePictures(temp.path(), 8);
+    // The same picture may come back in a long list; each entry is its own file, as a user's are.
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        const QString path = QStringLiteral("%1/e%2.jpg").arg(temp.path()).arg(i, 3, 10, QLatin1Char('0'));
+        QFile::copy(sources[i % sources.size()], path);
+        files << path;
+    }
+
+    auto store = std::make_unique<kx::app::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    kx::exif::CExifInfo engine;
+    kx::common::TKLX_DataModule dataModule;
+    kx::common::TBatchToolServices services{*store, engine, dataModule};
+    CExportPicSizeDefine sizes(*store);
+    CExportPicAndVideoBase stamping(*store, ExportMode::Print);
+    stamping.ParseDateFormat(CExportPicAndVideoBase::kDefaultPrintDateFormat);
+    TFrmExportPicAndVideo_TextEffectSet effects(ExportMode::Print);
+    TFrmExportPic_PreProcess pre(sizes, stamping, effects, *store);
+    TExportPicDefaultSet defaults;
+    sizes.ComputePixels(defaults.ExportDPI);
+    defaults.GapPx = TenthMmToPixels(defaults.BlankBP, defaults.ExportDPI);
+
+    QElapsedTimer open;
+    open.start();
+    TFrmExportPic window(services, sizes, stamping, pre, effects, defaults);
+    pre.ConfigureForWindow(false);
+    window.resize(1280, 900);
+    window.show();
+    window.CheckBox_NoSizeWarning->setChecked(true);
+    window.AddFiles(files);
+    settle();
+    const double openMs = open.nsecsElapsed() / 1e6;
+
+    std::vector<double> steps;
+    for (int i = 0; i < count; ++i) {
+        QElapsedTimer t;
+        t.start();
+        window.Button_NextPic->click();
+        window.View()->viewport()->repaint();
+        steps.push_back(t.nsecsElapsed() / 1e6);
+        settle();
+    }
+    std::vector<double> sorted = steps;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))]; };
+    std::printf("pictures: %d (%s)\n", count, argc > 1 ? argv[1] : "4000x3000 written");
+    std::printf("open with first preview: %.1f ms\n", openMs);
+    std::printf("next picture until shown: median %.1f ms, p95 %.1f ms, max %.1f ms\n", at(0.5), at(0.95), sorted.back());
+    std::printf("over 100 ms: %d of %d\n", int(std::count_if(steps.begin(), steps.end(), [](double v) { return v > 100; })),
+                int(steps.size()));
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Message boxes of the export windows, whose captions vary ("提示", "提 示", "错误", "确认").
+#include <QMessageBox>
+#include <QString>
+
+namespace kx::exporter::ui {
+
+inline const QString kCaptionHint = QStringLiteral("提示");
+inline const QString kCaptionHintSpaced = QStringLiteral("提 示");
+inline const QString kCaptionError = QStringLiteral("错误");
+inline const QString kCaptionConfirm = QStringLiteral("确认");
+
+// Shows a message with an OK button; the object name lets tests and screenshots find it.
+void ShowExportMessage(QWidget* parent, const QString& caption, const QString& text,
+                       QMessageBox::Icon icon = QMessageBox::Warning);
+// Asks a Yes/No question; true for Yes.
+bool AskExportYesNo(QWidget* parent, const QString& caption, const QString& text);
+
+} // namespace kx::exporter::ui

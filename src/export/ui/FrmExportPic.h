@@ -1,0 +1,229 @@
+#pragma once
+// The print export window: the file list, the preview with its crop band of fixed aspect, the
+// per-picture settings, stamped texts that can be dragged into place, the batch setting and the
+// run. The rendering, naming and pairing are the print export engines'.
+#include "common/batch/BatchFileList.h"
+#include "common/batch/BatchListSettings.h"
+#include "export/ExportFileSet.h"
+#include "export/ExportPreview.h"
+#include "export/ExportSource.h"
+#include "export/VideoExport.h"
+#include "imaging/Bitmap.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTimer>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStatusBar;
+
+namespace kx::common {
+class TBatchFileListPanel;
+struct TBatchToolServices;
+}
+namespace kx::imaging {
+class ImageView;
+}
+
+namespace kx::exporter {
+class CExportPicAndVideoBase;
+class CExportPicRender;
+class CExportPicSizeDefine;
+}
+
+namespace kx::exporter::ui {
+
+class TExportColorButton;
+class TExportStampingPanel;
+class TFrmExportPic_PreProcess;
+class TFrmExportVideo_PreProcess;
+class TFrmExportPicAndVideo_TextEffectSet;
+class TFrmExportPic_SizeWarning;
+
+class TFrmExportPic : public QDialog {
+    Q_OBJECT
+public:
+    // Warning states of the area check.
+    enum WarnState : int { kWarnArmed = 1, kWarnShown = 2, kWarnNever = 3 };
+
+    TFrmExportPic(kx::common::TBatchToolServices& services, CExportPicSizeDefine& sizes,
+                  CExportPicAndVideoBase& stamping, TFrmExportPic_PreProcess& defaultsDialog,
+                  TFrmExportPicAndVideo_TextEffectSet& effectDialog, const TExportPicDefaultSet& defaults,
+                  QString browseFolder = {}, QWidget* parent = nullptr);
+    ~TFrmExportPic() override;
+
+    ExportMode Mode() const { return m_mode; }
+
+    // The whole print export from the main window: the defaults dialog, then this window modal
+    // with the files. browseFolder: the main window's current folder (for the emptying question).
+    static int Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services,
+                   const QString& browseFolder = {});
+
+    void AddFiles(const QStringList& files);
+    kx::common::TBatchFileList& List() { return m_list; }
+    // The settings of a row's picture (created on first use).
+    TExportFileSet& Entry(int row);
+    int CurrentRow() const { return m_row; }
+    void SelectEntry(int row);
+    bool CurrentLoaded() const { return m_loaded; }
+    int PreviewFactor() const { return m_factor; }
+    int Warn() const { return m_warnState; }
+    bool BatchSetting() const { return m_batchSetting; }
+    bool BatchPaused() const { return m_batchPaused; }
+    const TExportPicDefaultSet& Defaults() const { return m_defaults; }
+    kx::imaging::ImageView* View() const { return m_view; }
+    // The stamped blocks as laid out on the preview bitmap (area-relative), and the area there.
+    const TPreviewBlocks& Blocks() const { return m_blocks; }
+    QRect PreviewArea() const;
+    // Sets the current picture's crop area (full-resolution pixels) as the band would.
+    void SetArea(const QRect& full);
+
+    void Button_NextPicClick();
+    void Button_PreCropClick();
+    void Button_EffectClick();
+    void Button_BatchClick();
+    void Button_ModifyDefaultClick();
+    void Button_ResetClick();
+    void Button_CancelSetClick();
+    void Button_StartOperateClick();
+
+    // Controls named as the form names them.
+    QLabel* Info_SelectAreaSizeInch;
+    QLabel* Info_ImageResolution;
+    QLabel* Info_ImageFileIndex;
+    QLabel* Info_AutoRotate;
+    QLabel* Info_ExportDPI;
+    QLabel* Panel_Pause;
+    QLabel* Info_VideoType;
+    TExportColorButton* ComboBox_FillColor;
+    QComboBox* ComboBox_RotateIndex;
+    QComboBox* ComboBox_PhotoSizeIndex;
+    QSpinBox* SpinEdit_ExportNumber;
+    QComboBox* ComboBox_SelectAreaType;
+    QCheckBox* CheckBox_AddBlank;
+    QCheckBox* CheckBox_KeepAspect;
+    QCheckBox* CheckBox_MustFillArea;
+    QCheckBox* CheckBox_ReverseAspect;
+    QCheckBox* CheckBox_SinglePrint;
+    QCheckBox* CheckBox_AddMemo;
+    QComboBox* ComboBox_MemoText;
+    QRadioButton* RadioButton_MemoHorizontal;
+    QRadioButton* RadioButton_MemoVertical;
+    QCheckBox* CheckBox_AddDate;
+    QCheckBox* CheckBox_NoSizeWarning;
+    QPushButton* Button_NextPic;
+    QPushButton* Button_PreCrop;
+    QPushButton* Button_Effect;
+    QPushButton* Button_Batch;
+    QPushButton* Button_ModifyDefault;
+    QPushButton* Button_Reset;
+    QPushButton* Button_CancelSet;
+    QPushButton* Button_StartOperate;
+    QPushButton* Button_Exit;
+
+signals:
+    // The selected picture is shown in the preview with its area and stamps (row; -1 none).
+    void previewReady(int row);
+    // The batch setting ended; notSet entries remain without settings.
+    void batchSettingFinished(int notSet);
+    // A run ended.
+    void runFinished();
+
+protected:
+    // The video export's window: frame size instead of the print size, pixel units, fill colour.
+    TFrmExportPic(kx::common::TBatchToolServices& services, CExportPicAndVideoBase& stamping,
+                  TFrmExportVideo_PreProcess& defaultsDialog, TFrmExportPicAndVideo_TextEffectSet& effectDialog,
+                  const TExportVideoDefaultSet& defaults, QString browseFolder, QWidget* parent);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void buildControls();
+    void rowChanged(int row);
+    void showEntryControls(const TExportFileSet& e);
+    void setPerPictureEnabled(bool on);
+    QSize constraint(const TExportFileSet& e) const;
+    void applyConstraint();
+    void areaFromType();
+    void viewSelectionChanged(const QRect& preview);
+    void areaSettled(bool warn);
+    void updateAreaCheck(bool warn);
+    void redrawStamps();
+    void showKeepingArea(const imaging::Bitmap& bitmap);
+    void refreshSizeColumn(int row);
+    void entryControlChanged();
+    void rotationChanged(int index);
+    void finishTextDrag(const QPoint& bitmapPos);
+    bool blockAt(const QPointF& bitmapPos, bool& memo) const;
+    void makeRender();
+    void batchNext();
+    void batchTimeout();
+    void endBatch(bool aborted);
+    void setBatchControls(bool batch);
+    void setPaused(bool paused);
+    void endCropPreview();
+    void purgeEntries();
+
+    void connectDialogs(TExportStampingPanel* defaultsStamping);
+    TStampUnits units() const;
+    QString section() const;
+
+    kx::common::TBatchToolServices& m_services;
+    ExportMode m_mode = ExportMode::Print;
+    CExportPicSizeDefine* m_sizes = nullptr;   // print only
+    CExportPicAndVideoBase& m_stamping;
+    TFrmExportPic_PreProcess* m_printDialog = nullptr;
+    TFrmExportVideo_PreProcess* m_videoDialog = nullptr;
+    TFrmExportPicAndVideo_TextEffectSet& m_effectDialog;
+    TExportPicDefaultSet m_defaults;
+    QString m_browseFolder;
+    std::unique_ptr<CExportPicRender> m_render;
+    TExportVideoDefaultSet m_videoDefaults;
+    std::unique_ptr<CExportVideo> m_video;
+
+    kx::common::TBatchFileList m_list;
+    kx::common::TBatchListSettings m_listSettings;
+    kx::common::TBatchFileListPanel* m_panel;
+    kx::imaging::ImageView* m_view;
+    QWidget* m_controls;
+    TFrmExportPic_SizeWarning* m_warning = nullptr;
+    QHash<QString, TExportFileSet> m_entries;  // by folded full path
+
+    int m_row = -1;
+    bool m_loaded = false;
+    TPictureFacts m_facts;
+    int m_fullWidth = 0, m_fullHeight = 0;
+    int m_factor = 1;
+    imaging::Bitmap m_base;     // the picture as loaded for the preview, without stamps
+    TPreviewBlocks m_blocks;
+    int m_warnState = kWarnArmed;
+    bool m_updating = false;
+    bool m_bandDragging = false;
+    bool m_cropPreview = false;
+    QRect m_cropPreviewArea;
+    // Dragging a stamped block.
+    bool m_textDragging = false;
+    bool m_dragMemo = false;
+    QPoint m_dragOffset;
+    QRect m_dragRect;           // preview bitmap pixels
+    // Batch setting.
+    bool m_batchSetting = false;
+    bool m_batchPaused = false;
+    int m_batchDelay = 0;
+    int m_batchPos = -1;
+    QTimer m_batchTimer;
+    QElapsedTimer m_batchShown;
+};
+
+} // namespace kx::exporter::ui

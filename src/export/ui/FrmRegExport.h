@@ -1,0 +1,98 @@
+#pragma once
+// The ID-photo export window: the ordered file list, the preview with a crop band of the photo's
+// ratio, paper and ID size per picture, the area check against the photo's cell, and the run.
+// Composing and naming the sheets is the ID export engine's.
+#include "common/batch/BatchFileList.h"
+#include "common/batch/BatchListSettings.h"
+#include "export/IdPhotoExport.h"
+#include "export/ExportSource.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace kx::common {
+class TBatchFileListPanel;
+struct TBatchToolServices;
+}
+namespace kx::imaging {
+class ImageView;
+}
+
+namespace kx::exporter::ui {
+
+class TFrmRegExport : public QDialog {
+    Q_OBJECT
+public:
+    TFrmRegExport(kx::common::TBatchToolServices& services, const TRegExportDefaultSet& defaults,
+                  QString browseFolder = {}, QWidget* parent = nullptr);
+
+    // The whole ID-photo export from the main window: the defaults dialog, then this window modal.
+    static int Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services,
+                   const QString& browseFolder = {});
+
+    void AddFiles(const QStringList& files);
+    kx::common::TBatchFileList& List() { return m_list; }
+    TRegExportFileSet& Entry(int row);
+    void SelectEntry(int row);
+    bool CurrentLoaded() const { return m_loaded; }
+    // Sets the current picture's crop area (full-resolution pixels) as the band would.
+    void SetArea(const QRect& full);
+
+    void Button_NextPicClick();
+    void Button_ClearSelectClick();
+    void Button_UpClick();
+    void Button_DownClick();
+    void Button_StartOperateClick();
+
+    QLabel* Info_SelectAreaSizeInch;
+    QLabel* Info_ImageResolution;
+    QLabel* Info_ImageFileIndex;
+    QLabel* Info_MixMode;
+    QComboBox* ComboBox_RotateIndex;
+    QComboBox* ComboBox_ComboSizeIndex;
+    QComboBox* ComboBox_RegSizeIndex;
+    QCheckBox* CheckBox_KeepAspect;
+    QCheckBox* CheckBox_RememberArea;
+    QPushButton* Button_StartOperate;
+
+signals:
+    void previewReady(int row);
+    void runFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QSize photoTarget(const TRegExportFileSet& e) const;
+    QSize cellOf(const TRegExportFileSet& e) const;
+    TIdMargins marginsOf(const TRegExportFileSet& e) const;
+    void applyConstraint();
+    void controlChanged();
+    void viewSelectionChanged(const QRect& preview);
+    void areaChanged(bool byHand);
+    void refreshSizeColumn(int row);
+
+    kx::common::TBatchToolServices& m_services;
+    TRegExportDefaultSet m_defaults;
+    QString m_browseFolder;
+    kx::common::TBatchFileList m_list;
+    kx::common::TBatchListSettings m_listSettings;
+    kx::common::TBatchFileListPanel* m_panel;
+    kx::imaging::ImageView* m_view;
+    QWidget* m_controls;
+    QHash<QString, TRegExportFileSet> m_entries;
+    int m_row = -1;
+    bool m_loaded = false;
+    bool m_updating = false;
+    TPictureFacts m_facts;
+    int m_fullWidth = 0, m_fullHeight = 0;
+    int m_factor = 1;
+    QRect m_lastHandArea;  // the last area drawn by hand, for "记忆最后选定的裁剪区域"
+};
+
+} // namespace kx::exporter::ui

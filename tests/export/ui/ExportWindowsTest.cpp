@@ -1,0 +1,521 @@
+// The print export window used as a user would (offscreen): pairing and naming of a run, the
+// area check, dragging a stamped text, the batch setting's delay and pause.
+#include "ExportFixtures.h"
+#include "ModalResponder.h"
+#include "support/WaitFor.h"
+
+#include "common/ui/BatchToolServices.h"
+#include "common/ui/KLX_DataModule.h"
+#include "exif/ExifInfo.h"
+#include "export/ExportPicAndVideoBase.h"
+#include "export/ExportPicSizeDefine.h"
+#include "export/ui/FrmExportPic.h"
+#include "export/ui/FrmExportPicAndVideo_BatchProcOptions.h"
+#include "export/ui/FrmExportPicAndVideo_ProcessDialog.h"
+#include "export/ui/FrmExportPicAndVideo_TextEffectSet.h"
+#include "export/ui/FrmExportPic_PreProcess.h"
+#include "export/ui/FrmExportVideo.h"
+#include "export/ui/FrmRegExport.h"
+#include "export/ui/FrmExportVideo_PreProcess.h"
+#include "imaging/ImageView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kx::exporter;
+using namespace kx::exporter::ui;
+using kx::test::ModalResponder;
+using kx::test::PictureSpec;
+
+namespace {
+
+const QString kNoPartner = QStringLiteral("找不到可以匹配的文件");
+const QString kAutoCropQuestion = QStringLiteral("有文件未设置裁剪区域，将进行自动裁剪，是否继续？");
+const QString kSomeFailed = QStringLiteral("有文件操作未获成功, 请检查失败原因!");
+
+class PrintWindow {
+public:
+    PrintWindow()
+    {
+        stamping.ParseDateFormat(CExportPicAndVideoBase::kDefaultPrintDateFormat);
+    }
+
+    QString picture(const QString& name, int w, int h)
+    {
+        PictureSpec spec;
+        spec.width = w;
+        spec.height = h;
+        return kx::test::WritePicture(dir.filePath(name), spec);
+    }
+
+    void open(const QStringList& files, bool twoInOne = false, bool warnings = false)
+    {
+        TExportPicDefaultSet d;
+        d.TwoInOne = twoInOne;
+        d.GapPx = TenthMmToPixels(d.BlankBP, d.ExportDPI);
+        sizes.ComputePixels(d.ExportDPI);
+        pre = std::make_unique<TFrmExportPic_PreProcess>(sizes, stamping, effects, *store);
+        window = std::make_unique<TFrmExportPic>(services, sizes, stamping, *pre, effects, d);
+        pre->ConfigureForWindow(twoInOne);
+        window->resize(1100, 760);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->CheckBox_NoSizeWarning->setChecked(!warnings);
+        QSignalSpy ready(window.get(), &TFrmExportPic::previewReady);
+        window->AddFiles(files);
+        KX_WAIT_TRUE(window->CurrentLoaded(), 5000);
+    }
+
+    // The process dialog's answer: a new folder, or each picture's own folder.
+    void answerProcess(ModalResponder& modal, const QString& folder)
+    {
+        modal.onDialog = [folder](QDialog* d) {
+            auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(d);
+            if (!process)
+                return false;
+            process->ComboBox_NewFileExt->setCurrentIndex(0);  // ".JPG"
+            process->CheckBox_UseNewPath->setChecked(!folder.isEmpty());
+            if (!folder.isEmpty())
+                process->ComboBox_NewFileSavePath->setEditText(folder);
+            process->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
+            return true;
+        };
+    }
+
+    void run(ModalResponder& modal, const QString& folder)
+    {
+        answerProcess(modal, folder);
+        QSignalSpy finished(window.get(), &TFrmExportPic::runFinished);
+        window->Button_StartOperate->click();
+        if (finished.isEmpty())
+            ASSERT_TRUE(finished.wait(20000));
+    }
+
+    QStringList statuses() const
+    {
+        QStringList out;
+        for (int i = 0; i < window->List().Count(); ++i)
+            out << window->List().Status(i);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<kx::app::TVxRegistryControl> store = kx::test::MemoryStore();
+    kx::exif::CExifInfo engine;
+    kx::common::TKLX_DataModule dataModule;
+    kx::common::TBatchToolServices services{*store, engine, dataModule};
+    CExportPicSizeDefine sizes{*store};
+    CExportPicAndVideoBase stamping{*store, ExportMode::Print};
+    TFrmExportPicAndVideo_TextEffectSet effects{ExportMode::Print};
+    std::unique_ptr<TFrmExportPic_PreProcess> pre;
+    std::unique_ptr<TFrmExportPic> window;
+};
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+struct PairingCase {
+    const char* name;
+    std::vector<std::pair<int, int>> pictures;
+    QStringList statuses;
+    QStringList written;
+};
+
+class TwoInOnePairing : public ::testing::TestWithParam<PairingCase> {};
+
+TEST_P(TwoInOnePairing, PairsPicturesOfTheSameOrientationInListOrder)
+{
+    const PairingCase& c = GetParam();
+    PrintWindow w;
+    QStringList files;
+    const char* names[] = {"a.jpg", "b.jpg", "c.jpg"};
+    for (size_t i = 0; i < c.pictures.size(); ++i)
+        files << w.picture(QLatin1String(names[i]), c.pictures[i].first, c.pictures[i].second);
+    w.open(files, true);
+    ModalResponder modal;
+    const QString out = w.dir.filePath(QStringLiteral("out"));
+    w.run(modal, out);
+    EXPECT_EQ(w.statuses(), c.statuses);
+    EXPECT_EQ(filesIn(out), c.written);
+    // Only the first picture had its area set by being shown; the summary comes last.
+    EXPECT_EQ(modal.texts(), (QStringList{kAutoCropQuestion, kSomeFailed}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintWindow, TwoInOnePairing,
+    ::testing::Values(PairingCase{"ThreeLandscape", {{600, 400}, {600, 400}, {600, 400}},
+                                  {QStringLiteral("v"), QStringLiteral("v"), kNoPartner},
+                                  {QStringLiteral("4R_a.JPG")}},
+                      PairingCase{"PortraitWithLandscape", {{600, 400}, {400, 600}}, {kNoPartner, kNoPartner}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrintWindowNaming, SeveralPrintsOfOnePictureCarryTheirCountInFront)
+{
+    PrintWindow w;
+    w.open({w.picture(QStringLiteral("a.jpg"), 600, 400)});
+    w.window->SpinEdit_ExportNumber->setValue(3);
+    ModalResponder modal;
+    const QString out = w.dir.filePath(QStringLiteral("out"));
+    w.run(modal, out);
+    EXPECT_EQ(w.statuses(), QStringList{QStringLiteral("v")});
+    EXPECT_EQ(filesIn(out), QStringList{QStringLiteral("(03)4R_a.JPG")});
+    EXPECT_TRUE(modal.boxes.empty()) << modal.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST(PrintWindowNaming, DecliningTheOverwriteSavesUnderAFreeName)
+{
+    PrintWindow w;
+    const QString source = w.picture(QStringLiteral("a.jpg"), 600, 400);
+    const QString existing = w.dir.filePath(QStringLiteral("a.JPG"));
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    w.open({source});
+    w.window->ComboBox_PhotoSizeIndex->setCurrentIndex(0);  // the picture's own size: no size prefix
+    ModalResponder modal;
+    modal.overwrite = {kx::common::OverwriteAnswer::No};
+    w.run(modal, QString());
+    EXPECT_EQ(modal.questions, QStringList{QStringLiteral("文件[%1]已经存在, 是否覆盖?").arg(existing)});
+    EXPECT_EQ(w.statuses(), QStringList{QStringLiteral("v")});
+    EXPECT_TRUE(QFile::exists(w.dir.filePath(QStringLiteral("a_(001).JPG"))));
+    QFile kept(existing);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
+}
+
+TEST(PrintWindowRun, AnEmptyListIsRefusedBeforeAnyDialog)
+{
+    PrintWindow w;
+    w.open({w.picture(QStringLiteral("a.jpg"), 600, 400)});
+    w.window->List().Clear();
+    ModalResponder modal;
+    w.window->Button_StartOperate->click();
+    EXPECT_EQ(modal.texts(), QStringList{QStringLiteral("请先在文件列表中添加你准备处理的文件!")});
+}
+
+struct AreaCase {
+    int width;
+    QString prefix;
+    QString colour;
+    bool warned;
+};
+
+TEST(PrintWindowAreaCheck, MarksAreasShortOfTheTargetAndWarnsOnce)
+{
+    // 4R at 300 dpi asks for 1800 x 1200 pixels.
+    const AreaCase cases[] = {
+        {1000, QStringLiteral("*"), QStringLiteral("rgb(248,248,175)"), true},
+        {800, QStringLiteral("**"), QStringLiteral("rgb(255,0,0)"), false},  // the warning showed already
+        {1800, QString(), QStringLiteral("rgb(0,0,255)"), false},
+        {900, QStringLiteral("*"), QStringLiteral("rgb(248,248,175)"), true},  // a sufficient area re-armed it
+    };
+    PrintWindow w;
+    w.open({w.picture(QStringLiteral("a.jpg"), 2000, 1400)}, false, true);
+    ModalResponder modal;
+    int warnings = 0;
+    modal.onDialog = [&warnings](QDialog* d) {
+        if (d->objectName() != QLatin1String("FrmExportPic_SizeWarning"))
+            return false;
+        ++warnings;
+        d->accept();
+        return true;
+    };
+    // Opening already warned about the picture's own too small... a 2000 x 1400 picture covers 4R.
+    for (const AreaCase& c : cases) {
+        const int before = warnings;
+        w.window->SetArea(QRect(0, 0, c.width, c.width * 2 / 3));
+        const QString text = w.window->Info_SelectAreaSizeInch->text();
+        const QString expected = c.prefix + QString::number(c.width / 300.0, 'f', 2) + QStringLiteral(" x ") +
+                                 QString::number((c.width * 2 / 3) / 300.0, 'f', 2) + QStringLiteral("寸");
+        EXPECT_EQ(text, expected) << c.width;
+        EXPECT_TRUE(w.window->Info_SelectAreaSizeInch->styleSheet().remove(QLatin1Char(' ')).contains(c.colour))
+            << c.width << " " << w.window->Info_SelectAreaSizeInch->styleSheet().toStdString();
+        EXPECT_EQ(warnings - before, c.warned ? 1 : 0) << c.width;
+    }
+}
+
+TEST(PrintWindowTexts, DraggingTheDateIntoTheLowerLeftQuarterPlacesItThere)
+{
+    PrintWindow w;
+    w.open({w.picture(QStringLiteral("a.jpg"), 1800, 1200)});
+    TFrmExportPic& win = *w.window;
+    const TExportFileSet& entry = win.Entry(0);
+    ASSERT_TRUE(entry.AddDate);
+    ASSERT_TRUE(win.Blocks().hasDate);
+    ASSERT_NE(entry.DateEffect.DispPos, int(kPosBottomLeft));
+    const QRect area = win.PreviewArea();
+    const TDateDispText& block = win.Blocks().date;
+    kx::imaging::ImageView* view = win.View();
+    const QPoint grab(area.left() + block.BlockX + block.BlockWidth / 2, area.top() + block.BlockY + block.BlockHeight / 2);
+    // Drop so that the block's corner lands 20 pixels from the left and bottom of the area.
+    const QPoint corner(area.left() + 20, area.bottom() + 1 - 20 - block.BlockHeight);
+    const QPoint drop = corner + (grab - QPoint(area.left() + block.BlockX, area.top() + block.BlockY));
+    auto send = [&](QEvent::Type type, QPoint bitmapPoint, Qt::MouseButtons buttons) {
+        const QPointF at = view->bitmapToView(QPointF(bitmapPoint) + QPointF(0.5, 0.5));
+        QMouseEvent e(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+    send(QEvent::MouseMove, (grab + drop) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, drop, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, drop, Qt::NoButton);
+
+    EXPECT_EQ(w.window->Entry(0).DateEffect.DispPos, int(kPosBottomLeft));
+    // The area did not change, and the block is drawn where it was dropped.
+    EXPECT_EQ(win.PreviewArea(), area);
+    ASSERT_TRUE(win.Blocks().hasDate);
+    EXPECT_NEAR(win.Blocks().date.BlockX, 20, 2);
+    EXPECT_NEAR(win.Blocks().date.BlockY + win.Blocks().date.BlockHeight, area.height() - 20, 2);
+}
+
+TEST(PrintWindowBatch, SetsEveryPictureInTurnKeepingEachForTheDelay)
+{
+    PrintWindow w;
+    w.open({w.picture(QStringLiteral("a.jpg"), 600, 400), w.picture(QStringLiteral("b.jpg"), 600, 400),
+            w.picture(QStringLiteral("c.jpg"), 400, 600)});
+    constexpr int kDelay = 250;
+    ModalResponder modal;
+    modal.onDialog = [](QDialog* d) {
+        auto* options = qobject_cast<TFrmExportPicAndVideo_BatchProcOptions*>(d);
+        if (!options)
+            return false;
+        options->SpinEdit_DelayTime->setValue(kDelay);
+        options->Button_OKClick();
+        return true;
+    };
+    QSignalSpy finished(w.window.get(), &TFrmExportPic::batchSettingFinished);
+    QElapsedTimer clock;
+    clock.start();
+    w.window->Button_BatchClick();
+    ASSERT_TRUE(finished.wait(10000));
+    // Rows 2 and 3 were set; each stayed for the delay before the next one or the end.
+    EXPECT_GE(clock.elapsed(), 2 * kDelay);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 0);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_TRUE(w.window->Entry(row).Initialized) << row;
+        EXPECT_TRUE(w.window->Entry(row).HasSelection) << row;
+        EXPECT_EQ(w.window->List().ToolText(row, 0), QStringLiteral("4R(裁剪)")) << row;
+    }
+    EXPECT_EQ(w.store->ReadInteger(QStringLiteral("ExportPic"), QStringLiteral("BatchDT"), 0), kDelay);
+    EXPECT_FALSE(w.window->BatchSetting());
+    EXPECT_TRUE(modal.boxes.empty());
+}
+
+TEST(PrintWindowBatch, SpacePausesUntilThePausePanelIsClicked)
+{
+    PrintWindow w;
+    w.open({w.picture(QStringLiteral("a.jpg"), 600, 400), w.picture(QStringLiteral("b.jpg"), 600, 400),
+            w.picture(QStringLiteral("c.jpg"), 600, 400)});
+    constexpr int kDelay = 100;
+    ModalResponder modal;
+    modal.onDialog = [](QDialog* d) {
+        auto* options = qobject_cast<TFrmExportPicAndVideo_BatchProcOptions*>(d);
+        if (!options)
+            return false;
+        options->SpinEdit_DelayTime->setValue(kDelay);
+        options->Button_OKClick();
+        return true;
+    };
+    QSignalSpy finished(w.window.get(), &TFrmExportPic::batchSettingFinished);
+    w.window->Button_BatchClick();
+    ASSERT_TRUE(w.window->BatchSetting());
+    EXPECT_EQ(w.window->CurrentRow(), 1);
+    QTest::keyClick(w.window.get(), Qt::Key_Space);
+    ASSERT_TRUE(w.window->BatchPaused());
+    EXPECT_TRUE(w.window->Panel_Pause->isVisible());
+    // Paused, the picture stays well past the delay and the window cannot be closed.
+    EXPECT_FALSE(finished.wait(4 * kDelay));
+    EXPECT_EQ(w.window->CurrentRow(), 1);
+    w.window->Button_Exit->click();
+    w.window->close();
+    EXPECT_TRUE(w.window->isVisible());
+    QTest::mouseClick(w.window->Panel_Pause, Qt::LeftButton);
+    EXPECT_FALSE(w.window->BatchPaused());
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(w.window->CurrentRow(), 2);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 0);
+}
+
+TEST(PrintWindowBatch, EscEndsTheBatchAndCountsThePicturesLeft)
+{
+    PrintWindow w;
+    w.open({w.picture(QStringLiteral("a.jpg"), 600, 400), w.picture(QStringLiteral("b.jpg"), 600, 400),
+            w.picture(QStringLiteral("c.jpg"), 600, 400)});
+    ModalResponder modal;
+    modal.onDialog = [](QDialog* d) {
+        auto* options = qobject_cast<TFrmExportPicAndVideo_BatchProcOptions*>(d);
+        if (!options)
+            return false;
+        options->SpinEdit_DelayTime->setValue(5000);
+        options->Button_OKClick();
+        return true;
+    };
+    QSignalSpy finished(w.window.get(), &TFrmExportPic::batchSettingFinished);
+    w.window->Button_BatchClick();
+    ASSERT_EQ(w.window->CurrentRow(), 1);
+    w.window->Button_CancelSetClick();  // row 2 loses its settings, row 3 comes
+    ASSERT_EQ(w.window->CurrentRow(), 2);
+    QTest::keyClick(w.window.get(), Qt::Key_Escape);
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(modal.texts(), QStringList{QStringLiteral("共有 [1] 个文件未进行设置!")});
+}
+
+} // namespace
+
+namespace {
+
+struct VideoCase {
+    const char* name;
+    int width, height;
+    QSize area;          // the crop area the window gives the picture
+    QRect pictureOnFrame;  // where the picture lands on the 720 x 576 frame
+};
+
+class VideoWindow : public ::testing::TestWithParam<VideoCase> {};
+
+TEST_P(VideoWindow, CropsToTheFrameOrFitsPortraitsOntoTheFillColour)
+{
+    const VideoCase& c = GetParam();
+    QTemporaryDir dir;
+    auto store = kx::test::MemoryStore();
+    kx::exif::CExifInfo engine;
+    kx::common::TKLX_DataModule dm;
+    kx::common::TBatchToolServices services{*store, engine, dm};
+    CExportPicAndVideoBase stamping(*store, ExportMode::Video);
+    stamping.ParseDateFormat(CExportPicAndVideoBase::kDefaultVideoDateFormat);
+    TFrmExportPicAndVideo_TextEffectSet effects(ExportMode::Video);
+    TFrmExportVideo_PreProcess pre(stamping, effects, *store);
+    TExportVideoDefaultSet d;  // 720 x 576, blue, portraits without the frame's aspect
+    TFrmExportVideo window(services, stamping, pre, effects, d, QStringLiteral("720x576(PAL DVD)"));
+    pre.ConfigureForWindow();
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PictureSpec spec;
+    spec.width = c.width;
+    spec.height = c.height;
+    spec.colour = QColor(250, 250, 250);
+    window.AddFiles({kx::test::WritePicture(dir.filePath(QStringLiteral("a.jpg")), spec)});
+    KX_WAIT_TRUE(window.CurrentLoaded(), 5000);
+    const TExportFileSet& e = window.Entry(0);
+    EXPECT_EQ(QSize(e.SelRight - e.SelLeft, e.SelBottom - e.SelTop), c.area);
+    EXPECT_EQ(window.Info_SelectAreaSizeInch->text(), QStringLiteral("%1 x %2").arg(c.area.width()).arg(c.area.height()));
+    EXPECT_EQ(window.Info_VideoType->text(), QStringLiteral("720x576(PAL DVD)"));
+
+    ModalResponder modal;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    modal.onDialog = [out](QDialog* dialog) {
+        auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(dialog);
+        if (!process)
+            return false;
+        EXPECT_FALSE(process->ComboBox_ResampleFilter->isEnabled());
+        process->ComboBox_NewFileExt->setCurrentIndex(0);
+        process->CheckBox_UseNewPath->setChecked(true);
+        process->ComboBox_NewFileSavePath->setEditText(out);
+        process->Button_OKClick();
+        return true;
+    };
+    QSignalSpy finished(&window, &TFrmExportPic::runFinished);
+    window.Button_StartOperate->click();
+    if (finished.isEmpty())
+        ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
+    const QImage frame(out + QStringLiteral("/AVI_a.JPG"));
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame.size(), QSize(720, 576));
+    const QColor blue(0, 0, 255), picture(250, 250, 250);
+    const auto near = [&](QPoint p, const QColor& want) {
+        const QColor got = frame.pixelColor(p);
+        return std::abs(got.red() - want.red()) < 24 && std::abs(got.green() - want.green()) < 24 &&
+               std::abs(got.blue() - want.blue()) < 24;
+    };
+    EXPECT_TRUE(near(c.pictureOnFrame.center(), picture));
+    if (c.pictureOnFrame.left() > 4) {
+        EXPECT_TRUE(near(QPoint(c.pictureOnFrame.left() - 4, 288), blue));
+        EXPECT_TRUE(near(QPoint(c.pictureOnFrame.right() + 4, 288), blue));
+    }
+    EXPECT_TRUE(modal.boxes.empty()) << modal.texts().join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportVideo, VideoWindow,
+    ::testing::Values(VideoCase{"Landscape", 1500, 1000, QSize(1250, 1000), QRect(0, 0, 720, 576)},
+                      // fitted: 1000 x 1500 x 0.384 = 384 x 576, centred between blue bands
+                      VideoCase{"Portrait", 1000, 1500, QSize(1000, 1500), QRect(168, 0, 384, 576)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(IdPhotoWindow, ChecksTheAreaAgainstThePhotoAndWritesOneSheetPerPerson)
+{
+    QTemporaryDir dir;
+    auto store = kx::test::MemoryStore();
+    kx::exif::CExifInfo engine;
+    kx::common::TKLX_DataModule dm;
+    kx::common::TBatchToolServices services{*store, engine, dm};
+    const TRegExportDefaultSet d = TRegExportDefaultSet::Defaults(300, true);  // 4R, 2寸, one person a sheet
+    TFrmRegExport window(services, d);
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PictureSpec spec;
+    spec.width = 1200;
+    spec.height = 1600;
+    window.AddFiles({kx::test::WritePicture(dir.filePath(QStringLiteral("a.jpg")), spec)});
+    KX_WAIT_TRUE(window.CurrentLoaded(), 5000);
+    EXPECT_EQ(window.List().ToolText(0, 0), QStringLiteral("2寸,4R"));
+
+    const TIdSheetLayout layout = IdSheetLayout(d, kIdPaper4R, kIdSize2Inch);
+    const QSize photo = IdPhotoTarget(layout, d, kIdSize2Inch, false);
+    struct Case {
+        int width;
+        QString prefix;
+    } cases[] = {{photo.width(), QString()}, {photo.width() - 20, QStringLiteral("*")}, {photo.width() / 3, QStringLiteral("**")}};
+    for (const Case& c : cases) {
+        window.SetArea(QRect(0, 0, c.width, c.width * photo.height() / photo.width()));
+        EXPECT_TRUE(window.Info_SelectAreaSizeInch->text().startsWith(c.prefix)) << c.width;
+        EXPECT_EQ(window.Info_SelectAreaSizeInch->text().startsWith(QStringLiteral("*")), !c.prefix.isEmpty()) << c.width;
+    }
+    EXPECT_EQ(window.List().ToolText(0, 0), QStringLiteral("2寸,4R(裁剪)"));
+
+    ModalResponder modal;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    modal.onDialog = [out](QDialog* dialog) {
+        auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(dialog);
+        if (!process)
+            return false;
+        process->ComboBox_NewFileExt->setCurrentIndex(0);
+        process->CheckBox_UseNewPath->setChecked(true);
+        process->ComboBox_NewFileSavePath->setEditText(out);
+        process->Button_OKClick();
+        return true;
+    };
+    QSignalSpy finished(&window, &TFrmRegExport::runFinished);
+    window.Button_StartOperate->click();
+    if (finished.isEmpty())
+        ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
+    const QImage sheet(out + QStringLiteral("/4R2_a.JPG"));
+    EXPECT_EQ(sheet.size(), QSize(1800, 1200));
+    EXPECT_TRUE(modal.boxes.empty()) << modal.texts().join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace
