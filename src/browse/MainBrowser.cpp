@@ -814,6 +814,8 @@ void TMainBrowser::buildPopupMenus()
 
     if (auto& model = Objects().ExifPanel) {
         auto* exifMenu = new TExifPopupMenu(*model, &w_);
+        connect(exifMenu, &TExifPopupMenu::infoDispSetRequested, this,
+                [this, m = model.get()] { ExecuteExifInfoDispSet(*m, *this); });
         ExifList->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(ExifList, &QWidget::customContextMenuRequested, this,
                 [this, exifMenu](const QPoint& pos) { exifMenu->popup(ExifList->mapToGlobal(pos)); });
@@ -1112,6 +1114,43 @@ void TMainBrowser::EndBusy()
         ServeFolderChange();
 }
 
+void TMainBrowser::focusBrowsingList()
+{
+    if (fileList_->Mode == 1)
+        Thumbnails->setFocus();
+    else
+        ShellList->setFocus();
+}
+
+QWidget* TMainBrowser::ToolOwner()
+{
+    return &w_;
+}
+
+QStringList TMainBrowser::ToolFileList(ToolFiles source)
+{
+    switch (source) {
+    case ToolFiles::Selection: return ShellList->SelectedPaths();
+    case ToolFiles::Basket:
+        basket_->MarkHandedOver();
+        return basket_->Files();
+    case ToolFiles::None: break;
+    }
+    return {};
+}
+
+void TMainBrowser::BeginToolWindow()
+{
+    w_.SetBusy(true);
+}
+
+void TMainBrowser::EndToolWindow()
+{
+    w_.SetBusy(false);
+    EndBusy();
+    focusBrowsingList();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Selection and navigation
 
@@ -1223,10 +1262,7 @@ void TMainBrowser::step(bool next)
         target = next ? (current + 1) % count : (current - 1 + count) % count;
     display_->PreloadRequested = true;
     selectAndShow(target, true);
-    if (fileList_->Mode == 1)
-        Thumbnails->setFocus();
-    else
-        ShellList->setFocus();
+    focusBrowsingList();
     w_.SetReady(true);
     EndBusy();
     if (pendingKey_)
@@ -1703,13 +1739,9 @@ void TMainBrowser::ShowHelp()
             Warning(QStringLiteral("无法打开帮助文件：") + QDir::toNativeSeparators(file), QStringLiteral("提 示"));
         return;
     }
-    w_.SetBusy(true);
-    {
-        TFrmKaleidopixHelp help(ProgramHomePage(), &w_);
-        help.exec();
-    }
-    w_.SetBusy(false);
-    EndBusy();
+    OpenToolWindow(*this, ToolFiles::None, [](QWidget* owner, const QStringList&) {
+        return std::make_unique<TFrmKaleidopixHelp>(ProgramHomePage(), owner);
+    });
 }
 
 void TMainBrowser::OpenPicture()

@@ -1,7 +1,6 @@
 #include "browse/exifpanel/ExifPopupMenu.h"
 
 #include "browse/exifpanel/ExifPanelModel.h"
-#include "browse/exifpanel/FrmExifInfoDispSet.h"
 
 namespace kx::browse {
 
@@ -61,7 +60,7 @@ TExifPopupMenu::TExifPopupMenu(TExifPanelModel& model, QWidget* parent) : QMenu(
         if (m_model.IsFullScreen() && m_model.FullScreenExifShown())
             emit fullScreenExifShowRequested();
     });
-    connect(config, &QAction::triggered, this, [this] { ExecuteExifInfoDispSet(m_model, parentWidget()); });
+    connect(config, &QAction::triggered, this, &TExifPopupMenu::infoDispSetRequested);
     connect(copy, &QAction::triggered, this, [this] { m_model.CopyPanelToClipboard(); });
 }
 

@@ -384,17 +384,21 @@ void TFrmExifInfoDispSet::Button_DefaultClick()
     rebuildGroupList();
 }
 
-bool ExecuteExifInfoDispSet(TExifPanelModel& model, QWidget* parent)
+bool ExecuteExifInfoDispSet(TExifPanelModel& model, IToolWindowHost& host)
 {
-    TFrmExifInfoDispSet dlg(model, parent);
-    if (dlg.exec() == QDialog::Accepted) {
+    const auto make = [&model](QWidget* owner, const QStringList&) {
+        return std::make_unique<TFrmExifInfoDispSet>(model, owner);
+    };
+    const auto finish = [&model](TFrmExifInfoDispSet&, int result) {
+        if (result != QDialog::Accepted) {
+            model.LoadGroups();
+            return;
+        }
         model.SaveGroups();
         if (TExifPanelList* list = model.TargetList(); list && list->count() > 0)
             model.FillPanel();
-        return true;
-    }
-    model.LoadGroups();
-    return false;
+    };
+    return OpenToolWindow(host, ToolFiles::None, make, finish) == QDialog::Accepted;
 }
 
 } // namespace kx::browse
