@@ -206,7 +206,7 @@ TFrmExifInfoDispSet::TFrmExifInfoDispSet(TExifPanelModel& model, QWidget* parent
 
 int TFrmExifInfoDispSet::dialogLang() const
 {
-    return m_lang->currentIndex() == 0 ? 1 : 2;
+    return m_lang->currentIndex() == 0 ? kx::exif::kLangEnglish : kx::exif::kLangChinese;
 }
 
 int TFrmExifInfoDispSet::editedGroup() const
@@ -293,8 +293,8 @@ void TFrmExifInfoDispSet::colorChosen(QComboBox* combo, bool back)
 
 void TFrmExifInfoDispSet::showDescriptions(int item)
 {
-    m_descEnglish->setPlainText(m_model.ItemDescription(item, 1));
-    m_descChinese->setPlainText(m_model.ItemDescription(item, 2));
+    m_descEnglish->setPlainText(m_model.ItemDescription(item, kx::exif::kLangEnglish));
+    m_descChinese->setPlainText(m_model.ItemDescription(item, kx::exif::kLangChinese));
 }
 
 void TFrmExifInfoDispSet::warn(const QString& text)

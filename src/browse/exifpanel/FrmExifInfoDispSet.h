@@ -31,7 +31,7 @@ public:
     void Button_DefaultClick();
 
 private:
-    int dialogLang() const;  // 1 English, 2 Chinese
+    int dialogLang() const;  // kLangEnglish or kLangChinese
     int editedGroup() const;
     void rebuildItemList();
     void rebuildGroupList(int selectRow = -1);
