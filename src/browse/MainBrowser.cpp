@@ -11,6 +11,8 @@
 #include "common/PathText.h"
 #include "imaging/ImageView.h"
 #include "imaging/ThumbGrid.h"
+#include "imaging/ThumbProvider.h"
+#include "platform/ThumbnailCache.h"
 #include "platform/TrashService.h"
 
 #include "browse/exifpanel/ExifPanelList.h"
@@ -292,6 +294,10 @@ void TMainBrowser::buildPanes()
     listLayout->addWidget(ShellList);
     listLayout->addWidget(Thumbnails);
     Thumbnails->hide();
+    // Pictures without an embedded thumbnail share theirs with the file manager.
+    const auto desktopCache = std::make_shared<const kx::platform::TThumbnailCache>();
+    Thumbnails->provider()->setDesktopCache(desktopCache);
+    BasketGrid->provider()->setDesktopCache(desktopCache);
     connect(ShellList, &QWidget::windowTitleChanged, this, [] {});
     SingleView = new kx::imaging::ImageView(SplitRight);
     SingleView->setObjectName(QStringLiteral("Image_SingleView"));
