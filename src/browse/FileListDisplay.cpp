@@ -25,7 +25,7 @@ struct HourGlass {
 
 void TFileListDisplay::LoadSettings()
 {
-    DCFunc = registry_->ReadInteger(kSection, QStringLiteral("DCFunc"), 0);
+    DCFunc = registry_->ReadInteger(kSection, QStringLiteral("DCFunc"), kDCFullScreen);
     const int size = registry_->ReadInteger(kSection, QStringLiteral("ThumbSizeIndex"), 3);
     ThumbSizeIndex = size >= 1 && size <= 7 ? size : 3;
     ThumbModeOnStartup = registry_->ReadBool(kSection, QStringLiteral("ThumbModeOnStartup"), false);
@@ -60,7 +60,7 @@ QString TFileListDisplay::HintText(const QString& name, const QString& info)
 
 void TFileListDisplay::ShowThumbnails()
 {
-    Mode = 1;
+    Mode = kThumbnailGrid;
     if (Grid)
         Grid->show();
     if (NameList)
@@ -76,7 +76,7 @@ void TFileListDisplay::ShowNames()
         Grid->hide();
     if (NameList)
         NameList->show();
-    Mode = 0;
+    Mode = kNameList;
     if (NameList) {
         if (QListWidgetItem* it = NameList->currentItem())
             NameList->scrollToItem(it);
@@ -114,7 +114,7 @@ void TFileListDisplay::KeepOnlyFocused()
         if (i == focused)
             continue;
         NameList->SetSelected(i, false);
-        if (Grid && Mode == 1 && i < Grid->count())
+        if (Grid && Mode == kThumbnailGrid && i < Grid->count())
             Grid->setSelected(i, false);
         if (Strip && Strip->isVisible() && i < Strip->count())
             Strip->setSelected(i, false);
@@ -169,7 +169,7 @@ void TFileListDisplay::GridSelectionChanged(int clicked, bool slideShowRunning)
 
 void TFileListDisplay::DoubleClick()
 {
-    if (DCFunc == 1)
+    if (DCFunc == kDCAddToBasket)
         emit addShownToBasketRequested();
     else
         emit toggleFullScreenRequested();
@@ -191,7 +191,7 @@ void TFileListDisplay::SetMultiLine(bool on)
     if (!Grid)
         return;
     if (on) {
-        if (Mode != 1)
+        if (Mode != kThumbnailGrid)
             ShowThumbnails();
         MultiLine = true;
         UpdateColumns();
@@ -213,7 +213,7 @@ void TFileListDisplay::ChangeThumbSize(int index)
     Grid->setFolder(QString());
     if (MultiLine)
         UpdateColumns();
-    if (Mode == 1)
+    if (Mode == kThumbnailGrid)
         FillGrid();
 }
 
@@ -285,7 +285,7 @@ void TFileListDisplay::RefreshKeepingSelection()
     if (show)
         emit showSelectedRequested(false);
     // 6.
-    if (Mode == 1)
+    if (Mode == kThumbnailGrid)
         FillGrid();
     if (Strip && Strip->isVisible())
         emit refillStripRequested();

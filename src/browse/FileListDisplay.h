@@ -68,12 +68,24 @@ signals:
     void refillStripRequested();
 
 public:
+    // What a double click on a name or a grid cell does ("DCFunc"; other stored values act as
+    // the full-screen switch).
+    enum DoubleClickFunction : int {
+        kDCFullScreen = 0,   // full screen / window
+        kDCAddToBasket = 1,  // put the file into the basket
+    };
+    // Which of the two views lists the folder.
+    enum ListMode : int {
+        kNameList = 0,
+        kThumbnailGrid = 1,
+    };
+
     bool MultiLine = false;
-    int DCFunc = 0;
+    int DCFunc = kDCFullScreen;
     bool ThumbModeOnStartup = false;
     bool HintEnabled = true;
     bool RefreshPending = false;
-    int Mode = 0;  // 1 thumbnail grid, 0 file-name list
+    ListMode Mode = kNameList;
     int ThumbSizeIndex = 3;
 
 private:

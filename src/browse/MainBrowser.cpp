@@ -11,6 +11,8 @@
 #include "common/PathText.h"
 #include "imaging/ImageView.h"
 #include "imaging/ThumbGrid.h"
+#include "imaging/ThumbProvider.h"
+#include "platform/ThumbnailCache.h"
 #include "platform/TrashService.h"
 
 #include "browse/exifpanel/ExifPanelList.h"
@@ -292,6 +294,10 @@ void TMainBrowser::buildPanes()
     listLayout->addWidget(ShellList);
     listLayout->addWidget(Thumbnails);
     Thumbnails->hide();
+    // Pictures without an embedded thumbnail share theirs with the file manager.
+    const auto desktopCache = std::make_shared<const kx::platform::TThumbnailCache>();
+    Thumbnails->provider()->setDesktopCache(desktopCache);
+    BasketGrid->provider()->setDesktopCache(desktopCache);
     connect(ShellList, &QWidget::windowTitleChanged, this, [] {});
     SingleView = new kx::imaging::ImageView(SplitRight);
     SingleView->setObjectName(QStringLiteral("Image_SingleView"));
@@ -634,8 +640,8 @@ void TMainBrowser::buildPopupMenus()
         emit FileListModeButton->clicked();
     });
     QMenu* dc = popupFileList_->addMenu(QStringLiteral("鼠标双击功能选择"));
-    QAction* dc0 = action(dc, "PopupMenu_FileList_DC0", QStringLiteral("全屏/窗口模式切换"), [this] { fileList_->SetDCFunc(0); });
-    QAction* dc1 = action(dc, "PopupMenu_FileList_DC1", QStringLiteral("将单个文件记录到收集篮"), [this] { fileList_->SetDCFunc(1); });
+    QAction* dc0 = action(dc, "PopupMenu_FileList_DC0", QStringLiteral("全屏/窗口模式切换"), [this] { fileList_->SetDCFunc(TFileListDisplay::kDCFullScreen); });
+    QAction* dc1 = action(dc, "PopupMenu_FileList_DC1", QStringLiteral("将单个文件记录到收集篮"), [this] { fileList_->SetDCFunc(TFileListDisplay::kDCAddToBasket); });
     auto* dcListGroup = new QActionGroup(dc);
     dcListGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (QAction* a : {dc0, dc1}) {
@@ -645,7 +651,7 @@ void TMainBrowser::buildPopupMenus()
     QMenu* other = popupFileList_->addMenu(QStringLiteral("其它选项"));
     QAction* multi = action(other, "PopupMenu_FileList_MultiLine", QStringLiteral("多行显示缩略图"), [this] {
         fileList_->SetMultiLine(!fileList_->MultiLine);
-        FileListModeButton->setChecked(fileList_->Mode == 1);
+        FileListModeButton->setChecked(fileList_->Mode == TFileListDisplay::kThumbnailGrid);
     });
     QAction* noShow = action(other, "PopupMenu_FileList_NoDisplay", QStringLiteral("禁止在图像显示区显示大图"), [this] {
         display_->DisplayDisabled = !display_->DisplayDisabled;
@@ -660,12 +666,12 @@ void TMainBrowser::buildPopupMenus()
     for (QAction* a : {multi, noShow, noHint, startup})
         a->setCheckable(true);
     connect(popupFileList_, &QMenu::aboutToShow, this, [=, this] {
-        modeSwitch->setText(fileList_->Mode == 1 ? QStringLiteral("切换到文件列表模式") : QStringLiteral("切换到缩略图模式"));
-        sizes->setEnabled(fileList_->Mode == 1);
+        modeSwitch->setText(fileList_->Mode == TFileListDisplay::kThumbnailGrid ? QStringLiteral("切换到文件列表模式") : QStringLiteral("切换到缩略图模式"));
+        sizes->setEnabled(fileList_->Mode == TFileListDisplay::kThumbnailGrid);
         for (QAction* a : sizes->actions())
             a->setChecked(a->data().toInt() == fileList_->ThumbSizeIndex);
-        dc0->setChecked(fileList_->DCFunc == 0);
-        dc1->setChecked(fileList_->DCFunc == 1);
+        dc0->setChecked(fileList_->DCFunc == TFileListDisplay::kDCFullScreen);
+        dc1->setChecked(fileList_->DCFunc == TFileListDisplay::kDCAddToBasket);
         multi->setChecked(fileList_->MultiLine);
         noShow->setChecked(display_->DisplayDisabled);
         noHint->setChecked(!fileList_->HintEnabled);
@@ -707,7 +713,7 @@ void TMainBrowser::buildPopupMenus()
     const QStringList dcCaptions = {QStringLiteral("全屏/窗口模式切换"), QStringLiteral("将单个文件加入到收集篮"),
                                     QStringLiteral("旋转图片&&将图片加入到收集篮")};
     auto* dcGroup = new QActionGroup(idc);  // one of the three
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < TPictureDisplay::kDCFunctionCount; ++i) {
         QAction* a = action(idc, QStringLiteral("PopupMenu_Image_DC%1").arg(i), dcCaptions[i], [this, i] { display_->SetDCFunc(i); });
         a->setCheckable(true);
         a->setActionGroup(dcGroup);
@@ -733,9 +739,9 @@ void TMainBrowser::buildPopupMenus()
     for (QAction* a : {byArea, cw, ccw, autoRotate, autoTime, wheelZoom, noBars})
         a->setCheckable(true);
     connect(popupImage_, &QMenu::aboutToShow, this, [=, this] {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < TPictureDisplay::kDCFunctionCount; ++i)
             dcItems[i]->setChecked(display_->DCFunc == i);
-        dcRotate->setEnabled(display_->DCFunc == 2);
+        dcRotate->setEnabled(display_->DCFunc == TPictureDisplay::kDCRotateOrBasket);
         byArea->setChecked(display_->DCRotateByArea);
         cw->setChecked(display_->DCRotateAngle == 0);
         ccw->setChecked(display_->DCRotateAngle == 1);
@@ -814,6 +820,8 @@ void TMainBrowser::buildPopupMenus()
 
     if (auto& model = Objects().ExifPanel) {
         auto* exifMenu = new TExifPopupMenu(*model, &w_);
+        connect(exifMenu, &TExifPopupMenu::infoDispSetRequested, this,
+                [this, m = model.get()] { ExecuteExifInfoDispSet(*m, *this); });
         ExifList->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(ExifList, &QWidget::customContextMenuRequested, this,
                 [this, exifMenu](const QPoint& pos) { exifMenu->popup(ExifList->mapToGlobal(pos)); });
@@ -1058,7 +1066,7 @@ void TMainBrowser::FolderListed()
     HourGlass wait;
     fileList_->UnselectAll();
     lastShown_ = -1;
-    if (fileList_->Mode == 1)
+    if (fileList_->Mode == TFileListDisplay::kThumbnailGrid)
         fileList_->FillGrid();
     bool shown = false;
     if (!w_.FileToSelectName().isEmpty() &&
@@ -1110,6 +1118,43 @@ void TMainBrowser::EndBusy()
 {
     if (fileList_->RefreshPending && canRefreshNow())
         ServeFolderChange();
+}
+
+void TMainBrowser::focusBrowsingList()
+{
+    if (fileList_->Mode == TFileListDisplay::kThumbnailGrid)
+        Thumbnails->setFocus();
+    else
+        ShellList->setFocus();
+}
+
+QWidget* TMainBrowser::ToolOwner()
+{
+    return &w_;
+}
+
+QStringList TMainBrowser::ToolFileList(ToolFiles source)
+{
+    switch (source) {
+    case ToolFiles::Selection: return ShellList->SelectedPaths();
+    case ToolFiles::Basket:
+        basket_->MarkHandedOver();
+        return basket_->Files();
+    case ToolFiles::None: break;
+    }
+    return {};
+}
+
+void TMainBrowser::BeginToolWindow()
+{
+    w_.SetBusy(true);
+}
+
+void TMainBrowser::EndToolWindow()
+{
+    w_.SetBusy(false);
+    EndBusy();
+    focusBrowsingList();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1165,7 +1210,7 @@ void TMainBrowser::selectAndShow(int index, bool force)
         ShellList->SetFocused(index);
         ShellList->SetSelected(index, true);
         ShellList->scrollToItem(ShellList->item(index));
-        if (fileList_->Mode == 1)
+        if (fileList_->Mode == TFileListDisplay::kThumbnailGrid)
             fileList_->FillGrid();
         selectionEventsOn_ = old;
     }
@@ -1223,10 +1268,7 @@ void TMainBrowser::step(bool next)
         target = next ? (current + 1) % count : (current - 1 + count) % count;
     display_->PreloadRequested = true;
     selectAndShow(target, true);
-    if (fileList_->Mode == 1)
-        Thumbnails->setFocus();
-    else
-        ShellList->setFocus();
+    focusBrowsingList();
     w_.SetReady(true);
     EndBusy();
     if (pendingKey_)
@@ -1292,13 +1334,13 @@ void TMainBrowser::RenameSelected(bool shift)
     if (display_->SlideShowRunning)
         return;
     const QList<int> selected = ShellList->SelectedIndexes();
-    if (selected.size() == 1 && basket_->IsEmpty() && !shift && fileList_->Mode == 0 && !display_->FullScreen) {
+    if (selected.size() == 1 && basket_->IsEmpty() && !shift && fileList_->Mode == TFileListDisplay::kNameList && !display_->FullScreen) {
         ShellList->EditLabel(selected.first());
         return;
     }
     // The batch rename tool is not part of this build: one entry is renamed in place.
     if (selected.size() == 1) {
-        if (fileList_->Mode == 1) {
+        if (fileList_->Mode == TFileListDisplay::kThumbnailGrid) {
             fileList_->ShowNames();
             FileListModeButton->setChecked(false);
         }
@@ -1329,49 +1371,51 @@ void TMainBrowser::ToggleListMode()
 // ---------------------------------------------------------------------------------------------
 // Keys, wheel and idle
 
+namespace {
+
+struct KeyScanCode {
+    int qtKey;
+    TMainBrowser::ScanCode code;
+};
+
+// The keys the dispatcher serves, by the scan code the keyboard sends for them.
+constexpr KeyScanCode kKeyScanCodes[] = {
+    {Qt::Key_Escape, TMainBrowser::kScanEsc},     {Qt::Key_T, TMainBrowser::kScanT},
+    {Qt::Key_S, TMainBrowser::kScanS},            {Qt::Key_F, TMainBrowser::kScanF},
+    {Qt::Key_Space, TMainBrowser::kScanSpace},    {Qt::Key_Down, TMainBrowser::kScanDown},
+    {Qt::Key_PageDown, TMainBrowser::kScanPageDown}, {Qt::Key_Right, TMainBrowser::kScanRight},
+    {Qt::Key_Up, TMainBrowser::kScanUp},          {Qt::Key_PageUp, TMainBrowser::kScanPageUp},
+    {Qt::Key_Left, TMainBrowser::kScanLeft},      {Qt::Key_Home, TMainBrowser::kScanHome},
+    {Qt::Key_End, TMainBrowser::kScanEnd},        {Qt::Key_A, TMainBrowser::kScanA},
+    {Qt::Key_E, TMainBrowser::kScanE},            {Qt::Key_Slash, TMainBrowser::kScanSlash},
+    {Qt::Key_F1, TMainBrowser::kScanF1},          {Qt::Key_F2, TMainBrowser::kScanF2},
+    {Qt::Key_Delete, TMainBrowser::kScanDelete},
+    // The main keyboard's plus (on the equals key) and minus zoom like the keypad's.
+    {Qt::Key_Plus, TMainBrowser::kScanPlus},      {Qt::Key_Equal, TMainBrowser::kScanPlus},
+    {Qt::Key_Minus, TMainBrowser::kScanMinus},
+};
+
+// The keypad's keys share their scan codes with the navigation keys.
+constexpr KeyScanCode kKeypadScanCodes[] = {
+    {Qt::Key_Asterisk, TMainBrowser::kScanAsterisk}, {Qt::Key_7, TMainBrowser::kScanHome},
+    {Qt::Key_8, TMainBrowser::kScanUp},              {Qt::Key_9, TMainBrowser::kScanPageUp},
+    {Qt::Key_4, TMainBrowser::kScanLeft},            {Qt::Key_6, TMainBrowser::kScanRight},
+    {Qt::Key_1, TMainBrowser::kScanEnd},             {Qt::Key_2, TMainBrowser::kScanDown},
+    {Qt::Key_3, TMainBrowser::kScanPageDown},
+};
+
+} // namespace
+
 int TMainBrowser::ScanCodeOf(int key, bool keypad)
 {
-    switch (key) {
-    case Qt::Key_Escape: return kScanEsc;
-    case Qt::Key_T: return kScanT;
-    case Qt::Key_S: return kScanS;
-    case Qt::Key_F: return kScanF;
-    case Qt::Key_Space: return kScanSpace;
-    case Qt::Key_Down: return kScanDown;
-    case Qt::Key_PageDown: return kScanPageDown;
-    case Qt::Key_Right: return kScanRight;
-    case Qt::Key_Up: return kScanUp;
-    case Qt::Key_PageUp: return kScanPageUp;
-    case Qt::Key_Left: return kScanLeft;
-    case Qt::Key_Home: return kScanHome;
-    case Qt::Key_End: return kScanEnd;
-    case Qt::Key_A: return kScanA;
-    case Qt::Key_E: return kScanE;
-    case Qt::Key_Slash: return kScanSlash;
-    case Qt::Key_F1: return kScanF1;
-    case Qt::Key_F2: return kScanF2;
-    case Qt::Key_Delete: return kScanDelete;
-    // The main keyboard's plus (on the equals key) and minus zoom like the keypad's.
-    case Qt::Key_Plus:
-    case Qt::Key_Equal: return kScanPlus;
-    case Qt::Key_Minus: return kScanMinus;
-    default: break;
-    }
-    if (!keypad)
-        return kScanNone;
-    // The keypad's keys share their scan codes with the navigation keys.
-    switch (key) {
-    case Qt::Key_Asterisk: return kScanAsterisk;
-    case Qt::Key_7: return kScanHome;
-    case Qt::Key_8: return kScanUp;
-    case Qt::Key_9: return kScanPageUp;
-    case Qt::Key_4: return kScanLeft;
-    case Qt::Key_6: return kScanRight;
-    case Qt::Key_1: return kScanEnd;
-    case Qt::Key_2: return kScanDown;
-    case Qt::Key_3: return kScanPageDown;
-    default: return kScanNone;
-    }
+    for (const KeyScanCode& k : kKeyScanCodes)
+        if (k.qtKey == key)
+            return k.code;
+    if (keypad)
+        for (const KeyScanCode& k : kKeypadScanCodes)
+            if (k.qtKey == key)
+                return k.code;
+    return kScanNone;
 }
 
 bool TMainBrowser::KeyPressed(int code, bool shift)
@@ -1703,13 +1747,9 @@ void TMainBrowser::ShowHelp()
             Warning(QStringLiteral("无法打开帮助文件：") + QDir::toNativeSeparators(file), QStringLiteral("提 示"));
         return;
     }
-    w_.SetBusy(true);
-    {
-        TFrmKaleidopixHelp help(ProgramHomePage(), &w_);
-        help.exec();
-    }
-    w_.SetBusy(false);
-    EndBusy();
+    OpenToolWindow(*this, ToolFiles::None, [](QWidget* owner, const QStringList&) {
+        return std::make_unique<TFrmKaleidopixHelp>(ProgramHomePage(), owner);
+    });
 }
 
 void TMainBrowser::OpenPicture()

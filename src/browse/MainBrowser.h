@@ -1,5 +1,6 @@
 #pragma once
 #include "browse/PictureDisplay.h"
+#include "browse/ToolWindowHost.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -56,7 +57,7 @@ public:
 // The browsing side of the main window: the folder tree, the name list and thumbnail grid, the
 // picture pane, the side bar with the EXIF panel and the basket, the status bar, the tool bar
 // and menus, the key dispatcher, the idle handler, the folder watcher and the layout settings.
-class TMainBrowser : public QObject, public TPictureDisplayHost {
+class TMainBrowser : public QObject, public TPictureDisplayHost, public IToolWindowHost {
     Q_OBJECT
 public:
     explicit TMainBrowser(TFrmMain& window);
@@ -105,6 +106,12 @@ public:
     // Re-list the folder when it changed on disk (or mark it pending).
     void ServeFolderChange();
     void EndBusy();
+
+    // ---- Tool windows (opened through OpenToolWindow, ToolWindowHost.h) ----
+    QWidget* ToolOwner() override;
+    QStringList ToolFileList(ToolFiles source) override;
+    void BeginToolWindow() override;
+    void EndToolWindow() override;
 
     // ---- Keys ----
     // The keyboard scan codes the dispatcher works on (keys that share one act alike).
@@ -197,6 +204,8 @@ private:
     void pictureOperation(const std::function<void()>& operation);
     // Applies the zoom mode again after the view area changed.
     void refitPicture();
+    // The focus goes back to the name list or the grid, whichever is shown.
+    void focusBrowsingList();
 
     TFrmMain& w_;
     TMainWindowMessages messageBoxes_;

@@ -119,7 +119,7 @@ TPictureDisplay::~TPictureDisplay()
 void TPictureDisplay::LoadSettings(kx::app::TVxRegistryControl& registry)
 {
     registry_ = &registry;
-    DCFunc = registry.ReadInteger(kSection, QStringLiteral("DCFunc"), 2);
+    DCFunc = registry.ReadInteger(kSection, QStringLiteral("DCFunc"), kDCRotateOrBasket);
     AutoDispTime = registry.ReadBool(kSection, QStringLiteral("AutoDispTime"), true);
     DCRotateByArea = registry.ReadBool(kSection, QStringLiteral("DCRotateByArea"), true);
     DCRotateAngle = registry.ReadInteger(kSection, QStringLiteral("DCRotateAngle"), 0);
@@ -176,7 +176,7 @@ void TPictureDisplay::readExif(const QString& path)
     if (!engine)
         return;
     engine->ReadExifInfo(QFile::encodeName(path).toStdString());
-    for (int item : {22, 9, 23}) {  // DateTimeOriginal, DateTime, DateTimeDigitized
+    for (int item : kx::exif::item::kPictureDateItems) {
         if (engine->ItemHasValue(item)) {
             ShootingTimeText = QString::fromStdString(engine->ItemValue(item, kx::exif::kLangEnglish));
             if (!ShootingTimeText.isEmpty())
@@ -763,10 +763,10 @@ void TPictureDisplay::DoubleClick(QPoint viewPos, QSize viewSize)
     if (!Loaded)
         return;
     switch (DCFunc) {
-    case 0:
+    case kDCFullScreen:
         emit toggleFullScreenRequested();
         return;
-    case 1:
+    case kDCAddToBasket:
         emit addToBasketRequested(FileName);
         return;
     default:

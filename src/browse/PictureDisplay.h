@@ -153,7 +153,15 @@ public:
     bool SlideShowRunning = false;
     int CurrentIO = 1;
     bool FullScreen = false;
-    int DCFunc = 2;
+    // What a double click on the picture does ("DCFunc"; the menu items PopupMenu_Image_DC0..2
+    // in this order; other stored values act as the last one).
+    enum DoubleClickFunction : int {
+        kDCFullScreen = 0,       // full screen / window
+        kDCAddToBasket = 1,      // put the picture into the basket
+        kDCRotateOrBasket = 2,   // upper half turns the picture, lower half puts it into the basket
+        kDCFunctionCount = 3,
+    };
+    int DCFunc = kDCRotateOrBasket;
     bool PreloadRequested = false;
     bool ForceFullScale = false;
     int DCRotateAngle = 0;

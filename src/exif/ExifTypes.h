@@ -8,9 +8,42 @@ inline constexpr int kExifItemCount = 141;     // items 1..141; 1..131 are defin
 inline constexpr int kExifDefinedItems = 131;
 inline constexpr std::size_t kSegmentBufferSize = 2 + 65535;  // marker + the largest APP1 length
 
-// Value languages as array indexes (the settings' NameLang / ValueLang 1 and 2 map to 0 and 1).
+// The language index: every piece of code that picks a title or value text speaks of kLangEnglish
+// and kLangChinese (the indexes of the item's text arrays). Only the settings "NameLang" and
+// "ValueLang" (and the engine's fields that mirror them) keep 1 for English and 2 for Chinese;
+// they are converted where they are read and written, and nowhere else.
 inline constexpr int kLangEnglish = 0;
 inline constexpr int kLangChinese = 1;
+inline constexpr int kLangSettingEnglish = 1;
+inline constexpr int kLangSettingChinese = 2;
+// A stored language; anything but English reads as Chinese.
+constexpr int LangFromSetting(int stored) { return stored == kLangSettingEnglish ? kLangEnglish : kLangChinese; }
+constexpr int LangSetting(int lang) { return lang == kLangEnglish ? kLangSettingEnglish : kLangSettingChinese; }
+
+// Item numbers of the item table that code refers to by themselves (the numbering is fixed: the
+// settings of section "ExifInfo" store chains of these numbers).
+namespace item {
+inline constexpr int kMake = 2;
+inline constexpr int kModel = 3;
+inline constexpr int kOrientation = 4;
+inline constexpr int kDateTime = 9;
+inline constexpr int kFNumber = 18;
+inline constexpr int kIsoSpeed = 20;
+inline constexpr int kDateTimeOriginal = 22;
+inline constexpr int kDateTimeDigitized = 23;
+inline constexpr int kShutterSpeed = 26;
+inline constexpr int kSubsecTime = 38;
+inline constexpr int kSubsecTimeOriginal = 39;
+inline constexpr int kSubsecTimeDigitized = 40;
+inline constexpr int kMacroMode = 105;          // maker notes
+inline constexpr int kDigitalZoom = 110;        // maker notes
+inline constexpr int kMakerNoteVersion = 122;   // maker notes
+// Where the picture's date comes from, first found first: shot, else modified, else digitized.
+inline constexpr int kPictureDateItems[] = {kDateTimeOriginal, kDateTime, kDateTimeDigitized};
+// The time stamps, which differ from picture to picture by nature.
+inline constexpr int kTimeStampItems[] = {kDateTime,   kDateTimeOriginal,   kDateTimeDigitized,
+                                          kSubsecTime, kSubsecTimeOriginal, kSubsecTimeDigitized};
+} // namespace item
 
 // Camera brands (MakerCode).
 enum MakerCodes : std::uint16_t {

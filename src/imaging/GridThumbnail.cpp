@@ -4,6 +4,11 @@
 #include "imaging/ImageProbe.h"
 #include "imaging/JpegScale.h"
 #include "imaging/Resample.h"
+#include "platform/ThumbnailCache.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +47,57 @@ bool usable(const Bitmap& thumb, QSize cell)
 
 } // namespace
 
-ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbnailFn& embedded)
+QByteArray desktopThumbnailPng(const QString& picture, const Bitmap& thumbnail)
+{
+    using kx::platform::TThumbnailCache;
+    const qint64 mtime = TThumbnailCache::FileMTime(picture);
+    if (thumbnail.isNull() || mtime < 0)
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(thumbnail.convertToFormat(QImage::Format_RGB32)))
+        return {};
+    // The keys go in as plain tEXt chunks right after the header, as the convention has them
+    // (Qt would compress the longer ones).
+    constexpr qsizetype kAfterHeader = 8 + 4 + 4 + 13 + 4;  // signature, IHDR's length, type, data, CRC
+    if (png.size() < kAfterHeader || png.mid(12, 4) != "IHDR")
+        return {};
+    QByteArray keys;
+    const auto addText = [&keys](const QByteArray& key, const QByteArray& value) {
+        const QByteArray body = "tEXt" + key + '\0' + value;
+        const quint32 length = quint32(body.size() - 4);
+        const quint32 crc = quint32(crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+        keys.append(char(length >> 24)).append(char(length >> 16)).append(char(length >> 8)).append(char(length));
+        keys.append(body);
+        keys.append(char(crc >> 24)).append(char(crc >> 16)).append(char(crc >> 8)).append(char(crc));
+    };
+    addText("Thumb::URI", TThumbnailCache::FileUri(picture).toLatin1());
+    addText("Thumb::MTime", QByteArray::number(mtime));
+    addText("Software", "Kaleidopix");
+    png.insert(kAfterHeader, keys);
+    return png;
+}
+
+namespace {
+
+// A current thumbnail of the desktop's cache, fitted to the cell; null when there is none.
+Bitmap fromDesktopCache(const kx::platform::TThumbnailCache& cache, const QString& path, QSize cell)
+{
+    const QByteArray png = cache.Lookup(path, kx::platform::TThumbnailCache::FlavorFor(std::max(cell.width(), cell.height())));
+    if (png.isEmpty())
+        return {};
+    QImage image;
+    if (!image.loadFromData(png, "PNG") || image.isNull())
+        return {};
+    return fitted(image.convertToFormat(QImage::Format_BGR888), cell);
+}
+
+} // namespace
+
+ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbnailFn& embedded,
+                          const kx::platform::TThumbnailCache* desktopCache)
 {
     ThumbResult result;
     if (cell.isEmpty()) {
@@ -67,6 +122,18 @@ ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbna
             }
         }
     }
+    if (desktopCache) {
+        result.image = fromDesktopCache(*desktopCache, path, cell);
+        if (!result.image.isNull()) {
+            result.source = ThumbSource::Decoded;
+            return result;
+        }
+    }
+    // What is decoded for the desktop's cache is the cache's size, the cell is fitted from that.
+    using kx::platform::TThumbnailCache;
+    const kx::platform::ThumbnailFlavor flavor = TThumbnailCache::FlavorFor(std::max(cell.width(), cell.height()));
+    const int edge = TThumbnailCache::MaxEdge(flavor);
+    const QSize box = desktopCache ? QSize(edge, edge) : cell;
     DecodeOptions options;
     options.keepMarkers = false;
     options.fastJpeg = true;
@@ -77,7 +144,7 @@ ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbna
         return result;
     }
     if (info.format == ImageFormat::Jpeg) {
-        const QSize target = fitIntoCell(QSize(info.width, info.height), cell);
+        const QSize target = fitIntoCell(QSize(info.width, info.height), box);
         options.jpegScale = jpegScaleForTarget(info.width, info.height, target.width(), target.height());
     }
     const DecodeResult decoded = decodeFile(path, options);
@@ -86,7 +153,15 @@ ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbna
         result.error = decoded.error;
         return result;
     }
-    result.image = fitted(decoded.bitmap, cell);
+    if (desktopCache && !decoded.damaged) {
+        const Bitmap shared = fitted(decoded.bitmap, box);
+        const QByteArray png = desktopThumbnailPng(path, shared);
+        if (!png.isEmpty())
+            desktopCache->Store(path, flavor, png);
+        result.image = fitted(shared, cell);
+    } else {
+        result.image = fitted(decoded.bitmap, cell);
+    }
     if (result.image.isNull()) {
         result.error = ImageError::OutOfMemory;
         return result;

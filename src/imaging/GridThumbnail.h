@@ -7,6 +7,10 @@
 #include <QString>
 #include <functional>
 
+namespace kx::platform {
+class TThumbnailCache;
+}
+
 namespace kx::imaging {
 
 // The JPEG bytes of a file's embedded EXIF thumbnail; empty when it has none.
@@ -37,6 +41,14 @@ struct ThumbResult {
 // The grid's picture for one file: the embedded thumbnail when present and usable (it decodes
 // cleanly and fills at least three quarters of the cell in one direction), otherwise a scaled
 // decode of the file (JPEG at the DCT scale that stays at or above the cell), fitted with Lanczos3.
-ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbnailFn& embedded);
+// With a desktop thumbnail cache, a picture without a usable embedded thumbnail is taken from
+// that cache when it holds a current one, and otherwise decoded at the cache's size, stored there
+// and fitted to the cell from that. Safe on worker threads.
+ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbnailFn& embedded,
+                          const kx::platform::TThumbnailCache* desktopCache = nullptr);
+
+// The PNG the desktop's thumbnail cache keeps for `picture` (keys Thumb::URI and Thumb::MTime);
+// empty when it cannot be made.
+QByteArray desktopThumbnailPng(const QString& picture, const Bitmap& thumbnail);
 
 } // namespace kx::imaging

@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <iterator>
 
 namespace kx::imaging {
 
@@ -46,8 +47,8 @@ void ThumbGrid::setCellSize(QSize cell)
         return;
     m_cell = cell;
     m_provider->setCellSize(cell); // drops results of the old size
+    forgetThumbnails();
     for (Entry& e : m_entries) {
-        e.thumb = QImage();
         e.requested = false;
         e.failed = false;
     }
@@ -75,6 +76,7 @@ int ThumbGrid::columnsForWidth(int paneWidth) const
 void ThumbGrid::clear()
 {
     m_provider->cancelAll();
+    forgetThumbnails();
     m_entries.clear();
     m_current = -1;
     m_anchor = -1;
@@ -274,10 +276,72 @@ void ThumbGrid::onThumbnail(int index, const QString& path, const QImage& image,
     if (index < 0 || index >= count() || m_entries[size_t(index)].path != path)
         return; // the entries changed meanwhile
     Entry& e = m_entries[size_t(index)];
+    dropThumbnail(index);
     e.thumb = image;
     e.failed = ThumbSource(source) == ThumbSource::Failed;
+    e.requested = true;
+    if (!e.thumb.isNull()) {
+        e.held = true;
+        m_lru.push_front(index);
+        e.lruPos = m_lru.begin();
+        m_heldBytes += e.thumb.sizeInBytes();
+        trimThumbnails();
+    }
     viewport()->update(cellRect(index));
     emit thumbnailArrived(index);
+}
+
+void ThumbGrid::setThumbnailBudget(qint64 bytes)
+{
+    m_budget = std::max<qint64>(0, bytes);
+    trimThumbnails();
+}
+
+bool ThumbGrid::isShown(int index) const
+{
+    return cellRect(index).intersects(viewport()->rect());
+}
+
+void ThumbGrid::touch(int index)
+{
+    Entry& e = m_entries[size_t(index)];
+    if (e.held && e.lruPos != m_lru.begin())
+        m_lru.splice(m_lru.begin(), m_lru, e.lruPos);
+}
+
+void ThumbGrid::dropThumbnail(int index)
+{
+    Entry& e = m_entries[size_t(index)];
+    if (e.held) {
+        m_heldBytes -= e.thumb.sizeInBytes();
+        m_lru.erase(e.lruPos);
+        e.held = false;
+    }
+    e.thumb = QImage();
+    // Asked for again when it is shown next.
+    e.requested = false;
+}
+
+void ThumbGrid::trimThumbnails()
+{
+    // From the least recently shown on; a shown cell is passed over (it goes to the front).
+    for (size_t looked = 0, held = m_lru.size(); m_heldBytes > m_budget && looked < held; ++looked) {
+        const int oldest = m_lru.back();
+        if (isShown(oldest))
+            m_lru.splice(m_lru.begin(), m_lru, std::prev(m_lru.end()));
+        else
+            dropThumbnail(oldest);
+    }
+}
+
+void ThumbGrid::forgetThumbnails()
+{
+    for (Entry& e : m_entries) {
+        e.thumb = QImage();
+        e.held = false;
+    }
+    m_lru.clear();
+    m_heldBytes = 0;
 }
 
 void ThumbGrid::paintEvent(QPaintEvent*)
@@ -293,6 +357,7 @@ void ThumbGrid::paintEvent(QPaintEvent*)
             break;
         if (!r.intersects(view))
             continue;
+        touch(i);
         const Entry& e = m_entries[size_t(i)];
         const QRect cell = r.adjusted(kCellBorder / 2, kCellBorder / 2, -kCellBorder / 2, -kCellBorder / 2);
         if (e.selected)

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <list>
 #include <vector>
 
 namespace kx::imaging {
@@ -15,7 +16,9 @@ class ThumbProvider;
 // vertical one. Entries can be multi-selected and one of them carries the focus. Clicks and keys
 // change the selection and emit selectionChanged unless the program has suppressed selection
 // events. Thumbnails come from a ThumbProvider on its worker pool; the grid asks only for entries
-// it shows and never waits.
+// it shows and never waits. Decoded thumbnails are kept within a memory budget, least recently
+// shown first out (the shown cells always stay), so that a folder of tens of thousands of
+// pictures holds only those around the view; a dropped one is asked for again when shown.
 class ThumbGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -45,6 +48,13 @@ public:
     int count() const { return int(m_entries.size()); }
     QString path(int index) const;
     QImage thumbnail(int index) const;
+    // Memory the decoded thumbnails may take together (the shown cells are kept beyond it).
+    static constexpr qint64 kDefaultThumbBudget = 64LL * 1024 * 1024;
+    void setThumbnailBudget(qint64 bytes);
+    qint64 thumbnailBudget() const { return m_budget; }
+    // Thumbnails held now and their bytes.
+    int thumbnailsHeld() const { return int(m_lru.size()); }
+    qint64 thumbnailBytes() const { return m_heldBytes; }
     // Folder the entries were filled from (kept for the caller's rebuild test).
     void setFolder(const QString& folder) { m_folder = folder; }
     QString folder() const { return m_folder; }
@@ -111,6 +121,8 @@ private:
         QImage thumb;
         bool failed = false;
         QString hint;
+        bool held = false;                // thumb is in m_lru
+        std::list<int>::iterator lruPos;  // valid while held
     };
     QSize pitch() const { return QSize(m_cell.width() + kCellBorder, m_cell.height() + kCellBorder); }
     QPoint cellPosition(int index) const; // content coordinates
@@ -118,6 +130,12 @@ private:
     void requestVisible();
     void userSelect(int index, Qt::KeyboardModifiers mods);
     void onThumbnail(int index, const QString& path, const QImage& image, int source);
+    // Most recently shown first; the thumbnails beyond the budget are dropped from the back.
+    void touch(int index);
+    void dropThumbnail(int index);
+    void trimThumbnails();
+    void forgetThumbnails();
+    bool isShown(int index) const;
 
     std::vector<Entry> m_entries;
     QSize m_cell{80, 60};
@@ -132,6 +150,9 @@ private:
     QString m_folder;
     ThumbProvider* m_provider = nullptr;
     bool m_ownsProvider = false;
+    std::list<int> m_lru;
+    qint64 m_heldBytes = 0;
+    qint64 m_budget = kDefaultThumbBudget;
 };
 
 } // namespace kx::imaging

@@ -32,9 +32,10 @@ void ThumbProvider::request(int index, const QString& path)
     const quint64 generation = m_generation;
     const QSize cell = m_cell;
     const EmbeddedThumbnailFn embedded = m_embedded;
+    const std::shared_ptr<const kx::platform::TThumbnailCache> desktopCache = m_desktopCache;
     QPointer<ThumbProvider> self(this);
     m_pool.start([=]() {
-        const ThumbResult r = makeThumbnail(path, cell, embedded);
+        const ThumbResult r = makeThumbnail(path, cell, embedded, desktopCache.get());
         const QImage image = r.image;
         const int source = int(r.source);
         const QString problem = r.error == ImageError::None ? QString() : errorText(r.error, r.message);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <memory>
+
 namespace kx::imaging {
 
 // Makes grid thumbnails on a worker pool so the GUI thread never waits on disk. Results come
@@ -20,6 +22,9 @@ public:
     ~ThumbProvider() override;
 
     void setCellSize(QSize cell);
+    // Pictures without an embedded thumbnail are shared with the desktop's thumbnail cache
+    // (none by default).
+    void setDesktopCache(std::shared_ptr<const kx::platform::TThumbnailCache> cache) { m_desktopCache = std::move(cache); }
     QSize cellSize() const { return m_cell; }
 
     // Queues the thumbnail of `path` for entry `index`.
@@ -35,6 +40,7 @@ signals:
 
 private:
     EmbeddedThumbnailFn m_embedded;
+    std::shared_ptr<const kx::platform::TThumbnailCache> m_desktopCache;
     QSize m_cell{80, 60};
     quint64 m_generation = 0;
     QThreadPool m_pool;

@@ -1,5 +1,7 @@
 #include "BrowseTestProgram.h"
 
+#include <QFile>
+
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/ImageBasket.h"
@@ -13,6 +15,8 @@ void InstallBrowsingObjects(const QString& tempFolder)
 {
     auto& program = kx::app::Program();
     program.TempFolder = tempFolder + "/";
+    // Thumbnails the grids share with the desktop go to the test's own folder.
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(tempFolder + "/cache"));
     program.Registry = std::make_unique<kx::app::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
     program.Registry->SetRootPath(kx::app::kSettingsRoot);
     auto& o = Objects();

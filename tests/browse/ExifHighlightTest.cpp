@@ -7,10 +7,14 @@
 #include "browse/ImageBasket.h"
 #include "browse/MainBrowser.h"
 #include "browse/PictureDisplay.h"
+#include "browse/exifpanel/FrmExifInfoDispSet.h"
 #include "browse/ProgramObjects.h"
 #include "imaging/ImageCodecs.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -97,6 +101,31 @@ TEST_F(ExifHighlight, BrowsingMarksWhatChangedFromThePreviousPicture)
         ASSERT_EQ(Objects().PictureDisplay->FileName, folder + s.name);
         EXPECT_EQ(model.ChangeHighlighted(kOrientationItem), s.changed) << s.name;
     }
+}
+
+TEST_F(ExifHighlight, TheDisplayConfigurationOpensAsAToolWindowOfTheMainWindow)
+{
+    auto* config = window->findChild<QAction*>(QStringLiteral("Popup_Exif_InfoDispSet"));
+    ASSERT_TRUE(config);
+    bool seen = false;
+    bool busyMeanwhile = false;
+    QWidget* owner = nullptr;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<TFrmExifInfoDispSet*>(QApplication::activeModalWidget());
+        if (!dialog || seen)
+            return;
+        seen = true;
+        busyMeanwhile = window->Busy();
+        owner = dialog->parentWidget();
+        dialog->reject();
+    });
+    poll.start(10);
+    config->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_EQ(owner, window.get());
+    EXPECT_FALSE(window->Busy());
 }
 
 } // namespace

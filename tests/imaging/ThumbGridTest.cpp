@@ -216,6 +216,54 @@ TEST(ThumbGrid, ShownEntriesReceiveTheirThumbnails)
     EXPECT_EQ(grid.thumbnail(2).size(), QSize(40, 30));
 }
 
+// A folder far larger than the screen: the grid holds the thumbnails of the shown cells and the
+// most recently shown ones within its budget, and asks again for one it dropped.
+TEST(ThumbGrid, ThumbnailMemoryStaysWithinTheBudgetAndDroppedOnesComeBack)
+{
+    QTemporaryDir dir;
+    const int files = 40;
+    ThumbProvider provider([](const QString&) { return QByteArray(); });
+    ThumbGrid grid(nullptr, &provider);
+    grid.setThumbSizeIndex(1);
+    for (int i = 0; i < files; ++i) {
+        const QString p = dir.filePath(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        ASSERT_EQ(encodeFile(p, solidBitmap(80, 60, uint8_t(i * 5), 0, 0)), ImageError::None);
+        grid.addEntry(p);
+    }
+    grid.resize(200, 60);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const qint64 oneThumb = 40 * 30 * 3;
+    grid.setThumbnailBudget(6 * oneThumb);
+
+    QSignalSpy spy(&grid, &ThumbGrid::thumbnailArrived);
+    auto shownAndArrived = [&](int from) {
+        for (int i = from; i < grid.count() && grid.cellRect(i).intersects(grid.viewport()->rect()); ++i)
+            if (grid.thumbnail(i).isNull())
+                return false;
+        return true;
+    };
+    qint64 mostBytes = 0;
+    for (int first = 0; first < files; first += 3) {
+        grid.scrollToIndex(std::min(first + 3, files - 1));
+        grid.viewport()->repaint();
+        const int shown = grid.indexAt(QPoint(0, 5));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownAndArrived(shown); }, 5000)) << first;
+        mostBytes = std::max(mostBytes, grid.thumbnailBytes());
+    }
+    const int shownCells = grid.viewport()->width() / (40 + ThumbGrid::kCellBorder) + 2;
+    EXPECT_LE(mostBytes, 6 * oneThumb + shownCells * oneThumb);
+    EXPECT_LE(grid.thumbnailsHeld(), 6 + shownCells);
+    EXPECT_TRUE(grid.thumbnail(0).isNull()) << "the first cell, long out of view, was dropped";
+    EXPECT_GE(spy.count(), files);
+
+    grid.scrollToIndex(0);
+    grid.viewport()->repaint();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.thumbnail(0).isNull(); }, 5000)) << "asked for again when shown";
+    EXPECT_EQ(grid.thumbnail(0).size(), QSize(40, 30));
+    EXPECT_LE(grid.thumbnailsHeld(), 6 + shownCells);
+}
+
 TEST(EmbeddedThumbnailReader, MatchesTheReferenceOffsetsOfTheCorpus)
 {
     KX_REQUIRE_CORPUS();

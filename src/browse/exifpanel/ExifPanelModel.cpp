@@ -156,7 +156,7 @@ void TExifPanelModel::SetDefaultGroups()
     const Def defs[kExifGroupCount] = {
         {defaultGroupZero(), standard, false},
         {{2, 3, 8}, standard, true},
-        {{22, 9}, QColor(218, 209, 184), true},
+        {{kx::exif::item::kDateTimeOriginal, kx::exif::item::kDateTime}, QColor(218, 209, 184), true},
         {{19, 26, 29, 18, 20, 35, 32, 33, 34}, QColor(232, 232, 208), true},
         {{43, 44, 25, 106}, QColor(235, 214, 214), true},
         {{15, 37}, QColor(206, 206, 206), true},
@@ -232,9 +232,10 @@ void TExifPanelModel::LoadSettings()
     m_engine.DispAllItem = m_store.ReadBool(kExifInfoSection, QStringLiteral("DispAllItem"), false);
     m_engine.NotDefHL = m_store.ReadBool(kExifInfoSection, QStringLiteral("NotDefHL"), true);
     m_engine.ChangeHighlight = false;
+    // The engine mirrors the settings' form; anything but English reads as Chinese.
     auto lang = [this](const char* name) {
-        const int v = m_store.ReadInteger(kExifInfoSection, QLatin1String(name), 2);
-        return (v == 1 || v == 2) ? v : 2;
+        const int stored = m_store.ReadInteger(kExifInfoSection, QLatin1String(name), kx::exif::kLangSettingChinese);
+        return kx::exif::LangSetting(kx::exif::LangFromSetting(stored));
     };
     m_engine.NameLang = lang("NameLang");
     m_engine.ValueLang = lang("ValueLang");
@@ -246,8 +247,8 @@ void TExifPanelModel::LoadSettings()
 bool TExifPanelModel::DispAllItem() const { return m_engine.DispAllItem; }
 bool TExifPanelModel::NotDefHL() const { return m_engine.NotDefHL; }
 bool TExifPanelModel::ChangeHighlight() const { return m_engine.ChangeHighlight; }
-int TExifPanelModel::NameLang() const { return m_engine.NameLang == 1 ? 1 : 2; }
-int TExifPanelModel::ValueLang() const { return m_engine.ValueLang == 1 ? 1 : 2; }
+int TExifPanelModel::NameLang() const { return kx::exif::LangFromSetting(m_engine.NameLang); }
+int TExifPanelModel::ValueLang() const { return kx::exif::LangFromSetting(m_engine.ValueLang); }
 
 void TExifPanelModel::refillIfShown()
 {
@@ -276,7 +277,7 @@ void TExifPanelModel::SetNotDefHL(bool on)
 
 void TExifPanelModel::SetValueLang(int lang)
 {
-    const int v = lang == 0 ? 1 : 2;
+    const int v = kx::exif::LangSetting(lang);
     if (m_engine.ValueLang == v)
         return;
     m_engine.ValueLang = v;
@@ -286,7 +287,7 @@ void TExifPanelModel::SetValueLang(int lang)
 
 void TExifPanelModel::SetNameLang(int lang)
 {
-    const int v = lang == 0 ? 1 : 2;
+    const int v = kx::exif::LangSetting(lang);
     if (m_engine.NameLang == v)
         return;
     m_engine.NameLang = v;
@@ -309,21 +310,21 @@ QString TExifPanelModel::ItemTitle(int item, int lang) const
     if (!validItem(item))
         return {};
     const ExifItem& it = m_engine.Items[size_t(item)];
-    return fromUtf8(lang == 1 ? it.KeyName : it.ChineseTitle);
+    return fromUtf8(lang == kx::exif::kLangEnglish ? it.KeyName : it.ChineseTitle);
 }
 
 QString TExifPanelModel::ItemValueText(int item, int lang) const
 {
     if (!validItem(item) || !m_engine.ItemHasValue(item))
         return {};
-    return fromUtf8(m_engine.ItemValue(item, lang == 1 ? kx::exif::kLangEnglish : kx::exif::kLangChinese));
+    return fromUtf8(m_engine.ItemValue(item, lang == kx::exif::kLangEnglish ? kx::exif::kLangEnglish : kx::exif::kLangChinese));
 }
 
 QString TExifPanelModel::ItemDescription(int item, int lang) const
 {
     if (!validItem(item))
         return {};
-    return fromUtf8(m_engine.Items[size_t(item)].Description[lang == 1 ? 0 : 1]);
+    return fromUtf8(m_engine.Items[size_t(item)].Description[lang == kx::exif::kLangEnglish ? kx::exif::kLangEnglish : kx::exif::kLangChinese]);
 }
 
 QString TExifPanelModel::PanelLineText(int group, int item) const
@@ -345,7 +346,7 @@ QString TExifPanelModel::GetItemHint(int item) const
 int TExifPanelModel::FindItemByName(const QString& title, int lang) const
 {
     for (int i = 1; i <= kExifItemCount; ++i)
-        if (ItemTitle(i, lang == 1 ? 1 : 2) == title)
+        if (ItemTitle(i, lang) == title)
             return i;
     return -1;
 }
@@ -388,8 +389,8 @@ bool TExifPanelModel::ChangeHighlighted(int item) const
 {
     if (!ChangeHighlight() || !m_engine.PrevHasExif || !m_engine.HasExif || !validItem(item))
         return false;
-    static constexpr int kTimeStamps[] = {9, 22, 23, 38, 39, 40};
-    if (std::find(std::begin(kTimeStamps), std::end(kTimeStamps), item) != std::end(kTimeStamps))
+    namespace items = kx::exif::item;
+    if (std::find(std::begin(items::kTimeStampItems), std::end(items::kTimeStampItems), item) != std::end(items::kTimeStampItems))
         return false;
     const ExifItem& it = m_engine.Items[size_t(item)];
     const int cur = m_engine.SetIndex();

@@ -2,6 +2,8 @@
 // What the EXIF panel shows and how: the ten display groups with their chains and colours, the
 // display options, filling a panel list and drawing its lines. A companion of the EXIF engine:
 // the item table (values, defaults, group links) is the engine's; the group settings are here.
+#include "exif/ExifTypes.h"
+
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -73,7 +75,7 @@ public:
     void SaveGroups();
     void SetDefaultGroups();
 
-    // ---- Options (languages passed as 0 English, 1 Chinese) ----
+    // ---- Options (languages as kx::exif::kLangEnglish / kLangChinese everywhere) ----
     void SetDispAllItem(bool on);
     void SetNotDefHL(bool on);
     void SetValueLang(int lang);
@@ -82,7 +84,7 @@ public:
     bool DispAllItem() const;
     bool NotDefHL() const;
     bool ChangeHighlight() const;
-    int NameLang() const;  // 1 English, 2 Chinese
+    int NameLang() const;
     int ValueLang() const;
 
     // ---- Groups ----
@@ -105,10 +107,10 @@ public:
     bool ChangeHighlighted(int item) const;
     bool NotDefaultHighlighted(int item) const;
     QString GetItemHint(int item) const;
-    // lang 1: key name, otherwise the Chinese title. -1 when none matches.
+    // English: the key name, otherwise the Chinese title. -1 when none matches.
     int FindItemByName(const QString& title, int lang) const;
 
-    // Title and value texts; lang 1 English, 2 Chinese.
+    // Title and value texts in kLangEnglish or kLangChinese.
     QString ItemTitle(int item, int lang) const;
     QString ItemValueText(int item, int lang) const;
     QString ItemDescription(int item, int lang) const;

@@ -1,7 +1,7 @@
 #include "browse/exifpanel/ExifPopupMenu.h"
 
 #include "browse/exifpanel/ExifPanelModel.h"
-#include "browse/exifpanel/FrmExifInfoDispSet.h"
+#include "exif/ExifTypes.h"
 
 namespace kx::browse {
 
@@ -40,10 +40,12 @@ TExifPopupMenu::TExifPopupMenu(TExifPanelModel& model, QWidget* parent) : QMenu(
     connect(force, &QAction::triggered, this, &TExifPopupMenu::forceDisplayRequested);
     connect(change, &QAction::triggered, this, [this] { m_model.SetChangeHighlight(!m_model.ChangeHighlight()); });
     connect(notDef, &QAction::triggered, this, [this] { m_model.SetNotDefHL(!m_model.NotDefHL()); });
-    connect(titleEn, &QAction::triggered, this, [this] { m_model.SetNameLang(0); });
-    connect(titleCn, &QAction::triggered, this, [this] { m_model.SetNameLang(1); });
-    connect(valueEn, &QAction::triggered, this, [this] { m_model.SetValueLang(0); });
-    connect(valueCn, &QAction::triggered, this, [this] { m_model.SetValueLang(1); });
+    using kx::exif::kLangChinese;
+    using kx::exif::kLangEnglish;
+    connect(titleEn, &QAction::triggered, this, [this] { m_model.SetNameLang(kLangEnglish); });
+    connect(titleCn, &QAction::triggered, this, [this] { m_model.SetNameLang(kLangChinese); });
+    connect(valueEn, &QAction::triggered, this, [this] { m_model.SetValueLang(kLangEnglish); });
+    connect(valueCn, &QAction::triggered, this, [this] { m_model.SetValueLang(kLangChinese); });
     connect(all, &QAction::triggered, this, [this] {
         if (m_model.DispAllItem())
             return;
@@ -61,7 +63,7 @@ TExifPopupMenu::TExifPopupMenu(TExifPanelModel& model, QWidget* parent) : QMenu(
         if (m_model.IsFullScreen() && m_model.FullScreenExifShown())
             emit fullScreenExifShowRequested();
     });
-    connect(config, &QAction::triggered, this, [this] { ExecuteExifInfoDispSet(m_model, parentWidget()); });
+    connect(config, &QAction::triggered, this, &TExifPopupMenu::infoDispSetRequested);
     connect(copy, &QAction::triggered, this, [this] { m_model.CopyPanelToClipboard(); });
 }
 
@@ -71,10 +73,12 @@ void TExifPopupMenu::UpdateChecks()
     find("Popup_Exif_ForceDisp")->setVisible(m_model.IsFullScreen());
     find("Popup_Exif_ChangeHightlight")->setChecked(m_model.ChangeHighlight());
     find("Popup_Exif_NoDefaultHightlight")->setChecked(m_model.NotDefHL());
-    find("Popup_Exif_TitleLanguage_English")->setChecked(m_model.NameLang() == 1);
-    find("Popup_Exif_TitleLanguage_Chinese")->setChecked(m_model.NameLang() == 2);
-    find("Popup_Exif_ValueLanguage_English")->setChecked(m_model.ValueLang() == 1);
-    find("Popup_Exif_ValueLanguage_Chinese")->setChecked(m_model.ValueLang() == 2);
+    using kx::exif::kLangChinese;
+    using kx::exif::kLangEnglish;
+    find("Popup_Exif_TitleLanguage_English")->setChecked(m_model.NameLang() == kLangEnglish);
+    find("Popup_Exif_TitleLanguage_Chinese")->setChecked(m_model.NameLang() == kLangChinese);
+    find("Popup_Exif_ValueLanguage_English")->setChecked(m_model.ValueLang() == kLangEnglish);
+    find("Popup_Exif_ValueLanguage_Chinese")->setChecked(m_model.ValueLang() == kLangChinese);
     find("Popup_Exif_DispAllInfo")->setChecked(m_model.DispAllItem());
     find("Popup_Exif_DispSelectedInfo")->setChecked(!m_model.DispAllItem());
 }

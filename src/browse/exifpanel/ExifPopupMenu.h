@@ -21,6 +21,9 @@ signals:
     void fullScreenExifShowRequested();
     // The full-screen view's "force display" option.
     void forceDisplayRequested();
+    // "信息显示配置": the owner opens the configuration dialog as a tool window
+    // (ExecuteExifInfoDispSet).
+    void infoDispSetRequested();
 
 private:
     QAction* action(const QString& name, const QString& caption, QMenu* in = nullptr, bool checkable = true);

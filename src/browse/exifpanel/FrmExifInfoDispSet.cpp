@@ -206,7 +206,7 @@ TFrmExifInfoDispSet::TFrmExifInfoDispSet(TExifPanelModel& model, QWidget* parent
 
 int TFrmExifInfoDispSet::dialogLang() const
 {
-    return m_lang->currentIndex() == 0 ? 1 : 2;
+    return m_lang->currentIndex() == 0 ? kx::exif::kLangEnglish : kx::exif::kLangChinese;
 }
 
 int TFrmExifInfoDispSet::editedGroup() const
@@ -293,8 +293,8 @@ void TFrmExifInfoDispSet::colorChosen(QComboBox* combo, bool back)
 
 void TFrmExifInfoDispSet::showDescriptions(int item)
 {
-    m_descEnglish->setPlainText(m_model.ItemDescription(item, 1));
-    m_descChinese->setPlainText(m_model.ItemDescription(item, 2));
+    m_descEnglish->setPlainText(m_model.ItemDescription(item, kx::exif::kLangEnglish));
+    m_descChinese->setPlainText(m_model.ItemDescription(item, kx::exif::kLangChinese));
 }
 
 void TFrmExifInfoDispSet::warn(const QString& text)
@@ -384,17 +384,21 @@ void TFrmExifInfoDispSet::Button_DefaultClick()
     rebuildGroupList();
 }
 
-bool ExecuteExifInfoDispSet(TExifPanelModel& model, QWidget* parent)
+bool ExecuteExifInfoDispSet(TExifPanelModel& model, IToolWindowHost& host)
 {
-    TFrmExifInfoDispSet dlg(model, parent);
-    if (dlg.exec() == QDialog::Accepted) {
+    const auto make = [&model](QWidget* owner, const QStringList&) {
+        return std::make_unique<TFrmExifInfoDispSet>(model, owner);
+    };
+    const auto finish = [&model](TFrmExifInfoDispSet&, int result) {
+        if (result != QDialog::Accepted) {
+            model.LoadGroups();
+            return;
+        }
         model.SaveGroups();
         if (TExifPanelList* list = model.TargetList(); list && list->count() > 0)
             model.FillPanel();
-        return true;
-    }
-    model.LoadGroups();
-    return false;
+    };
+    return OpenToolWindow(host, ToolFiles::None, make, finish) == QDialog::Accepted;
 }
 
 } // namespace kx::browse

@@ -1,6 +1,8 @@
 #pragma once
 // The EXIF display configuration dialog. It edits the panel model's groups directly; the caller
 // saves them after OK and reloads the stored ones after Cancel (ExecuteExifInfoDispSet does both).
+#include "browse/ToolWindowHost.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -29,7 +31,7 @@ public:
     void Button_DefaultClick();
 
 private:
-    int dialogLang() const;  // 1 English, 2 Chinese
+    int dialogLang() const;  // kLangEnglish or kLangChinese
     int editedGroup() const;
     void rebuildItemList();
     void rebuildGroupList(int selectRow = -1);
@@ -53,8 +55,9 @@ private:
     bool m_loading = false;
 };
 
-// Runs the dialog; after OK the configuration is saved and the panel refilled when it has lines,
-// after Cancel or closing the stored configuration is loaded again. True after OK.
-bool ExecuteExifInfoDispSet(TExifPanelModel& model, QWidget* parent = nullptr);
+// Runs the dialog as a tool window of `host` (busy while it is open); after OK the configuration
+// is saved and the panel refilled when it has lines, after Cancel or closing the stored
+// configuration is loaded again. True after OK.
+bool ExecuteExifInfoDispSet(TExifPanelModel& model, IToolWindowHost& host);
 
 } // namespace kx::browse

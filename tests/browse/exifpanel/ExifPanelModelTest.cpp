@@ -85,7 +85,7 @@ TEST_F(PanelTest, WithoutSettingsTheBuiltInGroupsLoad)
     EXPECT_EQ(engine.Items[1].Group, -1);
     EXPECT_FALSE(model.DispAllItem());
     EXPECT_TRUE(model.NotDefHL());
-    EXPECT_EQ(model.NameLang(), 2);
+    EXPECT_EQ(model.NameLang(), kx::exif::kLangChinese);
 
     // Preset mode, picture without EXIF: the titles of groups 1 to 5 with empty values.
     model.FillPanel();
@@ -106,8 +106,8 @@ TEST_F(PanelTest, PanelLineFormatAndLanguages)
     engine.SetItemValue(26, "1/125 sec", "1/125秒");
     EXPECT_EQ(model.PanelLineText(3, 26), QStringLiteral("3026快门速度;1/125秒"));
     model.FillPanel();
-    model.SetNameLang(0);
-    model.SetValueLang(0);
+    model.SetNameLang(kx::exif::kLangEnglish);
+    model.SetValueLang(kx::exif::kLangEnglish);
     EXPECT_TRUE(lines().contains(QStringLiteral("3026ShutterSpeed;1/125 sec"))) << "the panel is refilled";
     EXPECT_EQ(store.ReadInteger(kExifInfoSection, QStringLiteral("NameLang"), 0), 1);
     EXPECT_EQ(store.ReadInteger(kExifInfoSection, QStringLiteral("ValueLang"), 0), 1);
@@ -130,7 +130,7 @@ TEST_F(PanelTest, StoredGroupsLoadAndAZeroByteChainStaysEmpty)
     store.WriteBool(kExifInfoSection, QStringLiteral("Group1DispFlag"), false);
     store.WriteInteger(kExifInfoSection, QStringLiteral("NameLang"), 7);
     model.LoadSettings();
-    EXPECT_EQ(model.NameLang(), 2) << "a language outside 1..2 reads as Chinese";
+    EXPECT_EQ(model.NameLang(), kx::exif::kLangChinese) << "a language outside 1..2 reads as Chinese";
     EXPECT_EQ(model.GroupChain(1), (std::vector<int>{3, 2}));
     EXPECT_EQ(model.Group(1).BackColor, QColor(0x30, 0x20, 0x10));
     EXPECT_FALSE(model.Group(1).DispFlag);
@@ -245,12 +245,14 @@ TEST_F(PanelTest, DrawPanelLinePaintsBackgroundBulletHighlightAndGrid)
 
 TEST_F(PanelTest, FindItemByName)
 {
-    EXPECT_EQ(model.FindItemByName(QStringLiteral("Make"), 1), 2);
-    EXPECT_EQ(model.FindItemByName(QStringLiteral("相机厂家"), 2), 2);
-    EXPECT_EQ(model.FindItemByName(QStringLiteral("相机厂家"), 5), 2);
-    EXPECT_EQ(model.FindItemByName(QStringLiteral("Make"), 2), -1);
-    EXPECT_EQ(model.FindItemByName(QStringLiteral("make"), 1), -1);
-    EXPECT_EQ(model.FindItemByName(QStringLiteral("Artist(Misc)"), 2), 77);
+    using kx::exif::kLangChinese;
+    using kx::exif::kLangEnglish;
+    EXPECT_EQ(model.FindItemByName(QStringLiteral("Make"), kLangEnglish), 2);
+    EXPECT_EQ(model.FindItemByName(QStringLiteral("相机厂家"), kLangChinese), 2);
+    EXPECT_EQ(model.FindItemByName(QStringLiteral("相机厂家"), 5), 2) << "anything but English is Chinese";
+    EXPECT_EQ(model.FindItemByName(QStringLiteral("Make"), kLangChinese), -1);
+    EXPECT_EQ(model.FindItemByName(QStringLiteral("make"), kLangEnglish), -1);
+    EXPECT_EQ(model.FindItemByName(QStringLiteral("Artist(Misc)"), kLangChinese), 77);
 }
 
 TEST_F(PanelTest, FullScreenTargetAndNoRefillDuringASlideShow)

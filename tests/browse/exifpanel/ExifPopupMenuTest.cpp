@@ -48,8 +48,8 @@ TEST(ExifPopupMenu, CommandsChangeTheOptionsAndChecksFollowThem)
     act("Popup_Exif_DispAllInfo")->trigger(); // already in all-items mode: nothing
     EXPECT_TRUE(model.ChangeHighlight());
     EXPECT_FALSE(model.NotDefHL());
-    EXPECT_EQ(model.NameLang(), 1);
-    EXPECT_EQ(model.ValueLang(), 1);
+    EXPECT_EQ(model.NameLang(), kx::exif::kLangEnglish);
+    EXPECT_EQ(model.ValueLang(), kx::exif::kLangEnglish);
     EXPECT_TRUE(model.DispAllItem());
     act("Popup_Exif_DispSelectedInfo")->trigger();
     EXPECT_EQ(calls, (std::vector<std::string>{"hide-preset", "show-all", "show-preset"}));

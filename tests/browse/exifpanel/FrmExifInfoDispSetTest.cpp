@@ -37,6 +37,20 @@ void whenModalShows(std::function<void(QWidget*)> act)
     QTimer::singleShot(0, *poll);
 }
 
+// The main window's side of the tool-window bracket, as far as the dialog needs it.
+struct ToolHost : IToolWindowHost {
+    QWidget* ToolOwner() override { return nullptr; }
+    QStringList ToolFileList(ToolFiles) override { return {}; }
+    void BeginToolWindow() override { busy = true; }
+    void EndToolWindow() override
+    {
+        busy = false;
+        ++ended;
+    }
+    bool busy = false;
+    int ended = 0;
+};
+
 class DispSetTest : public ::testing::Test {
 protected:
     DispSetTest() : store(std::make_unique<kx::platform::MemoryRegistryBackend>()), model(engine, store)
@@ -197,7 +211,10 @@ TEST_F(DispSetTest, CancelRestoresTheStoredConfigurationAndOkSavesIt)
 {
     model.SaveGroups(); // the built-in groups are the stored ones
     list.addItem(QStringLiteral("1002x;"));
-    whenModalShows([](QWidget* w) {
+    ToolHost host;
+    bool busyMeanwhile = false;
+    whenModalShows([&](QWidget* w) {
+        busyMeanwhile = host.busy;
         auto* d = static_cast<TFrmExifInfoDispSet*>(w);
         d->findChild<QComboBox*>(QStringLiteral("ComboBox_GroupIndex"))->setCurrentIndex(3);
         auto* g = d->findChild<QListWidget*>(QStringLiteral("ListBox_GroupExifItem"));
@@ -207,7 +224,10 @@ TEST_F(DispSetTest, CancelRestoresTheStoredConfigurationAndOkSavesIt)
         }
         d->findChild<QPushButton*>(QStringLiteral("Button_Cancel"))->click();
     });
-    EXPECT_FALSE(ExecuteExifInfoDispSet(model));
+    EXPECT_FALSE(ExecuteExifInfoDispSet(model, host));
+    EXPECT_TRUE(busyMeanwhile) << "the main window is busy while the dialog is open";
+    EXPECT_FALSE(host.busy);
+    EXPECT_EQ(host.ended, 1);
     EXPECT_EQ(model.GroupChain(3).size(), 9u);
     EXPECT_EQ(engine.Items[26].Group, 3);
 
@@ -219,7 +239,8 @@ TEST_F(DispSetTest, CancelRestoresTheStoredConfigurationAndOkSavesIt)
         d->Button_RemoveClick();
         d->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
     });
-    EXPECT_TRUE(ExecuteExifInfoDispSet(model));
+    EXPECT_TRUE(ExecuteExifInfoDispSet(model, host));
+    EXPECT_FALSE(host.busy);
     EXPECT_EQ(model.GroupChain(1), (std::vector<int>{3, 8}));
     EXPECT_EQ(list.item(0)->text(), QStringLiteral("1003相机型号;")) << "the panel is refilled";
     model.LoadGroups();

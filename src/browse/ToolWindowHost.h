@@ -1,0 +1,117 @@
+#pragma once
+// How a tool window opens from the main window
+// =============================================
+// Every window that a menu, the tool bar or a popup of the main window opens modally (the file
+// tools, the EXIF tools and their display configuration, the image tools, the exports, the
+// workshop, the wallpaper window, the help window) opens through OpenToolWindow below, and through
+// nothing else:
+//
+//     OpenToolWindow(host, ToolFiles::Selection,
+//                    [&](QWidget* owner, const QStringList& files) {
+//                        auto tool = std::make_unique<TFrmRenameFile>(owner);
+//                        tool->AddFiles(files);
+//                        return tool;
+//                    });
+//
+// The bracket it runs is the same for every tool:
+//   1. the main window turns busy: navigation keys, folder refreshes and hand-overs from a second
+//      instance wait (or are dropped) while the tool is open;
+//   2. the tool gets the full paths of the name list's selected entries in list order, or the
+//      image basket's files for the basket menu's commands (with the hourglass while it takes
+//      them, since a tool may read every file's header);
+//   3. the tool runs modally and is freed when it closes;
+//   4. busy ends even when the tool throws: a folder refresh that arrived meanwhile is served and
+//      the focus goes back to the name list or the thumbnail grid.
+// An optional `finish(tool, result)` runs after the tool closed and before busy ends, for the
+// caller's own follow-up (saving what the tool edited, refilling a panel).
+//
+// Tool code includes only this header; the main window (TMainBrowser) is the host, tests bring
+// their own.
+#include <QApplication>
+#include <QDialog>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+
+namespace kx::browse {
+
+// Which files a tool window starts with.
+enum class ToolFiles {
+    None,       // the tool works on no file list (a settings dialog)
+    Selection,  // the name list's selected entries, in list order
+    Basket,     // the image basket's files
+};
+
+class IToolWindowHost {
+public:
+    virtual ~IToolWindowHost() = default;
+    // The window a tool window is owned by and centred on.
+    virtual QWidget* ToolOwner() = 0;
+    // Full paths of the files a tool starts with. Handing over the basket's files marks the
+    // basket, so that its next addition asks whether to empty it first.
+    virtual QStringList ToolFileList(ToolFiles source) = 0;
+    // Busy on: what must not run while a tool is open waits.
+    virtual void BeginToolWindow() = 0;
+    // Busy off: serves what waited and gives the focus back to the browsing list.
+    virtual void EndToolWindow() = 0;
+};
+
+namespace detail {
+struct NoFinish {
+    template <typename Tool>
+    void operator()(Tool&, int) const {}
+};
+
+struct HourGlassScope {
+    explicit HourGlassScope(bool on) : on_(on)
+    {
+        if (on_)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~HourGlassScope()
+    {
+        if (on_)
+            QApplication::restoreOverrideCursor();
+    }
+    HourGlassScope(const HourGlassScope&) = delete;
+    HourGlassScope& operator=(const HourGlassScope&) = delete;
+
+private:
+    bool on_;
+};
+
+class ToolBusyScope {
+public:
+    explicit ToolBusyScope(IToolWindowHost& host) : host_(host) { host_.BeginToolWindow(); }
+    ~ToolBusyScope() { host_.EndToolWindow(); }
+    ToolBusyScope(const ToolBusyScope&) = delete;
+    ToolBusyScope& operator=(const ToolBusyScope&) = delete;
+
+private:
+    IToolWindowHost& host_;
+};
+} // namespace detail
+
+// Opens the tool made by `factory(owner, files)` (a std::unique_ptr to a QDialog) inside the busy
+// bracket described above; returns the tool's exec() result (QDialog::Rejected when the factory
+// made none).
+template <typename Factory, typename Finish = detail::NoFinish>
+int OpenToolWindow(IToolWindowHost& host, ToolFiles source, Factory&& factory, Finish&& finish = {})
+{
+    detail::ToolBusyScope busy(host);
+    auto tool = [&] {
+        detail::HourGlassScope hourGlass(source != ToolFiles::None);
+        const QStringList files = source == ToolFiles::None ? QStringList() : host.ToolFileList(source);
+        return std::forward<Factory>(factory)(host.ToolOwner(), files);
+    }();
+    if (!tool)
+        return QDialog::Rejected;
+    const int result = tool->exec();
+    std::forward<Finish>(finish)(*tool, result);
+    tool.reset();
+    return result;
+}
+
+} // namespace kx::browse
