@@ -88,13 +88,13 @@ TFrmGlowbench_OptionsBase::~TFrmGlowbench_OptionsBase()
 
 TGlowbench_SliderBox* TFrmGlowbench_OptionsBase::AddStoredSlider(const QString& label, const QString& name, int def,
                                                                 int minimum, int maximum, int decimals,
-                                                                const QString& section)
+                                                                const QString& section, QBoxLayout* into)
 {
     const QString sec = section.isEmpty() ? m_section : section;
     auto* box = new TGlowbench_SliderBox(label, minimum, maximum, decimals, this);
     box->setObjectName(name);
     box->setValue(std::clamp(m_workbench.Registry().ReadInteger(sec, name, def), minimum, maximum));
-    m_content->addWidget(box);
+    (into ? into : m_content)->addWidget(box);
     connect(box, &TGlowbench_SliderBox::valueChanged, this, [this, sec, name](int v) {
         if (m_guard)
             return;

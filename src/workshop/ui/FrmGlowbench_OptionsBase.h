@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMetaObject>
 
+class QBoxLayout;
 class QCheckBox;
 class QPushButton;
 class QVBoxLayout;
@@ -14,6 +15,7 @@ class QVBoxLayout;
 namespace kx::workshop {
 
 class IGlowbenchWorkbench;
+class TGlowbench_SliderBox;
 
 class TFrmGlowbench_OptionsBase : public QDialog {
     Q_OBJECT
@@ -60,11 +62,12 @@ protected:
 
     // A slider box in the content area whose value lives in `name` of `section` (the dialog's own
     // when empty): read now, written at every change by the user, which also counts as a change.
-    class TGlowbench_SliderBox* AddStoredSlider(const QString& label, const QString& name, int def, int minimum,
-                                                int maximum, int decimals = 0, const QString& section = {});
+    TGlowbench_SliderBox* AddStoredSlider(const QString& label, const QString& name, int def, int minimum,
+                                                int maximum, int decimals = 0, const QString& section = {},
+                                                QBoxLayout* into = nullptr);
     // A slider box in the content area for a value the dialog keeps itself (written on OK, if at
     // all); the dialog takes the change and then calls SettingChanged.
-    class TGlowbench_SliderBox* AddSlider(const QString& label, int minimum, int maximum, int def);
+    TGlowbench_SliderBox* AddSlider(const QString& label, int minimum, int maximum, int def);
     // The content area above the buttons.
     QVBoxLayout* Content() const { return m_content; }
     IGlowbenchWorkbench& Workbench() const { return m_workbench; }
