@@ -136,15 +136,22 @@ TFrmGlowbench_Main::~TFrmGlowbench_Main() = default;
 void TFrmGlowbench_Main::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    // A desktop panel is the window manager's business here: a full-screen window covers it
-    // while shown and gives it back when hidden.
-    if (!testAttribute(Qt::WA_DontShowOnScreen) && QGuiApplication::platformName() != QLatin1String("offscreen"))
-        setWindowState(windowState() | Qt::WindowFullScreen);
-    else if (QScreen* s = screen())
+    // The window covers the whole screen; a window manager also gets the full-screen state, which
+    // takes the desktop panel away while the workshop is shown and gives it back when it hides.
+    if (QScreen* s = screen())
         setGeometry(s->geometry());
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        setWindowState(windowState() | Qt::WindowFullScreen);
     if (!m_loaded && m_fileList->Count() > 0 && m_currentFile.isEmpty())
         m_fileList->Select(0);
     ApplyZoom();
+}
+
+void TFrmGlowbench_Main::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (m_loaded)
+        ApplyZoom();
 }
 
 // ---------------------------------------------------------------------------------------------
