@@ -358,8 +358,9 @@ void TFrmGlowbench_Main::ResetExifOrientation()
         segment.append(marker.data);
         kx::exif::CExifInfo exif;
         auto* bytes = reinterpret_cast<std::uint8_t*>(segment.data());
-        if (exif.SetOrientationAndResolution(std::span<std::uint8_t>(bytes, size_t(segment.size())), 1, -1))
-            marker.data = segment.mid(4);
+        // It changes the tag in place when there is one and leaves the block alone otherwise.
+        exif.SetOrientationAndResolution(std::span<std::uint8_t>(bytes, size_t(segment.size())), 1, -1);
+        marker.data = segment.mid(4);
     }
 }
 
