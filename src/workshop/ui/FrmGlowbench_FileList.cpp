@@ -1,10 +1,12 @@
 #include "workshop/ui/FrmGlowbench_FileList.h"
 
 #include "app/VxRegistryControl.h"
-#include "imaging/ImageCodecs.h"
+#include "imaging/GridThumbnail.h"
+#include "imaging/ThumbProvider.h"
 #include "workshop/ui/GlowbenchHost.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,13 +25,12 @@ constexpr int kDefaultHeight = 137;
 constexpr int kMinHeight = 80;
 constexpr int kMinWidth = 100;
 constexpr int kMinThumb = 1, kMaxThumb = 7;
-constexpr int kThumbScale = 8;   // JPEG DCT scale for thumbnails: small pictures, fast
 bool isJpegName(const QString& name)
 {
     const QString ext = QFileInfo(name).suffix().toUpper();
     return ext == QLatin1String("JPG") || ext == QLatin1String("JPEG") || ext == QLatin1String("JPE");
 }
-QSize thumbCell(int k) { return QSize(20 * k + 20, 15 * k + 15); }
+QSize thumbCell(int k) { return kx::imaging::thumbCellSize(k); }
 }
 
 TFrmGlowbench_FileList::TFrmGlowbench_FileList(kx::app::TVxRegistryControl& registry, IGlowbenchHost* host, QWidget* parent)
@@ -39,6 +40,11 @@ TFrmGlowbench_FileList::TFrmGlowbench_FileList(kx::app::TVxRegistryControl& regi
     setAutoFillBackground(true);
     m_thumbSize = std::clamp(registry.ReadInteger(kSection, QStringLiteral("ThumbSize"), 4), kMinThumb, kMaxThumb);
     m_hints = registry.ReadBool(kSection, QStringLiteral("ThumbHint"), true);
+    // Thumbnails are made on workers, from the embedded EXIF thumbnail where there is one.
+    m_thumbs = new kx::imaging::ThumbProvider(kx::imaging::defaultEmbeddedThumbnailReader(), this);
+    m_thumbs->setCellSize(thumbCell(m_thumbSize));
+    connect(m_thumbs, &kx::imaging::ThumbProvider::thumbnailReady, this,
+            [this](int index, const QString& path, const QImage& image) { ThumbnailReady(index, path, image); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(1);
@@ -72,16 +78,27 @@ int TFrmGlowbench_FileList::LimitHeight(int height, int workAreaHeight)
     return std::max(kMinHeight, std::min(height, workAreaHeight / 3));
 }
 
-QIcon TFrmGlowbench_FileList::ThumbOf(const QString& path) const
+void TFrmGlowbench_FileList::AddItem(int index)
 {
-    kx::imaging::DecodeOptions options;
-    options.jpegScale = kThumbScale;
-    options.fastJpeg = true;
-    options.keepMarkers = false;
-    const auto r = kx::imaging::decodeFile(path, options);
-    if (!r.ok())
-        return QIcon();
-    return QIcon(QPixmap::fromImage(r.bitmap.scaled(thumbCell(m_thumbSize), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    auto* item = new QListWidgetItem(QString(), ListView_Files);
+    item->setSizeHint(thumbCell(m_thumbSize) + QSize(8, 8));
+    if (m_hints)
+        item->setToolTip(m_files[index]);
+    m_thumbs->request(index, m_files[index]);
+}
+
+void TFrmGlowbench_FileList::ThumbnailReady(int index, const QString& path, const QImage& image)
+{
+    // A request made before a removal may come back for a place another file took since.
+    if (index < 0 || index >= Count() || m_files[index] != path || image.isNull())
+        return;
+    ListView_Files->item(index)->setIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+void TFrmGlowbench_FileList::WaitForThumbnails()
+{
+    m_thumbs->waitForIdle();
+    QCoreApplication::sendPostedEvents(this);
 }
 
 void TFrmGlowbench_FileList::AddFiles(const QStringList& files)
@@ -94,9 +111,7 @@ void TFrmGlowbench_FileList::AddFiles(const QStringList& files)
         if (present)
             continue;
         m_files << f;
-        auto* item = new QListWidgetItem(ThumbOf(f), QString(), ListView_Files);
-        if (m_hints)
-            item->setToolTip(f);
+        AddItem(int(m_files.size()) - 1);
     }
     if (m_current < 0 && !m_files.isEmpty())
         Select(0);
@@ -107,6 +122,7 @@ void TFrmGlowbench_FileList::ClearFiles()
 {
     m_guard = true;
     m_files.clear();
+    m_thumbs->cancelAll();
     ListView_Files->clear();
     m_current = -1;
     m_guard = false;
@@ -137,6 +153,10 @@ void TFrmGlowbench_FileList::RemoveAt(int index)
     m_guard = true;
     m_files.removeAt(index);
     delete ListView_Files->takeItem(index);
+    // Thumbnails still on their way carry the old places; ask again for those that moved.
+    for (int i = index; i < Count(); ++i)
+        if (ListView_Files->item(i)->icon().isNull())
+            m_thumbs->request(i, m_files[i]);
     if (m_current > index || m_current >= Count())
         m_current = m_current > index ? m_current - 1 : Count() - 1;
     else if (m_current == index)
@@ -175,12 +195,11 @@ void TFrmGlowbench_FileList::Refill()
 {
     m_guard = true;
     ListView_Files->clear();
+    m_thumbs->cancelAll();
+    m_thumbs->setCellSize(thumbCell(m_thumbSize));
     ListView_Files->setIconSize(thumbCell(m_thumbSize));
-    for (const QString& f : m_files) {
-        auto* item = new QListWidgetItem(ThumbOf(f), QString(), ListView_Files);
-        if (m_hints)
-            item->setToolTip(f);
-    }
+    for (int i = 0; i < Count(); ++i)
+        AddItem(i);
     ListView_Files->setCurrentRow(m_current);
     m_guard = false;
 }
@@ -229,7 +248,7 @@ void TFrmGlowbench_FileList::contextMenuEvent(QContextMenuEvent* e)
     QMenu* sizes = menu.addMenu(QStringLiteral("缩略图尺寸"));
     for (int k = kMinThumb; k <= kMaxThumb; ++k) {
         const QSize c = thumbCell(k);
-        QAction* a = sizes->addAction(QStringLiteral("%1 x %2").arg(c.width(), 3).arg(c.height(), 3));
+        QAction* a = sizes->addAction(QStringLiteral("%1 x %2").arg(c.width()).arg(c.height(), 3));
         a->setCheckable(true);
         a->setChecked(k == m_thumbSize);
         connect(a, &QAction::triggered, this, [this, k] { SetThumbSize(k); });

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QListWidget;
+namespace kx::imaging { class ThumbProvider; }
 namespace kx::app { class TVxRegistryControl; }
 
 namespace kx::workshop {
@@ -41,6 +42,8 @@ public:
     void ShowStrip();
 
     QListWidget* ListView_Files;
+    // Waits until every asked-for thumbnail has been made (tests).
+    void WaitForThumbnails();
 
 signals:
     // A file was selected; -1 when the list became empty.
@@ -53,7 +56,8 @@ protected:
 private:
     void Refill();
     void UpdateCaption();
-    QIcon ThumbOf(const QString& path) const;
+    void AddItem(int index);
+    void ThumbnailReady(int index, const QString& path, const QImage& image);
     void AddFromFolder();
 
     kx::app::TVxRegistryControl& m_registry;
@@ -64,6 +68,7 @@ private:
     bool m_hints = true;
     bool m_guard = false;
     QLabel* m_caption;
+    kx::imaging::ThumbProvider* m_thumbs;
 };
 
 } // namespace kx::workshop

@@ -145,6 +145,8 @@ void TFrmGlowbench_Main::showEvent(QShowEvent* e)
     if (!m_loaded && m_fileList->Count() > 0 && m_currentFile.isEmpty())
         m_fileList->Select(0);
     ApplyZoom();
+    if (m_loaded)
+        m_histogram->show();
 }
 
 void TFrmGlowbench_Main::resizeEvent(QResizeEvent* e)

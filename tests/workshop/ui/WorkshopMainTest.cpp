@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QSlider>
 
@@ -292,6 +293,33 @@ TEST_F(WorkshopMainTest, FileStripTakesJpegNamesOnceAndLimitsItsHeight)
     EXPECT_EQ(TFrmGlowbench_FileList::LimitHeight(20, 900), 80);
     EXPECT_EQ(TFrmGlowbench_FileList::LimitHeight(500, 900), 300);
     EXPECT_EQ(TFrmGlowbench_FileList::LimitHeight(137, 900), 137);
+}
+
+TEST_F(WorkshopMainTest, ThumbnailsArriveAndFollowTheChosenSize)
+{
+    auto& strip = workshop->FileList();
+    strip.WaitForThumbnails();
+    KX_WAIT_TRUE(!strip.ListView_Files->item(1)->icon().isNull(), 5000);
+    EXPECT_EQ(strip.ListView_Files->iconSize(), QSize(100, 75)) << "ThumbSize 4 by default";
+    strip.SetThumbSize(7);
+    EXPECT_EQ(registry.ReadInteger(QStringLiteral("Glowbench\\FileList"), QStringLiteral("ThumbSize"), 0), 7);
+    EXPECT_EQ(strip.ListView_Files->iconSize(), QSize(160, 120));
+    strip.WaitForThumbnails();
+    KX_WAIT_TRUE(!strip.ListView_Files->item(0)->icon().isNull(), 5000);
+    const QSize shown = strip.ListView_Files->item(0)->icon().availableSizes().value(0);
+    EXPECT_EQ(shown, QSize(160, 120)) << "1600 x 1200 fitted into the larger cell";
+    strip.SetHintsShown(false);
+    EXPECT_TRUE(strip.ListView_Files->item(0)->toolTip().isEmpty());
+    EXPECT_FALSE(registry.ReadBool(QStringLiteral("Glowbench\\FileList"), QStringLiteral("ThumbHint"), true));
+}
+
+TEST_F(WorkshopMainTest, HistogramWindowKeepsItsPosition)
+{
+    workshop->ShowHistogram();
+    workshop->HistogramView().move(123, 77);
+    workshop.reset();
+    EXPECT_EQ(registry.ReadInteger(QStringLiteral("Glowbench\\HistView"), QStringLiteral("WinLeft"), 0), 123);
+    EXPECT_EQ(registry.ReadInteger(QStringLiteral("Glowbench\\HistView"), QStringLiteral("WinTop"), 0), 77);
 }
 
 TEST_F(WorkshopMainTest, OptionsPanelWritesTheSaveQualityAtEveryChange)
