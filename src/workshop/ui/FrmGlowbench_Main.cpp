@@ -91,7 +91,7 @@ TFrmGlowbench_Main::TFrmGlowbench_Main(kx::app::TVxRegistryControl& registry, IG
     setObjectName(QStringLiteral("TFrmGlowbench_Main"));
     setWindowTitle(QStringLiteral("图像加油站"));
     setWindowFlag(Qt::FramelessWindowHint);
-    m_io = std::make_unique<kx::common::TImageIO>(&m_picture, kMeterStep, this);
+    m_io = std::make_unique<kx::common::TImageIO>(&m_picture, kMeterStep);
     m_io->KeepJpegMarkers = true;
 
     auto* layout = new QVBoxLayout(this);
