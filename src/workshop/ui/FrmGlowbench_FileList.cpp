@@ -3,6 +3,7 @@
 #include "app/VxRegistryControl.h"
 #include "imaging/GridThumbnail.h"
 #include "imaging/ThumbProvider.h"
+#include "workshop/ui/GlowbenchEdgeResizer.h"
 #include "workshop/ui/GlowbenchHost.h"
 
 #include <QContextMenuEvent>
@@ -67,6 +68,8 @@ TFrmGlowbench_FileList::TFrmGlowbench_FileList(kx::app::TVxRegistryControl& regi
     const int workHeight = parent && parent->screen() ? parent->screen()->availableGeometry().height() : 768;
     resize(std::max(kMinWidth, parent ? parent->width() : kMinWidth),
            LimitHeight(registry.ReadInteger(kSection, QStringLiteral("WinHeight"), kDefaultHeight), workHeight));
+    m_resizer = new TGlowbench_EdgeResizer(this, Qt::BottomEdge, QSize(kMinWidth, kMinHeight),
+                                           QSize(QWIDGETSIZE_MAX, std::max(kMinHeight, workHeight / 3)));
     UpdateCaption();
     hide();
 }

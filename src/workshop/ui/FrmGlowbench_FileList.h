@@ -11,6 +11,7 @@ namespace kx::app { class TVxRegistryControl; }
 namespace kx::workshop {
 
 class IGlowbenchHost;
+class TGlowbench_EdgeResizer;
 
 class TFrmGlowbench_FileList : public QWidget {
     Q_OBJECT
@@ -69,6 +70,7 @@ private:
     bool m_guard = false;
     QLabel* m_caption;
     kx::imaging::ThumbProvider* m_thumbs;
+    TGlowbench_EdgeResizer* m_resizer;
 };
 
 } // namespace kx::workshop

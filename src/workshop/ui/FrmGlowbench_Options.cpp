@@ -1,6 +1,7 @@
 #include "workshop/ui/FrmGlowbench_Options.h"
 
 #include "app/VxRegistryControl.h"
+#include "workshop/ui/GlowbenchEdgeResizer.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -44,6 +45,8 @@ TFrmGlowbench_Options::TFrmGlowbench_Options(kx::app::TVxRegistryControl& regist
                        std::clamp(registry.ReadInteger(kSection, QStringLiteral("WindowHeight"), kDefaultHeight), kMinHeight,
                                   std::max(kMinHeight, screen.height())));
     resize(m_readSize);
+    new TGlowbench_EdgeResizer(this, Qt::RightEdge | Qt::BottomEdge, QSize(kMinWidth, kMinHeight),
+                               QSize(std::max(kMinWidth, screen.width() / 3), std::max(kMinHeight, screen.height())));
     hide();
 }
 

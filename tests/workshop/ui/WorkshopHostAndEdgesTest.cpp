@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTest>
 
 namespace kx::workshop::test {
@@ -92,6 +93,34 @@ TEST_F(WorkshopUiTest, EdgesOfTheScreenBringTheStripAndTheOptionsPanel)
     QTest::mouseMove(viewport, QPoint(0, 200));
     KX_WAIT_TRUE(workshop->OptionsPanel().isVisible(), 2000);
     EXPECT_EQ(workshop->OptionsPanel().pos(), QPoint(0, 170));
+}
+
+TEST_F(WorkshopUiTest, PanelsAreResizedWithinTheirLimitsAndRememberTheirSize)
+{
+    auto& strip = workshop->FileList();
+    strip.ShowStrip();
+    const int bottom = strip.height() - 2;
+    QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(50, bottom));
+    QTest::mouseMove(&strip, QPoint(50, bottom + 5000));
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(50, bottom + 5000));
+    const int third = strip.screen()->availableGeometry().height() / 3;
+    EXPECT_EQ(strip.height(), third);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&strip, &leave);
+    EXPECT_FALSE(strip.isVisible());
+    EXPECT_EQ(registry.ReadInteger(QStringLiteral("Glowbench\\FileList"), QStringLiteral("WinHeight"), 0), third);
+
+    auto& panel = workshop->OptionsPanel();
+    panel.ShowAt(100);
+    const QPoint corner(panel.width() - 2, panel.height() - 2);
+    QTest::mousePress(&panel, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(&panel, corner + QPoint(-1000, 40));
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, corner + QPoint(-1000, 40));
+    EXPECT_EQ(panel.width(), 80) << "never narrower than 80";
+    const int height = panel.height();
+    workshop.reset();
+    EXPECT_EQ(registry.ReadInteger(QStringLiteral("Glowbench\\Options"), QStringLiteral("WindowWidth"), 0), 80);
+    EXPECT_EQ(registry.ReadInteger(QStringLiteral("Glowbench\\Options"), QStringLiteral("WindowHeight"), 0), height);
 }
 
 TEST_F(WorkshopUiTest, EscapeHidesTheHistogramBeforeItClosesTheWorkshop)
