@@ -4,11 +4,13 @@
 #include "imaging/ImageView.h"
 #include "support/TestSupport.h"
 #include "workshop/ui/FrmGlowbench_AddSomeLight_Options.h"
+#include "workshop/ui/FrmGlowbench_USMSharp_Options.h"
 #include "workshop/ui/FrmGlowbench_FileList.h"
 #include "workshop/ui/FrmGlowbench_HistogramView.h"
 #include "workshop/ui/FrmGlowbench_Options.h"
 #include "workshop/ui/GlowbenchHost.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
@@ -121,6 +123,37 @@ TEST_F(WorkshopUiTest, PanelsAreResizedWithinTheirLimitsAndRememberTheirSize)
     workshop.reset();
     EXPECT_EQ(registry.ReadInteger(QStringLiteral("Glowbench\\Options"), QStringLiteral("WindowWidth"), 0), 80);
     EXPECT_EQ(registry.ReadInteger(QStringLiteral("Glowbench\\Options"), QStringLiteral("WindowHeight"), 0), height);
+}
+
+TEST_F(WorkshopUiTest, KeysToggleActualSizeAndZoomIn)
+{
+    ASSERT_EQ(workshop->ZoomMode(), GlowbenchZoomMode::FitWindow);
+    const double fit = workshop->ZoomPercent();
+    ASSERT_LT(fit, 100);
+    QTest::keyClick(workshop.get(), Qt::Key_A);
+    EXPECT_EQ(workshop->ZoomMode(), GlowbenchZoomMode::ActualSize);
+    EXPECT_DOUBLE_EQ(workshop->ZoomPercent(), 100);
+    QTest::keyClick(workshop.get(), Qt::Key_Z);
+    EXPECT_DOUBLE_EQ(workshop->ZoomPercent(), 150);
+    EXPECT_EQ(workshop->ZoomMode(), GlowbenchZoomMode::ActualSize) << "zooming keeps the mode";
+    QTest::keyClick(workshop.get(), Qt::Key_A);
+    EXPECT_DOUBLE_EQ(workshop->ZoomPercent(), fit);
+}
+
+TEST_F(WorkshopUiTest, SharpeningViewTogglesItsZoomModeByDoubleClick)
+{
+    runDialog(TFrmGlowbench_Main::Adjustment::Sharpen, [&](TFrmGlowbench_OptionsBase& d) {
+        auto& usm = static_cast<TFrmGlowbench_USMSharp_Options&>(d);
+        EXPECT_EQ(usm.ZoomModeShown(), TFrmGlowbench_USMSharp_Options::ActualSize);
+        QTest::mouseDClick(usm.ImageView_Picture->viewport(), Qt::LeftButton);
+        EXPECT_EQ(usm.ZoomModeShown(), TFrmGlowbench_USMSharp_Options::FitWindow);
+        EXPECT_EQ(registry.ReadInteger(QStringLiteral("Glowbench\\USMS"), QStringLiteral("ZoomMode"), -1), 1);
+        EXPECT_LT(usm.ImageView_Picture->zoom(), 100);
+        usm.CheckBox_AutoPreview->click();
+        EXPECT_FALSE(registry.ReadBool(QStringLiteral("Glowbench\\USMS"), QStringLiteral("Preview1"), true));
+        QTest::keyClick(&usm, Qt::Key_Escape);
+    });
+    EXPECT_EQ(workshop->ModificationCounter(), 0);
 }
 
 TEST_F(WorkshopUiTest, EscapeHidesTheHistogramBeforeItClosesTheWorkshop)
