@@ -224,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DialogOkTest, ::testing::Range<size_t>(0, 9));
 TEST_F(WorkshopUiTest, ReducedDialogsPreviewOnACopyTheSizeOfTheView)
 {
     const QSize full = workshop->Picture().size();
+    const QImage original = workshop->Picture();
     runDialog(Adjustment::Brightness, [&](TFrmGlowbench_OptionsBase& d) {
         const QSize view = workshop->View().viewport()->size();
         const QSize working = workshop->WorkingBitmap().size();
@@ -231,6 +232,9 @@ TEST_F(WorkshopUiTest, ReducedDialogsPreviewOnACopyTheSizeOfTheView)
         EXPECT_LE(working.width(), view.width());
         EXPECT_LE(working.height(), view.height());
         EXPECT_NEAR(workshop->ReductionFactor(), double(full.height()) / working.height(), 0.01);
+        const QImage whole = original.scaled(working, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_BGR888);
+        EXPECT_LT(kx::imaging::test::meanAbsDiff(workshop->WorkingBitmap(), whole), 2.0) << "the whole picture, reduced";
         d.Button_Cancel->click();
     });
 }
