@@ -68,8 +68,7 @@ QImage reducedCopy(const QImage& picture, QSize size)
 {
     if (size == picture.size())
         return picture;
-    QImage copy = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return copy.isNull() ? QImage() : copy.convertToFormat(QImage::Format_BGR888);
+    return kx::imaging::resampled(picture, size.width(), size.height(), kx::imaging::ResampleFilter::Lanczos3);
 }
 } // namespace
 
