@@ -119,6 +119,19 @@ TEST_F(WorkshopMainTest, SavingWritesThePictureAndEmptiesTheUndoStep)
     EXPECT_FALSE(workshop->SaveUnderName()) << "nothing to save when unchanged";
 }
 
+TEST_F(WorkshopMainTest, ReloadingFromDiskDropsTheChangesWithoutAsking)
+{
+    const QImage original = workshop->Picture();
+    ASSERT_TRUE(brighten(*this, *workshop, 40));
+    MessageBoxAnswerer answer(QMessageBox::Yes);
+    workshop->Revert();
+    EXPECT_TRUE(answer.texts.isEmpty());
+    EXPECT_TRUE(samePixels(workshop->Picture(), original));
+    EXPECT_EQ(workshop->ModificationCounter(), 0);
+    EXPECT_FALSE(workshop->CanUndo());
+    EXPECT_FALSE(workshop->CanRedo());
+}
+
 TEST_F(WorkshopMainTest, NumberedSaveTakesTheFirstFreeName)
 {
     QFile::copy(paths[0], dir.filePath(QStringLiteral("first_(001).jpg")));
