@@ -1,0 +1,191 @@
+// What the user waits for in the workshop: the preview of each adjustment dialog after a control
+// change, on a 1920 x 1080 working copy (a full-HD screen's reduced copy), and the workshop's undo
+// and redo. Goals: table adjustments 16 ms, unsharp mask and fill light 150 ms, undo/redo 16 ms.
+//
+//   kx_workshop_preview_bench [--benchmark_filter=...]
+#include "app/VxRegistryControl.h"
+#include "imaging/ImageCodecs.h"
+#include "platform/MemoryRegistryBackend.h"
+#include "workshop/Glowbench_LabPlanes.h"
+#include "workshop/Glowbench_ProcModule.h"
+#include "workshop/ui/FrmGlowbench_AddSomeLight_Options.h"
+#include "workshop/ui/FrmGlowbench_Brightness_Options.h"
+#include "workshop/ui/FrmGlowbench_ChannelMixer_Options.h"
+#include "workshop/ui/FrmGlowbench_ColorBalance_Options.h"
+#include "workshop/ui/FrmGlowbench_FileList.h"
+#include "workshop/ui/FrmGlowbench_HueSaturation_Options.h"
+#include "workshop/ui/FrmGlowbench_Levels_Options.h"
+#include "workshop/ui/FrmGlowbench_Main.h"
+#include "workshop/ui/FrmGlowbench_USMSharp_Options.h"
+#include "workshop/ui/GlowbenchLevelSlider.h"
+#include "workshop/ui/GlowbenchSliderBox.h"
+#include "workshop/ui/GlowbenchWorkbench.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <memory>
+
+using namespace kx::workshop;
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+QImage makePicture()
+{
+    QImage p(kWidth, kHeight, QImage::Format_BGR888);
+    for (int y = 0; y < kHeight; ++y) {
+        uint8_t* row = p.scanLine(y);
+        for (int x = 0; x < kWidth; ++x) {
+            row[3 * x] = uint8_t((x + y) * 255 / (kWidth + kHeight));
+            row[3 * x + 1] = uint8_t(y * 255 / kHeight);
+            row[3 * x + 2] = uint8_t((x * 7 + (y / 90) * 40) & 255);
+        }
+    }
+    return p;
+}
+
+// The workshop as a dialog sees it, holding the working copy and its undo step; painting is
+// left out so that the figure is the dialog's own work.
+class BenchWorkbench : public IGlowbenchWorkbench {
+public:
+    BenchWorkbench() : registry(std::make_unique<kx::platform::MemoryRegistryBackend>())
+    {
+        picture = makePicture();
+        undo = picture;
+    }
+    QImage& WorkingBitmap() override { return picture; }
+    QImage& RestoreFullAndRecordUndo() override { picture = undo; return picture; }
+    void UndoPreview() override { picture = undo; }
+    void RepaintView() override {}
+    double ReductionFactor() const override { return 1.0; }
+    QTimer* PreviewTimer() override { return nullptr; }
+    TGlowbench_ProcModule& ProcModule() override { return module; }
+    kx::app::TVxRegistryControl& Registry() override { return registry; }
+
+    kx::app::TVxRegistryControl registry;
+    TGlowbench_ProcModule module;
+    QImage picture, undo;
+};
+
+// Each iteration moves a control by the user's path (the change handler runs the preview at once,
+// there being no timer), alternating between two values so that every preview has work to do.
+template <typename Dialog>
+void previewAfterChange(benchmark::State& state, std::function<void(Dialog&, int)> change, int a, int b)
+{
+    BenchWorkbench wb;
+    Dialog dialog(wb);
+    dialog.SetAutoPreview(true);
+    bool flip = false;
+    for (auto _ : state) {
+        change(dialog, flip ? a : b);
+        flip = !flip;
+        benchmark::DoNotOptimize(wb.picture.constBits());
+    }
+}
+
+void slider(TGlowbench_SliderBox* box, int v) { box->slider()->setValue(v); }
+
+void BM_Preview_Levels(benchmark::State& s)
+{
+    previewAfterChange<TFrmGlowbench_Levels_Options>(s, [](auto& d, int v) { d.Slider_Input->dragTo(0, v); }, 20, 40);
+}
+void BM_Preview_BrightnessContrast(benchmark::State& s)
+{
+    previewAfterChange<TFrmGlowbench_Brightness_Options>(s, [](auto& d, int v) { slider(d.TrackBar_Bright, v); }, 20, 40);
+}
+void BM_Preview_ColorBalance(benchmark::State& s)
+{
+    previewAfterChange<TFrmGlowbench_ColorBalance_Options>(s, [](auto& d, int v) { slider(d.TrackBar_CR, v); }, 20, 40);
+}
+void BM_Preview_HueSaturation(benchmark::State& s)
+{
+    previewAfterChange<TFrmGlowbench_HueSaturation_Options>(s, [](auto& d, int v) { slider(d.TrackBar_Sat, v); }, 20, 40);
+}
+void BM_Preview_ChannelMixer(benchmark::State& s)
+{
+    previewAfterChange<TFrmGlowbench_ChannelMixer_Options>(s, [](auto& d, int v) { slider(d.TrackBar_Input[1], v); }, 20, 40);
+}
+void BM_Preview_FillLight(benchmark::State& s)
+{
+    previewAfterChange<TFrmGlowbench_AddSomeLight_Options>(s, [](auto& d, int v) { slider(d.TrackBar_Threshold, v); }, 90, 110);
+}
+// The amount changes (the blurred plane stays); the radius change that blurs again is the next one.
+void BM_Preview_Unsharp_Amount(benchmark::State& s)
+{
+    BenchWorkbench wb;
+    TGlowbench_LabPlanes planes;
+    planes.Allocate(kWidth, kHeight);
+    TFrmGlowbench_USMSharp_Options d(wb, planes);
+    d.SetAutoPreview(true);
+    d.show();   // the planes are made when the dialog shows
+    d.Preview();
+    bool flip = false;
+    for (auto _ : s) {
+        slider(d.TrackBar_Amount, flip ? 120 : 140);
+        flip = !flip;
+    }
+}
+void BM_Preview_Unsharp_Radius(benchmark::State& s)
+{
+    BenchWorkbench wb;
+    TGlowbench_LabPlanes planes;
+    planes.Allocate(kWidth, kHeight);
+    TFrmGlowbench_USMSharp_Options d(wb, planes);
+    d.SetAutoPreview(true);
+    d.show();
+    bool flip = false;
+    for (auto _ : s) {
+        slider(d.TrackBar_Radius, flip ? 18 : 22);
+        flip = !flip;
+    }
+}
+
+// Undo and redo in the real window, with its view and status bar.
+void BM_UndoRedo(benchmark::State& s)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.jpg"));
+    kx::imaging::encodeFile(path, makePicture());
+    kx::app::TVxRegistryControl registry(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    TFrmGlowbench_Main w(registry, nullptr);
+    w.FileList().AddFiles({path});
+    w.show();
+    w.Rotate(kx::imaging::Turn::MirrorLeftRight);
+    bool undo = true;
+    for (auto _ : s) {
+        if (undo)
+            w.Undo();
+        else
+            w.Redo();
+        QCoreApplication::processEvents();   // the repaint belongs to the step
+        undo = !undo;
+    }
+}
+
+BENCHMARK(BM_Preview_Levels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preview_BrightnessContrast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preview_ColorBalance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preview_HueSaturation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preview_ChannelMixer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preview_FillLight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preview_Unsharp_Amount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preview_Unsharp_Radius)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "workshop/Glowbench_HistogramBase.h"
+
+#include <QWidget>
+
+namespace kx::app { class TVxRegistryControl; }
+
+namespace kx::workshop {
+
+// "曝光直方图": the sum histogram of the workshop's picture, on top of the workshop.
+class TFrmGlowbench_HistogramView : public QWidget {
+    Q_OBJECT
+public:
+    TFrmGlowbench_HistogramView(kx::app::TVxRegistryControl& registry, QWidget* parent = nullptr);
+    ~TFrmGlowbench_HistogramView() override;
+
+    void Compute(const QImage& picture) { m_histogram.Compute(picture); update(); }
+    void Clear() { m_histogram.Clear(); update(); }
+    const TGlowbench_HistogramBase& Histogram() const { return m_histogram; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    kx::app::TVxRegistryControl& m_registry;
+    TGlowbench_HistogramBase m_histogram;
+};
+
+} // namespace kx::workshop

@@ -1,0 +1,771 @@
+#include "workshop/ui/FrmGlowbench_Main.h"
+
+#include "app/VxRegistryControl.h"
+#include "common/batch/FileOperation.h"
+#include "common/ui/ImageIO.h"
+#include "exif/ExifInfo.h"
+#include "imaging/ImageView.h"
+#include "imaging/Resample.h"
+#include "workshop/Glowbench_LabPlanes.h"
+#include "workshop/ui/FrmGlowbench_AddSomeLight_Options.h"
+#include "workshop/ui/FrmGlowbench_Brightness_Options.h"
+#include "workshop/ui/FrmGlowbench_ChannelMixer_Options.h"
+#include "workshop/ui/FrmGlowbench_ColorBalance_Options.h"
+#include "workshop/ui/FrmGlowbench_FileList.h"
+#include "workshop/ui/FrmGlowbench_HistogramView.h"
+#include "workshop/ui/FrmGlowbench_HueSaturation_Options.h"
+#include "workshop/ui/FrmGlowbench_Levels_Options.h"
+#include "workshop/ui/FrmGlowbench_Nikon5700_Options.h"
+#include "workshop/ui/FrmGlowbench_Options.h"
+#include "workshop/ui/FrmGlowbench_PSTZ_Options.h"
+#include "workshop/ui/FrmGlowbench_PreMessages.h"
+#include "workshop/ui/FrmGlowbench_RXFSMH_Options.h"
+#include "workshop/ui/FrmGlowbench_SMTX_Options.h"
+#include "workshop/ui/FrmGlowbench_USMSharp_Options.h"
+#include "workshop/ui/FrmGlowbench_WBByPoint_Options.h"
+#include "workshop/ui/GlowbenchHost.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace kx::workshop {
+
+namespace {
+const QString kSection = QStringLiteral("Glowbench");
+const QString kModifiedQuestion = QStringLiteral("图像已被修改，是否保存？   ");
+const QString kLoadFailed = QStringLiteral("[载入文件失败!]");
+const QString kSaveFailed = QStringLiteral("保存文件失败!    ");
+const QString kNoMemory = QStringLiteral("申请内存失败, 请重新启动系统后再试!");
+constexpr int kDefaultQuality = 95;
+constexpr int kMeterStep = 20;
+constexpr int kAutoClip = 5;
+constexpr int kEdge = 0;            // the mouse touches an edge at this coordinate
+constexpr double kFixedZooms[] = {10, 25, 50, 75, 100, 125, 150, 175, 200, 250, 300};
+constexpr int kExternalPrograms = 5;
+constexpr qint64 kShowAsKilobytes = 2048;
+
+// The marker of the picture's EXIF block among its kept JPEG segments.
+constexpr int kApp1 = 0xE1;
+
+QString groupNumber(qint64 v) { return QLocale(QLocale::English).toString(v); }
+
+// Reduced copy for previews; the full picture when it already fits or memory runs short.
+QImage reducedCopy(const QImage& picture, QSize size)
+{
+    if (size == picture.size())
+        return picture;
+    return kx::imaging::resampled(picture, size.width(), size.height(), kx::imaging::ResampleFilter::Lanczos3);
+}
+} // namespace
+
+int TFrmGlowbench_Main::Run(QWidget* parent, const QStringList& files, kx::app::TVxRegistryControl& registry,
+                            IGlowbenchHost* host)
+{
+    TFrmGlowbench_PreMessages::ShowIfWanted(parent, registry);
+    TFrmGlowbench_Main workshop(registry, host, parent);
+    if (host)
+        connect(&workshop, &TFrmGlowbench_Main::externalProgramRequested, &workshop,
+                [host](int slot, const QString& path) { host->RunExternalProgram(slot, path); });
+    workshop.FileList().AddFiles(files);
+    return workshop.exec();
+}
+
+TFrmGlowbench_Main::TFrmGlowbench_Main(kx::app::TVxRegistryControl& registry, IGlowbenchHost* host, QWidget* parent)
+    : QDialog(parent), m_registry(registry), m_host(host)
+{
+    setObjectName(QStringLiteral("TFrmGlowbench_Main"));
+    setWindowTitle(QStringLiteral("图像加油站"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    m_io = std::make_unique<kx::common::TImageIO>(&m_picture, kMeterStep);
+    m_io->KeepJpegMarkers = true;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_view = new kx::imaging::ImageView(this);
+    m_view->setObjectName(QStringLiteral("ImageView_Glowbench"));
+    m_view->viewport()->setMouseTracking(true);
+    m_view->viewport()->installEventFilter(this);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    layout->addWidget(m_view, 1);
+    auto* bar = new QStatusBar(this);
+    bar->setSizeGripEnabled(false);
+    for (auto& field : m_status) {
+        field = new QLabel(this);
+        bar->addWidget(field);
+    }
+    m_meter = new QProgressBar(this);
+    m_meter->setRange(0, 100);
+    m_meter->setMaximumWidth(160);
+    m_meter->setTextVisible(false);
+    bar->addPermanentWidget(m_meter);
+    layout->addWidget(bar);
+    m_io->Meter = [this](int percent) { m_meter->setValue(percent); };
+    m_module.SetProgressCallback([this](int percent) { m_meter->setValue(percent); });
+
+    m_fileList = new TFrmGlowbench_FileList(registry, host, this);
+    m_options = new TFrmGlowbench_Options(registry, this);
+    m_histogram = new TFrmGlowbench_HistogramView(registry, this);
+    connect(m_fileList, &TFrmGlowbench_FileList::fileSelected, this, &TFrmGlowbench_Main::FileSelected);
+    connect(m_view, &kx::imaging::ImageView::doubleClicked, this, [this] {
+        if (m_fileList->CurrentIndex() + 1 < m_fileList->Count())
+            NextPicture();
+        else
+            ShowHistogram();
+    });
+    UpdateStatus();
+}
+
+TFrmGlowbench_Main::~TFrmGlowbench_Main() = default;
+
+void TFrmGlowbench_Main::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // The window covers the whole screen; a window manager also gets the full-screen state, which
+    // takes the desktop panel away while the workshop is shown and gives it back when it hides.
+    if (QScreen* s = screen())
+        setGeometry(s->geometry());
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    if (!m_loaded && m_fileList->Count() > 0 && m_currentFile.isEmpty())
+        m_fileList->Select(0);
+    ApplyZoom();
+    if (m_loaded)
+        m_histogram->show();
+}
+
+void TFrmGlowbench_Main::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (m_loaded)
+        ApplyZoom();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading and the file strip
+
+void TFrmGlowbench_Main::FileSelected(int index)
+{
+    const QString path = index >= 0 ? m_fileList->Files().value(index) : QString();
+    if (path.isEmpty()) {
+        ClearPicture();
+        return;
+    }
+    if (path.compare(m_currentFile, Qt::CaseInsensitive) != 0 && m_loaded && m_counter > 0) {
+        // After a failed save the changes are still only here: stay with them.
+        if (Ask(kModifiedQuestion, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes && !SaveTo(m_currentFile)) {
+            StripSelectionRefused();
+            return;
+        }
+    }
+    LoadFile(path);
+}
+
+bool TFrmGlowbench_Main::LoadFile(const QString& path)
+{
+    if (path.isEmpty()) {
+        ClearPicture();
+        return false;
+    }
+    QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    m_counter = 0;
+    m_histogram->Clear();
+    m_io->Markers.clear();
+    m_undo = QImage();
+    m_redo = QImage();
+    QImage previous = m_picture;
+    const auto error = m_io->LoadFromFile(path);
+    m_meter->setValue(0);
+    m_currentFile = path;
+    if (error != kx::imaging::ImageError::None || m_picture.isNull()) {
+        m_picture = QImage();
+        m_loaded = false;
+        m_infoValid = false;
+        m_loadFailed = true;
+        m_view->setBitmap(QImage());
+        UpdateStatus();
+        return false;
+    }
+    m_picture = kx::imaging::toBitmap(m_picture);
+    m_loadFailed = false;
+    m_loaded = true;
+    m_infoValid = true;
+    m_fileSize = info.size();
+    const auto params = m_io->ParamsFromFile(path);
+    m_depthText = params.bitsPerPixel > 0 ? QString::number(params.bitsPerPixel) + QStringLiteral("bit") : QString();
+    ApplyZoom();
+    m_histogram->Compute(m_picture);
+    if (isVisible())
+        m_histogram->show();
+    UpdateStatus();
+    emit pictureChanged();
+    return true;
+}
+
+void TFrmGlowbench_Main::ClearPicture()
+{
+    m_picture = m_undo = m_redo = m_backup = QImage();
+    m_currentFile.clear();
+    m_loaded = m_infoValid = m_loadFailed = false;
+    m_counter = 0;
+    m_view->setBitmap(QImage());
+    m_histogram->Clear();
+    m_histogram->hide();
+    UpdateStatus();
+    emit pictureChanged();
+}
+
+TFrmGlowbench_Main::Leave TFrmGlowbench_Main::AskLeaveModified(bool withCancel)
+{
+    if (!m_loaded || m_counter == 0)
+        return Leave::Go;
+    const int buttons = QMessageBox::Yes | QMessageBox::No | (withCancel ? QMessageBox::Cancel : 0);
+    switch (Ask(kModifiedQuestion, buttons)) {
+    case QMessageBox::Yes:
+        return SaveTo(m_currentFile) ? Leave::Go : Leave::Stay;
+    case QMessageBox::No:
+        m_counter = 0;
+        UpdateStatus();
+        return Leave::Go;
+    default:
+        return Leave::Stay;
+    }
+}
+
+void TFrmGlowbench_Main::NextPicture()
+{
+    const int next = m_fileList->CurrentIndex() + 1;
+    if (next >= m_fileList->Count())
+        return;
+    if (AskLeaveModified(true) == Leave::Stay)
+        return;
+    m_fileList->Select(next);
+}
+
+void TFrmGlowbench_Main::StripSelectionRefused() { m_fileList->SetCurrentSilently(m_fileList->Files().indexOf(m_currentFile)); }
+
+// ---------------------------------------------------------------------------------------------
+// Edit history: the pictures share their pixels, so every step is an exchange, never a copy.
+
+void TFrmGlowbench_Main::RecordUndo() { m_undo = m_picture; }
+
+void TFrmGlowbench_Main::Modified()
+{
+    m_counter = std::min(m_counter + 1, kMaxModifications);
+    UpdateStatus();
+    emit pictureChanged();
+}
+
+void TFrmGlowbench_Main::Undo()
+{
+    if (!CanUndo())
+        return;
+    m_redo = std::exchange(m_picture, std::exchange(m_undo, QImage()));
+    if (m_counter == 1)
+        m_counter = 0;
+    ApplyZoom();
+    UpdateStatus();
+    emit pictureChanged();
+}
+
+void TFrmGlowbench_Main::Redo()
+{
+    if (!CanRedo())
+        return;
+    m_undo = std::exchange(m_picture, std::exchange(m_redo, QImage()));
+    ApplyZoom();
+    Modified();
+}
+
+void TFrmGlowbench_Main::Revert()
+{
+    if (m_currentFile.isEmpty())
+        return;
+    LoadFile(m_currentFile);
+}
+
+bool TFrmGlowbench_Main::SaveTo(const QString& path)
+{
+    if (!m_loaded)
+        return false;
+    m_io->JpegQuality = std::clamp(m_registry.ReadInteger(kSection, QStringLiteral("JPEGQ"), kDefaultQuality), 1, 100);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto error = m_io->SaveToFile(path);
+    QApplication::restoreOverrideCursor();
+    m_meter->setValue(0);
+    if (error != kx::imaging::ImageError::None) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), kSaveFailed, QMessageBox::Ok, this);
+        box.exec();
+        return false;
+    }
+    m_counter = 0;
+    m_undo = QImage();
+    m_fileSize = QFileInfo(path).size();
+    UpdateStatus();
+    return true;
+}
+
+bool TFrmGlowbench_Main::SaveUnderName()
+{
+    if (!m_loaded || m_counter == 0)
+        return false;
+    return SaveTo(m_currentFile);
+}
+
+bool TFrmGlowbench_Main::SaveNumbered()
+{
+    if (!m_loaded)
+        return false;
+    const QFileInfo info(m_currentFile);
+    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_(");
+    const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString target;
+    for (int n = 1;; ++n) {
+        target = base + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) + QLatin1Char(')') + ext;
+        if (!QFileInfo::exists(target))
+            break;
+    }
+    return SaveTo(target);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rotation
+
+void TFrmGlowbench_Main::ResetExifOrientation()
+{
+    for (auto& marker : m_io->Markers) {
+        if (marker.code != kApp1 || !marker.data.startsWith(QByteArray("Exif\0\0", 6)))
+            continue;
+        // The writer works on the whole segment: marker and length in front of the payload.
+        const int length = int(marker.data.size()) + 2;
+        QByteArray segment;
+        segment.append(char(0xFF)).append(char(kApp1)).append(char((length >> 8) & 0xFF)).append(char(length & 0xFF));
+        segment.append(marker.data);
+        kx::exif::CExifInfo exif;
+        auto* bytes = reinterpret_cast<std::uint8_t*>(segment.data());
+        // It changes the tag in place when there is one and leaves the block alone otherwise.
+        exif.SetOrientationAndResolution(std::span<std::uint8_t>(bytes, size_t(segment.size())), 1, -1);
+        marker.data = segment.mid(4);
+    }
+}
+
+void TFrmGlowbench_Main::Rotate(kx::imaging::Turn turn)
+{
+    if (!m_loaded)
+        return;
+    QImage turned = kx::imaging::turned(m_picture, turn);
+    if (turned.isNull())
+        return;
+    m_redo = QImage();
+    RecordUndo();
+    m_picture = turned;
+    ResetExifOrientation();
+    Modified();
+    ApplyZoom();
+    m_histogram->Compute(m_picture);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adjustments
+
+QImage& TFrmGlowbench_Main::RestoreFullAndRecordUndo()
+{
+    m_picture = m_backup;
+    m_undo = m_backup;
+    m_reduction = 1;
+    return m_picture;
+}
+
+void TFrmGlowbench_Main::UndoPreview()
+{
+    if (!m_undo.isNull())
+        m_picture = m_undo;
+}
+
+void TFrmGlowbench_Main::RepaintView()
+{
+    m_view->setBitmap(m_picture);
+    m_view->viewport()->repaint();
+}
+
+bool TFrmGlowbench_Main::RunAdjustment(Adjustment adjustment)
+{
+    if (!m_loaded)
+        return false;
+    QTimer timer;
+    m_previewTimer = &timer;
+    timer.setInterval(500);
+    m_redo = QImage();
+    bool ok = false;
+    if (adjustment == Adjustment::AutoWhiteBalance || adjustment == Adjustment::AutoExposure) {
+        RecordUndo();
+        if (adjustment == Adjustment::AutoWhiteBalance)
+            m_module.AutoWhiteBalance(m_picture, kAutoClip);
+        else
+            m_module.AutoExposure(m_picture, kAutoClip);
+        ok = true;
+    } else {
+        ok = RunDialog(adjustment);
+    }
+    m_previewTimer = nullptr;
+    m_backup = QImage();
+    m_reduction = 1;
+    ApplyZoom();
+    if (ok) {
+        Modified();
+        m_histogram->Compute(m_picture);
+        if (adjustment != Adjustment::Levels)
+            m_histogram->show();
+    }
+    m_meter->setValue(0);
+    return ok;
+}
+
+bool TFrmGlowbench_Main::RunDialog(Adjustment adjustment)
+{
+    const bool ownView = adjustment == Adjustment::WhiteBalanceByPoint || adjustment == Adjustment::Sharpen;
+    const QImage keptUndo = m_undo;
+    TGlowbench_LabPlanes planes;
+    if (ownView) {
+        if (adjustment == Adjustment::Sharpen && !planes.Allocate(m_picture.width(), m_picture.height())) {
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), kNoMemory, QMessageBox::Ok, this);
+            box.exec();
+            return false;
+        }
+        RecordUndo();
+        m_reduction = 1;
+    } else {
+        m_backup = m_picture;
+        const auto reduction = GlowbenchReducedSize(m_view->viewport()->size(), m_picture.size());
+        QImage working = reducedCopy(m_picture, reduction.size);
+        if (!working.isNull() && working.size() != m_picture.size()) {
+            m_picture = working;
+            m_reduction = reduction.factor;
+        } else {
+            m_reduction = 1;
+        }
+        RecordUndo();
+        ApplyZoom();
+    }
+
+    std::unique_ptr<TFrmGlowbench_OptionsBase> dialog;
+    switch (adjustment) {
+    case Adjustment::Levels: dialog = std::make_unique<TFrmGlowbench_Levels_Options>(*this, this); break;
+    case Adjustment::AddSomeLight: dialog = std::make_unique<TFrmGlowbench_AddSomeLight_Options>(*this, this); break;
+    case Adjustment::Brightness: dialog = std::make_unique<TFrmGlowbench_Brightness_Options>(*this, this); break;
+    case Adjustment::SpecialEffects: dialog = std::make_unique<TFrmGlowbench_SMTX_Options>(*this, this); break;
+    case Adjustment::SkinTone: dialog = std::make_unique<TFrmGlowbench_RXFSMH_Options>(*this, this); break;
+    case Adjustment::ColorBalance: dialog = std::make_unique<TFrmGlowbench_ColorBalance_Options>(*this, this); break;
+    case Adjustment::HueSaturation: dialog = std::make_unique<TFrmGlowbench_HueSaturation_Options>(*this, this); break;
+    case Adjustment::WhiteBalanceByPoint: dialog = std::make_unique<TFrmGlowbench_WBByPoint_Options>(*this, this); break;
+    case Adjustment::CameraCorrection: dialog = std::make_unique<TFrmGlowbench_Nikon5700_Options>(*this, this); break;
+    case Adjustment::ChannelMixer: dialog = std::make_unique<TFrmGlowbench_ChannelMixer_Options>(*this, this); break;
+    case Adjustment::ColorCast: dialog = std::make_unique<TFrmGlowbench_PSTZ_Options>(*this, this); break;
+    case Adjustment::Sharpen: dialog = std::make_unique<TFrmGlowbench_USMSharp_Options>(*this, planes, this); break;
+    case Adjustment::AutoWhiteBalance:
+    case Adjustment::AutoExposure: break;
+    }
+    emit dialogOpened(dialog.get());
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    dialog.reset();
+    if (!ok) {
+        if (ownView)
+            UndoPreview();
+        else
+            m_picture = m_backup;
+        m_undo = keptUndo;
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Zoom and status
+
+double TFrmGlowbench_Main::ZoomPercent() const { return m_view->zoom(); }
+
+void TFrmGlowbench_Main::ApplyZoom()
+{
+    m_view->setBitmap(m_picture);
+    double z = 100;
+    const QSize viewSize = m_view->viewport()->size();
+    switch (m_zoomMode) {
+    case GlowbenchZoomMode::ActualSize: z = 100; break;
+    case GlowbenchZoomMode::FitWindow: z = GlowbenchFitPercent(viewSize, m_picture.size(), false); break;
+    case GlowbenchZoomMode::FillWindow: z = GlowbenchFitPercent(viewSize, m_picture.size(), true); break;
+    case GlowbenchZoomMode::Fixed: z = m_fixedZoom; break;
+    }
+    m_view->setZoom(z);
+    UpdateStatus();
+}
+
+void TFrmGlowbench_Main::SetZoomMode(GlowbenchZoomMode mode, double fixedPercent)
+{
+    if (!m_loaded)
+        return;
+    m_zoomMode = mode;
+    m_fixedZoom = fixedPercent;
+    ApplyZoom();
+}
+
+void TFrmGlowbench_Main::ZoomIn()
+{
+    if (!m_loaded)
+        return;
+    m_view->setZoom(GlowbenchZoomIn(m_view->zoom()));
+    UpdateStatus();
+}
+
+void TFrmGlowbench_Main::ZoomOut()
+{
+    if (!m_loaded)
+        return;
+    m_view->setZoom(GlowbenchZoomOut(m_view->zoom()));
+    UpdateStatus();
+}
+
+QString TFrmGlowbench_Main::StatusText(StatusField field) const { return m_status[field]->text(); }
+
+void TFrmGlowbench_Main::UpdateStatus()
+{
+    if (!m_status[0])
+        return;
+    if (m_infoValid && m_loaded) {
+        QString res = QStringLiteral("%1x%2").arg(m_picture.width()).arg(m_picture.height());
+        if (!m_depthText.isEmpty())
+            res += QLatin1Char('x') + m_depthText;
+        m_status[FieldResolution]->setText(res);
+        m_status[FieldZoom]->setText(QString::number(std::nearbyint(m_view->zoom())) + QLatin1Char('%'));
+        m_status[FieldSize]->setText(m_fileSize > kShowAsKilobytes
+                                         ? groupNumber(qint64(std::nearbyint(m_fileSize / 1024.0))) + QStringLiteral("KB")
+                                         : groupNumber(m_fileSize) + QStringLiteral("字节"));
+    } else {
+        m_status[FieldResolution]->clear();
+        m_status[FieldZoom]->clear();
+        m_status[FieldSize]->clear();
+    }
+    if (m_loadFailed) {
+        m_status[FieldFileName]->setText(kLoadFailed);
+        m_status[FieldFileName]->setStyleSheet(QStringLiteral("color: red"));
+    } else {
+        m_status[FieldFileName]->setStyleSheet(QString());
+        m_status[FieldFileName]->setText(m_currentFile.isEmpty() ? QString()
+                                                                 : QFileInfo(m_currentFile).fileName() + (m_counter > 0 ? QStringLiteral("*") : QString()));
+    }
+    m_status[FieldPosition]->setText(QStringLiteral("%1/%2").arg(m_fileList ? m_fileList->CurrentIndex() + 1 : 0).arg(m_fileList ? m_fileList->Count() : 0));
+}
+
+void TFrmGlowbench_Main::ShowHistogram()
+{
+    if (!m_loaded)
+        return;
+    m_histogram->Compute(m_picture);
+    m_histogram->show();
+    m_histogram->raise();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+void TFrmGlowbench_Main::DeleteCurrent(bool permanently)
+{
+    if (m_currentFile.isEmpty())
+        return;
+    kx::common::TFileOperation operation;
+    operation.options = permanently ? kx::common::TFileOperation::FilesOnly : kx::common::TFileOperation::kDeleteOptions;
+    operation.Delete({m_currentFile});
+    if (QFileInfo::exists(m_currentFile))
+        return;
+    m_counter = 0;
+    const int index = m_fileList->CurrentIndex();
+    m_currentFile.clear();
+    m_fileList->RemoveAt(index);
+    if (m_fileList->CurrentIndex() >= 0)
+        m_fileList->Select(m_fileList->CurrentIndex());
+    else
+        ClearPicture();
+}
+
+void TFrmGlowbench_Main::AddCurrentToBasket()
+{
+    if (m_host && !m_currentFile.isEmpty())
+        m_host->AddToBasket(m_currentFile);
+}
+
+void TFrmGlowbench_Main::RunExternal(int slot)
+{
+    if (m_currentFile.isEmpty())
+        return;
+    if (AskLeaveModified(true) == Leave::Stay)
+        return;
+    emit externalProgramRequested(slot, m_currentFile);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu, keys and mouse
+
+std::unique_ptr<QMenu> TFrmGlowbench_Main::BuildPopupMenu()
+{
+    auto menu = std::make_unique<QMenu>(this);
+    QMenu* m = menu.get();
+    auto add = [this](QMenu* into, const QString& text, bool enabled, auto slot) {
+        QAction* a = into->addAction(text, this, slot);
+        a->setEnabled(enabled);
+        return a;
+    };
+    add(m, QStringLiteral("载入下幅图片"), m_fileList->CurrentIndex() + 1 < m_fileList->Count(), [this] { NextPicture(); });
+    m->addSeparator();
+    QMenu* edit = m->addMenu(QStringLiteral("操作/保存"));
+    add(edit, QStringLiteral("取消最后一次进行的修改"), CanUndo(), [this] { Undo(); });
+    add(edit, QStringLiteral("重做最后一次被恢复的操作"), CanRedo(), [this] { Redo(); });
+    add(edit, QStringLiteral("从硬盘文件中重新载入图像"), !m_currentFile.isEmpty(), [this] { Revert(); });
+    edit->addSeparator();
+    add(edit, QStringLiteral("以原名保存文件"), m_loaded && m_counter > 0, [this] { SaveUnderName(); });
+    add(edit, QStringLiteral("文件名递增添加序号保存"), m_loaded, [this] { SaveNumbered(); });
+    struct Item {
+        const char* text;
+        Adjustment adjustment;
+    };
+    auto group = [&](const QString& title, std::initializer_list<Item> items) {
+        QMenu* g = m->addMenu(title);
+        g->setEnabled(m_loaded);
+        for (const Item& i : items) {
+            const Adjustment a = i.adjustment;
+            add(g, QString::fromUtf8(i.text), m_loaded, [this, a] { RunAdjustment(a); });
+        }
+    };
+    group(QStringLiteral("亮度调整"), {{"色阶调整(曝光不足或照片发灰) ...", Adjustment::Levels},
+                                      {"补光板(照片局部曝光不足) ...", Adjustment::AddSomeLight},
+                                      {"亮度/对比度 ...", Adjustment::Brightness}});
+    group(QStringLiteral("色彩调整"), {{"数码特效 ...", Adjustment::SpecialEffects},
+                                      {"人像肤色调整(白里透红,与众不同)...", Adjustment::SkinTone},
+                                      {"色彩平衡(偏色及颜色渲染) ...", Adjustment::ColorBalance},
+                                      {"色相/饱和度 ...", Adjustment::HueSaturation},
+                                      {"白平衡单点取样调整 ...", Adjustment::WhiteBalanceByPoint},
+                                      {"Nikon 5700人像偏红修正 ...", Adjustment::CameraCorrection},
+                                      {"通道混合器 ...", Adjustment::ChannelMixer},
+                                      {"照片偏色调整(偏红/偏黄/偏蓝/偏绿)...", Adjustment::ColorCast},
+                                      {"自动白平衡", Adjustment::AutoWhiteBalance},
+                                      {"自动曝光(使图片更鲜明清晰)", Adjustment::AutoExposure}});
+    group(QStringLiteral("其它调整"), {{"超级锐化 ...", Adjustment::Sharpen}});
+    QMenu* turn = m->addMenu(QStringLiteral("旋转/翻转"));
+    turn->setEnabled(m_loaded);
+    using kx::imaging::Turn;
+    add(turn, QStringLiteral("顺时针90度"), m_loaded, [this] { Rotate(Turn::Clockwise90); });
+    add(turn, QStringLiteral("顺时针180度"), m_loaded, [this] { Rotate(Turn::Half); });
+    add(turn, QStringLiteral("逆时针90度"), m_loaded, [this] { Rotate(Turn::CounterClockwise90); });
+    add(turn, QStringLiteral("左右翻转"), m_loaded, [this] { Rotate(Turn::MirrorLeftRight); });
+    add(turn, QStringLiteral("上下翻转"), m_loaded, [this] { Rotate(Turn::MirrorTopBottom); });
+    add(m, QStringLiteral("显示曝光直方图"), m_loaded, [this] { ShowHistogram(); });
+    QMenu* files = m->addMenu(QStringLiteral("文件操作"));
+    add(files, QStringLiteral("从硬盘中删除文件"), !m_currentFile.isEmpty(), [this] {
+        DeleteCurrent(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+    });
+    add(files, QStringLiteral("加入到图像收集篮"), m_host && !m_currentFile.isEmpty(), [this] { AddCurrentToBasket(); });
+    QMenu* external = m->addMenu(QStringLiteral("调用外部程序"));
+    const QStringList captions = m_host ? m_host->ExternalProgramCaptions() : QStringList();
+    for (int slot = 0; slot < kExternalPrograms; ++slot) {
+        QAction* a = add(external, captions.value(slot), !m_currentFile.isEmpty(), [this, slot] { RunExternal(slot); });
+        a->setVisible(!captions.value(slot).isEmpty());
+    }
+    external->menuAction()->setVisible(std::any_of(captions.begin(), captions.end(), [](const QString& c) { return !c.isEmpty(); }));
+    QMenu* zoom = m->addMenu(QStringLiteral("缩    放"));
+    add(zoom, QStringLiteral("放    大"), m_loaded, [this] { ZoomIn(); });
+    add(zoom, QStringLiteral("缩    小"), m_loaded, [this] { ZoomOut(); });
+    add(zoom, QStringLiteral("实际大小"), m_loaded, [this] { SetZoomMode(GlowbenchZoomMode::ActualSize); });
+    add(zoom, QStringLiteral("适应窗口"), m_loaded, [this] { SetZoomMode(GlowbenchZoomMode::FitWindow); });
+    add(zoom, QStringLiteral("充满窗口"), m_loaded, [this] { SetZoomMode(GlowbenchZoomMode::FillWindow); });
+    QMenu* fixed = zoom->addMenu(QStringLiteral("比例缩放"));
+    for (double z : kFixedZooms)
+        add(fixed, QStringLiteral("%1%").arg(int(z), 3), m_loaded, [this, z] { SetZoomMode(GlowbenchZoomMode::Fixed, z); });
+    m->addSeparator();
+    add(m, QStringLiteral("退    出"), true, [this] { close(); });
+    return menu;
+}
+
+void TFrmGlowbench_Main::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        if (m_histogram->isVisible())
+            m_histogram->hide();
+        else
+            close();
+        return;
+    case Qt::Key_A:
+        SetZoomMode(m_zoomMode == GlowbenchZoomMode::ActualSize ? GlowbenchZoomMode::FitWindow : GlowbenchZoomMode::ActualSize);
+        return;
+    case Qt::Key_Z:
+        ZoomIn();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+void TFrmGlowbench_Main::reject() { close(); }
+
+void TFrmGlowbench_Main::closeEvent(QCloseEvent* e)
+{
+    if (AskLeaveModified(true) == Leave::Stay) {
+        e->ignore();
+        return;
+    }
+    m_histogram->hide();
+    QDialog::done(QDialog::Accepted);
+    e->accept();
+}
+
+bool TFrmGlowbench_Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseMove: {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const QPoint global = m_view->viewport()->mapTo(this, p);
+            if (global.y() <= kEdge && !m_fileList->isVisible())
+                m_fileList->ShowStrip();
+            else if (global.x() <= kEdge && !m_options->isVisible())
+                m_options->ShowAt(global.y());
+            break;
+        }
+        case QEvent::MouseButtonPress: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::RightButton) {
+                auto menu = BuildPopupMenu();
+                menu->exec(me->globalPosition().toPoint());
+                return true;
+            }
+            if (me->button() == Qt::LeftButton && m_histogram->isVisible())
+                m_histogram->hide();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+int TFrmGlowbench_Main::Ask(const QString& text, int buttons)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), text, QMessageBox::StandardButtons(buttons), this);
+    return box.exec();
+}
+
+} // namespace kx::workshop

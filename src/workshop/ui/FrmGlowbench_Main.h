@@ -1,0 +1,158 @@
+#pragma once
+// The image workshop: a full-screen, modal editor for JPEG pictures with one step of undo and
+// redo. It has no visible controls: the file strip appears at the top edge, the options panel at
+// the left edge, and everything else is in the right-click menu.
+#include "imaging/Transforms.h"
+#include "workshop/Glowbench_ProcModule.h"
+#include "workshop/GlowbenchZoom.h"
+#include "workshop/ui/GlowbenchWorkbench.h"
+
+#include <QDialog>
+#include <QImage>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTimer;
+namespace kx::app { class TVxRegistryControl; }
+namespace kx::common { class TImageIO; }
+namespace kx::imaging { class ImageView; }
+
+namespace kx::workshop {
+
+class IGlowbenchHost;
+class TFrmGlowbench_FileList;
+class TFrmGlowbench_HistogramView;
+class TFrmGlowbench_Options;
+class TFrmGlowbench_OptionsBase;
+
+class TFrmGlowbench_Main : public QDialog, public IGlowbenchWorkbench {
+    Q_OBJECT
+public:
+    enum class Adjustment {
+        Levels, AddSomeLight, Brightness,
+        SpecialEffects, SkinTone, ColorBalance, HueSaturation, WhiteBalanceByPoint, CameraCorrection,
+        ChannelMixer, ColorCast, AutoWhiteBalance, AutoExposure,
+        Sharpen,
+    };
+    enum StatusField { FieldResolution, FieldFileName, FieldZoom, FieldSize, FieldPosition, FieldCount };
+    static constexpr int kMaxModifications = 2;
+
+    // Opens the workshop modally on the JPEG files among `files` (after the pre-message, unless
+    // switched off). host may be null: the basket and external programs are then not offered.
+    static int Run(QWidget* parent, const QStringList& files, kx::app::TVxRegistryControl& registry,
+                   IGlowbenchHost* host = nullptr);
+
+    TFrmGlowbench_Main(kx::app::TVxRegistryControl& registry, IGlowbenchHost* host, QWidget* parent = nullptr);
+    ~TFrmGlowbench_Main() override;
+
+    TFrmGlowbench_FileList& FileList() const { return *m_fileList; }
+    TFrmGlowbench_Options& OptionsPanel() const { return *m_options; }
+    TFrmGlowbench_HistogramView& HistogramView() const { return *m_histogram; }
+    kx::imaging::ImageView& View() const { return *m_view; }
+
+    // --- state
+    const QImage& Picture() const { return m_picture; }
+    const QString& CurrentFile() const { return m_currentFile; }
+    bool Loaded() const { return m_loaded; }
+    int ModificationCounter() const { return m_counter; }
+    bool CanUndo() const { return m_loaded && !m_undo.isNull(); }
+    bool CanRedo() const { return m_loaded && !m_redo.isNull(); }
+    QString StatusText(StatusField field) const;
+    double ZoomPercent() const;
+    GlowbenchZoomMode ZoomMode() const { return m_zoomMode; }
+
+    // --- commands (each does nothing while no picture is loaded)
+    // Loads the current strip file (asking first when the picture is modified and another file comes).
+    bool LoadFile(const QString& path);
+    void NextPicture();
+    void Undo();
+    void Redo();
+    void Revert();
+    bool SaveUnderName();
+    bool SaveNumbered();
+    void Rotate(kx::imaging::Turn turn);
+    // Runs an adjustment (its dialog when it has one); true when it changed the picture.
+    bool RunAdjustment(Adjustment adjustment);
+    void ZoomIn();
+    void ZoomOut();
+    void SetZoomMode(GlowbenchZoomMode mode, double fixedPercent = 100);
+    void ShowHistogram();
+    void DeleteCurrent(bool permanently);
+    void AddCurrentToBasket();
+    void RunExternal(int slot);
+    // The right-click menu with its enabled states as they are now.
+    std::unique_ptr<QMenu> BuildPopupMenu();
+
+    // --- what the dialogs use
+    QImage& WorkingBitmap() override { return m_picture; }
+    QImage& RestoreFullAndRecordUndo() override;
+    void UndoPreview() override;
+    void RepaintView() override;
+    double ReductionFactor() const override { return m_reduction; }
+    QTimer* PreviewTimer() override { return m_previewTimer; }
+    TGlowbench_ProcModule& ProcModule() override { return m_module; }
+    kx::app::TVxRegistryControl& Registry() override { return m_registry; }
+
+signals:
+    // A dialog is about to run modally.
+    void dialogOpened(kx::workshop::TFrmGlowbench_OptionsBase* dialog);
+    // The user chose external program `slot` (0..4) for the picture.
+    void externalProgramRequested(int slot, const QString& path);
+    void pictureChanged();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Leave { Stay, Go };
+    // Asks about unsaved changes before the picture is left; withCancel offers Cancel.
+    Leave AskLeaveModified(bool withCancel);
+    void FileSelected(int index);
+    void StripSelectionRefused();
+    bool SaveTo(const QString& path);
+    void RecordUndo();
+    void Modified();
+    void ApplyZoom();
+    void UpdateStatus();
+    void ClearPicture();
+    void ResetExifOrientation();
+    bool RunDialog(Adjustment adjustment);
+    int Ask(const QString& text, int buttons);
+
+    kx::app::TVxRegistryControl& m_registry;
+    IGlowbenchHost* m_host;
+    TGlowbench_ProcModule m_module;
+    std::unique_ptr<kx::common::TImageIO> m_io;
+
+    QImage m_picture;
+    QImage m_undo;
+    QImage m_redo;
+    QImage m_backup;
+    QString m_currentFile;
+    bool m_loaded = false;
+    bool m_infoValid = false;
+    int m_counter = 0;
+    qint64 m_fileSize = 0;
+    QString m_depthText;
+    GlowbenchZoomMode m_zoomMode = GlowbenchZoomMode::FitWindow;
+    double m_fixedZoom = 100;
+    double m_reduction = 1;
+    QTimer* m_previewTimer = nullptr;
+    bool m_loadFailed = false;
+
+    kx::imaging::ImageView* m_view = nullptr;
+    QLabel* m_status[FieldCount] = {};
+    QProgressBar* m_meter = nullptr;
+    TFrmGlowbench_FileList* m_fileList = nullptr;
+    TFrmGlowbench_Options* m_options = nullptr;
+    TFrmGlowbench_HistogramView* m_histogram = nullptr;
+};
+
+} // namespace kx::workshop
