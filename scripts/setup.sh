@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-dev
   fonts-noto-cjk fonts-liberation2
   xvfb xauth x11-apps imagemagick
-  libglib2.0-bin gsettings-desktop-schemas
+  libglib2.0-bin gsettings-desktop-schemas dbus-daemon xdg-user-dirs
   libimage-exiftool-perl exiv2 libvips-tools hyperfine libjpeg-turbo-progs
 )
 
