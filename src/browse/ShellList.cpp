@@ -51,13 +51,23 @@ QStringList TShellList::ListFolder(const QString& folder)
     for (const QString& n : all)
         if (IsPictureName(n))
             names << n;
+    // One collation key per name: comparing keys is far cheaper than collating the names again
+    // in every comparison of the sort (a folder may hold tens of thousands of pictures).
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-        const int c = collator.compare(a, b);
-        return c != 0 ? c < 0 : a < b;
+    std::vector<std::pair<QCollatorSortKey, int>> keys;
+    keys.reserve(size_t(names.size()));
+    for (int i = 0; i < names.size(); ++i)
+        keys.emplace_back(collator.sortKey(names[i]), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        const int c = a.first.compare(b.first);
+        return c != 0 ? c < 0 : names[a.second] < names[b.second];
     });
-    return names;
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const auto& k : keys)
+        sorted << names[k.second];
+    return sorted;
 }
 
 void TShellList::SetFolder(const QString& folder)
@@ -71,10 +81,8 @@ void TShellList::Refresh(bool announce)
     filling_ = true;
     const bool blocked = blockSignals(true);
     clear();
-    for (const QString& name : ListFolder(folder_)) {
-        auto* item = new QListWidgetItem(name, this);
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-    }
+    // One insertion for the whole folder; the label becomes editable when it is edited.
+    addItems(ListFolder(folder_));
     setCurrentItem(nullptr);
     blockSignals(blocked);
     filling_ = false;
@@ -170,6 +178,7 @@ void TShellList::EditLabel(int index)
     QListWidgetItem* it = item(index);
     if (!it)
         return;
+    it->setFlags(it->flags() | Qt::ItemIsEditable);
     editingOldName_ = it->text();
     editing_ = true;
     emit editingChanged(true);
