@@ -88,6 +88,8 @@ int main(int argc, char** argv)
     kx::imaging::ThumbGrid* grid = b->Thumbnails;
     o.FileListDisplay->ShowThumbnails();
     pump(50);
+    if (qEnvironmentVariableIsSet("KX_BENCH_TRACE"))
+        std::printf("TRACE start folder %s, %d cells\n", qPrintable(grid->folder()), grid->count());
 
     // ---- 1 and 2: open the folder, fill every cell, watch the heartbeat ----
     const QStringList names = QDir(folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.JPG")}, QDir::Files, QDir::Name);
@@ -113,8 +115,10 @@ int main(int argc, char** argv)
         lastBeat = now;
     });
     QEventLoop loop;
+    // Only the cells of the named picture's folder count (the grid first shows the start folder).
+    const auto onFolder = [&] { return grid->folder().compare(folder, Qt::CaseInsensitive) == 0; };
     auto visibleFilled = [&] {
-        if (grid->count() == 0)
+        if (grid->count() == 0 || !onFolder())
             return false;
         const int from = std::max(0, grid->indexAt(QPoint(0, 0)));
         for (int i = from; i < grid->count() && grid->cellRect(i).intersects(grid->viewport()->rect()); ++i)
@@ -130,7 +134,7 @@ int main(int argc, char** argv)
                 return;
             }
         }
-        if (grid->count() > 0 && arrived.size() >= grid->count()) {
+        if (onFolder() && grid->count() > 0 && arrived.size() >= grid->count()) {
             loop.quit();
             return;
         }
@@ -144,6 +148,8 @@ int main(int argc, char** argv)
             grid->scrollToIndex(first);
     };
     QObject::connect(grid, &kx::imaging::ThumbGrid::thumbnailArrived, [&](int index) {
+        if (!onFolder())
+            return;
         arrived.insert(index);
         moveOn();
     });
