@@ -1114,11 +1114,14 @@ void TMainBrowser::FolderListed()
         display_->ShowPicture();
     }
     updateStatusCounts();
+    // A change that arrived while the folder was read.
+    EndBusy();
 }
 
 bool TMainBrowser::canRefreshNow() const
 {
-    return w_.Ready() && !w_.Busy() && !display_->SlideShowRunning && !display_->Loading() && !w_.EditingLabel();
+    return w_.Ready() && !w_.Busy() && !display_->SlideShowRunning && !display_->Loading() && !w_.EditingLabel() &&
+           !ShellList->Listing();
 }
 
 void TMainBrowser::FolderChanged()
@@ -1539,7 +1542,8 @@ bool TMainBrowser::DispatchKey(int code, bool shift)
 
 void TMainBrowser::Idle()
 {
-    if (!w_.Ready() || w_.Busy() || display_->SlideShowRunning || w_.EditingLabel() || display_->Loading()) {
+    if (!w_.Ready() || w_.Busy() || display_->SlideShowRunning || w_.EditingLabel() || display_->Loading() ||
+        ShellList->Listing()) {
         if (pendingKey_ || wheelDelta_)
             idle_->start(20);
         return;

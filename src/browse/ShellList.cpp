@@ -4,11 +4,17 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace kx::browse {
 
@@ -70,19 +76,54 @@ QStringList TShellList::ListFolder(const QString& folder)
     return sorted;
 }
 
+QStringList TShellList::listWithoutBlocking(const QString& folder)
+{
+    // Reading and sorting a folder of tens of thousands of names takes a quarter of a second: it
+    // runs on a worker while this thread goes on serving timers and paints (not the user's input,
+    // which waits, as it does while a picture decodes).
+    auto result = std::make_shared<QStringList>();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    QEventLoop wait;
+    QThreadPool::globalInstance()->start([folder, result, done] {
+        *result = ListFolder(folder);
+        done->store(true);
+    });
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (done->load())
+            wait.quit();
+    });
+    poll.start(2);
+    if (!done->load())
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    return std::move(*result);
+}
+
 void TShellList::SetFolder(const QString& folder)
 {
-    folder_ = folder;
-    Refresh();
+    fill(folder, true);
 }
 
 void TShellList::Refresh(bool announce)
 {
+    fill(folder_, announce);
+}
+
+void TShellList::fill(const QString& folder, bool announce)
+{
+    const quint64 generation = ++listingGeneration_;
+    ++listing_;
+    const QStringList names = listWithoutBlocking(folder);
+    --listing_;
+    // A later listing started meanwhile: its result is the one that counts.
+    if (generation != listingGeneration_)
+        return;
+    folder_ = folder;
     filling_ = true;
     const bool blocked = blockSignals(true);
     clear();
     // One insertion for the whole folder; the label becomes editable when it is edited.
-    addItems(ListFolder(folder_));
+    addItems(names);
     setCurrentItem(nullptr);
     blockSignals(blocked);
     filling_ = false;
