@@ -1,7 +1,10 @@
 // Browsing benchmark, run offscreen on a folder prepared by prepare_folder.sh:
-//  1. opening the folder in thumbnail mode until every cell has its thumbnail (ms per file),
-//     scrolling the grid on as a user would once the visible cells are filled;
-//  2. the GUI thread's longest block meanwhile (largest gap of a 5 ms heartbeat timer);
+//  1. opening a picture of the folder in thumbnail mode, as the command line does: the time until
+//     that picture is shown, until the visible cells have their thumbnails, and until every cell
+//     has had its thumbnail (ms per file), scrolling the grid on as a user would once the visible
+//     cells are filled (KX_BENCH_FILL_ALL=0 stops after the visible cells);
+//  2. the GUI thread's longest block meanwhile (largest gap of a 5 ms heartbeat timer), and the
+//     process's peak memory;
 //  3. stepping to the next picture when it is preloaded, until it is shown and painted.
 // Usage: bench_browse FOLDER [STEPS]
 // KX_BENCH_TRACE=1 also prints when the longest block and every step over 15 ms ended, in
@@ -22,6 +25,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,9 +88,16 @@ int main(int argc, char** argv)
     kx::imaging::ThumbGrid* grid = b->Thumbnails;
     o.FileListDisplay->ShowThumbnails();
     pump(50);
+    if (qEnvironmentVariableIsSet("KX_BENCH_TRACE"))
+        std::printf("TRACE start folder %s, %d cells\n", qPrintable(grid->folder()), grid->count());
 
     // ---- 1 and 2: open the folder, fill every cell, watch the heartbeat ----
-    const int files = int(QDir(folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.JPG")}, QDir::Files).size());
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.JPG")}, QDir::Files, QDir::Name);
+    const int files = int(names.size());
+    // The picture named on the command line: one from the middle of the folder.
+    const QString named = names.isEmpty() ? QString() : folder + names[names.size() / 2];
+    const bool fillAll = qEnvironmentVariable("KX_BENCH_FILL_ALL") != QLatin1String("0");
+    qint64 shownNs = -1, visibleNs = -1;
     QSet<int> arrived;
     QElapsedTimer clock;
     qint64 lastBeat = 0, maxGap = 0, gapEnd = 0, gapEndAbs = 0;
@@ -93,6 +105,8 @@ int main(int argc, char** argv)
     heartbeat.setInterval(5);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
+        if (shownNs < 0 && o.PictureDisplay->FileName == named && o.PictureDisplay->Loaded)
+            shownNs = now;
         if (now - lastBeat > maxGap) {
             maxGap = now - lastBeat;
             gapEnd = now;
@@ -101,11 +115,31 @@ int main(int argc, char** argv)
         lastBeat = now;
     });
     QEventLoop loop;
+    // Only the cells of the named picture's folder count (the grid first shows the start folder).
+    const auto onFolder = [&] { return grid->folder().compare(folder, Qt::CaseInsensitive) == 0; };
+    auto visibleFilled = [&] {
+        if (grid->count() == 0 || !onFolder())
+            return false;
+        const int from = std::max(0, grid->indexAt(QPoint(0, 0)));
+        for (int i = from; i < grid->count() && grid->cellRect(i).intersects(grid->viewport()->rect()); ++i)
+            if (!arrived.contains(i))
+                return false;
+        return true;
+    };
     auto moveOn = [&] {
-        if (grid->count() > 0 && arrived.size() >= grid->count()) {
+        if (visibleNs < 0 && visibleFilled()) {
+            visibleNs = clock.nsecsElapsed();
+            if (!fillAll) {
+                loop.quit();
+                return;
+            }
+        }
+        if (onFolder() && grid->count() > 0 && arrived.size() >= grid->count()) {
             loop.quit();
             return;
         }
+        if (visibleNs < 0)
+            return;
         int first = 0;
         while (first < grid->count() && arrived.contains(first))
             ++first;
@@ -114,6 +148,8 @@ int main(int argc, char** argv)
             grid->scrollToIndex(first);
     };
     QObject::connect(grid, &kx::imaging::ThumbGrid::thumbnailArrived, [&](int index) {
+        if (!onFolder())
+            return;
         arrived.insert(index);
         moveOn();
     });
@@ -128,13 +164,20 @@ int main(int argc, char** argv)
         heartbeat.start();
         nudge.start();
         const qint64 before = clock.nsecsElapsed();
-        b->GoToFolder(folder);
+        window->OpenFileRequest(named);
         listNs = clock.nsecsElapsed() - before;
     });
     QTimer::singleShot(600000, &loop, &QEventLoop::quit);
     loop.exec();
     fillNs = clock.nsecsElapsed();
+    // The named picture may still be on its way when the cells were quicker.
+    QElapsedTimer shownWait;
+    shownWait.start();
+    while (shownNs < 0 && shownWait.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     heartbeat.stop();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
     nudge.stop();
     const int listed = grid->count();
 
@@ -158,9 +201,13 @@ int main(int argc, char** argv)
     std::sort(stepMs.begin(), stepMs.end());
 
     std::printf("folder: %d picture files, %d listed, %d thumbnails arrived\n", files, listed, int(arrived.size()));
-    std::printf("fill every thumbnail cell: %.1f ms total, %.3f ms per file\n", double(fillNs) / 1e6,
-                listed ? double(fillNs) / 1e6 / listed : 0.0);
-    std::printf("listing the folder (name list, grid entries, watcher): %.1f ms\n", double(listNs) / 1e6);
+    std::printf("named picture shown: %.1f ms\n", double(shownNs) / 1e6);
+    std::printf("visible thumbnail cells filled: %.1f ms\n", double(visibleNs) / 1e6);
+    if (fillAll)
+        std::printf("fill every thumbnail cell: %.1f ms total, %.3f ms per file\n", double(fillNs) / 1e6,
+                    listed ? double(fillNs) / 1e6 / listed : 0.0);
+    std::printf("open-file request returned after: %.1f ms\n", double(listNs) / 1e6);
+    std::printf("peak memory (max RSS): %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
     std::printf("GUI thread longest block while loading (5 ms heartbeat max gap): %.1f ms\n", double(maxGap) / 1e6);
     if (qEnvironmentVariableIsSet("KX_BENCH_TRACE"))
         std::printf("TRACE gap ends at %.6f s monotonic, %.1f ms into load\n", double(gapEndAbs) / 1e9, double(gapEnd) / 1e6);
@@ -169,5 +216,6 @@ int main(int argc, char** argv)
                     int(stepMs.size()), stepMs[stepMs.size() / 2], stepMs[stepMs.size() * 9 / 10],
                     stepMs[stepMs.size() * 19 / 20], stepMs.back());
     window.reset();
-    return arrived.size() >= listed && listed > 0 ? 0 : 1;
+    const bool complete = fillAll ? arrived.size() >= listed : visibleNs >= 0;
+    return complete && listed > 0 && shownNs >= 0 ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 # Fills a folder with copies of the corpus camera JPEGs that carry an embedded EXIF thumbnail
 # (exiftool's reference JSON beside each file names ThumbnailLength), round robin, numbered so
 # that the listing interleaves the cameras.
+# Large counts (over 2000 by default, LINK=0/1 decides) are made of hard links to one copy of each
+# source in the folder, so that 50,000 pictures take the room of a handful.
 # Usage: bench/browse/prepare_folder.sh FOLDER [COUNT]   (default COUNT: 700)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -20,8 +22,18 @@ done
 
 mkdir -p "$dest"
 find "$dest" -maxdepth 1 -type f -name '*.jpg' -delete
+link="${LINK:-$([ "$count" -gt 2000 ] && echo 1 || echo 0)}"
+width=$(( ${#count} > 4 ? ${#count} : 4 ))
+first=()
 for ((i = 0; i < count; i++)); do
-  src="${sources[i % ${#sources[@]}]}"
-  cp "$src" "$(printf '%s/%04d_%s' "$dest" "$i" "$(basename "$src")")"
+  k=$(( i % ${#sources[@]} ))
+  src="${sources[k]}"
+  out="$(printf '%s/%0*d_%s' "$dest" "$width" "$i" "$(basename "$src")")"
+  if [ "$link" = 1 ] && [ -n "${first[k]:-}" ]; then
+    ln "${first[k]}" "$out"
+  else
+    cp "$src" "$out"
+    first[k]="$out"
+  fi
 done
 echo "$count files from ${#sources[@]} cameras in $dest ($(du -sh "$dest" | cut -f1))"

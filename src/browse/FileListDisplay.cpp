@@ -94,8 +94,13 @@ void TFileListDisplay::FillGrid()
     if (Grid->folder().compare(NameList->Folder(), Qt::CaseInsensitive) != 0 || Grid->folder().isEmpty()) {
         Grid->clear();
         Grid->setFolder(NameList->Folder());
+        QStringList paths;
+        paths.reserve(NameList->Count());
         for (int i = 0; i < NameList->Count(); ++i)
-            Grid->addEntry(NameList->FullPath(i), NameList->IsSelected(i));
+            paths << NameList->FullPath(i);
+        Grid->addEntries(paths);
+        for (int i : NameList->SelectedIndexes())
+            Grid->setSelected(i, true);
     } else {
         for (int i = 0; i < NameList->Count() && i < Grid->count(); ++i)
             Grid->setSelected(i, NameList->IsSelected(i));

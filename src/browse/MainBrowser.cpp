@@ -50,6 +50,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolBox>
@@ -1051,14 +1053,43 @@ void TMainBrowser::EnterFolder(const QString& path)
     watchSnapshot();
 }
 
-void TMainBrowser::watchSnapshot()
+TMainBrowser::FolderSnapshot TMainBrowser::takeSnapshot(const QString& folder)
 {
-    snapshot_.clear();
+    FolderSnapshot snapshot;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& e : entries)
+        snapshot.insert(e.fileName(), {e.size(), e.lastModified().toMSecsSinceEpoch()});
+    return snapshot;
+}
+
+void TMainBrowser::watchSnapshot(bool compareAfter)
+{
+    const quint64 generation = ++snapshotGeneration_;
+    if (!compareAfter) {
+        snapshot_.clear();
+        snapshotValid_ = false;
+    }
     if (watched_.isEmpty())
         return;
-    const QFileInfoList entries = QDir(watched_).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& e : entries)
-        snapshot_.insert(e.fileName(), {e.size(), e.lastModified().toMSecsSinceEpoch()});
+    const QString folder = watched_;
+    QPointer<TMainBrowser> self(this);
+    QThreadPool::globalInstance()->start([self, folder, generation, compareAfter] {
+        FolderSnapshot taken = takeSnapshot(folder);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, folder, generation, compareAfter, taken = std::move(taken)]() mutable {
+                // A newer snapshot is on its way, or the window or its folder went meanwhile.
+                if (!self || generation != self->snapshotGeneration_ || folder != self->watched_)
+                    return;
+                // Without the first snapshot nothing tells what the listing saw: take it as changed.
+                const bool changed = !self->snapshotValid_ || taken != self->snapshot_;
+                self->snapshot_ = std::move(taken);
+                self->snapshotValid_ = true;
+                if (compareAfter && changed)
+                    self->ServeFolderChange();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TMainBrowser::FolderListed()
@@ -1083,11 +1114,14 @@ void TMainBrowser::FolderListed()
         display_->ShowPicture();
     }
     updateStatusCounts();
+    // A change that arrived while the folder was read.
+    EndBusy();
 }
 
 bool TMainBrowser::canRefreshNow() const
 {
-    return w_.Ready() && !w_.Busy() && !display_->SlideShowRunning && !display_->Loading() && !w_.EditingLabel();
+    return w_.Ready() && !w_.Busy() && !display_->SlideShowRunning && !display_->Loading() && !w_.EditingLabel() &&
+           !ShellList->Listing();
 }
 
 void TMainBrowser::FolderChanged()
@@ -1095,11 +1129,7 @@ void TMainBrowser::FolderChanged()
     if (watched_.isEmpty())
         return;
     // Only names, sizes and last-write times count as a change.
-    const auto before = snapshot_;
-    watchSnapshot();
-    if (before == snapshot_)
-        return;
-    ServeFolderChange();
+    watchSnapshot(true);
 }
 
 void TMainBrowser::ServeFolderChange()
@@ -1512,7 +1542,8 @@ bool TMainBrowser::DispatchKey(int code, bool shift)
 
 void TMainBrowser::Idle()
 {
-    if (!w_.Ready() || w_.Busy() || display_->SlideShowRunning || w_.EditingLabel() || display_->Loading()) {
+    if (!w_.Ready() || w_.Busy() || display_->SlideShowRunning || w_.EditingLabel() || display_->Loading() ||
+        ShellList->Listing()) {
         if (pendingKey_ || wheelDelta_)
             idle_->start(20);
         return;

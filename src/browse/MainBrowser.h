@@ -195,7 +195,12 @@ private:
     QAction* action(QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn);
     void fillRecentMenu(QMenu* menu);
     void addZoomItems(QMenu* menu);
-    void watchSnapshot();
+    // Names, sizes and last-write times of the watched folder, taken on a worker (a folder of
+    // tens of thousands of files takes a second to stat); with compareAfter a difference from the
+    // previous one is served as a folder change.
+    using FolderSnapshot = QHash<QString, QPair<qint64, qint64>>;
+    static FolderSnapshot takeSnapshot(const QString& folder);
+    void watchSnapshot(bool compareAfter = false);
     bool canRefreshNow() const;
     void editTreeLabel(const QModelIndex& index);
     void followTreeLater();
@@ -220,7 +225,9 @@ private:
     QTimer* watchDelay_ = nullptr;
     QTimer* idle_ = nullptr;
     QTimer* refit_ = nullptr;
-    QHash<QString, QPair<qint64, qint64>> snapshot_;
+    FolderSnapshot snapshot_;
+    bool snapshotValid_ = false;
+    quint64 snapshotGeneration_ = 0;
     QString watched_;
     QStringList recent_;
     bool selectionEventsOn_ = true;

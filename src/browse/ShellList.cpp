@@ -4,11 +4,17 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace kx::browse {
 
@@ -51,30 +57,73 @@ QStringList TShellList::ListFolder(const QString& folder)
     for (const QString& n : all)
         if (IsPictureName(n))
             names << n;
+    // One collation key per name: comparing keys is far cheaper than collating the names again
+    // in every comparison of the sort (a folder may hold tens of thousands of pictures).
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-        const int c = collator.compare(a, b);
-        return c != 0 ? c < 0 : a < b;
+    std::vector<std::pair<QCollatorSortKey, int>> keys;
+    keys.reserve(size_t(names.size()));
+    for (int i = 0; i < names.size(); ++i)
+        keys.emplace_back(collator.sortKey(names[i]), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        const int c = a.first.compare(b.first);
+        return c != 0 ? c < 0 : names[a.second] < names[b.second];
     });
-    return names;
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const auto& k : keys)
+        sorted << names[k.second];
+    return sorted;
+}
+
+QStringList TShellList::listWithoutBlocking(const QString& folder)
+{
+    // Reading and sorting a folder of tens of thousands of names takes a quarter of a second: it
+    // runs on a worker while this thread goes on serving timers and paints (not the user's input,
+    // which waits, as it does while a picture decodes).
+    auto result = std::make_shared<QStringList>();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    QEventLoop wait;
+    QThreadPool::globalInstance()->start([folder, result, done] {
+        *result = ListFolder(folder);
+        done->store(true);
+    });
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (done->load())
+            wait.quit();
+    });
+    poll.start(2);
+    if (!done->load())
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    return std::move(*result);
 }
 
 void TShellList::SetFolder(const QString& folder)
 {
-    folder_ = folder;
-    Refresh();
+    fill(folder, true);
 }
 
 void TShellList::Refresh(bool announce)
 {
+    fill(folder_, announce);
+}
+
+void TShellList::fill(const QString& folder, bool announce)
+{
+    const quint64 generation = ++listingGeneration_;
+    ++listing_;
+    const QStringList names = listWithoutBlocking(folder);
+    --listing_;
+    // A later listing started meanwhile: its result is the one that counts.
+    if (generation != listingGeneration_)
+        return;
+    folder_ = folder;
     filling_ = true;
     const bool blocked = blockSignals(true);
     clear();
-    for (const QString& name : ListFolder(folder_)) {
-        auto* item = new QListWidgetItem(name, this);
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-    }
+    // One insertion for the whole folder; the label becomes editable when it is edited.
+    addItems(names);
     setCurrentItem(nullptr);
     blockSignals(blocked);
     filling_ = false;
@@ -170,6 +219,7 @@ void TShellList::EditLabel(int index)
     QListWidgetItem* it = item(index);
     if (!it)
         return;
+    it->setFlags(it->flags() | Qt::ItemIsEditable);
     editingOldName_ = it->text();
     editing_ = true;
     emit editingChanged(true);

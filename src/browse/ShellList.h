@@ -18,6 +18,8 @@ public:
     // Re-reads the current folder.
     void Refresh(bool announce = true);
     const QString& Folder() const { return folder_; }
+    // True while a folder is being read (the thread serves timers meanwhile).
+    bool Listing() const { return listing_ > 0; }
 
     // The picture files of a folder, sorted by name (letter case ignored, locale order).
     static QStringList ListFolder(const QString& folder);
@@ -54,11 +56,15 @@ protected:
 
 private:
     void commitRename(QListWidgetItem* item);
+    void fill(const QString& folder, bool announce);
+    static QStringList listWithoutBlocking(const QString& folder);
 
     QString folder_;
     QString editingOldName_;
     bool editing_ = false;
     bool filling_ = false;
+    int listing_ = 0;
+    quint64 listingGeneration_ = 0;
 };
 
 } // namespace kx::browse

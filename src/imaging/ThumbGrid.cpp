@@ -95,6 +95,18 @@ int ThumbGrid::addEntry(const QString& path, bool selected)
     return count() - 1;
 }
 
+void ThumbGrid::addEntries(const QStringList& paths)
+{
+    m_entries.reserve(m_entries.size() + size_t(paths.size()));
+    for (const QString& p : paths) {
+        Entry e;
+        e.path = p;
+        m_entries.push_back(std::move(e));
+    }
+    updateScrollBars();
+    viewport()->update();
+}
+
 QString ThumbGrid::path(int index) const
 {
     return index >= 0 && index < count() ? m_entries[size_t(index)].path : QString();

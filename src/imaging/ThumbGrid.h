@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <list>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     // Entries.
     void clear();
     int addEntry(const QString& path, bool selected = false);
+    // Many entries at once (a whole folder), none selected.
+    void addEntries(const QStringList& paths);
     int count() const { return int(m_entries.size()); }
     QString path(int index) const;
     QImage thumbnail(int index) const;
