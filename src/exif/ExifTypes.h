@@ -28,6 +28,7 @@ inline constexpr int kModel = 3;
 inline constexpr int kOrientation = 4;
 inline constexpr int kDateTime = 9;
 inline constexpr int kFNumber = 18;
+inline constexpr int kExposureProgram = 19;
 inline constexpr int kIsoSpeed = 20;
 inline constexpr int kDateTimeOriginal = 22;
 inline constexpr int kDateTimeDigitized = 23;
@@ -38,6 +39,8 @@ inline constexpr int kSubsecTimeDigitized = 40;
 inline constexpr int kMacroMode = 105;          // maker notes
 inline constexpr int kDigitalZoom = 110;        // maker notes
 inline constexpr int kMakerNoteVersion = 122;   // maker notes
+inline constexpr int kAfPointSelected = 115;    // maker notes
+inline constexpr int kFlashActivity = 116;      // maker notes
 // Where the picture's date comes from, first found first: shot, else modified, else digitized.
 inline constexpr int kPictureDateItems[] = {kDateTimeOriginal, kDateTime, kDateTimeDigitized};
 // The time stamps, which differ from picture to picture by nature.

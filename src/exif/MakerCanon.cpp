@@ -110,14 +110,14 @@ void cameraSettings(CExifInfo& x, std::uint64_t entry, std::int64_t base, const 
         const MakerTagRule& rule = f.rule;
         if (rule.kind == MakerKind::Enum) {
             ApplyMakerEnum(x, rule, v);
-        } else if (rule.item == 110) {
+        } else if (rule.item == item::kDigitalZoom) {
             const std::string t = std::to_string(v * 2) + " x";
             ApplyMakerText(x, rule, t, t);
-        } else if (rule.item == 19 && v == 0) {
+        } else if (rule.item == item::kExposureProgram && v == 0) {
             std::string en, zh;
             LookupEnum(kEasyMode, element(11), en, zh);
             ApplyMakerText(x, rule, en, zh);
-        } else if ((rule.item == 115 && v == 0) || (rule.item == 116 && v == -1)) {
+        } else if ((rule.item == item::kAfPointSelected && v == 0) || (rule.item == item::kFlashActivity && v == -1)) {
             ApplyMakerText(x, rule, "", "");
         } else {
             ApplyMakerEnum(x, rule, v);

@@ -10,6 +10,6 @@
 
 #define KX_WAIT_EQ(actual, expected, timeoutMs)                                   \
     do {                                                                          \
-        QTest::qWaitFor([&] { return (actual) == (expected); }, timeoutMs);       \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, timeoutMs); \
         ASSERT_EQ(actual, expected);                                              \
     } while (0)
