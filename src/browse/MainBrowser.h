@@ -41,6 +41,7 @@ class TShellList;
 class TFileListDisplay;
 class TImageBasket;
 class TExifPanelList;
+class TToolCommands;
 
 // The main window's messages and confirmations; these show message boxes, tests answer themselves.
 class TMainWindowMessages {
@@ -173,6 +174,10 @@ public:
     // Screens wider than 1024 pixels: the load meter's border of 4, the EXIF list's font size 8.
     void ApplyScreenWidth(int screenWidth);
 
+signals:
+    // Renaming wants the batch rename tool (several entries, the basket in use, or Shift).
+    void batchRenameRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -242,6 +247,7 @@ private:
     QMenu* popupBasket_ = nullptr;
     QString rightClickedFolder_;
     std::unique_ptr<kx::exif::CExifInfo> hintReader_;
+    TToolCommands* toolCommands_ = nullptr;
 };
 
 } // namespace kx::browse
