@@ -8,6 +8,7 @@
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
+#include "browse/DesktopToolCommands.h"
 #include "browse/ToolCommands.h"
 #include "common/PathText.h"
 #include "imaging/ImageView.h"
@@ -108,6 +109,7 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
     if (fileList_ && basket_) {
         wireObjects();
         toolCommands_ = new TToolCommands(*this, w_);
+        desktopCommands_ = new TDesktopToolCommands(*this, w_);
     }
 
     watcher_ = new QFileSystemWatcher(this);

@@ -42,6 +42,7 @@ class TFileListDisplay;
 class TImageBasket;
 class TExifPanelList;
 class TToolCommands;
+class TDesktopToolCommands;
 
 // The main window's messages and confirmations; these show message boxes, tests answer themselves.
 class TMainWindowMessages {
@@ -113,6 +114,9 @@ public:
     QStringList ToolFileList(ToolFiles source) override;
     void BeginToolWindow() override;
     void EndToolWindow() override;
+    // The external programs, wallpaper, file associations, launcher and workshop commands (null
+    // in a window without a basket).
+    TDesktopToolCommands* DesktopTools() const { return desktopCommands_; }
 
     // ---- Keys ----
     // The keyboard scan codes the dispatcher works on (keys that share one act alike).
@@ -248,6 +252,7 @@ private:
     QString rightClickedFolder_;
     std::unique_ptr<kx::exif::CExifInfo> hintReader_;
     TToolCommands* toolCommands_ = nullptr;
+    TDesktopToolCommands* desktopCommands_ = nullptr;
 };
 
 } // namespace kx::browse

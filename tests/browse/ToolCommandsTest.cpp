@@ -3,6 +3,9 @@
 #include "BrowsingFixture.h"
 #include "support/WaitFor.h"
 #include "browse/ShellList.h"
+#include "desktop/ui/FrmExecProgramSet.h"
+#include "desktop/ui/FrmFileAssociation.h"
+#include "desktop/ui/FrmSetWallPaper.h"
 #include "exiftools/ui/FrmAutoRotateImage.h"
 #include "exiftools/ui/FrmExportExifInfo.h"
 #include "exiftools/ui/FrmInportExifInfo.h"
@@ -19,6 +22,7 @@
 #include "imagetools/ui/FrmKaleidopixConvertFile.h"
 #include "imagetools/ui/FrmResizeImage.h"
 #include "imagetools/ui/FrmRotateImage.h"
+#include "workshop/ui/FrmGlowbench_Main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,12 +37,13 @@ namespace {
 
 // What the first modal window showed while a command ran; it is closed with Cancel at once.
 struct SeenTool {
-    QString className;
+    QString className;     // the first modal window
+    QStringList allShown;  // every modal window, in order (a tool may ask something first)
     bool busy = false;
     bool ownedByMainWindow = false;
 };
 
-// Runs `command` (which blocks while the tool is open) and closes the first modal dialog that
+// Runs `command` (which blocks while the tool is open) and cancels every modal dialog that
 // appears. The watcher is a zero-interval timer, so it runs inside the tool's own event loop.
 SeenTool RunClosingTheTool(TFrmMain& window, const std::function<void()>& command)
 {
@@ -49,10 +54,14 @@ SeenTool RunClosingTheTool(TFrmMain& window, const std::function<void()>& comman
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
-        watcher.stop();
-        seen.className = QString::fromLatin1(dialog->metaObject()->className());
-        seen.busy = window.Busy();
-        seen.ownedByMainWindow = dialog->parentWidget() == &window;
+        const QString name = QString::fromLatin1(dialog->metaObject()->className());
+        if (seen.allShown.isEmpty()) {
+            seen.className = name;
+            seen.busy = window.Busy();
+            seen.ownedByMainWindow = dialog->parentWidget() == &window;
+        }
+        if (seen.allShown.isEmpty() || seen.allShown.last() != name)
+            seen.allShown << name;
         dialog->reject();
     });
     watcher.start();
@@ -88,6 +97,11 @@ const CommandCase kSelectionCommands[] = {
     {"MenuItem_File_ExportPicture", &kx::exporter::ui::TFrmExportPic_PreProcess::staticMetaObject},
     {"MenuItem_File_VideoExport", &kx::exporter::ui::TFrmExportVideo_PreProcess::staticMetaObject},
     {"MenuItem_File_ZJZExport", &kx::exporter::ui::TFrmRegExport_PreProcess::staticMetaObject},
+    {"MenuItem_Tool_Glowbench", &kx::workshop::TFrmGlowbench_Main::staticMetaObject},
+    {"PopupMenu_FileList_Glowbench", &kx::workshop::TFrmGlowbench_Main::staticMetaObject},
+    {"PopupMenu_Image_Glowbench", &kx::workshop::TFrmGlowbench_Main::staticMetaObject},
+    {"MenuItem_Tool_FileAssociation", &kx::desktop::TFrmFileAssociation::staticMetaObject},
+    {"SpeedButton_Exec", &kx::desktop::TFrmExecProgramSet::staticMetaObject},
 };
 
 // Clicks the tool-bar button or triggers the menu item of that name; false when the control is
@@ -118,10 +132,24 @@ TEST_F(Browsing, EveryToolCommandOpensItsWindowModallyWhileBusy)
         bool given = false;
         const SeenTool seen = RunClosingTheTool(*window, [&] { given = Give(*window, name); });
         ASSERT_TRUE(given) << c.objectName << " missing or disabled";
-        EXPECT_EQ(seen.className.toStdString(), c.tool->className()) << c.objectName;
+        EXPECT_TRUE(seen.allShown.contains(QString::fromLatin1(c.tool->className())))
+            << c.objectName << " showed " << seen.allShown.join(", ").toStdString();
         EXPECT_TRUE(seen.busy) << c.objectName;
         EXPECT_TRUE(seen.ownedByMainWindow) << c.objectName;
         EXPECT_FALSE(window->Busy()) << c.objectName;
+    }
+}
+
+TEST_F(Browsing, TheWallpaperWindowOpensOnTheShownPicture)
+{
+    showOnFolder();
+    b->ShellList->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+    KX_WAIT_TRUE(display().Loaded, 5000);
+    for (const char* name : {"MenuItem_Tool_WallPaper", "PopupMenu_Image_WallPaper"}) {
+        const SeenTool seen = RunClosingTheTool(*window, [&] { ASSERT_TRUE(Give(*window, name)); });
+        EXPECT_EQ(seen.allShown, QStringList{QString::fromLatin1(kx::desktop::TFrmSetWallPaper::staticMetaObject.className())})
+            << name;
+        EXPECT_TRUE(seen.busy) << name;
     }
 }
 
