@@ -11,6 +11,8 @@
 #include "platform/PrivateTempFolder.h"
 #include "platform/SingleInstance.h"
 
+#include "browse/DesktopToolCommands.h"
+#include "browse/MainBrowser.h"
 #include "common/ui/FrmSelectPathForm.h"
 #include "common/ui/KLX_DataModule.h"
 
@@ -161,6 +163,9 @@ void TProgramStart::AfterCreation()
     if (objects.FileListDisplay)
         objects.FileListDisplay->LoadSettings();
     frmMain_->LoadLayout();
+    objects.ExecProgramSlots.Load(reg, kx::platform::DefaultCommandRunner());
+    if (auto* browser = frmMain_->Browser(); browser && browser->DesktopTools())
+        browser->DesktopTools()->ShowExecSlots();
 }
 
 void TProgramStart::ReleaseWindows()

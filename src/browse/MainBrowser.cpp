@@ -8,6 +8,8 @@
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
+#include "browse/DesktopToolCommands.h"
+#include "browse/ToolCommands.h"
 #include "common/PathText.h"
 #include "imaging/ImageView.h"
 #include "imaging/ThumbGrid.h"
@@ -106,8 +108,11 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
     buildToolBar();
     buildMenus();
     buildPopupMenus();
-    if (fileList_ && basket_)
+    if (fileList_ && basket_) {
         wireObjects();
+        toolCommands_ = new TToolCommands(*this, w_);
+        desktopCommands_ = new TDesktopToolCommands(*this, w_);
+    }
 
     watcher_ = new QFileSystemWatcher(this);
     watcher_->setObjectName(QStringLiteral("RxFolderMonitor1"));
@@ -1368,14 +1373,8 @@ void TMainBrowser::RenameSelected(bool shift)
         ShellList->EditLabel(selected.first());
         return;
     }
-    // The batch rename tool is not part of this build: one entry is renamed in place.
-    if (selected.size() == 1) {
-        if (fileList_->Mode == TFileListDisplay::kThumbnailGrid) {
-            fileList_->ShowNames();
-            FileListModeButton->setChecked(false);
-        }
-        ShellList->EditLabel(selected.first());
-    }
+    if (!selected.isEmpty())
+        emit batchRenameRequested();
 }
 
 void TMainBrowser::CopyNames(bool fullPaths)

@@ -41,6 +41,8 @@ class TShellList;
 class TFileListDisplay;
 class TImageBasket;
 class TExifPanelList;
+class TToolCommands;
+class TDesktopToolCommands;
 
 // The main window's messages and confirmations; these show message boxes, tests answer themselves.
 class TMainWindowMessages {
@@ -112,6 +114,9 @@ public:
     QStringList ToolFileList(ToolFiles source) override;
     void BeginToolWindow() override;
     void EndToolWindow() override;
+    // The external programs, wallpaper, file associations, launcher and workshop commands (null
+    // in a window without a basket).
+    TDesktopToolCommands* DesktopTools() const { return desktopCommands_; }
 
     // ---- Keys ----
     // The keyboard scan codes the dispatcher works on (keys that share one act alike).
@@ -172,6 +177,10 @@ public:
     void OpenPicture();
     // Screens wider than 1024 pixels: the load meter's border of 4, the EXIF list's font size 8.
     void ApplyScreenWidth(int screenWidth);
+
+signals:
+    // Renaming wants the batch rename tool (several entries, the basket in use, or Shift).
+    void batchRenameRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -249,6 +258,8 @@ private:
     QMenu* popupBasket_ = nullptr;
     QString rightClickedFolder_;
     std::unique_ptr<kx::exif::CExifInfo> hintReader_;
+    TToolCommands* toolCommands_ = nullptr;
+    TDesktopToolCommands* desktopCommands_ = nullptr;
 };
 
 } // namespace kx::browse

@@ -3,6 +3,7 @@
 #include "browse/ImageBasket.h"
 #include "browse/PictureDisplay.h"
 #include "browse/SlideShowStyle.h"
+#include "desktop/ExecPrograms.h"
 
 #include <memory>
 
@@ -29,6 +30,8 @@ struct TProgramObjects {
     // Windows created once at start right after the main window; the start sequence owns them.
     kx::common::TKLX_DataModule* DataModule = nullptr;
     kx::common::TFrmSelectPathForm* SelectPathForm = nullptr;
+    // The external programs of the tool bar and menus ("ExecProg"), loaded by the start sequence.
+    kx::desktop::TExecProgramSlots ExecProgramSlots;
 };
 
 TProgramObjects& Objects();

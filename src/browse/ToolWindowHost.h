@@ -33,6 +33,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace kx::browse {
@@ -97,21 +98,33 @@ private:
 // Opens the tool made by `factory(owner, files)` (a std::unique_ptr to a QDialog) inside the busy
 // bracket described above; returns the tool's exec() result (QDialog::Rejected when the factory
 // made none).
+//
+// A tool that makes and runs its window itself (a static Run(owner, files, ...)) is given as a
+// factory that returns that int result instead: it runs inside the same bracket, no finish.
 template <typename Factory, typename Finish = detail::NoFinish>
 int OpenToolWindow(IToolWindowHost& host, ToolFiles source, Factory&& factory, Finish&& finish = {})
 {
     detail::ToolBusyScope busy(host);
-    auto tool = [&] {
+    const auto takeFiles = [&] {
         detail::HourGlassScope hourGlass(source != ToolFiles::None);
-        const QStringList files = source == ToolFiles::None ? QStringList() : host.ToolFileList(source);
+        return source == ToolFiles::None ? QStringList() : host.ToolFileList(source);
+    };
+    using Made = std::invoke_result_t<Factory, QWidget*, const QStringList&>;
+    if constexpr (std::is_integral_v<Made>) {
+        const QStringList files = takeFiles();
         return std::forward<Factory>(factory)(host.ToolOwner(), files);
-    }();
-    if (!tool)
-        return QDialog::Rejected;
-    const int result = tool->exec();
-    std::forward<Finish>(finish)(*tool, result);
-    tool.reset();
-    return result;
+    } else {
+        auto tool = [&] {
+            const QStringList files = takeFiles();
+            return std::forward<Factory>(factory)(host.ToolOwner(), files);
+        }();
+        if (!tool)
+            return QDialog::Rejected;
+        const int result = tool->exec();
+        std::forward<Finish>(finish)(*tool, result);
+        tool.reset();
+        return result;
+    }
 }
 
 } // namespace kx::browse
