@@ -227,7 +227,7 @@ void TPictureDisplay::clearFacts()
     Rotated = false;
     FileWidth = FileHeight = BitmapWidth = BitmapHeight = 0;
     FileSize = 0;
-    bitmaps_[CurrentIO - 1] = kx::imaging::Bitmap();
+    shownBitmap() = kx::imaging::Bitmap();
 }
 
 int TPictureDisplay::LoadPicture(const QString& requested)
@@ -329,7 +329,7 @@ int TPictureDisplay::LoadPicture(const QString& requested)
     Decoded d = waitFor(future, progress);
     if (!d.ok)
         return DecodeFailed;
-    bitmaps_[CurrentIO - 1] = d.bitmap;
+    shownBitmap() = d.bitmap;
     Scale = d.scale;
     Loaded = true;
     BitmapWidth = d.bitmap.width();
@@ -346,14 +346,14 @@ void TPictureDisplay::turnUpright()
         return;
     Rotated = true;
     // A failed turn leaves the picture as decoded.
-    kx::imaging::TurnUpright(bitmaps_[CurrentIO - 1], Orientation);
+    kx::imaging::TurnUpright(shownBitmap(), Orientation);
     if (kx::imaging::orientationSwapsSides(Orientation))
         std::swap(BitmapWidth, BitmapHeight);
 }
 
 void TPictureDisplay::takePreload()
 {
-    CurrentIO = CurrentIO == 1 ? 2 : 1;
+    ShownSlot = 1 - ShownSlot;
     FileName = cache_.FileName;
     FileTime = cache_.FileTime;
     Orientation = cache_.Orientation;
@@ -365,14 +365,14 @@ void TPictureDisplay::takePreload()
     BitmapHeight = cache_.BitmapHeight;
     Scale = cache_.Scale;
     cache_ = Facts();
-    bitmaps_[CurrentIO == 1 ? 1 : 0] = kx::imaging::Bitmap();
+    preloadBitmap() = kx::imaging::Bitmap();
     shownScaled_ = preloadScaled_;
     preloadScaled_ = ScaledCopy();
 }
 
 QImage TPictureDisplay::CurrentScaledCopy() const
 {
-    const kx::imaging::Bitmap& b = bitmaps_[CurrentIO - 1];
+    const kx::imaging::Bitmap& b = shownBitmap();
     if (shownScaled_.image.isNull() || b.isNull() || shownScaled_.sourceKey != b.cacheKey())
         return {};
     return shownScaled_.image;
@@ -393,8 +393,8 @@ QSize TPictureDisplay::FitWindowSize(QSize bitmap, QSize area)
 void TPictureDisplay::publishToDataModule()
 {
     if (auto* dm = Objects().DataModule) {
-        dm->DisplayBitmap = bitmaps_[CurrentIO - 1];
-        dm->PreloadBitmap = bitmaps_[CurrentIO == 1 ? 1 : 0];
+        dm->DisplayBitmap = shownBitmap();
+        dm->PreloadBitmap = preloadBitmap();
     }
 }
 
@@ -460,7 +460,7 @@ void TPictureDisplay::WaitForPreload()
     cache_.Scale = d.scale;
     cache_.BitmapWidth = d.bitmap.width();
     cache_.BitmapHeight = d.bitmap.height();
-    bitmaps_[CurrentIO == 1 ? 1 : 0] = d.bitmap;
+    preloadBitmap() = d.bitmap;
     preloadScaled_ = d.scaled.isNull() ? ScaledCopy() : ScaledCopy{d.scaled, d.bitmap.cacheKey()};
     publishToDataModule();
 }
@@ -483,7 +483,7 @@ void TPictureDisplay::PreloadPicture(const QString& path)
     cache_.FileTime = time;
     cache_.Rotated = false;
     cache_.AutoRotate = AutoRotate;
-    bitmaps_[CurrentIO == 1 ? 1 : 0] = kx::imaging::Bitmap();
+    preloadBitmap() = kx::imaging::Bitmap();
     preloadScaled_ = ScaledCopy();
     preloadPending_ = path;
     // Everything the worker needs goes in by value; it touches no program-wide object.
@@ -543,13 +543,13 @@ void TPictureDisplay::StashCurrent()
     cache_.BitmapHeight = BitmapHeight;
     cache_.Scale = Scale;
     // The shown bitmap becomes the preloaded one; the view keeps its own reference.
-    bitmaps_[CurrentIO == 1 ? 1 : 0] = bitmaps_[CurrentIO - 1];
+    preloadBitmap() = shownBitmap();
     preloadScaled_ = shownScaled_;
 }
 
 void TPictureDisplay::ShowPicture()
 {
-    const kx::imaging::Bitmap shown = Loaded ? bitmaps_[CurrentIO - 1] : kx::imaging::Bitmap();
+    const kx::imaging::Bitmap shown = Loaded ? shownBitmap() : kx::imaging::Bitmap();
     const QImage scaled = Loaded ? CurrentScaledCopy() : QImage();
     if (View)
         View->setBitmap(shown, scaled);
@@ -742,7 +742,7 @@ bool TPictureDisplay::RotateView(bool clockwise)
     if (!Loaded)
         return true;
     reloadAtFullScale();
-    kx::imaging::Bitmap& bitmap = bitmaps_[CurrentIO - 1];
+    kx::imaging::Bitmap& bitmap = shownBitmap();
     if (!kx::imaging::applyTurn(bitmap, clockwise ? kx::imaging::Turn::Clockwise90
                                                   : kx::imaging::Turn::CounterClockwise90))
         return false;

@@ -94,7 +94,7 @@ public:
     bool PreloadRunning() const;
     bool Loading() const { return loading_; }
     const Facts& Cache() const { return cache_; }
-    const kx::imaging::Bitmap& CurrentBitmap() const { return bitmaps_[CurrentIO - 1]; }
+    const kx::imaging::Bitmap& CurrentBitmap() const { return bitmaps_[ShownSlot]; }
     // The current bitmap already reduced for fit window, made by the preload worker; null when
     // there is none or the bitmap has changed since.
     QImage CurrentScaledCopy() const;
@@ -151,7 +151,9 @@ signals:
 
 public:
     bool SlideShowRunning = false;
-    int CurrentIO = 1;
+    // Which of the two bitmaps holds the shown picture (0 or 1); the other holds the preloaded one,
+    // and showing the preloaded picture swaps them.
+    int ShownSlot = 0;
     bool FullScreen = false;
     // What a double click on the picture does ("DCFunc"; the menu items PopupMenu_Image_DC0..2
     // in this order; other stored values act as the last one).
@@ -203,6 +205,9 @@ private:
     kx::app::TVxRegistryControl* registry_ = nullptr;
     TPictureDisplayHost* host_ = nullptr;
     kx::imaging::Bitmap bitmaps_[2];
+    kx::imaging::Bitmap& shownBitmap() { return bitmaps_[ShownSlot]; }
+    kx::imaging::Bitmap& preloadBitmap() { return bitmaps_[1 - ShownSlot]; }
+    const kx::imaging::Bitmap& shownBitmap() const { return bitmaps_[ShownSlot]; }
     Facts cache_;
     QString preloadPending_;  // path the running preload decodes
     QString deferredPreload_; // path PreloadAfterPaint holds back until the next paint

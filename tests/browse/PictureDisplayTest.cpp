@@ -143,13 +143,13 @@ TEST(PictureDisplay, PreloadedPictureIsTakenWithoutDecodingAndStashKeepsThePrevi
     const QString b = writeJpeg(dir.filePath("b.jpg"), 200, 300);
     Fixture f;
     ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
-    const int io = f.d.CurrentIO;
+    const int io = f.d.ShownSlot;
     f.d.PreloadPicture(b);
     f.d.WaitForPreload();
     EXPECT_EQ(f.d.Cache().FileName, b);
     EXPECT_EQ(f.d.Cache().BitmapWidth, 200);
     ASSERT_EQ(f.d.LoadPicture(b), TPictureDisplay::Done);
-    EXPECT_NE(f.d.CurrentIO, io);  // the other bitmap took over
+    EXPECT_NE(f.d.ShownSlot, io);  // the other bitmap took over
     EXPECT_TRUE(f.d.Cache().FileName.isEmpty());
     f.d.StashCurrent();
     EXPECT_EQ(f.d.Cache().FileName, b);
