@@ -6,6 +6,8 @@
 #include "browse/ImageBasket.h"
 #include "browse/MainBrowser.h"
 #include "browse/ProgramObjects.h"
+#include "browse/SlideShowStyle.h"
+#include "desktop/ui/FrmKaleidopixOption.h"
 #include "common/PathText.h"
 #include "common/batch/BatchFileList.h"
 #include "common/ui/BatchToolServices.h"
@@ -67,6 +69,7 @@ constexpr CommandEntry kEntries[] = {
     {"MenuItem_File_ExportPicture", "ExportPic", ToolFiles::Selection},
     {"MenuItem_File_VideoExport", "ExportVideo", ToolFiles::Selection},
     {"MenuItem_File_ZJZExport", "RegExport", ToolFiles::Selection},
+    {"MenuItem_Tool_Options", "Options", ToolFiles::None},
 };
 
 } // namespace
@@ -179,6 +182,16 @@ bool TToolCommands::Open(const QString& command, ToolFiles source)
         return withFolder(&TFrmExportVideo::Run);
     if (command == QLatin1String("RegExport"))
         return withFolder(&TFrmRegExport::Run);
+    if (command == QLatin1String("Options")) {
+        TProgramObjects& objects = Objects();
+        if (!objects.SlideShowStyle)
+            objects.SlideShowStyle = std::make_unique<TSlideShowStyle>();
+        OpenToolWindow(browser_, ToolFiles::None, [&](QWidget* owner, const QStringList&) {
+            kx::desktop::TFrmKaleidopixOption options(*objects.SlideShowStyle, kx::app::Registry(), owner);
+            return options.exec();
+        });
+        return true;
+    }
     return false;
 }
 

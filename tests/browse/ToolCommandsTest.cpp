@@ -1,5 +1,6 @@
 // The main window's menu items and tool-bar buttons open their tool windows modally through the
 // tool-window bracket, with the selection or the basket, and the folder is listed again after.
+#include "desktop/ui/FrmKaleidopixOption.h"
 #include "BrowsingFixture.h"
 #include "support/WaitFor.h"
 #include "browse/ShellList.h"
@@ -98,6 +99,7 @@ const CommandCase kSelectionCommands[] = {
     {"MenuItem_File_VideoExport", &kx::exporter::ui::TFrmExportVideo_PreProcess::staticMetaObject},
     {"MenuItem_File_ZJZExport", &kx::exporter::ui::TFrmRegExport_PreProcess::staticMetaObject},
     {"MenuItem_Tool_Glowbench", &kx::workshop::TFrmGlowbench_Main::staticMetaObject},
+    {"MenuItem_Tool_Options", &kx::desktop::TFrmKaleidopixOption::staticMetaObject},
     {"PopupMenu_FileList_Glowbench", &kx::workshop::TFrmGlowbench_Main::staticMetaObject},
     {"PopupMenu_Image_Glowbench", &kx::workshop::TFrmGlowbench_Main::staticMetaObject},
     {"MenuItem_Tool_FileAssociation", &kx::desktop::TFrmFileAssociation::staticMetaObject},
