@@ -23,13 +23,13 @@ bool looksLikeOption(const std::string& arg)
 
 // The parser's own wording names the option first ("--date: 1 required ...", "zoma was given
 // a disallowed flag override"); the error is worded here the same for every verb.
-std::string mismatchText(const std::string& what, const CliOptionSpec& spec)
+std::string mismatchText(const std::string& what, const CliOptionNames& known)
 {
-    for (const std::string& name : spec.flags) {
+    for (const std::string& name : known.flags) {
         if (what.rfind(name + " ", 0) == 0)
             return "option --" + name + " takes no value";
     }
-    for (const std::string& name : spec.values) {
+    for (const std::string& name : known.values) {
         if (what.rfind("--" + name + ":", 0) == 0)
             return "option --" + name + " needs a value";
     }
@@ -57,7 +57,7 @@ std::string CliArgs::value(std::string_view name, std::string_view fallback) con
     return std::string(fallback);
 }
 
-CliArgs ParseCliArgs(const std::vector<std::string>& args, const CliOptionSpec& spec)
+CliArgs ParseCliArgs(const std::vector<std::string>& args, const CliOptionNames& known)
 {
     CliArgs out;
     CLI::App app;
@@ -66,14 +66,14 @@ CliArgs ParseCliArgs(const std::vector<std::string>& args, const CliOptionSpec& 
     // apart below, so that file names such as "[a,b].jpg" are taken as they are.
     app.allow_extras();
     CLI::Option* help = app.add_flag("-h,--help");
-    for (const std::string& name : spec.values) {
+    for (const std::string& name : known.values) {
         app.add_option("--" + name)
             ->trigger_on_parse()
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->each([&out, &app, name](const std::string& v) { out.given.push_back({name, v, app.remaining_size()}); });
     }
     std::vector<CLI::Option*> flags;
-    for (const std::string& name : spec.flags)
+    for (const std::string& name : known.flags)
         flags.push_back(app.add_flag("--" + name)->disable_flag_override());
 
     // "--name=" gives the empty value; the parser would take the next argument instead.
@@ -81,7 +81,7 @@ CliArgs ParseCliArgs(const std::vector<std::string>& args, const CliOptionSpec& 
     reversed.reserve(args.size() + 1);
     for (auto it = args.begin(); it != args.end() && *it != kFilesFollow; ++it) {
         if (it->size() > 3 && it->rfind("--", 0) == 0 && it->back() == '=' &&
-            contains(spec.values, std::string_view(*it).substr(2, it->size() - 3))) {
+            contains(known.values, std::string_view(*it).substr(2, it->size() - 3))) {
             reversed.push_back(it->substr(0, it->size() - 1));
             reversed.emplace_back();
         } else {
@@ -97,14 +97,14 @@ CliArgs ParseCliArgs(const std::vector<std::string>& args, const CliOptionSpec& 
     try {
         app.parse(reversed);
     } catch (const CLI::ArgumentMismatch& e) {
-        stoppedBy = mismatchText(e.what(), spec);
+        stoppedBy = mismatchText(e.what(), known);
     } catch (const CLI::ParseError& e) {
         stoppedBy = e.what();
     }
     out.help = help->count() > 0;
-    for (std::size_t i = 0; i < spec.flags.size(); ++i) {
+    for (std::size_t i = 0; i < known.flags.size(); ++i) {
         if (flags[i]->count() > 0)
-            out.flags.push_back(spec.flags[i]);
+            out.flags.push_back(known.flags[i]);
     }
     bool filesOnly = false;
     for (const std::string& arg : app.remaining()) {

@@ -23,7 +23,7 @@ enum CliExit : int {
 };
 
 // What a verb accepts besides its files; names without the leading dashes.
-struct CliOptionSpec {
+struct CliOptionNames {
     std::vector<std::string> values;
     std::vector<std::string> flags;
 };
@@ -47,7 +47,7 @@ struct CliArgs {
     std::string value(std::string_view name, std::string_view fallback = {}) const;
 };
 
-CliArgs ParseCliArgs(const std::vector<std::string>& args, const CliOptionSpec& spec);
+CliArgs ParseCliArgs(const std::vector<std::string>& args, const CliOptionNames& known);
 
 // "kaleidopix-cli VERB: TEXT (see VERB --help)" on standard error; returns kExitWrongArguments.
 int ArgumentError(std::string_view verb, std::string_view text);

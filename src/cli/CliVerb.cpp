@@ -39,7 +39,7 @@ void err(const QString& text)
     std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
 }
 
-CliArgs ParseVerbArgs(const QStringList& args, const CliOptionSpec& spec)
+CliArgs ParseVerbArgs(const QStringList& args, const CliOptionNames& known)
 {
     std::vector<std::string> native;
     native.reserve(size_t(args.size()));
@@ -47,7 +47,7 @@ CliArgs ParseVerbArgs(const QStringList& args, const CliOptionSpec& spec)
         const QByteArray b = QFile::encodeName(a);
         native.emplace_back(b.constData(), size_t(b.size()));
     }
-    return ParseCliArgs(native, spec);
+    return ParseCliArgs(native, known);
 }
 
 QString QtText(const std::string& nativeText)

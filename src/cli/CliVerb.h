@@ -35,7 +35,7 @@ void err(const QString& text);
 
 // The one argument parser (CliArgs.h) over a verb's Qt arguments; files and values are the
 // native argument bytes, read back with QtText.
-CliArgs ParseVerbArgs(const QStringList& args, const CliOptionSpec& spec);
+CliArgs ParseVerbArgs(const QStringList& args, const CliOptionNames& known);
 QString QtText(const std::string& nativeText);
 QStringList QtFiles(const CliArgs& args);
 // The value given last for `name` as Qt text, or `fallback`.

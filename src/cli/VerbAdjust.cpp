@@ -93,12 +93,12 @@ const QStringList& operations()
 }
 
 // What the parser is told: every numeric option, the channel word and the automatic threshold.
-kx::cli::CliOptionSpec optionSpec()
+kx::cli::CliOptionNames optionNames()
 {
-    kx::cli::CliOptionSpec spec{{"channel"}, {"auto-threshold"}};
+    kx::cli::CliOptionNames known{{"channel"}, {"auto-threshold"}};
     for (auto it = numericOptions().constBegin(); it != numericOptions().constEnd(); ++it)
-        spec.values.push_back(it.key().toStdString());
-    return spec;
+        known.values.push_back(it.key().toStdString());
+    return known;
 }
 
 bool parse(const kx::cli::CliArgs& a, Options& o, QString& error)
@@ -237,7 +237,7 @@ QString runOperation(const Options& o, Bitmap& picture)
 
 int run(const QStringList& args)
 {
-    const kx::cli::CliArgs a = kx::cli::ParseVerbArgs(args, optionSpec());
+    const kx::cli::CliArgs a = kx::cli::ParseVerbArgs(args, optionNames());
     int exitCode = kx::cli::kExitDone;
     if (kx::cli::EndsAtHelpOrError("adjust", a, QString::fromUtf8(kHelp), exitCode))
         return exitCode;

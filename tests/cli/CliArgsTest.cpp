@@ -31,7 +31,7 @@ void PrintTo(const Given& g, std::ostream* os)
 
 TEST(ParseCliArgs, ByTable)
 {
-    const kx::cli::CliOptionSpec spec{{"date", "own"}, {"zoma"}};
+    const kx::cli::CliOptionNames known{{"date", "own"}, {"zoma"}};
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -66,7 +66,7 @@ TEST(ParseCliArgs, ByTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CliArgs a = ParseCliArgs(c.args, spec);
+        const CliArgs a = ParseCliArgs(c.args, known);
         EXPECT_EQ(a.error, c.error);
         EXPECT_EQ(a.help, c.help);
         if (!c.error.empty())

@@ -8,26 +8,26 @@
 
 namespace kx::test {
 
-QString WritePicture(const QString& path, const PictureSpec& spec)
+QString WritePicture(const QString& path, const PictureRecipe& recipe)
 {
-    imaging::Bitmap bitmap = imaging::makeBitmap(spec.width, spec.height);
-    bitmap.fill(spec.colour);
+    imaging::Bitmap bitmap = imaging::makeBitmap(recipe.width, recipe.height);
+    bitmap.fill(recipe.colour);
     imaging::EncodeOptions options;
     options.jpegQuality = 95;
     QByteArray encoded;
     if (imaging::encodeBytes(bitmap, QStringLiteral("jpg"), options, encoded) != imaging::ImageError::None)
         return {};
     Bytes jpeg(encoded.begin(), encoded.end());
-    if (spec.exif) {
+    if (recipe.exif) {
         TiffValues v(false);
         ExifLayout layout;
-        if (spec.orientation > 0)
-            layout.ifd0.push_back(v.shortEntry(0x0112, std::uint16_t(spec.orientation)));
+        if (recipe.orientation > 0)
+            layout.ifd0.push_back(v.shortEntry(0x0112, std::uint16_t(recipe.orientation)));
         layout.ifd0.push_back(v.rationalEntry(0x011A, 72, 1));
         layout.ifd0.push_back(v.rationalEntry(0x011B, 72, 1));
         layout.ifd0.push_back(v.shortEntry(0x0128, 2));
-        if (!spec.date.isEmpty())
-            layout.exifIfd = std::vector<TiffEntry>{v.asciiEntry(0x9003, spec.date.toStdString())};
+        if (!recipe.date.isEmpty())
+            layout.exifIfd = std::vector<TiffEntry>{v.asciiEntry(0x9003, recipe.date.toStdString())};
         jpeg = InsertAfterSoi(jpeg, {MakeExifSegment(layout)});
     }
     WriteAll(path, jpeg);

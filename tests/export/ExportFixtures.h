@@ -10,7 +10,7 @@
 
 namespace kx::test {
 
-struct PictureSpec {
+struct PictureRecipe {
     int width = 300, height = 200;
     QColor colour = QColor(200, 40, 40);
     int orientation = 1;          // 0: no Orientation tag
@@ -18,8 +18,8 @@ struct PictureSpec {
     bool exif = true;
 };
 
-// Writes a JPEG (quality 95) with the EXIF block the spec asks for; returns its path.
-QString WritePicture(const QString& path, const PictureSpec& spec);
+// Writes a JPEG (quality 95) with the EXIF block the recipe asks for; returns its path.
+QString WritePicture(const QString& path, const PictureRecipe& recipe);
 
 std::unique_ptr<app::TVxRegistryControl> MemoryStore();
 

@@ -19,7 +19,7 @@
 using namespace kx::exporter;
 using kx::imaging::ResampleFilter;
 using kx::test::NearColour;
-using kx::test::PictureSpec;
+using kx::test::PictureRecipe;
 using kx::test::WritePicture;
 
 namespace {
@@ -52,7 +52,7 @@ protected:
         render = std::make_unique<CExportPicRender>(sizes, stamping, engine, defaults, process);
         return *render;
     }
-    QString picture(const QString& name, const PictureSpec& spec) { return WritePicture(dir.filePath(name), spec); }
+    QString picture(const QString& name, const PictureRecipe& recipe) { return WritePicture(dir.filePath(name), recipe); }
 
     QTemporaryDir dir;
     QString out;

@@ -14,7 +14,7 @@
 
 using namespace kx::exporter;
 using kx::test::NearColour;
-using kx::test::PictureSpec;
+using kx::test::PictureRecipe;
 
 namespace {
 
@@ -28,10 +28,10 @@ protected:
         process.NewFolder = dir.path() + "/";
         defaults.FillColor = Rgb(0, 0, 255);
     }
-    TExportFileSet entry(const QString& name, const PictureSpec& spec)
+    TExportFileSet entry(const QString& name, const PictureRecipe& recipe)
     {
         TExportFileSet e;
-        e.Path = kx::test::WritePicture(dir.filePath(name), spec);
+        e.Path = kx::test::WritePicture(dir.filePath(name), recipe);
         video().ApplyDefaults(e, ReadPictureFacts(e.Path, engine));
         e.AddDate = false;
         return e;

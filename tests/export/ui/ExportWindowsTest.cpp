@@ -36,7 +36,7 @@
 using namespace kx::exporter;
 using namespace kx::exporter::ui;
 using kx::test::ModalResponder;
-using kx::test::PictureSpec;
+using kx::test::PictureRecipe;
 
 namespace {
 
@@ -53,10 +53,10 @@ public:
 
     QString picture(const QString& name, int w, int h)
     {
-        PictureSpec spec;
-        spec.width = w;
-        spec.height = h;
-        return kx::test::WritePicture(dir.filePath(name), spec);
+        PictureRecipe recipe;
+        recipe.width = w;
+        recipe.height = h;
+        return kx::test::WritePicture(dir.filePath(name), recipe);
     }
 
     void open(const QStringList& files, bool twoInOne = false, bool warnings = false)
@@ -407,11 +407,11 @@ TEST_P(VideoWindow, CropsToTheFrameOrFitsPortraitsOntoTheFillColour)
     window.resize(1000, 700);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    PictureSpec spec;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.colour = QColor(250, 250, 250);
-    window.AddFiles({kx::test::WritePicture(dir.filePath(QStringLiteral("a.jpg")), spec)});
+    PictureRecipe recipe;
+    recipe.width = c.width;
+    recipe.height = c.height;
+    recipe.colour = QColor(250, 250, 250);
+    window.AddFiles({kx::test::WritePicture(dir.filePath(QStringLiteral("a.jpg")), recipe)});
     KX_WAIT_TRUE(window.CurrentLoaded(), 5000);
     const TExportFileSet& e = window.Entry(0);
     EXPECT_EQ(QSize(e.SelRight - e.SelLeft, e.SelBottom - e.SelTop), c.area);
@@ -476,10 +476,10 @@ TEST(IdPhotoWindow, ChecksTheAreaAgainstThePhotoAndWritesOneSheetPerPerson)
     window.resize(1000, 700);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    PictureSpec spec;
-    spec.width = 1200;
-    spec.height = 1600;
-    window.AddFiles({kx::test::WritePicture(dir.filePath(QStringLiteral("a.jpg")), spec)});
+    PictureRecipe recipe;
+    recipe.width = 1200;
+    recipe.height = 1600;
+    window.AddFiles({kx::test::WritePicture(dir.filePath(QStringLiteral("a.jpg")), recipe)});
     KX_WAIT_TRUE(window.CurrentLoaded(), 5000);
     EXPECT_EQ(window.List().ToolText(0, 0), QStringLiteral("2寸,4R"));
 
