@@ -23,6 +23,20 @@ enum SavedOrientation : int { kOrientationNormal = 1, kOrientationTurnedSingle =
 
 } // namespace
 
+TLoadedPicture LoadPictureAtSize(const QString& path, const TPictureFacts& facts, bool autoRotate, int rotation,
+                                 const QRect& area, QSize target, int resampleSetting)
+{
+    const int w = area.width(), h = area.height();
+    TLoadedPicture loaded =
+        LoadCroppedPicture(path, facts, autoRotate, rotation, area, target != QSize(w, h) ? target : QSize());
+    if (!loaded.problem.isEmpty() || loaded.bitmap.size() == target)
+        return loaded;
+    loaded.bitmap = imaging::resampled(loaded.bitmap, target.width(), target.height(),
+                                       ChooseExportFilter(resampleSetting, w, h, target.width(), target.height()));
+    loaded.outOfMemory = loaded.bitmap.isNull();
+    return loaded;
+}
+
 imaging::ResampleFilter ChooseExportFilter(int setting, int w, int h, int tw, int th)
 {
     using imaging::ResampleFilter;
@@ -213,18 +227,13 @@ bool CExportPicRender::RenderPicture(TExportFileSet& entry, bool firstOfPair)
     if (target.width() <= 0 || target.height() <= 0)
         return fail(kStatusLoadFailed, QStringLiteral("the print size has no room for a picture"));
 
-    TLoadedPicture loaded = LoadCroppedPicture(entry.Path, facts, m_defaults.AutoRotate, entry.Rotation, area,
-                                               target != QSize(w, h) ? target : QSize());
+    TLoadedPicture loaded = LoadPictureAtSize(entry.Path, facts, m_defaults.AutoRotate, entry.Rotation, area, target,
+                                              m_process.ResampleFilter);
     if (!loaded.problem.isEmpty())
         return fail(kStatusLoadFailed, loaded.problem);
+    if (loaded.outOfMemory)
+        return fail(kStatusNoMemory);
     imaging::Bitmap picture = std::move(loaded.bitmap);
-    if (picture.size() != target) {
-        const imaging::ResampleFilter filter =
-            ChooseExportFilter(m_process.ResampleFilter, w, h, target.width(), target.height());
-        picture = imaging::resampled(picture, target.width(), target.height(), filter);
-        if (picture.isNull())
-            return fail(kStatusNoMemory);
-    }
 
     const TStampUnits units{ExportMode::Print, m_defaults.ExportDPI};
     if (!StampPicture(picture, entry, target, m_stamping, units))

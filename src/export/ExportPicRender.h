@@ -3,6 +3,7 @@
 // crop, resize to the print size, stamps, paper with margins or two pictures on one paper, and
 // saving with the patched EXIF block.
 #include "export/ExportFileSet.h"
+#include "export/ExportSource.h"
 #include "export/ExportUnits.h"
 #include "imaging/Bitmap.h"
 #include "imaging/CodecTypes.h"
@@ -28,6 +29,12 @@ inline const QString kStatusSaveFailed = QStringLiteral("保存文件失败");
 
 // The filter a resampling setting gives for a resize of w x h to tw x th.
 imaging::ResampleFilter ChooseExportFilter(int setting, int w, int h, int tw, int th);
+
+// The area of the picture brought to exactly target: loaded as LoadCroppedPicture does (a JPEG at
+// the largest DCT reduction that still covers target), then resampled with the filter the setting
+// chooses. On a failure `problem` says why, or `outOfMemory` is set.
+TLoadedPicture LoadPictureAtSize(const QString& path, const TPictureFacts& facts, bool autoRotate, int rotation,
+                                 const QRect& area, QSize target, int resampleSetting);
 
 // Draws the memo and date blocks of an entry on a picture whose target was target (the picture
 // may be a reduced copy). Returns false when a background blend failed.

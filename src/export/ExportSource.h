@@ -43,6 +43,7 @@ struct TLoadedPicture {
     imaging::JpegMarkers markers; // the source's JPEG segments, EXIF among them
     QString problem;              // why loading failed; empty on success
     int scale = 1;                // JPEG divisor used
+    bool outOfMemory = false;     // the bitmap could not be made at its target size
 };
 
 // Loads the picture, corrects and turns it, and crops it to `area` (given in pixels of the

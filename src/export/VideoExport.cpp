@@ -88,17 +88,13 @@ bool CExportVideo::RenderPicture(TExportFileSet& entry)
     const QSize target = TargetSize(entry, w, h);
     if (target.width() <= 0 || target.height() <= 0)
         return fail(kStatusLoadFailed, QStringLiteral("the frame has no room for the picture"));
-    TLoadedPicture loaded = LoadCroppedPicture(entry.Path, facts, m_defaults.AutoRotate, entry.Rotation, area,
-                                               target != QSize(w, h) ? target : QSize());
+    TLoadedPicture loaded = LoadPictureAtSize(entry.Path, facts, m_defaults.AutoRotate, entry.Rotation, area, target,
+                                              kResampleLanczos3);
     if (!loaded.problem.isEmpty())
         return fail(kStatusLoadFailed, loaded.problem);
+    if (loaded.outOfMemory)
+        return fail(kStatusNoMemory);
     imaging::Bitmap picture = std::move(loaded.bitmap);
-    if (picture.size() != target) {
-        picture = imaging::resampled(picture, target.width(), target.height(),
-                                     ChooseExportFilter(kResampleLanczos3, w, h, target.width(), target.height()));
-        if (picture.isNull())
-            return fail(kStatusNoMemory);
-    }
     if (!StampPicture(picture, entry, target, m_stamping, TStampUnits{ExportMode::Video, 0}))
         return fail(kStatusStampFailed);
     m_markers = std::move(loaded.markers);
