@@ -1,6 +1,7 @@
 #include "cli/CliBatchHost.h"
 
 #include "cli/CliArgs.h"
+#include "cli/CliVerb.h"
 #include "common/base/AtomicReplace.h"
 #include "common/batch/OverwritePolicy.h"
 
@@ -8,6 +9,12 @@
 #include <unistd.h>
 
 namespace kx::cli {
+
+bool TCliBatchHost::ReadMode(const CliArgs& args, Mode& mode)
+{
+    mode = Mode::Ask;
+    return !args.hasValue("overwrite") || ParseMode(QtValue(args, "overwrite"), mode);
+}
 
 bool TCliBatchHost::ParseMode(const QString& text, Mode& mode)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The command-line side of the batch tools in kaleidopix-cli: the overwrite answer from an option
 // (or asked on the terminal) and the per-file result lines.
+#include "cli/CliArgs.h"
 #include "common/batch/BatchHost.h"
 #include "exiftools/ExifBatch.h"
 
@@ -18,6 +19,10 @@ public:
     enum class Mode { Ask, Yes, No, Skip };
     explicit TCliBatchHost(Mode mode) : m_mode(mode) {}
     static bool ParseMode(const QString& text, Mode& mode);
+    // The verb's --overwrite option: Ask when it is not given; false for a value that is none of
+    // the four (then the verb reports kModeError as an argument error).
+    static bool ReadMode(const CliArgs& args, Mode& mode);
+    static inline const QString kModeError = QStringLiteral("--overwrite takes ask, yes, no or skip");
 
     void BeginRun(const QString&, int) override {}
     bool IsCancelled() override { return false; }

@@ -68,9 +68,9 @@ int run(const QStringList& args)
     o.prefix = !a.has("no-prefix");
     o.updateThumbnail = !a.has("keep-exif");
     o.updateOrientation = o.updateThumbnail && !a.has("keep-orientation");
-    TCliBatchHost::Mode overwrite = TCliBatchHost::Mode::Ask;
-    if (!TCliBatchHost::ParseMode(QtValue(a, "overwrite", QStringLiteral("ask")), overwrite))
-        return ArgumentError(kVerb, QStringLiteral("--overwrite must be ask, yes, no or skip"));
+    TCliBatchHost::Mode overwrite;
+    if (!TCliBatchHost::ReadMode(a, overwrite))
+        return ArgumentError(kVerb, TCliBatchHost::kModeError);
     const QStringList files = QtFiles(a);
     if (files.isEmpty())
         return ArgumentError(kVerb, QStringLiteral("no files given"));

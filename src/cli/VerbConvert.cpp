@@ -52,9 +52,9 @@ int run(const QStringList& args)
         return ArgumentError(kVerb, QStringLiteral("--delete-same-type needs --to"));
     if (o.toTrash && !o.deleteSameType)
         return ArgumentError(kVerb, QStringLiteral("--to-trash goes with --delete-same-type"));
-    TCliBatchHost::Mode overwrite = TCliBatchHost::Mode::Ask;
-    if (!TCliBatchHost::ParseMode(QtValue(a, "overwrite", QStringLiteral("ask")), overwrite))
-        return ArgumentError(kVerb, QStringLiteral("--overwrite must be ask, yes, no or skip"));
+    TCliBatchHost::Mode overwrite;
+    if (!TCliBatchHost::ReadMode(a, overwrite))
+        return ArgumentError(kVerb, TCliBatchHost::kModeError);
     const QStringList files = QtFiles(a);
     if (files.isEmpty())
         return ArgumentError(kVerb, QStringLiteral("no files given"));

@@ -30,9 +30,9 @@ int runCopyOrMove(const char* verb, CopyMode mode, const QStringList& args)
         return exitCode;
     if (!a.hasValue("to"))
         return ArgumentError(verb, QStringLiteral("--to is required"));
-    TCliBatchHost::Mode overwrite = TCliBatchHost::Mode::Ask;
-    if (!TCliBatchHost::ParseMode(QtValue(a, "overwrite", QStringLiteral("ask")), overwrite))
-        return ArgumentError(verb, QStringLiteral("--overwrite must be ask, yes, no or skip"));
+    TCliBatchHost::Mode overwrite;
+    if (!TCliBatchHost::ReadMode(a, overwrite))
+        return ArgumentError(verb, TCliBatchHost::kModeError);
     const QStringList files = QtFiles(a);
     if (files.isEmpty())
         return ArgumentError(verb, QStringLiteral("no files given"));

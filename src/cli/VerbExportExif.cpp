@@ -19,12 +19,6 @@ int setupError(const char* verb, const QString& text)
     return kExitFailed;
 }
 
-bool hostFrom(const CliArgs& a, TCliBatchHost::Mode& mode)
-{
-    mode = TCliBatchHost::Mode::Ask;
-    return !a.hasValue("overwrite") || TCliBatchHost::ParseMode(QtValue(a, "overwrite"), mode);
-}
-
 void printErrors(const TExifErrorList& errors)
 {
     for (const QString& line : errors.Lines())
@@ -46,8 +40,8 @@ int runExport(const QStringList& args)
             + CliCommonHelp(), exitCode))
         return exitCode;
     TCliBatchHost::Mode mode;
-    if (!hostFrom(a, mode))
-        return ArgumentError("export-exif", QStringLiteral("--overwrite takes ask, yes, no or skip"));
+    if (!TCliBatchHost::ReadMode(a, mode))
+        return ArgumentError("export-exif", TCliBatchHost::kModeError);
     CExifInfoExport::Options o;
     QStringList files = QtFiles(a);
     if (a.hasValue("folder")) {
@@ -94,8 +88,8 @@ int runImport(const QStringList& args)
             + CliCommonHelp(), exitCode))
         return exitCode;
     TCliBatchHost::Mode mode;
-    if (!hostFrom(a, mode))
-        return ArgumentError("import-exif", QStringLiteral("--overwrite takes ask, yes, no or skip"));
+    if (!TCliBatchHost::ReadMode(a, mode))
+        return ArgumentError("import-exif", TCliBatchHost::kModeError);
     if (a.hasValue("from-folder") && a.hasValue("from-file"))
         return ArgumentError("import-exif", QStringLiteral("give --from-folder or --from-file, not both"));
     CExifInfoImport::Options o;

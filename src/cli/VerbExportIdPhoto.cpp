@@ -57,9 +57,9 @@ int run(const QStringList& args)
         if (size < 0)
             return ArgumentError("id-photo", QStringLiteral("--size takes 1 or 2"));
     }
-    TCliBatchHost::Mode mode = TCliBatchHost::Mode::Ask;
-    if (a.hasValue("overwrite") && !TCliBatchHost::ParseMode(QtValue(a, "overwrite"), mode))
-        return ArgumentError("id-photo", QStringLiteral("--overwrite takes ask, yes, no or skip"));
+    TCliBatchHost::Mode mode;
+    if (!TCliBatchHost::ReadMode(a, mode))
+        return ArgumentError("id-photo", TCliBatchHost::kModeError);
     const QStringList files = QtFiles(a);
     if (files.isEmpty())
         return ArgumentError("id-photo", QStringLiteral("no files given"));

@@ -70,9 +70,9 @@ int run(const QStringList& args)
         else
             return ArgumentError("print-export", QStringLiteral("--filter takes none, auto or lanczos3"));
     }
-    TCliBatchHost::Mode mode = TCliBatchHost::Mode::Ask;
-    if (a.hasValue("overwrite") && !TCliBatchHost::ParseMode(QtValue(a, "overwrite"), mode))
-        return ArgumentError("print-export", QStringLiteral("--overwrite takes ask, yes, no or skip"));
+    TCliBatchHost::Mode mode;
+    if (!TCliBatchHost::ReadMode(a, mode))
+        return ArgumentError("print-export", TCliBatchHost::kModeError);
     CExportPicAndVideoBase stamping(*store, ExportMode::Print);
     ExportStampOptions stamp;
     if (!ExportStampOption(a, stamping, stamp, error))

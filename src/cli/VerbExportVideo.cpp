@@ -61,9 +61,9 @@ int run(const QStringList& args)
     }
     if (a.has("keep-aspect") && a.has("no-aspect"))
         return ArgumentError("video-export", QStringLiteral("give either --keep-aspect or --no-aspect"));
-    TCliBatchHost::Mode mode = TCliBatchHost::Mode::Ask;
-    if (a.hasValue("overwrite") && !TCliBatchHost::ParseMode(QtValue(a, "overwrite"), mode))
-        return ArgumentError("video-export", QStringLiteral("--overwrite takes ask, yes, no or skip"));
+    TCliBatchHost::Mode mode;
+    if (!TCliBatchHost::ReadMode(a, mode))
+        return ArgumentError("video-export", TCliBatchHost::kModeError);
     const auto store = OpenExportSettings();
     CExportPicAndVideoBase stamping(*store, ExportMode::Video);
     ExportStampOptions stamp;

@@ -12,12 +12,6 @@ using namespace kx::exiftools;
 
 namespace {
 
-bool hostFrom(const CliArgs& a, TCliBatchHost::Mode& mode)
-{
-    mode = TCliBatchHost::Mode::Ask;
-    return !a.hasValue("overwrite") || TCliBatchHost::ParseMode(QtValue(a, "overwrite"), mode);
-}
-
 // The same code as in the front program, so both give the same answers.
 int runSetDate(const QStringList& args)
 {
@@ -46,8 +40,8 @@ int runShiftDate(const QStringList& args)
             + CliCommonHelp(), exitCode))
         return exitCode;
     TCliBatchHost::Mode mode;
-    if (!hostFrom(a, mode))
-        return ArgumentError("shift-date", QStringLiteral("--overwrite takes ask, yes, no or skip"));
+    if (!TCliBatchHost::ReadMode(a, mode))
+        return ArgumentError("shift-date", TCliBatchHost::kModeError);
     CShiftDateTime::Options o;
     if (a.hasValue("tz-from") != a.hasValue("tz-to"))
         return ArgumentError("shift-date", QStringLiteral("--tz-from and --tz-to go together"));

@@ -10,12 +10,6 @@ using namespace kx::exiftools;
 
 namespace {
 
-bool hostFrom(const CliArgs& a, TCliBatchHost::Mode& mode)
-{
-    mode = TCliBatchHost::Mode::Ask;
-    return !a.hasValue("overwrite") || TCliBatchHost::ParseMode(QtValue(a, "overwrite"), mode);
-}
-
 int orientationValue(const QString& text)
 {
     bool ok = false;
@@ -36,8 +30,8 @@ int runSetOrientation(const QStringList& args)
             + CliCommonHelp(), exitCode))
         return exitCode;
     TCliBatchHost::Mode mode;
-    if (!hostFrom(a, mode))
-        return ArgumentError("set-orientation", QStringLiteral("--overwrite takes ask, yes, no or skip"));
+    if (!TCliBatchHost::ReadMode(a, mode))
+        return ArgumentError("set-orientation", TCliBatchHost::kModeError);
     const int global = orientationValue(QtValue(a, "value"));
     if (global == 0)
         return ArgumentError("set-orientation", QStringLiteral("--value needs a number from 1 to 8"));
@@ -75,8 +69,8 @@ int runAutoRotate(const QStringList& args)
             + CliCommonHelp(), exitCode))
         return exitCode;
     TCliBatchHost::Mode mode;
-    if (!hostFrom(a, mode))
-        return ArgumentError("auto-rotate", QStringLiteral("--overwrite takes ask, yes, no or skip"));
+    if (!TCliBatchHost::ReadMode(a, mode))
+        return ArgumentError("auto-rotate", TCliBatchHost::kModeError);
     CAutoRotateImage::Options o;
     o.extension = QtValue(a, "type", QStringLiteral(".JPG"));
     if (!o.extension.startsWith(QLatin1Char('.')))
