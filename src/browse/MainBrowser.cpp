@@ -956,9 +956,11 @@ void TMainBrowser::SyncTreeToCurrentFolder()
         ShellTree->setCurrentIndex(index);
         syncingTree_ = old;
     }
-    ShellTree->scrollTo(index);
-    // The model goes on inserting and sorting the levels around it for a while; the tree keeps
-    // the folder in view until then, or until the user takes the tree in hand.
+    // Scrolled from the event loop, never in the middle of a folder change: laying the tree out while
+    // the model is still taking in a level it has just created can reach nodes it has not finished
+    // (seen as crashes in QFileSystemModel::flags with large parent folders). The model goes on
+    // inserting and sorting the levels around it for a while; the tree keeps the folder in view
+    // until then, or until the user takes the tree in hand.
     treeFollow_ = true;
     treeFollowAge_.start();
     treeScroll_->start();
@@ -1086,10 +1088,13 @@ void TMainBrowser::watchSnapshot(bool compareAfter)
                 // A newer snapshot is on its way, or the window or its folder went meanwhile.
                 if (!self || generation != self->snapshotGeneration_ || folder != self->watched_)
                     return;
-                // Without the first snapshot nothing tells what the listing saw: take it as changed.
-                const bool changed = !self->snapshotValid_ || taken != self->snapshot_;
+                // Without a snapshot compared since the listing nothing tells what the listing saw
+                // (a file written between the listing's read and the first snapshot is in the
+                // snapshot but not in the list): take it as changed.
+                const bool changed = !self->snapshotValid_ || self->snapshotIsFirst_ || taken != self->snapshot_;
                 self->snapshot_ = std::move(taken);
                 self->snapshotValid_ = true;
+                self->snapshotIsFirst_ = !compareAfter;
                 if (compareAfter && changed)
                     self->ServeFolderChange();
             },

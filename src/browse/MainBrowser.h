@@ -236,6 +236,9 @@ private:
     QTimer* refit_ = nullptr;
     FolderSnapshot snapshot_;
     bool snapshotValid_ = false;
+    // The snapshot was taken on entering the folder, apart from the listing: a change noticed
+    // against it may be one the listing already missed, so the first change is always served.
+    bool snapshotIsFirst_ = false;
     quint64 snapshotGeneration_ = 0;
     QString watched_;
     QStringList recent_;
