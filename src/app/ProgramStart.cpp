@@ -152,8 +152,10 @@ void TProgramStart::AfterCreation()
 {
     auto& reg = Registry();
     auto& objects = kx::browse::Objects();
-    // The first-run desktop-shortcut offer belongs to the desktop integration and runs from
-    // here once it exists ("Shortcut" in "MainWindow" is not 1 until it was asked).
+    // Asked once, before the objects load their settings: the answer is stored first, so a
+    // program killed while the question is open does not ask again.
+    if (auto* browser = frmMain_->Browser(); browser && browser->DesktopTools())
+        browser->DesktopTools()->OfferDesktopShortcutAtFirstRun();
     if (objects.PictureDisplay)
         objects.PictureDisplay->LoadSettings(reg);
     if (objects.ExifPanel)

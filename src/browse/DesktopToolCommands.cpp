@@ -163,6 +163,12 @@ void TDesktopToolCommands::CreateDesktopShortcut()
     kx::desktop::RunDesktopShortcutCommand(&window_, QCoreApplication::applicationFilePath(), kx::app::Program().ExeFolder);
 }
 
+void TDesktopToolCommands::OfferDesktopShortcutAtFirstRun()
+{
+    kx::desktop::OfferDesktopShortcutAtFirstRun(&window_, kx::app::Registry(), QCoreApplication::applicationFilePath(),
+                                                kx::app::Program().ExeFolder);
+}
+
 void TDesktopToolCommands::runSlot(int number, bool onBasket)
 {
     QStringList files;

@@ -35,6 +35,8 @@ public:
     void OpenFileAssociation();
     void OpenExecProgramSetup();
     void CreateDesktopShortcut();
+    // The start sequence's one-time offer of the launcher (nothing when it was asked before).
+    void OfferDesktopShortcutAtFirstRun();
 
     // IGlowbenchHost
     QStringList BasketFiles() override;

@@ -18,6 +18,16 @@ namespace {
 
 const QString kProgram = QStringLiteral(KX_PROGRAM);
 
+// A store that has asked the launcher question already (and is one version behind, so the
+// start still migrates it): the first-run question would otherwise hold the start modal.
+void seedAskedStore(const QString& configHome)
+{
+    kx::app::TVxRegistryControl reg(std::make_unique<kx::platform::FileRegistryBackend>(configHome + "/kaleidopix/"));
+    reg.SetRootPath("\\Software\\Zoma\\Kaleidopix");
+    reg.WriteFloat("", "Version", 4.0);
+    reg.WriteInteger("MainWindow", "Shortcut", 1);
+}
+
 class TwoStarts : public ::testing::Test {
 protected:
     void SetUp() override
@@ -35,6 +45,7 @@ protected:
         env.insert("TMPDIR", root + "/tmp");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("KALEIDOPIX_TRACE_HANDOVER", "1");
+        seedAskedStore(root + "/config");
         first.setProcessEnvironment(env);
         first.setProcessChannelMode(QProcess::SeparateChannels);
         first.start(kProgram, {});
@@ -170,6 +181,7 @@ TEST(ProgramStart, CommandLineFileIsOpenedAtFirstShow)
     env.insert("XDG_CONFIG_HOME", root + "/config");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("KALEIDOPIX_TRACE_HANDOVER", "1");
+    seedAskedStore(root + "/config");
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(kProgram, {picture});

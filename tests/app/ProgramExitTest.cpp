@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMessageBox>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -24,8 +25,12 @@ namespace {
 
 enum class Exit { FileMenu, EscKey, ToolButton, CloseWindow };
 constexpr int kNeverReady = 99;
+constexpr int kWrongLauncherQuestions = 98;
 
 // Chosen by the test before the child process starts; read by the startup hook inside it.
+int g_expectedLauncherQuestions = 1;
+int g_launcherQuestions = 0;
+
 Exit g_exit = Exit::FileMenu;
 bool g_waitForPicture = false;
 
@@ -37,8 +42,25 @@ kx::browse::TFrmMain* mainWindow()
     return nullptr;
 }
 
+// The first start asks about the desktop launcher before the window shows; the answer is No, so
+// nothing is written to the desktop folder.
+bool answerLauncherQuestion()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->isVisible() || !box->text().startsWith(QStringLiteral("是否在桌面上创建")))
+            continue;
+        ++g_launcherQuestions;
+        box->button(QMessageBox::No)->click();
+        return true;
+    }
+    return false;
+}
+
 void takeTheWayOut(kx::browse::TFrmMain& frm)
 {
+    if (g_launcherQuestions != g_expectedLauncherQuestions)
+        std::_Exit(kWrongLauncherQuestions);
     switch (g_exit) {
     case Exit::FileMenu:
         frm.findChild<QAction*>(QStringLiteral("MenuItem_File_Exit"))->trigger();
@@ -63,6 +85,8 @@ void armExit()
 {
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, qApp, [poll] {
+        if (answerLauncherQuestion())
+            return;
         kx::browse::TFrmMain* frm = mainWindow();
         if (!frm || !frm->Ready())
             return;
@@ -78,7 +102,7 @@ void armExit()
 }
 Q_COREAPP_STARTUP_FUNCTION(armExit)
 
-[[noreturn]] void runProgram(const QString& root, const QString& picture)
+[[noreturn]] void runProgram(const QString& root, const QString& picture, bool keepRoot = false)
 {
     for (const char* sub : {"home", "run", "config", "cache"})
         QDir().mkpath(root + "/" + sub);
@@ -97,7 +121,8 @@ Q_COREAPP_STARTUP_FUNCTION(armExit)
         kx::app::TProgramStart start(argc, argv);
         code = start.Run();
     }
-    QDir(root).removeRecursively();
+    if (!keepRoot)
+        QDir(root).removeRecursively();
     std::exit(code);
 }
 
@@ -128,6 +153,7 @@ TEST_P(ProgramExit, EndsWithCodeZero)
         ASSERT_TRUE(image.save(picture, "PNG"));
     }
     g_exit = GetParam().how;
+    g_expectedLauncherQuestions = 1;
     g_waitForPicture = GetParam().withPicture;
     EXPECT_EXIT(runProgram(dir.path(), picture), ::testing::ExitedWithCode(0), "");
 }
@@ -139,5 +165,25 @@ INSTANTIATE_TEST_SUITE_P(Ways, ProgramExit,
                                            ExitCase{Exit::EscKey, true, "EscKeyWithPicture"},
                                            ExitCase{Exit::CloseWindow, true, "CloseWindowWithPicture"}),
                          [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+// The launcher question comes at the first start only: its answer is stored before it is asked,
+// so the next start in the same home goes straight to the window.
+TEST(ProgramStartOffer, LauncherIsOfferedAtTheFirstStartOnly)
+{
+    // Both starts must share one home; a re-executed child would make a temporary folder of its
+    // own, a forked one keeps the parent's.
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    g_exit = Exit::FileMenu;
+    g_waitForPicture = false;
+    g_expectedLauncherQuestions = 1;
+    EXPECT_EXIT(runProgram(dir.path(), QString(), true), ::testing::ExitedWithCode(0), "");
+    g_expectedLauncherQuestions = 0;
+    EXPECT_EXIT(runProgram(dir.path(), QString(), true), ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(QDir(dir.path() + "/home/Desktop").exists() &&
+                 !QDir(dir.path() + "/home/Desktop").entryList({"*.desktop"}, QDir::Files).isEmpty())
+        << "a declined offer wrote a launcher";
+}
 
 } // namespace
