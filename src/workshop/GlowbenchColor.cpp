@@ -65,7 +65,6 @@ const HlsTables& HlsTables::instance()
 
 HlsTables::HlsTables()
 {
-    std::memset(m_hue, 0, sizeof m_hue);   // a grey pixel (delta 0) has hue 0
     for (int mx = 0; mx < 256; ++mx)
         for (int mn = 0; mn < 256; ++mn) {
             if (mx <= mn) {

@@ -63,17 +63,15 @@ public:
     // round(saturation) for a pixel with largest mx and smallest mn, in double (hue/saturation) or
     // held as a 32-bit float first (colour balance); 0 when mx <= mn.
     int saturation(int mx, int mn) const { return m_sat[mx][mn]; }
-    // round(HueOf(...)); 0 for a grey pixel (mx == mn).
+    // round(HueOf(...)) for mx > mn.
     int roundedHue(int r, int g, int b, int mx, int mn) const
     {
-        // masks rather than branches: which channel is largest changes from pixel to pixel, and a
-        // mispredicted branch would stall the table loads of the pixels around it
-        const int redMask = -static_cast<int>(r == mx);
-        const int greenMask = ~redMask & -static_cast<int>(g == mx);
-        const int blueMask = ~(redMask | greenMask);
-        const int sextant = (greenMask & 1) | (blueMask & 2);
-        const int difference = (redMask & (g - b)) | (greenMask & (b - r)) | (blueMask & (r - g));
-        return m_hue[sextant][mx - mn][difference + 255];
+        const int delta = mx - mn;
+        if (r == mx)
+            return m_hue[0][delta][g - b + 255];
+        if (g == mx)
+            return m_hue[1][delta][b - r + 255];
+        return m_hue[2][delta][r - g + 255];
     }
     int saturationViaFloat(int mx, int mn) const { return m_satFloat[mx][mn]; }
     const HueSteps& steps(int hue) const { return m_steps[hue]; }

@@ -91,7 +91,7 @@ void applyByFormula(QImage& bitmap, const TGlowbench_HueSaturationClass& hs, TGl
                 const int b = p[0], g = p[1], r = p[2];
                 const int mx = std::max(r, std::max(g, b));
                 const int mn = std::min(r, std::min(g, b));
-                const int hh = hls.roundedHue(r, g, b, mx, mn);
+                const int hh = mx != mn ? hls.roundedHue(r, g, b, mx, mn) : 0;
                 const auto range = static_cast<size_t>(TGlowbench_HueSaturationClass::RangeOfHue(hh));
                 const int l2 = hs.lightnessTransfer(static_cast<int>(range))[static_cast<size_t>((mx + mn + 1) / 2)];
                 if (l2 == 0) {
@@ -145,8 +145,8 @@ void TGlowbench_HueSaturationClass::Apply(QImage& bitmap, TGlowbench_Progress* p
     RunRowPass(h, static_cast<long long>(w) * h, progress, [=](int y0, int y1) {
         // the loop reads its inputs from locals: byte stores could alias the closure
         [](int y0, int y1, uchar* bits, qsizetype bpl, int w, const PassTables* t, const HlsTables* hls) {
-            // No branch per pixel: a grey pixel has hue and saturation 0, the value rows hold (l, l, l)
-            // at saturation 0 and black at lightness 0, as the formula asks. The value table is larger
+            // A grey pixel has saturation 0 and the value rows hold (l, l, l) at saturation 0 and black
+            // at lightness 0, as the formula asks, so neither needs a branch. The value table is larger
             // than the cache, so a block of pixels first finds its rows (fetching them early) and only
             // then reads them: the misses overlap instead of each waiting for the one before.
             constexpr int kBlock = 128;
@@ -161,7 +161,7 @@ void TGlowbench_HueSaturationClass::Apply(QImage& bitmap, TGlowbench_Progress* p
                         const int b = p[0], g = p[1], r = p[2];
                         const int mx = std::max(r, std::max(g, b));
                         const int mn = std::min(r, std::min(g, b));
-                        const PassTables::HueLane lane = t->lanes[static_cast<size_t>(hls->roundedHue(r, g, b, mx, mn))];
+                        const PassTables::HueLane lane = t->lanes[static_cast<size_t>(mx != mn ? hls->roundedHue(r, g, b, mx, mn) : 0)];
                         const uint8_t* v = hls->valueRow(t->saturation[lane.range][static_cast<size_t>(hls->saturation(mx, mn))],
                                                          t->lightness[lane.range][static_cast<size_t>((mx + mn + 1) / 2)]);
                         __builtin_prefetch(v);
