@@ -1,9 +1,9 @@
 // What the user waits for in the workshop: the preview of each adjustment dialog after a control
 // change, on a 1920 x 1080 working copy (a full-HD screen's reduced copy), and the workshop's undo
 // and redo. Goals: table adjustments 16 ms, unsharp mask and fill light 150 ms, undo/redo 16 ms.
-// Besides the mean, each line reports the median and the 95th percentile of single steps (p50_ms,
-// p95_ms, wall clock; best_ms the fastest) and the CPU time of all threads per step (cpu_ms), which says more than the
-// clock when other work shares the machine.
+// Besides the mean, each line reports the median, the 95th percentile and the fastest of single
+// steps (p50_ms, p95_ms, best_ms, wall clock) and the CPU time of all threads per step (cpu_ms),
+// which says more than the clock when other work shares the machine.
 //
 //   kx_workshop_preview_bench [--benchmark_filter=...] [--benchmark_min_time=2s]
 #include "app/VxRegistryControl.h"

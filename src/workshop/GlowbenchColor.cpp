@@ -97,7 +97,7 @@ HlsTables::HlsTables()
     for (int h = 0; h < 256; ++h)
         m_steps[h] = {stepOf(h + 85), stepOf(h), stepOf(h - 85)};
     for (int l = 0; l < 256; ++l)
-        std::memset(m_value[0][l], l, sizeof m_value[0][l]);   // no saturation: grey at any hue
+        std::memset(m_value[0][l], l, kRowLength);   // no saturation: grey at any hue
     for (int s = 1; s < 256; ++s)
         for (int l = 0; l < 256; ++l) {
             float m1, m2;

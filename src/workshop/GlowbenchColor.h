@@ -94,7 +94,10 @@ private:
     uint8_t m_sat[256][256];
     uint8_t m_hue[3][256][511];   // [sextant: red, green, blue largest][delta][difference + 255]
     uint8_t m_satFloat[256][256];
-    uint8_t m_value[256][256][kTop + 1];   // [saturation][lightness][step]; (l, l, l) at saturation 0
+    // [saturation][lightness][step]; (l, l, l) at saturation 0. A row is read per pixel from a table
+    // larger than the cache: padded to a cache line, it costs one line fetch instead of often two.
+    static constexpr int kRowStride = 64;
+    alignas(kRowStride) uint8_t m_value[256][256][kRowStride];
 };
 
 } // namespace kx::workshop

@@ -359,7 +359,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HueSatSettings{"every range its own", {10, -180, 90, 45, -30, 180, -90},
                                      {-20, 100, -100, 35, 80, -60, 15}, {5, -100, 100, -50, 60, 20, -80}},
                       HueSatSettings{"extreme sums", {180, 180, 180, 180, 180, 180, 180},
-                                     {100, 100, 100, 100, 100, 100, 100}, {-100, -100, -100, -100, -100, -100, -100}}),
+                                     {100, 100, 100, 100, 100, 100, 100}, {-100, -100, -100, -100, -100, -100, -100}},
+                      // beyond the sliders the new hue leaves 0..255
+                      HueSatSettings{"hue beyond a turn", {300, 300, 0, 0, 0, 0, -300}, {}, {}}),
     [](const ::testing::TestParamInfo<HueSatSettings>& info) {
         std::string n = info.param.name;
         for (char& c : n)
