@@ -1,8 +1,11 @@
 // What the user waits for in the workshop: the preview of each adjustment dialog after a control
 // change, on a 1920 x 1080 working copy (a full-HD screen's reduced copy), and the workshop's undo
 // and redo. Goals: table adjustments 16 ms, unsharp mask and fill light 150 ms, undo/redo 16 ms.
+// Besides the mean, each line reports the median, the 95th percentile and the fastest of single
+// steps (p50_ms, p95_ms, best_ms, wall clock) and the CPU time of all threads per step (cpu_ms),
+// which says more than the clock when other work shares the machine.
 //
-//   kx_workshop_preview_bench [--benchmark_filter=...]
+//   kx_workshop_preview_bench [--benchmark_filter=...] [--benchmark_min_time=2s]
 #include "app/VxRegistryControl.h"
 #include "imaging/ImageCodecs.h"
 #include "platform/MemoryRegistryBackend.h"
@@ -25,9 +28,13 @@
 #include <QComboBox>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace kx::workshop;
 
@@ -48,6 +55,47 @@ QImage makePicture()
     }
     return p;
 }
+
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + ts.tv_nsec * 1e-6;
+}
+
+// Times every step on its own, so that the percentiles are those of single previews.
+class StepTimes {
+public:
+    explicit StepTimes(benchmark::State& state) : m_state(state) {}
+    StepTimes(const StepTimes&) = delete;
+    StepTimes& operator=(const StepTimes&) = delete;
+    ~StepTimes()
+    {
+        if (m_wall.empty())
+            return;
+        std::sort(m_wall.begin(), m_wall.end());
+        const auto at = [&](double q) { return m_wall[static_cast<size_t>(q * static_cast<double>(m_wall.size() - 1) + 0.5)]; };
+        m_state.counters["best_ms"] = m_wall.front();
+        m_state.counters["p50_ms"] = at(0.5);
+        m_state.counters["p95_ms"] = at(0.95);
+        m_state.counters["cpu_ms"] = m_cpu / static_cast<double>(m_wall.size());
+    }
+
+    template <typename Fn>
+    void step(Fn&& fn)
+    {
+        const double c0 = processCpuMs();
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        m_wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        m_cpu += processCpuMs() - c0;
+    }
+
+private:
+    benchmark::State& m_state;
+    std::vector<double> m_wall;
+    double m_cpu = 0;
+};
 
 // The workshop as a dialog sees it, holding the working copy and its undo step; painting is
 // left out so that the figure is the dialog's own work.
@@ -81,8 +129,9 @@ void previewAfterChange(benchmark::State& state, std::function<void(Dialog&, int
     Dialog dialog(wb);
     dialog.SetAutoPreview(true);
     bool flip = false;
+    StepTimes times(state);
     for (auto _ : state) {
-        change(dialog, flip ? a : b);
+        times.step([&] { change(dialog, flip ? a : b); });
         flip = !flip;
         benchmark::DoNotOptimize(wb.picture.constBits());
     }
@@ -125,8 +174,9 @@ void BM_Preview_Unsharp_Amount(benchmark::State& s)
     d.show();   // the planes are made when the dialog shows
     d.Preview();
     bool flip = false;
+    StepTimes times(s);
     for (auto _ : s) {
-        slider(d.TrackBar_Amount, flip ? 120 : 140);
+        times.step([&] { slider(d.TrackBar_Amount, flip ? 120 : 140); });
         flip = !flip;
     }
 }
@@ -139,8 +189,9 @@ void BM_Preview_Unsharp_Radius(benchmark::State& s)
     d.SetAutoPreview(true);
     d.show();
     bool flip = false;
+    StepTimes times(s);
     for (auto _ : s) {
-        slider(d.TrackBar_Radius, flip ? 18 : 22);
+        times.step([&] { slider(d.TrackBar_Radius, flip ? 18 : 22); });
         flip = !flip;
     }
 }
@@ -157,12 +208,15 @@ void BM_UndoRedo(benchmark::State& s)
     w.show();
     w.Rotate(kx::imaging::Turn::MirrorLeftRight);
     bool undo = true;
+    StepTimes times(s);
     for (auto _ : s) {
-        if (undo)
-            w.Undo();
-        else
-            w.Redo();
-        QCoreApplication::processEvents();   // the repaint belongs to the step
+        times.step([&] {
+            if (undo)
+                w.Undo();
+            else
+                w.Redo();
+            QCoreApplication::processEvents();   // the repaint belongs to the step
+        });
         undo = !undo;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "workshop/GlowbenchPixel.h"
 
+#include <cstring>
+
 namespace kx::workshop {
 
 namespace {
@@ -78,23 +80,25 @@ HlsTables::HlsTables()
         for (int delta = 1; delta < 256; ++delta)
             for (int d = -delta; d <= delta; ++d)
                 m_hue[sextant][delta][d + 255] = static_cast<uint8_t>(ClampInt(RoundEven(HueOfSextant(d, delta, sextant)), 0, 255));
-    for (int i = 0; i < static_cast<int>(sizeof m_step); ++i) {
-        int t = i - 255;
+    // t = h + 85, h, h - 85 lies in -85..340: one wrap brings it into 0..255, as in hlsValue
+    const auto stepOf = [](int t) {
         if (t > 255)
             t -= 255;
         else if (t < 0)
             t += 255;
-        t = ClampInt(t, 0, 255);   // beyond one wrap hlsValue's zones clamp the same way
         if (t < 42.5)
-            m_step[i] = static_cast<uint8_t>(t);
-        else if (t < 127.5)
-            m_step[i] = kTop;
-        else if (t < 170)
-            m_step[i] = static_cast<uint8_t>(170 - t);
-        else
-            m_step[i] = 0;
-    }
-    for (int s = 0; s < 256; ++s)
+            return static_cast<uint8_t>(t);
+        if (t < 127.5)
+            return static_cast<uint8_t>(kTop);
+        if (t < 170)
+            return static_cast<uint8_t>(170 - t);
+        return static_cast<uint8_t>(0);
+    };
+    for (int h = 0; h < 256; ++h)
+        m_steps[h] = {stepOf(h + 85), stepOf(h), stepOf(h - 85)};
+    for (int l = 0; l < 256; ++l)
+        std::memset(m_value[0][l], l, kRowLength);   // no saturation: grey at any hue
+    for (int s = 1; s < 256; ++s)
         for (int l = 0; l < 256; ++l) {
             float m1, m2;
             hlsFactors(s, l, m1, m2);

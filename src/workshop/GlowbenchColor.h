@@ -51,8 +51,17 @@ class HlsTables {
 public:
     static const HlsTables& instance();
 
-    // round(saturation) for a pixel with largest mx and smallest mn (mx > mn), in double
-    // (hue/saturation) or held as a 32-bit float first (colour balance).
+    static constexpr int kRowLength = 44;   // steps 0..42 of the ramps and the flat top
+
+    // Steps of a hue 0..255 into a value row, for red, green and blue.
+    struct HueSteps {
+        uint8_t red;
+        uint8_t green;
+        uint8_t blue;
+    };
+
+    // round(saturation) for a pixel with largest mx and smallest mn, in double (hue/saturation) or
+    // held as a 32-bit float first (colour balance); 0 when mx <= mn.
     int saturation(int mx, int mn) const { return m_sat[mx][mn]; }
     // round(HueOf(...)) for mx > mn.
     int roundedHue(int r, int g, int b, int mx, int mn) const
@@ -65,25 +74,30 @@ public:
         return m_hue[2][delta][r - g + 255];
     }
     int saturationViaFloat(int mx, int mn) const { return m_satFloat[mx][mn]; }
+    const HueSteps& steps(int hue) const { return m_steps[hue]; }
+    // The values of HlsToRgb for saturation and lightness 0..255 along the steps of a hue.
+    const uint8_t* valueRow(int saturation, int lightness) const { return m_value[saturation][lightness]; }
     // HlsToRgb for hue, saturation and lightness 0..255; identical results.
     RgbTriple toRgb(int hue, int saturation, int lightness) const
     {
-        if (saturation == 0)
-            return {lightness, lightness, lightness};
-        const uint8_t* v = m_value[saturation][lightness];
-        return {v[m_step[hue + 85 + 255]], v[m_step[hue + 255]], v[m_step[hue - 85 + 255]]};
+        const uint8_t* v = valueRow(saturation, lightness);
+        const HueSteps& st = m_steps[hue];
+        return {v[st.red], v[st.green], v[st.blue]};
     }
 
 private:
     HlsTables();
-    // For a hue t, its step into the ramps: t..0 rising, 43 the flat top, 170 - t falling, 0 the
+    // The step of a hue t into the ramps: t..0 rising, 43 the flat top, 170 - t falling, 0 the
     // flat bottom (the rising and falling ramps are the same formula for the same step).
-    static constexpr int kTop = 43;
-    uint8_t m_step[256 + 255 + 255 + 85];
+    static constexpr int kTop = kRowLength - 1;
+    HueSteps m_steps[256];
     uint8_t m_sat[256][256];
     uint8_t m_hue[3][256][511];   // [sextant: red, green, blue largest][delta][difference + 255]
     uint8_t m_satFloat[256][256];
-    uint8_t m_value[256][256][kTop + 1];   // [saturation][lightness][step]
+    // [saturation][lightness][step]; (l, l, l) at saturation 0. A row is read per pixel from a table
+    // larger than the cache: padded to a cache line, it costs one line fetch instead of often two.
+    static constexpr int kRowStride = 64;
+    alignas(kRowStride) uint8_t m_value[256][256][kRowStride];
 };
 
 } // namespace kx::workshop

@@ -12,7 +12,10 @@
 
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <array>
+#include <cctype>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace kx::workshop;
@@ -300,6 +303,72 @@ TEST(HueSaturation, RangesByRoundedHue)
     for (const auto& [h, range] : cases)
         EXPECT_EQ(TGlowbench_HueSaturationClass::RangeOfHue(h), range) << h;
 }
+
+// The pass against the formula written out per pixel, for settings that reach every range and
+// both signs; the picture holds colours of every hue, saturation and lightness, and greys.
+struct HueSatSettings {
+    const char* name;
+    std::array<int32_t, 7> hue, saturation, lightness;
+};
+
+class HueSaturationPass : public ::testing::TestWithParam<HueSatSettings> {};
+
+TEST_P(HueSaturationPass, EqualsTheFormulaForEveryPixel)
+{
+    TGlowbench_HueSaturationClass hs;
+    hs.hue = GetParam().hue;
+    hs.saturation = GetParam().saturation;
+    hs.lightness = GetParam().lightness;
+    constexpr int kStep = 5;   // 52 levels per channel: 140608 colours
+    constexpr int kLevels = 255 / kStep + 1;
+    const QImage input = makeImage(kLevels * kLevels, kLevels, [](int x, int y) {
+        return Px{(x / kLevels) * kStep, (x % kLevels) * kStep, y * kStep};
+    });
+    QImage out = input;
+    hs.Apply(out);
+    for (int y = 0; y < input.height(); ++y)
+        for (int x = 0; x < input.width(); ++x) {
+            const Px p = at(input, x, y);
+            const int mx = std::max({p.r, p.g, p.b});
+            const int mn = std::min({p.r, p.g, p.b});
+            const int l = (mx + mn + 1) / 2;
+            int h = 0;
+            int s = 0;
+            if (mx != mn) {
+                const HueSat f = RgbToHueSat(p.r, p.g, p.b, mx, mn, l);
+                h = roundEven(f.hue);
+                s = roundEven(f.saturation);
+            }
+            const int range = TGlowbench_HueSaturationClass::RangeOfHue(h);
+            const int l2 = hs.lightnessTransfer(range)[static_cast<size_t>(l)];
+            Px expected{0, 0, 0};
+            if (l2 != 0) {
+                const RgbTriple t = HlsToRgb(hs.hueTransfer(range)[static_cast<size_t>(h)],
+                                             hs.saturationTransfer(range)[static_cast<size_t>(s)], l2);
+                expected = {t.red, t.green, t.blue};
+            }
+            ASSERT_EQ(at(out, x, y), expected) << GetParam().name << " at " << p.r << "," << p.g << "," << p.b;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, HueSaturationPass,
+    ::testing::Values(HueSatSettings{"neutral", {}, {}, {}},
+                      HueSatSettings{"master up", {40, 0, 0, 0, 0, 0, 0}, {60, 0, 0, 0, 0, 0, 0}, {30, 0, 0, 0, 0, 0, 0}},
+                      HueSatSettings{"master down", {-150, 0, 0, 0, 0, 0, 0}, {-70, 0, 0, 0, 0, 0, 0}, {-45, 0, 0, 0, 0, 0, 0}},
+                      HueSatSettings{"every range its own", {10, -180, 90, 45, -30, 180, -90},
+                                     {-20, 100, -100, 35, 80, -60, 15}, {5, -100, 100, -50, 60, 20, -80}},
+                      HueSatSettings{"extreme sums", {180, 180, 180, 180, 180, 180, 180},
+                                     {100, 100, 100, 100, 100, 100, 100}, {-100, -100, -100, -100, -100, -100, -100}},
+                      // beyond the sliders the new hue leaves 0..255
+                      HueSatSettings{"hue beyond a turn", {300, 300, 0, 0, 0, 0, -300}, {}, {}}),
+    [](const ::testing::TestParamInfo<HueSatSettings>& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return n;
+    });
 
 TEST(HlsToRgbTest, GreyAndPrimaries)
 {

@@ -25,7 +25,7 @@ QLabel* Field(QWidget* parent, const char* name, int minWidth, int stretch, QHBo
 } // namespace
 
 TFrmFullScreenFileInfo::TFrmFullScreenFileInfo(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), taskbar_(parent)
 {
     setObjectName(QStringLiteral("FrmFullScreenFileInfo"));
     setMouseTracking(true);
@@ -73,6 +73,7 @@ void TFrmFullScreenFileInfo::hideEvent(QHideEvent* event)
     kx::app::Program().FullScreenFileInfoShown = false;
     if (nearEdge_) {
         nearEdge_ = false;
+        taskbar_.Lower();
         emit nearBottomEdge(false);
     }
 }
@@ -82,6 +83,8 @@ void TFrmFullScreenFileInfo::mouseMoveEvent(QMouseEvent* event)
     const bool near = height() - event->position().y() <= kBottomEdgeZone;
     if (near != nearEdge_) {
         nearEdge_ = near;
+        if (near)
+            taskbar_.Lift();
         emit nearBottomEdge(near);
     }
     QWidget::mouseMoveEvent(event);

@@ -1,5 +1,6 @@
 #pragma once
 #include "browse/PictureDisplay.h"
+#include "common/ui/TaskbarCover.h"
 
 #include <QWidget>
 
@@ -38,6 +39,7 @@ protected:
 
 private:
     bool nearEdge_ = false;
+    kx::common::TaskbarCover taskbar_;   // over the full-screen window the bar belongs to
 };
 
 } // namespace kx::fullscreen

@@ -45,4 +45,24 @@ void EnableControl(QWidget* control, bool on)
         combo->lineEdit()->setPalette(pal);
 }
 
+bool HideTaskbar(QWidget* window)
+{
+    if (!window)
+        return false;
+    QWidget* w = window->window();
+    w->setWindowState((w->windowState() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
+    return true;
+}
+
+bool ShowTaskbar(QWidget* window)
+{
+    if (!window)
+        return false;
+    QWidget* w = window->window();
+    // maximized is the work area, the screen less the panel (setting a geometry instead would drop
+    // the state again)
+    w->setWindowState((w->windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
+    return true;
+}
+
 } // namespace kx::common

@@ -54,6 +54,7 @@ constexpr int kDefaultQuality = 95;
 constexpr int kMeterStep = 20;
 constexpr int kAutoClip = 5;
 constexpr int kEdge = 0;            // the mouse touches an edge at this coordinate
+constexpr int kTaskbarZone = 5;     // rows at the bottom of the screen that bring the task bar
 constexpr double kFixedZooms[] = {10, 25, 50, 75, 100, 125, 150, 175, 200, 250, 300};
 constexpr int kExternalPrograms = 5;
 constexpr qint64 kShowAsKilobytes = 2048;
@@ -103,6 +104,7 @@ TFrmGlowbench_Main::TFrmGlowbench_Main(kx::app::TVxRegistryControl& registry, IG
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     layout->addWidget(m_view, 1);
     auto* bar = new QStatusBar(this);
+    m_statusBar = bar;
     bar->setSizeGripEnabled(false);
     for (auto& field : m_status) {
         field = new QLabel(this);
@@ -114,6 +116,13 @@ TFrmGlowbench_Main::TFrmGlowbench_Main(kx::app::TVxRegistryControl& registry, IG
     m_meter->setTextVisible(false);
     bar->addPermanentWidget(m_meter);
     layout->addWidget(bar);
+    // The task bar comes up from anywhere along the status bar, its fields included.
+    bar->setMouseTracking(true);
+    bar->installEventFilter(this);
+    for (QWidget* child : bar->findChildren<QWidget*>()) {
+        child->setMouseTracking(true);
+        child->installEventFilter(this);
+    }
     m_io->Meter = [this](int percent) { m_meter->setValue(percent); };
     m_module.SetProgressCallback([this](int percent) { m_meter->setValue(percent); });
 
@@ -135,12 +144,11 @@ TFrmGlowbench_Main::~TFrmGlowbench_Main() = default;
 void TFrmGlowbench_Main::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    // The window covers the whole screen; a window manager also gets the full-screen state, which
-    // takes the desktop panel away while the workshop is shown and gives it back when it hides.
+    // The window covers the whole screen, and the full-screen state hides the task bar until the
+    // window hides.
     if (QScreen* s = screen())
         setGeometry(s->geometry());
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        setWindowState(windowState() | Qt::WindowFullScreen);
+    m_taskbar.Cover();
     if (!m_loaded && m_fileList->Count() > 0 && m_currentFile.isEmpty())
         m_fileList->Select(0);
     ApplyZoom();
@@ -731,11 +739,27 @@ void TFrmGlowbench_Main::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
+void TFrmGlowbench_Main::hideEvent(QHideEvent* e)
+{
+    QDialog::hideEvent(e);
+    m_taskbar.Release();
+}
+
 bool TFrmGlowbench_Main::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseMove && watched != m_view->viewport()) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == m_statusBar || m_statusBar->isAncestorOf(w))) {
+            const QScreen* s = screen();
+            const int y = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().y();
+            if (s && y > s->geometry().bottom() - kTaskbarZone)
+                m_taskbar.Lift();
+        }
+    }
     if (watched == m_view->viewport()) {
         switch (event->type()) {
         case QEvent::MouseMove: {
+            m_taskbar.Lower();
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
             const QPoint global = m_view->viewport()->mapTo(this, p);
             if (global.y() <= kEdge && !m_fileList->isVisible())

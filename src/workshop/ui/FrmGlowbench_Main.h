@@ -2,6 +2,7 @@
 // The image workshop: a full-screen, modal editor for JPEG pictures with one step of undo and
 // redo. It has no visible controls: the file strip appears at the top edge, the options panel at
 // the left edge, and everything else is in the right-click menu.
+#include "common/ui/TaskbarCover.h"
 #include "imaging/Transforms.h"
 #include "workshop/Glowbench_ProcModule.h"
 #include "workshop/GlowbenchZoom.h"
@@ -14,6 +15,7 @@
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QStatusBar;
 class QTimer;
 namespace kx::app { class TVxRegistryControl; }
 namespace kx::common { class TImageIO; }
@@ -107,6 +109,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -130,6 +133,8 @@ private:
     IGlowbenchHost* m_host;
     TGlowbench_ProcModule m_module;
     std::unique_ptr<kx::common::TImageIO> m_io;
+    kx::common::TaskbarCover m_taskbar{this};
+    QStatusBar* m_statusBar = nullptr;
 
     QImage m_picture;
     QImage m_undo;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QScreen>
 #include <QTest>
 
@@ -95,6 +96,43 @@ TEST_F(WorkshopUiTest, EdgesOfTheScreenBringTheStripAndTheOptionsPanel)
     QTest::mouseMove(viewport, QPoint(0, 200));
     KX_WAIT_TRUE(workshop->OptionsPanel().isVisible(), 2000);
     EXPECT_EQ(workshop->OptionsPanel().pos(), QPoint(0, 170));
+}
+
+// The task bar stays covered by the full-screen state except while the mouse rests at the bottom
+// of the screen over the status bar.
+TEST_F(WorkshopUiTest, BottomOfTheScreenOverTheStatusBarShowsTheTaskbarUntilTheMouseIsBackOnThePicture)
+{
+    EXPECT_TRUE(workshop->isFullScreen()) << "showing the workshop hides the task bar";
+    auto* bar = workshop->findChild<QStatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    QWidget* field = bar->childAt(10, bar->height() / 2);
+    QWidget* viewport = workshop->View().viewport();
+    const int bottom = workshop->screen()->geometry().bottom();
+    ASSERT_GT(bar->height(), 6);
+    const auto at = [&](QWidget* w, int globalY) { return w->mapFromGlobal(QPoint(bar->mapToGlobal(QPoint(10, 0)).x(), globalY)); };
+
+    QTest::mouseMove(bar, at(bar, bottom - 5));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(workshop->isFullScreen()) << "six rows up is outside the zone";
+
+    QTest::mouseMove(field ? field : bar, at(field ? field : bar, bottom - 4));
+    KX_WAIT_TRUE(!workshop->isFullScreen(), 2000);
+    EXPECT_TRUE(workshop->isMaximized()) << "on the work area, beside the task bar";
+    QTest::mouseMove(bar, at(bar, bottom));
+    EXPECT_TRUE(workshop->isMaximized());
+
+    QTest::mouseMove(viewport, QPoint(300, 200));
+    KX_WAIT_TRUE(workshop->isFullScreen(), 2000);
+    QTest::mouseMove(viewport, QPoint(310, 200));
+    EXPECT_TRUE(workshop->isFullScreen());
+
+    // closing while the task bar shows gives it back; the next opening hides it again
+    QTest::mouseMove(bar, at(bar, bottom));
+    KX_WAIT_TRUE(!workshop->isFullScreen(), 2000);
+    workshop->close();
+    KX_WAIT_TRUE(!workshop->isVisible(), 2000);
+    workshop->show();
+    KX_WAIT_TRUE(workshop->isFullScreen(), 2000);
 }
 
 TEST_F(WorkshopUiTest, PanelsAreResizedWithinTheirLimitsAndRememberTheirSize)
