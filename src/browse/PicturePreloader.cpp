@@ -13,6 +13,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace kx::browse {
@@ -30,6 +31,21 @@ int orientationOf(const QString& path)
     kx::exif::CExifInfo reader;
     const int value = reader.GetOrientation(QFile::encodeName(path).toStdString());
     return value < 1 ? 1 : value;
+}
+
+// The decode workers stay for the whole run: starting a thread while the listing and the
+// thumbnail workers map memory has taken the GUI thread tens of milliseconds, just when the
+// first picture should show.
+QThreadPool& decodePool()
+{
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setExpiryTimeout(-1);
+        pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return pool;
 }
 
 } // namespace
@@ -95,7 +111,7 @@ QFuture<TDecodeOutcome> StartDecode(TDecodeJob job)
     auto promise = std::make_shared<QPromise<TDecodeOutcome>>();
     QFuture<TDecodeOutcome> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, job = std::move(job)] {
+    decodePool().start([promise, job = std::move(job)] {
         promise->addResult(DecodePicture(job));
         promise->finish();
     });
@@ -123,6 +139,10 @@ TDecodeOutcome AwaitDecode(QFuture<TDecodeOutcome>& future, const std::shared_pt
 
 TPicturePreloader::TPicturePreloader(TPreloaderHost& host, QObject* parent) : QObject(parent), host_(host)
 {
+    // A worker is there before the first picture is asked for.
+    QThreadPool& pool = decodePool();
+    if (pool.activeThreadCount() == 0)
+        pool.start([] {});
 }
 
 TPicturePreloader::~TPicturePreloader()
