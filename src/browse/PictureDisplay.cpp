@@ -116,6 +116,8 @@ int TPictureDisplay::readExif(const QString& path)
 
 void TPictureDisplay::ClearPicture()
 {
+    // The list has no picture to show: one still on its way ahead of the list is not wanted.
+    ahead_.clear();
     clearFacts();
     if (exif_)
         exif_->ReadExifInfo(std::string());

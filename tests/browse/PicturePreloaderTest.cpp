@@ -174,7 +174,7 @@ TEST(PictureDisplay, ShowAheadShowsTheNamedPictureBeforeTheListHasIt)
     EXPECT_EQ(f.d.LoadPicture(named), TPictureDisplay::Unchanged);
 }
 
-TEST(PictureDisplay, ALoadBeforeTheAheadPictureArrivesWins)
+TEST(PictureDisplay, ALoadOrAClearBeforeTheAheadPictureArrivesWins)
 {
     QTemporaryDir dir;
     const QString named = writeJpeg(dir.filePath("named.jpg"), 2400, 1800);
@@ -189,6 +189,16 @@ TEST(PictureDisplay, ALoadBeforeTheAheadPictureArrivesWins)
     EXPECT_EQ(f.view.bitmap().size(), QSize(300, 200));
     // The decoded picture stays preloaded for a later step.
     EXPECT_EQ(f.d.Cache().FileName, named);
+
+    // Nothing to show in the list: the picture on its way is not shown.
+    AheadFixture h;
+    h.d.ShowAhead(named);
+    h.d.ClearPicture();
+    h.d.ShowPicture();
+    h.d.WaitForPreload();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(h.d.Loaded);
+    EXPECT_TRUE(h.view.bitmap().isNull());
 
     // Display disabled: nothing is decoded ahead.
     AheadFixture g;
