@@ -208,4 +208,38 @@ TEST(PictureDisplay, ALoadOrAClearBeforeTheAheadPictureArrivesWins)
     EXPECT_TRUE(g.d.Cache().FileName.isEmpty());
 }
 
+// The data module's two viewing bitmaps follow the shown and the preloaded picture, and the
+// load meter hears only what the meter rule lets through, in order.
+TEST(PictureDisplay, BitmapsAndLoadMeterReachTheirListeners)
+{
+    QTemporaryDir dir;
+    const QString a = writeJpeg(dir.filePath("a.jpg"), 4000, 3000);
+    const QString b = writeJpeg(dir.filePath("b.jpg"), 320, 240);
+    AheadFixture f;
+    kx::imaging::Bitmap shown, preloaded;
+    QObject::connect(&f.d, &TPictureDisplay::bitmapsChanged,
+                     [&](const kx::imaging::Bitmap& s, const kx::imaging::Bitmap& p) {
+                         shown = s;
+                         preloaded = p;
+                     });
+    QList<int> meter;
+    QObject::connect(&f.d, &TPictureDisplay::meterChanged, [&meter](int percent) { meter << percent; });
+    f.d.SetZoomMode(TPictureDisplay::ActualSize);
+    ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
+    EXPECT_EQ(shown.size(), QSize(4000, 3000));
+    EXPECT_FALSE(meter.isEmpty()) << "a full-scale decode of 12 million pixels reports progress";
+    for (int i = 0; i < meter.size(); ++i) {
+        EXPECT_TRUE(meter[i] <= 2 || meter[i] == 100 || meter[i] % 20 == 0) << meter[i];
+        if (i > 0)
+            EXPECT_GT(meter[i], meter[i - 1]);
+    }
+    f.d.PreloadPicture(b);
+    f.d.WaitForPreload();
+    EXPECT_EQ(shown.size(), QSize(4000, 3000));
+    EXPECT_EQ(preloaded.size(), QSize(320, 240));
+    ASSERT_EQ(f.d.LoadPicture(b), TPictureDisplay::Done);
+    EXPECT_EQ(shown.size(), QSize(320, 240));
+    EXPECT_TRUE(preloaded.isNull());
+}
+
 } // namespace
