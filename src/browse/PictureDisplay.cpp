@@ -203,7 +203,7 @@ int TPictureDisplay::LoadPicture(const QString& requested)
     if (done.Outcome == ViewDecodeOutcome::HeaderOnly)
         return Done;
     Loaded = true;
-    // 9. (done by the worker)
+    // 9. The worker has already turned it upright.
     publishBitmaps();
     return Done;
 }
