@@ -1,6 +1,7 @@
 // Browsing benchmark, run offscreen on a folder prepared by prepare_folder.sh:
 //  1. opening a picture of the folder in thumbnail mode, as the command line does: the time until
-//     that picture is shown, until the visible cells have their thumbnails, and until every cell
+//     that picture is shown (the first picture, which does not wait for the listing), until the
+//     visible cells have their thumbnails, and until every cell
 //     has had its thumbnail (ms per file), scrolling the grid on as a user would once the visible
 //     cells are filled (KX_BENCH_FILL_ALL=0 stops after the visible cells);
 //  2. the GUI thread's longest block meanwhile (largest gap of a 5 ms heartbeat timer), and the
@@ -73,9 +74,7 @@ int main(int argc, char** argv)
     CreateEngines(*program.Registry, 1280);
     auto& o = Objects();
     o.PictureDisplay->LoadSettings(*program.Registry);
-#if KX_HAVE_EXIF_PANEL
     o.ExifPanel->LoadSettings();
-#endif
     o.FileListDisplay->LoadSettings();
 
     auto window = std::make_unique<TFrmMain>();

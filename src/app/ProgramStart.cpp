@@ -128,6 +128,14 @@ void TProgramStart::CreateWindows()
     auto& objects = kx::browse::Objects();
     objects.DataModule = new kx::common::TKLX_DataModule(frmMain_);
     objects.DataModule->onDestroy = [] { Program().AppActive = false; };
+    if (auto& display = objects.PictureDisplay) {
+        kx::common::TKLX_DataModule* dm = objects.DataModule;
+        QObject::connect(display.get(), &kx::browse::TPictureDisplay::bitmapsChanged, dm,
+                         [dm](const kx::imaging::Bitmap& shown, const kx::imaging::Bitmap& preloaded) {
+                             dm->DisplayBitmap = shown;
+                             dm->PreloadBitmap = preloaded;
+                         });
+    }
     objects.SelectPathForm = new kx::common::TFrmSelectPathForm(frmMain_);
 }
 

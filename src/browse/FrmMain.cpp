@@ -3,6 +3,7 @@
 #include "app/ProgramValues.h"
 #include "browse/MainBrowser.h"
 #include "browse/ProgramObjects.h"
+#include "browse/ShellList.h"
 #include "common/PathText.h"
 #include "platform/SingleInstance.h"
 
@@ -120,6 +121,10 @@ void TFrmMain::OpenFileRequest(const QString& path)
     const bool otherFolder = selectFolder_.compare(currentFolder_, Qt::CaseInsensitive) != 0;
     Trace(QStringLiteral("open-file\t%1\t%2\t%3")
               .arg(selectFolder_, selectName_, otherFolder ? QStringLiteral("navigate") : QStringLiteral("refresh")));
+    // The named picture is decoded and shown while its folder is still being listed; the
+    // listing selects it when it gets there. A file the list will not hold is not shown ahead.
+    if (!selectName_.isEmpty() && browser_ && TShellList::IsPictureName(selectName_))
+        browser_->Display().ShowAhead(selectFolder_ + selectName_);
     if (otherFolder)
         emit navigateRequested(selectFolder_);
     else

@@ -1,30 +1,18 @@
 #include "browse/PictureDisplay.h"
 
 #include "app/VxRegistryControl.h"
-#include "browse/ProgramObjects.h"
-#include "imaging/ImageCodecs.h"
-#include "imaging/ImageProbe.h"
 #include "imaging/ImageView.h"
-#include "imaging/JpegScale.h"
 #include "imaging/Transforms.h"
 
-#include "common/ui/KLX_DataModule.h"
 #include "exif/ExifInfo.h"
 #include "exif/ExifTypes.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QScreen>
-#include <QThread>
-#include <QPromise>
-#include <QThreadPool>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -34,27 +22,11 @@ namespace kx::browse {
 
 namespace {
 
-// Longest a preload waits for the paint of the picture before it.
-constexpr int kDeferredPreloadLimitMs = 150;
-
 const QString kSection = QStringLiteral("PicDisp");
 
 qint64 fileTimeOf(const QFileInfo& info)
 {
     return info.lastModified().toMSecsSinceEpoch();
-}
-
-bool isJpeg(kx::imaging::ImageFormat format)
-{
-    return format == kx::imaging::ImageFormat::Jpeg;
-}
-
-QString bitsTextOf(const kx::imaging::ImageInfo& info)
-{
-    int bits = info.bitsPerPixel;
-    if (bits == 0)
-        bits = info.bitsPerSample * info.samplesPerPixel;
-    return bits > 0 ? QString::number(bits) + QStringLiteral("bit") : QString();
 }
 
 // "#,###" of the original: thousands separated by commas, nothing for zero.
@@ -68,41 +40,7 @@ QString groupedNumber(qint64 n)
     return digits;
 }
 
-// The orientation from a file's EXIF data alone, read with a private engine (worker-safe).
-int orientationOf(const QString& path)
-{
-    kx::exif::CExifInfo reader;
-    const int value = reader.GetOrientation(QFile::encodeName(path).toStdString());
-    return value < 1 ? 1 : value;
-}
-
-// Runs fn on the global pool and hands its result back through a future (Qt Core only).
-template <typename T, typename Fn>
-QFuture<T> runOnPool(Fn fn)
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, fn]() mutable {
-        promise->addResult(fn());
-        promise->finish();
-    });
-    return future;
-}
-
 } // namespace
-
-// What a worker hands back: the facts of the file and its decoded bitmap.
-struct TPictureDisplay::Decoded {
-    kx::imaging::Bitmap bitmap;
-    QImage scaled;  // bitmap reduced for fit window, when that shows it smaller
-    kx::imaging::ImageInfo info;
-    int orientation = 1;
-    bool rotated = false;
-    int scale = 1;
-    bool probed = false;
-    bool ok = false;
-};
 
 TPictureDisplay::TPictureDisplay()
 {
@@ -110,11 +48,7 @@ TPictureDisplay::TPictureDisplay()
     std::srand(seed());
 }
 
-TPictureDisplay::~TPictureDisplay()
-{
-    if (preload_)
-        preload_->waitForFinished();
-}
+TPictureDisplay::~TPictureDisplay() = default;
 
 void TPictureDisplay::LoadSettings(kx::app::TVxRegistryControl& registry)
 {
@@ -153,81 +87,49 @@ QSize TPictureDisplay::ViewArea() const
     return QSize(view->width() - 2, view->height() - 2);
 }
 
-int TPictureDisplay::DecodeScale(bool jpeg, int zoomMode, bool forceFull, int fileW, int fileH, QSize view)
+TViewWants TPictureDisplay::wants(bool fullScale) const
 {
-    if (!jpeg || zoomMode != FitWindow || forceFull)
-        return 1;
-    return kx::imaging::jpegScaleForView(fileW, fileH, view.width(), view.height());
+    TViewWants w;
+    w.AutoRotate = AutoRotate;
+    w.FullScale = fullScale;
+    w.FitWindow = Zoom == FitWindow;
+    w.View = ViewArea();
+    return w;
 }
 
-bool TPictureDisplay::scalePassesZoomTest(int scale, int bitmapW, int bitmapH) const
-{
-    if (Zoom != FitWindow)
-        return scale == 1;
-    const QSize view = ViewArea();
-    return scale == 1 || bitmapW >= view.width() || bitmapH >= view.height();
-}
-
-void TPictureDisplay::readExif(const QString& path)
+int TPictureDisplay::readExif(const QString& path)
 {
     ShootingTimeText.clear();
-    Orientation = 1;
-    auto& engine = Objects().ExifInfo;
-    if (!engine)
-        return;
-    engine->ReadExifInfo(QFile::encodeName(path).toStdString());
+    if (!exif_)
+        return 0;
+    exif_->ReadExifInfo(QFile::encodeName(path).toStdString());
     for (int item : kx::exif::item::kPictureDateItems) {
-        if (engine->ItemHasValue(item)) {
-            ShootingTimeText = QString::fromStdString(engine->ItemValue(item, kx::exif::kLangEnglish));
+        if (exif_->ItemHasValue(item)) {
+            ShootingTimeText = QString::fromStdString(exif_->ItemValue(item, kx::exif::kLangEnglish));
             if (!ShootingTimeText.isEmpty())
                 break;
         }
     }
-    const int o = engine->GetCurrentOrientation();
-    Orientation = o < 1 ? 1 : o;
-}
-
-TPictureDisplay::Decoded TPictureDisplay::waitFor(QFuture<Decoded>& future,
-                                                  const std::shared_ptr<std::atomic<int>>& progress)
-{
-    // Paint and timer events go on while the worker decodes; input waits until it is done,
-    // so no second load can start inside this one.
-    int last = -1;
-    while (!future.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
-        if (!future.isFinished())
-            QThread::usleep(500);
-        if (progress) {
-            const int p = progress->load();
-            if (p != last && (p == 0 || p == 1 || p == 2 || p == 100 || p % 20 == 0)) {
-                last = p;
-                emit meterChanged(p);
-            }
-        }
-    }
-    return future.result();
+    const int o = exif_->GetCurrentOrientation();
+    return o < 1 ? 1 : o;
 }
 
 void TPictureDisplay::ClearPicture()
 {
+    // The list has no picture to show: one still on its way ahead of the list is not wanted.
+    ahead_.clear();
     clearFacts();
-    if (auto& engine = Objects().ExifInfo)
-        engine->ReadExifInfo(std::string());
+    if (exif_)
+        exif_->ReadExifInfo(std::string());
 }
 
 void TPictureDisplay::clearFacts()
 {
     Loaded = false;
     InfoValid = false;
-    FileName.clear();
-    BitsText.clear();
     ShootingTimeText.clear();
-    Scale = 1;
-    Orientation = 1;
-    Rotated = false;
-    FileWidth = FileHeight = BitmapWidth = BitmapHeight = 0;
     FileSize = 0;
-    shownBitmap() = kx::imaging::Bitmap();
+    shown_ = TDecodedPicture();
 }
 
 int TPictureDisplay::LoadPicture(const QString& requested)
@@ -235,18 +137,16 @@ int TPictureDisplay::LoadPicture(const QString& requested)
     // A copy: callers often pass FileName itself, which clearing empties.
     const QString path = requested;
     const QFileInfo info(path);
+    ahead_.clear();
     // 1. Missing file.
     if (path.isEmpty() || !info.isFile()) {
         ClearPicture();
-        FileName = path;
+        shown_.Facts.FileName = path;
         return FileMissing;
     }
     const qint64 time = fileTimeOf(info);
     // 2. The same picture is already shown as it should be.
-    if (Loaded && FileName.compare(path, Qt::CaseInsensitive) == 0 && FileTime == time &&
-        (!ForceFullScale || Scale == 1) && (Rotated == AutoRotate || Orientation <= 1) &&
-        scalePassesZoomTest(Scale, BitmapWidth, BitmapHeight)) {
-        Loaded = true;
+    if (Loaded && shown_.Facts.matches(path, time, wants(ForceFullScale))) {
         InfoValid = true;
         return Unchanged;
     }
@@ -258,298 +158,132 @@ int TPictureDisplay::LoadPicture(const QString& requested)
     // 3. The record is not emptied first: each read switches the engine's value sets, and the
     // panel compares this picture with the one shown before, not with an empty record.
     clearFacts();
-    readExif(path);
-    // 4. The preloaded picture.
-    if (!deferredPreload_.isEmpty() && deferredPreload_.compare(path, Qt::CaseInsensitive) == 0)
-        deferredPreload_.clear();   // shown before its preload could start: decoded here instead
-    if (!preloadPending_.isEmpty() && preloadPending_.compare(path, Qt::CaseInsensitive) == 0)
-        WaitForPreload();
-    if (!cache_.FileName.isEmpty() && cache_.FileName.compare(path, Qt::CaseInsensitive) == 0 &&
-        (!ForceFullScale || cache_.Scale == 1) && cache_.FileTime == time &&
-        (cache_.AutoRotate == AutoRotate || cache_.Orientation <= 1) &&
-        scalePassesZoomTest(cache_.Scale, cache_.BitmapWidth, cache_.BitmapHeight)) {
-        const bool alreadyTurned = cache_.Rotated;
-        takePreload();
-        FileSize = QFileInfo(path).size();
+    const int orientation = readExif(path);
+    // 4. The preloaded picture (shown before its preload could start: decoded here instead).
+    preloader_.DropHeldBack(path);
+    if (preloader_.Take(path, time, wants(ForceFullScale), shown_)) {
+        ShownSlot = 1 - ShownSlot;
+        FileSize = info.size();
         Loaded = true;
         InfoValid = true;
-        if (alreadyTurned) {
-            publishToDataModule();
-            return Done;
-        }
         turnUpright();
-        publishToDataModule();
+        publishBitmaps();
         return Done;
     }
-    // 5. Header.
-    FileName = path;
-    FileTime = time;
-    FileSize = info.size();
-    Rotated = false;
-    const kx::imaging::ImageInfo header = kx::imaging::probeFile(path);
-    if (header.error == kx::imaging::ImageError::FileMissing) {
+    // 5.-8. Header, decoding scale and decode, on a worker; paint events go on meanwhile.
+    TDecodeJob job;
+    job.Path = path;
+    job.FileTime = time;
+    job.Wants = wants(ForceFullScale);
+    job.Orientation = orientation;
+    job.HeaderOnly = DisplayDisabled;
+    job.Progress = std::make_shared<std::atomic<int>>(0);
+    QFuture<TDecodeOutcome> future = StartDecode(job);
+    TDecodeOutcome done = AwaitDecode(future, job.Progress, [this](int percent) { emit meterChanged(percent); });
+    using kx::imaging::ViewDecodeOutcome;
+    if (done.Outcome == ViewDecodeOutcome::FileMissing) {
         ClearPicture();
-        FileName = path;
+        shown_.Facts.FileName = path;
         return FileMissing;
     }
-    if (header.format == kx::imaging::ImageFormat::Unknown)
+    FileSize = info.size();
+    shown_ = std::move(done.Picture);
+    switch (done.Outcome) {
+    case ViewDecodeOutcome::UnknownFormat:
         return UnknownFormat;
-    if (header.width == 0 || header.height == 0 || header.error == kx::imaging::ImageError::ZeroSize)
+    case ViewDecodeOutcome::ZeroSize:
         return ZeroSize;
-    if (!header.ok())
-        return UnknownFormat;
-    BitsText = bitsTextOf(header);
-    FileWidth = header.width;
-    FileHeight = header.height;
-    InfoValid = true;
-    if (AutoRotate && kx::imaging::orientationSwapsSides(Orientation))
-        std::swap(FileWidth, FileHeight);
-    // 6. Decoding scale.
-    const int scale = DecodeScale(isJpeg(header.format), Zoom, ForceFullScale, FileWidth, FileHeight, ViewArea());
-    // 7.
-    if (DisplayDisabled)
-        return Done;
-    // 8. Decode on a worker; paint events go on meanwhile.
-    auto progress = std::make_shared<std::atomic<int>>(0);
-    QFuture<Decoded> future = runOnPool<Decoded>([path, scale, progress]() {
-        Decoded d;
-        kx::imaging::DecodeOptions options;
-        options.jpegScale = scale;
-        options.keepMarkers = false;
-        options.progress = [progress](int p) {
-            progress->store(p);
-            return true;
-        };
-        kx::imaging::DecodeResult r = kx::imaging::decodeFile(path, options);
-        d.ok = r.ok();
-        d.scale = r.scale;
-        d.bitmap = std::move(r.bitmap);
-        return d;
-    });
-    Decoded d = waitFor(future, progress);
-    if (!d.ok)
+    case ViewDecodeOutcome::DecodeFailed:
+        InfoValid = true;
         return DecodeFailed;
-    shownBitmap() = d.bitmap;
-    Scale = d.scale;
+    default:
+        break;
+    }
+    InfoValid = true;
+    if (done.Outcome == ViewDecodeOutcome::HeaderOnly)
+        return Done;
     Loaded = true;
-    BitmapWidth = d.bitmap.width();
-    BitmapHeight = d.bitmap.height();
-    // 9.
-    turnUpright();
-    publishToDataModule();
+    // 9. The worker has already turned it upright.
+    publishBitmaps();
     return Done;
 }
 
 void TPictureDisplay::turnUpright()
 {
-    if (!AutoRotate || Orientation <= 1)
+    TPictureFacts& f = shown_.Facts;
+    if (!AutoRotate || f.Orientation <= 1 || f.Rotated)
         return;
-    Rotated = true;
+    f.Rotated = true;
     // A failed turn leaves the picture as decoded.
-    kx::imaging::TurnUpright(shownBitmap(), Orientation);
-    if (kx::imaging::orientationSwapsSides(Orientation))
-        std::swap(BitmapWidth, BitmapHeight);
+    kx::imaging::TurnUpright(shown_.Bitmap, f.Orientation);
+    f.BitmapWidth = shown_.Bitmap.width();
+    f.BitmapHeight = shown_.Bitmap.height();
 }
 
-void TPictureDisplay::takePreload()
+void TPictureDisplay::publishBitmaps()
 {
-    ShownSlot = 1 - ShownSlot;
-    FileName = cache_.FileName;
-    FileTime = cache_.FileTime;
-    Orientation = cache_.Orientation;
-    Rotated = cache_.Rotated;
-    BitsText = cache_.BitsText;
-    FileWidth = cache_.FileWidth;
-    FileHeight = cache_.FileHeight;
-    BitmapWidth = cache_.BitmapWidth;
-    BitmapHeight = cache_.BitmapHeight;
-    Scale = cache_.Scale;
-    cache_ = Facts();
-    preloadBitmap() = kx::imaging::Bitmap();
-    shownScaled_ = preloadScaled_;
-    preloadScaled_ = ScaledCopy();
-}
-
-QImage TPictureDisplay::CurrentScaledCopy() const
-{
-    const kx::imaging::Bitmap& b = shownBitmap();
-    if (shownScaled_.image.isNull() || b.isNull() || shownScaled_.sourceKey != b.cacheKey())
-        return {};
-    return shownScaled_.image;
-}
-
-QSize TPictureDisplay::FitWindowSize(QSize bitmap, QSize area)
-{
-    // The same arithmetic as ApplyZoomMode and the view's displayed size.
-    const double W = std::max(1, bitmap.width()), H = std::max(1, bitmap.height());
-    const double VW = area.width(), VH = area.height();
-    double zoom = (W <= VW && H <= VH) ? 100 : std::min(VW * 100 / W, VH * 100 / H);
-    if (zoom <= 0)
-        zoom = 1;
-    zoom = std::clamp(zoom, 0.5, 10000.0);
-    return QSize(int(bitmap.width() * zoom / 100), int(bitmap.height() * zoom / 100));
-}
-
-void TPictureDisplay::publishToDataModule()
-{
-    if (auto* dm = Objects().DataModule) {
-        dm->DisplayBitmap = shownBitmap();
-        dm->PreloadBitmap = preloadBitmap();
-    }
+    emit bitmapsChanged(shown_.Bitmap, preloader_.Cache().Bitmap);
 }
 
 bool TPictureDisplay::PreloadRunning() const
 {
-    return preload_ && !preload_->isFinished();
+    return preloader_.Running();
 }
 
 void TPictureDisplay::PreloadAfterPaint(const QString& path)
 {
-    if (!View || !View->isVisible() || DisplayDisabled) {
-        PreloadPicture(path);
+    if (DisplayDisabled)
         return;
-    }
-    deferredPreload_ = path;
-    // A paint that never comes (a covered window) must not keep the preload back for long.
-    startDeferredPreloadIn(kDeferredPreloadLimitMs);
+    preloader_.StartAfterPaint(path, View && View->isVisible());
 }
 
 void TPictureDisplay::ViewPainted()
 {
-    if (!deferredPreload_.isEmpty() && View)
-        startDeferredPreloadIn(0);
-}
-
-void TPictureDisplay::startDeferredPreloadIn(int ms)
-{
-    QTimer::singleShot(ms, View, [this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.lock())
-            startDeferredPreload();
-    });
-}
-
-void TPictureDisplay::startDeferredPreload()
-{
-    if (deferredPreload_.isEmpty())
-        return;
-    const QString path = deferredPreload_;
-    deferredPreload_.clear();
-    PreloadPicture(path);
+    preloader_.Painted();
 }
 
 void TPictureDisplay::WaitForPreload()
 {
-    startDeferredPreload();
-    if (!preload_)
-        return;
-    Decoded d = waitFor(*preload_, nullptr);
-    preload_.reset();
-    const QString path = preloadPending_;
-    preloadPending_.clear();
-    if (!d.probed || !d.ok) {
-        cache_ = Facts();
-        return;
-    }
-    cache_.Orientation = d.orientation;
-    cache_.Rotated = d.rotated;
-    cache_.BitsText = bitsTextOf(d.info);
-    cache_.FileWidth = d.info.width;
-    cache_.FileHeight = d.info.height;
-    if (cache_.AutoRotate && kx::imaging::orientationSwapsSides(d.orientation))
-        std::swap(cache_.FileWidth, cache_.FileHeight);
-    cache_.Scale = d.scale;
-    cache_.BitmapWidth = d.bitmap.width();
-    cache_.BitmapHeight = d.bitmap.height();
-    preloadBitmap() = d.bitmap;
-    preloadScaled_ = d.scaled.isNull() ? ScaledCopy() : ScaledCopy{d.scaled, d.bitmap.cacheKey()};
-    publishToDataModule();
+    preloader_.Wait();
 }
 
 void TPictureDisplay::PreloadPicture(const QString& path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || DisplayDisabled)
+    if (DisplayDisabled)
         return;
-    const qint64 time = fileTimeOf(info);
-    if (!preloadPending_.isEmpty() && preloadPending_.compare(path, Qt::CaseInsensitive) == 0)
+    preloader_.Start(path);
+}
+
+void TPictureDisplay::ShowAhead(const QString& path)
+{
+    if (DisplayDisabled || SlideShowRunning || path.isEmpty())
         return;
-    WaitForPreload();
-    if (!cache_.FileName.isEmpty() && cache_.FileName.compare(path, Qt::CaseInsensitive) == 0 &&
-        cache_.FileTime == time && (cache_.AutoRotate == AutoRotate || cache_.Orientation <= 1) &&
-        scalePassesZoomTest(cache_.Scale, cache_.BitmapWidth, cache_.BitmapHeight))
+    ahead_ = path;
+    preloader_.Start(path);
+    // Already in the cache: nothing more will come from the worker.
+    if (!preloader_.Running() && ahead_ == path)
+        PreloadFinished(path);
+}
+
+void TPictureDisplay::PreloadFinished(const QString& path)
+{
+    if (ahead_.isEmpty() || ahead_.compare(path, Qt::CaseInsensitive) != 0 || loading_ || SlideShowRunning)
         return;
-    cache_ = Facts();
-    cache_.FileName = path;
-    cache_.FileTime = time;
-    cache_.Rotated = false;
-    cache_.AutoRotate = AutoRotate;
-    preloadBitmap() = kx::imaging::Bitmap();
-    preloadScaled_ = ScaledCopy();
-    preloadPending_ = path;
-    // Everything the worker needs goes in by value; it touches no program-wide object.
-    const int zoom = Zoom;
-    const bool autoRotate = AutoRotate;
-    const QSize view = ViewArea();
-    preload_ = std::make_unique<QFuture<Decoded>>(runOnPool<Decoded>([path, zoom, autoRotate, view]() {
-        Decoded d;
-        d.orientation = orientationOf(path);
-        d.info = kx::imaging::probeFile(path);
-        if (!d.info.ok() || d.info.width == 0 || d.info.height == 0)
-            return d;
-        d.probed = true;
-        int w = d.info.width, h = d.info.height;
-        if (autoRotate && kx::imaging::orientationSwapsSides(d.orientation))
-            std::swap(w, h);
-        kx::imaging::DecodeOptions options;
-        options.jpegScale = DecodeScale(isJpeg(d.info.format), zoom, false, w, h, view);
-        options.keepMarkers = false;
-        kx::imaging::DecodeResult r = kx::imaging::decodeFile(path, options);
-        d.ok = r.ok();
-        d.scale = r.scale;
-        d.bitmap = std::move(r.bitmap);
-        if (!d.ok)
-            return d;
-        // Turning and reducing here keep both off the GUI thread when the picture is shown.
-        if (autoRotate && d.orientation > 1) {
-            kx::imaging::TurnUpright(d.bitmap, d.orientation);
-            d.rotated = true;
-        }
-        if (zoom == FitWindow) {
-            const QSize shown = FitWindowSize(d.bitmap.size(), view);
-            if (!shown.isEmpty() && shown != d.bitmap.size())
-                // In the screen's own pixel format, so painting it is a plain copy: a conversion
-                // at paint time would run on Qt's image threads, which share the cores with this one.
-                d.scaled = d.bitmap.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                               .convertToFormat(QImage::Format_RGB32);
-        }
-        return d;
-    }));
+    ahead_.clear();
+    if (LoadPicture(path) != Unchanged)
+        ShowPicture();
 }
 
 void TPictureDisplay::StashCurrent()
 {
     if (!Loaded)
         return;
-    WaitForPreload();
-    cache_.FileName = FileName;
-    cache_.FileTime = FileTime;
-    cache_.Orientation = Orientation;
-    cache_.Rotated = Rotated;
-    cache_.AutoRotate = AutoRotate;
-    cache_.BitsText = BitsText;
-    cache_.FileWidth = FileWidth;
-    cache_.FileHeight = FileHeight;
-    cache_.BitmapWidth = BitmapWidth;
-    cache_.BitmapHeight = BitmapHeight;
-    cache_.Scale = Scale;
-    // The shown bitmap becomes the preloaded one; the view keeps its own reference.
-    preloadBitmap() = shownBitmap();
-    preloadScaled_ = shownScaled_;
+    // The shown picture becomes the preloaded one; the view keeps its own reference.
+    preloader_.Stash(shown_);
 }
-
 void TPictureDisplay::ShowPicture()
 {
-    const kx::imaging::Bitmap shown = Loaded ? shownBitmap() : kx::imaging::Bitmap();
+    const kx::imaging::Bitmap shown = Loaded ? shown_.Bitmap : kx::imaging::Bitmap();
     const QImage scaled = Loaded ? CurrentScaledCopy() : QImage();
     if (View)
         View->setBitmap(shown, scaled);
@@ -568,12 +302,13 @@ void TPictureDisplay::ApplyZoomMode()
     if (!view)
         return;
     const QSize area = ViewArea();
-    const double W = std::max(1, BitmapWidth), H = std::max(1, BitmapHeight);
+    const QSize bitmap(shown_.Facts.BitmapWidth, shown_.Facts.BitmapHeight);
+    const double W = std::max(1, bitmap.width()), H = std::max(1, bitmap.height());
     const double VW = area.width(), VH = area.height();
     double zoom = 100;
     switch (Zoom) {
     case FitWindow:
-        zoom = (W <= VW && H <= VH) ? 100 : std::min(VW * 100 / W, VH * 100 / H);
+        zoom = FitWindowZoom(bitmap, area);
         break;
     case ActualSize:
         zoom = 100;
@@ -610,10 +345,11 @@ QString TPictureDisplay::SizeText(qint64 bytes)
 TPictureDisplay::StatusTexts TPictureDisplay::CurrentStatus() const
 {
     StatusTexts s;
+    const TPictureFacts& f = shown_.Facts;
     if (InfoValid) {
-        s.Resolution = QStringLiteral("%1x%2").arg(FileWidth).arg(FileHeight);
-        if (!BitsText.isEmpty())
-            s.Resolution += QStringLiteral("x") + BitsText;
+        s.Resolution = QStringLiteral("%1x%2").arg(f.FileWidth).arg(f.FileHeight);
+        if (!f.BitsText.isEmpty())
+            s.Resolution += QStringLiteral("x") + f.BitsText;
         s.Size = SizeText(FileSize);
     }
     const int selected = host_ ? host_->SelectedIndex() : -1;
@@ -624,7 +360,7 @@ TPictureDisplay::StatusTexts TPictureDisplay::CurrentStatus() const
         s.FileName = QStringLiteral("[载入文件失败!]");
         s.FileNameRed = true;
     } else {
-        s.FileName = QFileInfo(FileName).fileName();
+        s.FileName = QFileInfo(f.FileName).fileName();
     }
     if (Loaded) {
         double zoom = 100;
@@ -632,7 +368,7 @@ TPictureDisplay::StatusTexts TPictureDisplay::CurrentStatus() const
             zoom = host_->SlideShowZoom();
         else if (const auto* view = ActiveView())
             zoom = view->zoom();
-        s.Zoom = QString::number(qRound(zoom / std::max(1, Scale))) + QStringLiteral("%");
+        s.Zoom = QString::number(qRound(zoom / std::max(1, f.Scale))) + QStringLiteral("%");
     }
     s.Position = QStringLiteral("%1/%2").arg(selected + 1).arg(host_ ? host_->PictureCount() : 0);
     s.Selection = QStringLiteral("选中:%1").arg(host_ ? host_->SelectedCount() : 0);
@@ -651,7 +387,7 @@ void TPictureDisplay::UpdateStatus()
 
 void TPictureDisplay::reloadAtFullScale()
 {
-    if (Scale == 1 || FileName.isEmpty())
+    if (shown_.Facts.Scale == 1 || FileName.isEmpty())
         return;
     const QString path = FileName;
     ForceFullScale = true;
@@ -664,7 +400,7 @@ void TPictureDisplay::SetZoomMode(int mode, int percent)
 {
     if (mode == Zoom && (mode != Percentage || percent == ZoomPercent))
         return;
-    const bool reload = Zoom == FitWindow && Loaded && Scale != 1;
+    const bool reload = Zoom == FitWindow && Loaded && shown_.Facts.Scale != 1;
     Zoom = mode;
     if (mode == Percentage) {
         ZoomPercent = percent;
@@ -708,7 +444,7 @@ void TPictureDisplay::ZoomIn()
     kx::imaging::ImageView* view = ActiveView();
     if (SlideShowRunning || !Loaded || !view)
         return;
-    const double d = view->zoom() / Scale;
+    const double d = view->zoom() / shown_.Facts.Scale;
     if (d >= 1500)
         return;
     reloadAtFullScale();
@@ -725,7 +461,7 @@ void TPictureDisplay::ZoomOut()
     kx::imaging::ImageView* view = ActiveView();
     if (SlideShowRunning || !Loaded || !view)
         return;
-    const double d = view->zoom() / Scale;
+    const double d = view->zoom() / shown_.Facts.Scale;
     if (d <= 5)
         return;
     reloadAtFullScale();
@@ -742,17 +478,17 @@ bool TPictureDisplay::RotateView(bool clockwise)
     if (!Loaded)
         return true;
     reloadAtFullScale();
-    kx::imaging::Bitmap& bitmap = shownBitmap();
+    kx::imaging::Bitmap& bitmap = shown_.Bitmap;
     if (!kx::imaging::applyTurn(bitmap, clockwise ? kx::imaging::Turn::Clockwise90
                                                   : kx::imaging::Turn::CounterClockwise90))
         return false;
-    std::swap(FileWidth, FileHeight);
-    std::swap(BitmapWidth, BitmapHeight);
+    std::swap(shown_.Facts.FileWidth, shown_.Facts.FileHeight);
+    std::swap(shown_.Facts.BitmapWidth, shown_.Facts.BitmapHeight);
     if (View)
         View->setBitmap(bitmap);
     if (FullScreenView)
         FullScreenView->setBitmap(bitmap);
-    publishToDataModule();
+    publishBitmaps();
     ApplyZoomMode();
     UpdateStatus();
     return true;

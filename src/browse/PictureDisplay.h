@@ -1,15 +1,14 @@
 #pragma once
+#include "browse/PictureFacts.h"
+#include "browse/PicturePreloader.h"
 #include "imaging/Bitmap.h"
 
 #include <QColor>
-#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
-#include <atomic>
 #include <cstdint>
-#include <memory>
 
 class QPainter;
 
@@ -18,6 +17,9 @@ class TVxRegistryControl;
 }
 namespace kx::imaging {
 class ImageView;
+}
+namespace kx::exif {
+class CExifInfo;
 }
 
 namespace kx::browse {
@@ -35,9 +37,10 @@ public:
 
 // Shows one picture at a time in the main window or the full-screen view, and owns the flags
 // that tell the rest of the program whether a slide show runs and whether full screen is on.
-// The shown picture and the preloaded one live in two bitmaps that change roles when the
-// preloaded one is taken; the preload decodes on a worker so browsing stays responsive.
-class TPictureDisplay : public QObject {
+// The shown picture and the preloaded one (TPicturePreloader) each come with their facts; the
+// preloaded one is taken by moving it over, so no decoding is needed. Every decode runs on a
+// worker (DecodePicture) so browsing stays responsive.
+class TPictureDisplay : public QObject, private TPreloaderHost {
     Q_OBJECT
 public:
     enum ZoomMode { FitWindow = 0, ActualSize = 1, FitHeight = 2, FitWidth = 3, FillWindow = 4, Percentage = 5 };
@@ -48,21 +51,11 @@ public:
         bool FileNameRed = false;
     };
 
-    // Facts of one picture, current or preloaded.
-    struct Facts {
-        QString FileName;
-        qint64 FileTime = 0;
-        int Orientation = 1;
-        bool Rotated = false;
-        bool AutoRotate = true;
-        QString BitsText;
-        int FileWidth = 0, FileHeight = 0;
-        int BitmapWidth = 0, BitmapHeight = 0;
-        int Scale = 1;
-    };
-
     TPictureDisplay();
     ~TPictureDisplay() override;
+    // The engine whose record is the shown picture's (the EXIF panel shows it; the shooting time
+    // and orientation come from it). Without one the orientation is read from the file alone.
+    void SetExifEngine(kx::exif::CExifInfo* engine) { exif_ = engine; }
     TPictureDisplay(const TPictureDisplay&) = delete;
     TPictureDisplay& operator=(const TPictureDisplay&) = delete;
 
@@ -84,6 +77,10 @@ public:
     void ShowPicture();
     void ClearPicture();
     void StashCurrent();
+    // Decodes path on the preload worker and shows it as soon as it is decoded, while the list
+    // it belongs to may still be filling (the picture named on the command line). Loading any
+    // picture before then cancels it; a later LoadPicture of path finds it shown or takes it.
+    void ShowAhead(const QString& path);
     // Starts PreloadPicture(path) once the view has painted the picture now shown (at once when
     // nothing will be painted), so decoding the next picture does not compete with that paint.
     void PreloadAfterPaint(const QString& path);
@@ -93,14 +90,13 @@ public:
     void WaitForPreload();
     bool PreloadRunning() const;
     bool Loading() const { return loading_; }
-    const Facts& Cache() const { return cache_; }
-    const kx::imaging::Bitmap& CurrentBitmap() const { return bitmaps_[ShownSlot]; }
-    // The current bitmap already reduced for fit window, made by the preload worker; null when
-    // there is none or the bitmap has changed since.
-    QImage CurrentScaledCopy() const;
-    // The size fit window shows a bitmap of this size at in a view area (the bitmap's own size
-    // when it fits).
-    static QSize FitWindowSize(QSize bitmap, QSize area);
+    // The shown picture's facts, and the preloaded one's.
+    const TPictureFacts& Shown() const { return shown_.Facts; }
+    const TPictureFacts& Cache() const { return preloader_.Cache().Facts; }
+    const kx::imaging::Bitmap& CurrentBitmap() const { return shown_.Bitmap; }
+    // The current bitmap already reduced for fit window by the decode worker; null when there is
+    // none or the bitmap has changed since.
+    QImage CurrentScaledCopy() const { return shown_.ReducedCopy(); }
 
     // ---- Zoom and rotation ----
     void SetZoomMode(int mode, int percent = 100);
@@ -132,7 +128,6 @@ public:
     static int ZoomOutTarget(double d);
     static QString SizeText(qint64 bytes);
     static int OverlayFontSize(int displayedWidth, bool lowDpi);
-    static int DecodeScale(bool jpeg, int zoomMode, bool forceFull, int fileW, int fileH, QSize view);
     void PaintOverlay(QPainter& painter, const kx::imaging::ImageView& view) const;
 
 signals:
@@ -148,11 +143,13 @@ signals:
     void addToBasketRequested(const QString& path);
     void toggleFullScreenRequested();
     void warningRequested(const QString& text, const QString& caption);
+    // The shown and the preloaded bitmap changed (the data module's two viewing IO objects).
+    void bitmapsChanged(const kx::imaging::Bitmap& shown, const kx::imaging::Bitmap& preloaded);
 
 public:
     bool SlideShowRunning = false;
-    // Which of the two bitmaps holds the shown picture (0 or 1); the other holds the preloaded one,
-    // and showing the preloaded picture swaps them.
+    // Which of the data module's two viewing IO objects holds the shown picture (0 or 1); the
+    // other holds the preloaded one, and taking the preloaded picture switches them.
     int ShownSlot = 0;
     bool FullScreen = false;
     // What a double click on the picture does ("DCFunc"; the menu items PopupMenu_Image_DC0..2
@@ -176,52 +173,38 @@ public:
     bool AutoDispTime = true;
     int Zoom = FitWindow;
     int ZoomPercent = 100;
-    int Orientation = 1;
-    bool Rotated = false;
-    int FileWidth = 0, FileHeight = 0;
-    int BitmapWidth = 0, BitmapHeight = 0;
-    int Scale = 1;
-    QString BitsText;
     qint64 FileSize = 0;
-    qint64 FileTime = 0;
     QString ShootingTimeText;
-    QString FileName;
     bool Loaded = false;
     bool InfoValid = false;
 
 private:
-    struct Decoded;
-    bool scalePassesZoomTest(int scale, int bitmapW, int bitmapH) const;
-    void readExif(const QString& path);
+    // The shown picture with its facts, and the preloader that holds the next one.
+    TDecodedPicture shown_;
+    TPicturePreloader preloader_{*this};
+
+public:
+    // The shown picture's full path (also after a failed load: the path that was asked for).
+    const QString& FileName = shown_.Facts.FileName;
+
+private:
+    TViewWants wants(bool fullScale) const;
+    TViewWants PreloadWants() const override { return wants(false); }
+    void PreloadCacheChanged() override { publishBitmaps(); }
+    void PreloadFinished(const QString& path) override;
+    // Reads the record into the engine; the orientation, or 0 without an engine.
+    int readExif(const QString& path);
     // ClearPicture without touching the EXIF record.
     void clearFacts();
     void reloadAtFullScale();
     void turnUpright();
-    void takePreload();
     void writeBool(const char* name, bool value);
-    void publishToDataModule();
-    Decoded waitFor(QFuture<Decoded>& future, const std::shared_ptr<std::atomic<int>>& progress);
+    void publishBitmaps();
 
     kx::app::TVxRegistryControl* registry_ = nullptr;
+    kx::exif::CExifInfo* exif_ = nullptr;
     TPictureDisplayHost* host_ = nullptr;
-    kx::imaging::Bitmap bitmaps_[2];
-    kx::imaging::Bitmap& shownBitmap() { return bitmaps_[ShownSlot]; }
-    kx::imaging::Bitmap& preloadBitmap() { return bitmaps_[1 - ShownSlot]; }
-    const kx::imaging::Bitmap& shownBitmap() const { return bitmaps_[ShownSlot]; }
-    Facts cache_;
-    QString preloadPending_;  // path the running preload decodes
-    QString deferredPreload_; // path PreloadAfterPaint holds back until the next paint
-    void startDeferredPreload();
-    void startDeferredPreloadIn(int ms);  // on a timer of the view
-    // Timers that start a held-back preload check this first: the display may be gone by then.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::unique_ptr<QFuture<Decoded>> preload_;
-    // A reduced copy and the cache key of the bitmap it was made from.
-    struct ScaledCopy {
-        QImage image;
-        qint64 sourceKey = 0;
-    };
-    ScaledCopy shownScaled_, preloadScaled_;
+    QString ahead_;  // the picture ShowAhead shows once decoded
     bool loading_ = false;
 };
 

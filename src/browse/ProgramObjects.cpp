@@ -16,6 +16,7 @@ void CreateEngines(kx::app::TVxRegistryControl& registry, int screenWidth)
     o.ExifInfo = std::make_unique<kx::exif::CExifInfo>();
     o.ExifPanel = std::make_unique<TExifPanelModel>(*o.ExifInfo, registry);
     o.PictureDisplay = std::make_unique<TPictureDisplay>();
+    o.PictureDisplay->SetExifEngine(o.ExifInfo.get());
     o.FileListDisplay = std::make_unique<TFileListDisplay>(registry);
     o.ImageBasket = std::make_unique<TImageBasket>(registry, screenWidth);
 }

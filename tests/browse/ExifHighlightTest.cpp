@@ -56,6 +56,7 @@ protected:
         auto& o = Objects();
         o.ExifInfo = std::make_unique<kx::exif::CExifInfo>();
         o.ExifPanel = std::make_unique<TExifPanelModel>(*o.ExifInfo, *kx::app::Program().Registry);
+        o.PictureDisplay->SetExifEngine(o.ExifInfo.get());
         o.ExifPanel->LoadSettings();
         o.ExifPanel->SetChangeHighlight(true);
         folder = pictures.path() + "/";

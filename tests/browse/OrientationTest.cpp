@@ -1,5 +1,5 @@
 #include "browse/PictureDisplay.h"
-#include "browse/ProgramObjects.h"
+#include "exif/ExifInfo.h"
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageView.h"
 #include "support/TestSupport.h"
@@ -12,7 +12,6 @@
 
 namespace {
 
-using kx::browse::Objects;
 using kx::browse::TPictureDisplay;
 
 // An APP1 segment holding only IFD0 with Orientation (SHORT, 1 value).
@@ -60,13 +59,12 @@ class Orientation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Objects().ExifInfo = std::make_unique<kx::exif::CExifInfo>();
+        d.SetExifEngine(&engine);
         view.resize(802, 602);
         view.setScrollBarsShown(false);
         d.View = &view;
         d.SetHost(&list);
     }
-    void TearDown() override { Objects().ExifInfo.reset(); }
 
     // Two pictures, the first selected.
     struct TwoPictures : kx::browse::TPictureDisplayHost {
@@ -76,6 +74,7 @@ protected:
     } list;
     QTemporaryDir dir;
     kx::imaging::ImageView view;
+    kx::exif::CExifInfo engine;
     TPictureDisplay d;
 };
 
@@ -105,11 +104,11 @@ TEST_F(Orientation, SixTurnsAQuarterClockwiseOnlyWithAutoRotate)
             d.PreloadPicture(path);
         ASSERT_EQ(d.LoadPicture(path), TPictureDisplay::Done);
         d.ShowPicture();
-        EXPECT_EQ(d.Orientation, 6);
-        EXPECT_EQ(d.Rotated, c.autoRotate);
+        EXPECT_EQ(d.Shown().Orientation, 6);
+        EXPECT_EQ(d.Shown().Rotated, c.autoRotate);
         EXPECT_EQ(d.CurrentStatus().Resolution, c.resolution);
-        EXPECT_EQ(d.BitmapWidth, c.w);
-        EXPECT_EQ(d.BitmapHeight, c.h);
+        EXPECT_EQ(d.Shown().BitmapWidth, c.w);
+        EXPECT_EQ(d.Shown().BitmapHeight, c.h);
         const kx::imaging::Bitmap& shown = view.bitmap();
         ASSERT_EQ(shown.size(), QSize(c.w, c.h));
         if (c.autoRotate) {
@@ -130,14 +129,14 @@ TEST_F(Orientation, CameraPictureWithOrientationSixShowsUpright)
     if (!QFile::exists(path))
         GTEST_SKIP() << "orient_landscape_6.jpg not in the corpus";
     ASSERT_EQ(d.LoadPicture(path), TPictureDisplay::Done);
-    EXPECT_EQ(d.Orientation, 6);
-    EXPECT_EQ(QSize(d.FileWidth, d.FileHeight), QSize(600, 450));
-    EXPECT_EQ(QSize(d.BitmapWidth, d.BitmapHeight), QSize(600, 450));
+    EXPECT_EQ(d.Shown().Orientation, 6);
+    EXPECT_EQ(QSize(d.Shown().FileWidth, d.Shown().FileHeight), QSize(600, 450));
+    EXPECT_EQ(QSize(d.Shown().BitmapWidth, d.Shown().BitmapHeight), QSize(600, 450));
     d.ClearPicture();
     d.AutoRotate = false;
     ASSERT_EQ(d.LoadPicture(path), TPictureDisplay::Done);
-    EXPECT_EQ(QSize(d.FileWidth, d.FileHeight), QSize(450, 600));
-    EXPECT_EQ(QSize(d.BitmapWidth, d.BitmapHeight), QSize(450, 600));
+    EXPECT_EQ(QSize(d.Shown().FileWidth, d.Shown().FileHeight), QSize(450, 600));
+    EXPECT_EQ(QSize(d.Shown().BitmapWidth, d.Shown().BitmapHeight), QSize(450, 600));
 }
 
 } // namespace

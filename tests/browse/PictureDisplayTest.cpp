@@ -49,9 +49,9 @@ TEST(PictureDisplay, LargeJpegInFitWindowDecodesAtQuarterScaleAndShowsTwentyPerc
     Fixture f;
     ASSERT_EQ(f.d.ViewArea(), QSize(800, 600));
     ASSERT_EQ(f.d.LoadPicture(path), TPictureDisplay::Done);
-    EXPECT_EQ(f.d.Scale, 4);
-    EXPECT_EQ(f.d.BitmapWidth, 1000);
-    EXPECT_EQ(f.d.BitmapHeight, 750);
+    EXPECT_EQ(f.d.Shown().Scale, 4);
+    EXPECT_EQ(f.d.Shown().BitmapWidth, 1000);
+    EXPECT_EQ(f.d.Shown().BitmapHeight, 750);
     f.d.ShowPicture();
     EXPECT_DOUBLE_EQ(f.view.zoom(), 80);
     const auto s = f.d.CurrentStatus();
@@ -61,8 +61,8 @@ TEST(PictureDisplay, LargeJpegInFitWindowDecodesAtQuarterScaleAndShowsTwentyPerc
     EXPECT_EQ(f.d.LoadPicture(path), TPictureDisplay::Unchanged);
     // Actual size reloads at full scale.
     f.d.SetZoomMode(TPictureDisplay::ActualSize);
-    EXPECT_EQ(f.d.Scale, 1);
-    EXPECT_EQ(f.d.BitmapWidth, 4000);
+    EXPECT_EQ(f.d.Shown().Scale, 1);
+    EXPECT_EQ(f.d.Shown().BitmapWidth, 4000);
     EXPECT_DOUBLE_EQ(f.view.zoom(), 100);
     EXPECT_EQ(f.d.CurrentStatus().Zoom, "100%");
 }
@@ -163,8 +163,8 @@ TEST(PictureDisplay, RotatingTheViewSwapsSidesAndOverlayFontSteps)
     ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
     f.d.ShowPicture();
     ASSERT_TRUE(f.d.RotateView(true));
-    EXPECT_EQ(f.d.FileWidth, 200);
-    EXPECT_EQ(f.d.FileHeight, 300);
+    EXPECT_EQ(f.d.Shown().FileWidth, 200);
+    EXPECT_EQ(f.d.Shown().FileHeight, 300);
     EXPECT_EQ(f.view.bitmap().width(), 200);
     EXPECT_EQ(TPictureDisplay::OverlayFontSize(800, false), 11);
     EXPECT_EQ(TPictureDisplay::OverlayFontSize(1700, false), 16);
@@ -191,7 +191,7 @@ TEST(PictureDisplay, PreloadedPictureComesWithTheReductionTheViewPaints)
     EXPECT_TRUE(f.d.CurrentScaledCopy().isNull()); // decoded here, and it fits anyway
     f.d.PreloadPicture(b);
     ASSERT_EQ(f.d.LoadPicture(b), TPictureDisplay::Done);
-    ASSERT_EQ(f.d.BitmapWidth, 1200);
+    ASSERT_EQ(f.d.Shown().BitmapWidth, 1200);
     const QImage copy = f.d.CurrentScaledCopy();
     ASSERT_EQ(copy.size(), QSize(800, 600));
     // In the screen's pixel format, so the paint is a plain copy.
@@ -312,7 +312,7 @@ TEST(PictureDisplay, FitWindowSizeMatchesTheView)
         {{1001, 999}, {800, 600}, {601, 600}},  // truncated like the view
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TPictureDisplay::FitWindowSize(c.bitmap, c.area), c.shown) << c.bitmap.width();
+        EXPECT_EQ(kx::browse::FitWindowSize(c.bitmap, c.area), c.shown) << c.bitmap.width();
         kx::imaging::ImageView view;
         view.setBitmap(kx::imaging::makeBitmap(c.bitmap.width(), c.bitmap.height()));
         const double W = c.bitmap.width(), H = c.bitmap.height();

@@ -97,6 +97,28 @@ TEST_F(StartWithFile, CommandLineFileIsSelectedShownAndTheTreeStandsOnItsFolder)
     EXPECT_EQ(treeFolder(), folder);
 }
 
+// The named picture's decode starts with the window, before its folder is listed; a name the
+// list will not hold is not decoded ahead.
+TEST_F(StartWithFile, NamedPictureIsDecodedWhileItsFolderIsStillToBeListed)
+{
+    window->SetCommandLineFile(folder + "p3.jpg");
+    window->show();
+    TPictureDisplay& display = *Objects().PictureDisplay;
+    EXPECT_EQ(b->ShellList->Count(), 0);
+    EXPECT_TRUE(display.PreloadRunning());
+    EXPECT_EQ(display.Cache().FileName, folder + "p3.jpg");
+    KX_WAIT_TRUE(display.Loaded && display.FileName == folder + "p3.jpg", 5000);
+    expectShown("p3.jpg");
+
+    QFile notes(folder + "notes.txt");
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+    notes.close();
+    window->OpenFileRequest(notes.fileName());
+    EXPECT_FALSE(display.PreloadRunning());
+    EXPECT_NE(display.Cache().FileName, notes.fileName());
+}
+
 TEST_F(StartWithFile, FirstMouseMoveOverTheListBringsTheFileIntoView)
 {
     window->SetCommandLineFile(folder + "p8.jpg");

@@ -183,7 +183,7 @@ TEST_F(Browsing, ZoomCommandsHoldReadyWhileTheyRun)
     showOnFolder();
     b->LastPicture();  // big.jpg, decoded reduced for fit window
     ASSERT_TRUE(display().Loaded);
-    ASSERT_GT(display().Scale, 1);
+    ASSERT_GT(display().Shown().Scale, 1);
     int calls = 0;
     bool readyWhileRunning = true;
     const QMetaObject::Connection watch = QObject::connect(&display(), &TPictureDisplay::statusChanged, [&] {
@@ -222,9 +222,9 @@ TEST_F(Browsing, FitWindowIsAppliedAgainAfterTurnsResizesAndSplitterMoves)
     b->LastPicture();
     ASSERT_TRUE(display().Loaded);
     const auto fitted = [&] {
-        const QSize bitmap(display().BitmapWidth, display().BitmapHeight);
+        const QSize bitmap(display().Shown().BitmapWidth, display().Shown().BitmapHeight);
         const QSize shown = b->SingleView->displayedSize();
-        const QSize want = TPictureDisplay::FitWindowSize(bitmap, display().ViewArea());
+        const QSize want = kx::browse::FitWindowSize(bitmap, display().ViewArea());
         return std::abs(shown.width() - want.width()) <= 1 && std::abs(shown.height() - want.height()) <= 1;
     };
     ASSERT_TRUE(QTest::qWaitFor(fitted, 5000));
@@ -285,7 +285,7 @@ TEST_F(Browsing, MainKeyboardPlusAndMinusZoomLikeTheKeypad)
     showOnFolder();
     b->LastPicture();
     // The true percentage: the view's zoom of a bitmap decoded at 1/scale.
-    const auto percent = [&] { return b->SingleView->zoom() / display().Scale; };
+    const auto percent = [&] { return b->SingleView->zoom() / display().Shown().Scale; };
     const double fit = percent();
     QTest::keyClick(b->ShellList, Qt::Key_Plus);
     const double in = percent();

@@ -4,8 +4,7 @@
 #include "desktop/ui/DesktopMessages.h"
 #include "desktop/ui/WallpaperPreview.h"
 #include "imaging/ImageCodecs.h"
-#include "imaging/ImageProbe.h"
-#include "imaging/JpegScale.h"
+#include "imaging/ViewDecode.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -359,17 +358,13 @@ kx::imaging::Bitmap TFrmSetWallPaper::LoadPreview(const QString& picture, const 
                                                   QSize* pictureSize)
 {
     using namespace kx::imaging;
-    const ImageInfo info = probeFile(picture);
-    if (!info.ok())
-        return {};
-    DecodeOptions decode;
-    if (info.format == ImageFormat::Jpeg)
-        decode.jpegScale = jpegScaleForView(info.width, info.height, viewSize.width(), viewSize.height());
-    const DecodeResult decoded = decodeFile(picture, decode);
-    if (!decoded.ok())
+    ViewDecodeRequest request;
+    request.view = viewSize;
+    ViewDecodeResult decoded = decodeForView(picture, request);
+    if (decoded.outcome != ViewDecodeOutcome::Decoded)
         return {};
     *divisor = decoded.scale;
-    *pictureSize = QSize(info.width, info.height);
+    *pictureSize = QSize(decoded.info.width, decoded.info.height);
     return decoded.bitmap;
 }
 
