@@ -1,23 +1,26 @@
 #include "imagetools/PictureWritePipeline.h"
 
 #include "common/base/AtomicReplace.h"
+#include "common/base/Helpers.h"
 #include "common/batch/OverwritePolicy.h"
 #include "imagetools/ImageOutput.h"
-#include "imaging/AtomicFile.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,8 +28,9 @@ namespace kx::imagetools {
 
 namespace {
 
-// Flushes wait on the disk, not on a core: a few at once let the file system commit them together.
-constexpr int kWriterThreads = 4;
+// Flushes wait on the disk, not on a core: several at once let the file system commit them
+// together, which matters most when other programs keep the disk busy.
+constexpr int kWriterThreads = 8;
 // Files a worker may make ahead of the one the calling thread takes: enough to keep the cores busy
 // through a slow flush or question, few enough that a cancel wastes little and memory stays small.
 constexpr int kLookaheadPerWorker = 2;
@@ -117,6 +121,8 @@ public:
         m_changed.notify_all();
         for (std::thread& t : writers)
             t.join();
+        for (const std::string& folder : m_writtenFolders)
+            base::SyncFolder(folder);
         m_host.EndRun();
         return std::move(m_report);
     }
@@ -227,17 +233,29 @@ private:
             WriteJob job = std::move(m_jobs.front());
             m_jobs.pop_front();
             lock.unlock();
-            QString writeError;
-            const bool written = imaging::writeBytesAtomically(job.path, job.bytes, &writeError);
+            // Each file is flushed before it replaces its target; the folders are flushed once
+            // each when the run is over (as a write group does), not once per file.
+            base::AtomicReplace file(QFile::encodeName(job.path).toStdString());
+            bool written = file.Begin();
+            if (written) {
+                errno = 0;
+                if (!base::WriteAll(file.Fd(), job.bytes.constData(), size_t(job.bytes.size()))) {
+                    file.SetWriteFailed(errno);
+                    written = false;
+                } else {
+                    written = file.Commit(false);
+                }
+            }
             job.bytes = QByteArray();
             lock.lock();
             if (written) {
                 m_report.results[size_t(job.index)] = common::kResultDone;
+                m_writtenFolders.insert(base::FolderOf(file.Target()));
             } else {
                 m_report.results[size_t(job.index)] = kResultSaveFailed;
                 const QString text = imaging::errorText(imaging::ImageError::WriteFailed);
-                m_report.reasons[size_t(job.index)] =
-                    writeError.isEmpty() ? text : text + QStringLiteral(" (") + writeError + QLatin1Char(')');
+                const QString why = QString::fromStdString(file.Reason());
+                m_report.reasons[size_t(job.index)] = why.isEmpty() ? text : text + QStringLiteral(" (") + why + QLatin1Char(')');
             }
             m_pending.erase(job.path);
             --m_writesInFlight;
@@ -261,6 +279,7 @@ private:
     bool m_stop = false;
     std::deque<WriteJob> m_jobs;
     std::set<QString> m_pending;  // paths being written
+    std::set<std::string> m_writtenFolders;
     int m_writesInFlight = 0;
     bool m_writersDone = false;
     exiftools::BatchReport m_report;

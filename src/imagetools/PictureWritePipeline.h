@@ -1,8 +1,9 @@
 #pragma once
 // The run of a picture tool over a list on every core: a worker per core makes each new file in
 // memory (decode, process, encode), the calling thread takes the finished files in list order
-// (progress, cancel, the existing-file question, the name), and a few writer threads write them
-// through the atomic file write, so one file's flush overlaps the work on the next ones.
+// (progress, cancel, the existing-file question, the name), and writer threads write them through
+// the atomic file replacement, so one file's flush overlaps the work on the next ones. Every file
+// is flushed before it replaces its target; each folder written into is flushed once at the end.
 // Seen from the host, the run is the sequential one: the same calls in the same order, a question
 // only for a file that could be read, and a file that an earlier one of the run may write is read
 // only after that write.
