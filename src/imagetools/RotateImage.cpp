@@ -2,13 +2,13 @@
 
 #include "common/PathText.h"
 #include "exif/ExifInfo.h"
+#include "exif/ThumbnailEncoder.h"
 #include "exiftools/ImagingThumbnailEncoder.h"
 #include "imagetools/ImageOutput.h"
 #include "imaging/AtomicFile.h"
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageProbe.h"
 #include "imaging/JpegTransform.h"
-#include "exif/ThumbnailEncoder.h"
 
 #include <QFile>
 #include <QFileInfo>
