@@ -22,7 +22,7 @@ const char* const kHelp =
     "  --filter   lanczos3 (default), none (plain pixel resize) or auto (Lanczos3 for small\n"
     "             targets, enlargements and strong reductions, else none)\n"
     "  --quality  JPEG quality 1..100 (default 95)\n"
-    "JPEG input is decoded at the largest DCT scale that stays at or above twice the target.\n"
+    "JPEG input is decoded at the smallest DCT scale (in eighths) that stays at or above the target.\n"
     "The JPEG segments of a JPEG input (EXIF among them) are carried into a JPEG output.\n"
     "A damaged or cut-short input fails, with nothing written.\n";
 
@@ -115,14 +115,14 @@ int run(const QStringList& args)
         kx::cli::out(QStringLiteral("%1: failed: %2\n").arg(o.in, why.isEmpty() ? r.result : why));
         return 1;
     }
-    kx::cli::out(QStringLiteral("%1 -> %2: %3x%4 -> %5x%6, %7, decoded at 1/%8, %9 ms\n")
+    kx::cli::out(QStringLiteral("%1 -> %2: %3x%4 -> %5x%6, %7, decoded at %8/8, %9 ms\n")
                      .arg(o.in, o.out)
                      .arg(r.from.width())
                      .arg(r.from.height())
                      .arg(r.to.width())
                      .arg(r.to.height())
                      .arg(r.filter == ResampleFilter::Lanczos3 ? QStringLiteral("lanczos3") : QStringLiteral("no filter"))
-                     .arg(r.decodeScale)
+                     .arg(r.decodeEighths)
                      .arg(timer.elapsed()));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -28,6 +29,22 @@ std::string fullProgramPath()
     return path.substr(0, slash + 1) + "kaleidopix-cli-full";
 }
 
+// Pictures and the coefficient arrays of a lossless turn are large blocks that live for one file;
+// on transparent huge pages they cost a fraction of the page faults (a quarter of a 24 MP turn's
+// time). The C library reads its allocator settings only when a program starts, so the full
+// program is started with them; settings the user gave are kept, and one for the same thing wins.
+void askForHugePages()
+{
+    static constexpr char kName[] = "GLIBC_TUNABLES";
+    static constexpr char kSetting[] = "glibc.malloc.hugetlb";
+    const char* given = std::getenv(kName);
+    if (given && std::strstr(given, kSetting))
+        return;
+    std::string tunables = given && *given ? std::string(given) + ":" : std::string();
+    tunables += std::string(kSetting) + "=1";
+    ::setenv(kName, tunables.c_str(), 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -43,6 +60,7 @@ int main(int argc, char** argv)
         return 0;
     }
     const std::string full = fullProgramPath();
+    askForHugePages();
     if (!full.empty())
         execv(full.c_str(), argv);
     std::fprintf(stderr, "kaleidopix-cli: cannot start %s: %s\n", full.empty() ? "kaleidopix-cli-full" : full.c_str(),

@@ -2,6 +2,7 @@
 
 #include "common/PathText.h"
 #include "imagetools/ImageOutput.h"
+#include "imagetools/PictureWritePipeline.h"
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageProbe.h"
 #include "imaging/JpegScale.h"
@@ -103,21 +104,24 @@ QString ResizeOutputName(const QString& sourceName, int newWidth, const TResizeO
     return name + OutputExtension(options.extIndex);
 }
 
-exiftools::BatchReport CResizeImage::Run(const QStringList& files, common::IBatchHost& host)
-{
-    m_policy.Reset();
-    return exiftools::RunBatch(files, host, kResizeCaption,
-                               [&](int index, bool&) { return ProcessFile(files[index], host); });
-}
+namespace {
 
-TResizeOutcome ResizePictureFile(const QString& file, const TResizeOptions& options,
-                                 const std::function<QString(QSize newSize)>& target)
+// A picture resized in memory, with what its encoder needs to carry over.
+struct ResizedBitmap {
+    TResizeOutcome outcome;  // result empty on success
+    Bitmap bitmap;
+    EncodeOptions encode;
+};
+
+ResizedBitmap resizeInMemory(const QString& file, const TResizeOptions& options, int threads)
 {
-    TResizeOutcome o;
-    auto fail = [&o](const QString& result, const QString& reason) {
-        o.result = result;
-        o.reason = reason;
-        return o;
+    ResizedBitmap r;
+    TResizeOutcome& o = r.outcome;
+    auto fail = [&r](const QString& result, const QString& reason) {
+        r.outcome.result = result;
+        r.outcome.reason = reason;
+        r.bitmap = Bitmap();
+        return std::move(r);
     };
     const ImageInfo info = probeFile(file);
     if (!info.ok() || info.width <= 0 || info.height <= 0)
@@ -132,56 +136,98 @@ TResizeOutcome ResizePictureFile(const QString& file, const TResizeOptions& opti
         return fail(kResultBadNewSize, {});
     const bool resample = newSize != QSize(w, h);
 
-    // Shrink on load: a JPEG is decoded at the largest DCT scale that keeps twice the target,
-    // so the filter still has enough pixels to work with.
+    // Shrink on load: a JPEG is decoded at the smallest eighths scale that still covers the
+    // target, which costs a fraction of the full decode and leaves the filter little to do.
     DecodeOptions decodeOptions;
     if (resample && info.format == ImageFormat::Jpeg)
-        decodeOptions.jpegScale = jpegScaleForTarget(w, h, 2 * newSize.width(), 2 * newSize.height());
-    const DecodeResult decoded = decodeFile(file, decodeOptions);
+        decodeOptions.jpegEighths = jpegEighthsForTarget(w, h, newSize.width(), newSize.height());
+    DecodeResult decoded = decodeFile(file, decodeOptions);
     if (!decoded.clean())
         return fail(kResultReadFailed, decoded.problem());
-    o.decodeScale = decoded.scale;
+    o.decodeEighths = decoded.eighths;
 
-    const QString path = target(newSize);
-    if (path.isEmpty())
-        return fail(kResultSaveFailed, QStringLiteral("no free file name is left"));
-
-    Bitmap result = decoded.bitmap;
-    if (result.size() != newSize) {
+    r.bitmap = std::move(decoded.bitmap);
+    if (r.bitmap.size() != newSize) {
         o.filter = ChooseFilter(options.filter, QSize(w, h), newSize);
-        result = resampled(decoded.bitmap, newSize.width(), newSize.height(), o.filter);
-        if (result.isNull())
+        r.bitmap = resampled(r.bitmap, newSize.width(), newSize.height(), o.filter, threads);
+        if (r.bitmap.isNull())
             return fail(kResultProcessFailed, QStringLiteral("resampling failed"));
     }
-    EncodeOptions encodeOptions;
-    encodeOptions.jpegQuality = options.jpegQuality;
+    r.encode.jpegQuality = options.jpegQuality;
     if (decoded.xDpi > 0 && decoded.yDpi > 0) {
-        encodeOptions.xDpi = decoded.xDpi;
-        encodeOptions.yDpi = decoded.yDpi;
+        r.encode.xDpi = decoded.xDpi;
+        r.encode.yDpi = decoded.yDpi;
     }
     // The source's segments (EXIF among them) go along into a JPEG output.
-    encodeOptions.keepMarkers = true;
-    encodeOptions.markers = decoded.markers;
+    r.encode.keepMarkers = true;
+    r.encode.markers = std::move(decoded.markers);
+    return r;
+}
+
+} // namespace
+
+TResizeOutcome MakeResizedPicture(const QString& file, const TResizeOptions& options, QByteArray& encoded, int threads)
+{
+    encoded.clear();
+    ResizedBitmap r = resizeInMemory(file, options, threads);
+    if (!r.outcome.result.isEmpty())
+        return r.outcome;
+    const ImageError e = encodeBytes(r.bitmap, OutputExtension(options.extIndex), r.encode, encoded);
+    if (e != ImageError::None) {
+        r.outcome.result = kResultSaveFailed;
+        r.outcome.reason = errorText(e);
+    }
+    return r.outcome;
+}
+
+TResizeOutcome ResizePictureFile(const QString& file, const TResizeOptions& options,
+                                 const std::function<QString(QSize newSize)>& target)
+{
+    ResizedBitmap r = resizeInMemory(file, options, 0);
+    TResizeOutcome& o = r.outcome;
+    if (!o.result.isEmpty())
+        return o;
+    const QString path = target(o.to);
+    if (path.isEmpty()) {
+        o.result = kResultSaveFailed;
+        o.reason = QStringLiteral("no free file name is left");
+        return o;
+    }
     QString writeError;
-    const ImageError e = encodeFile(path, result, encodeOptions, &writeError);
-    if (e != ImageError::None)
-        return fail(kResultSaveFailed,
-                    writeError.isEmpty() ? errorText(e) : errorText(e) + QStringLiteral(" (") + writeError + QLatin1Char(')'));
+    const ImageError e = encodeFile(path, r.bitmap, r.encode, &writeError);
+    if (e != ImageError::None) {
+        o.result = kResultSaveFailed;
+        o.reason = writeError.isEmpty() ? errorText(e) : errorText(e) + QStringLiteral(" (") + writeError + QLatin1Char(')');
+        return o;
+    }
     o.result = common::kResultDone;
     o.written = path;
     return o;
 }
 
-QString CResizeImage::ProcessFile(const QString& file, common::IBatchHost& host, QString* written)
+exiftools::BatchReport CResizeImage::Run(const QStringList& files, common::IBatchHost& host, int workers)
 {
-    const QFileInfo source(file);
-    const QString folder = m_options.useNewPath ? m_options.folder : source.absolutePath() + QLatin1Char('/');
-    const TResizeOutcome o = ResizePictureFile(file, m_options, [&](QSize newSize) {
-        return ResolveOutputPath(folder + ResizeOutputName(source.fileName(), newSize.width(), m_options), m_policy, host);
-    });
-    if (written)
-        *written = o.written;
-    return o.result;
+    m_policy.Reset();
+    const auto folderFor = [this](const QString& file) {
+        return m_options.useNewPath ? m_options.folder : QFileInfo(file).absolutePath() + QLatin1Char('/');
+    };
+    TPictureRunSteps steps;
+    steps.prepare = [&](int index, int threads) {
+        TPreparedPicture p;
+        const TResizeOutcome o = MakeResizedPicture(files[index], m_options, p.bytes, threads);
+        p.result = o.result;
+        p.reason = o.reason;
+        if (o.result.isEmpty())
+            p.wanted = folderFor(files[index]) + ResizeOutputName(QFileInfo(files[index]).fileName(), o.to.width(), m_options);
+        return p;
+    };
+    steps.resolve = [&](const QString& wanted) { return ResolveOutputPath(wanted, m_policy, host); };
+    steps.destinationStart = [&](int index) {
+        const QString prefix = m_options.prefix ? QStringLiteral("Resize_") : QString();
+        return folderFor(files[index]) + prefix + common::NameWithoutExt(QFileInfo(files[index]).fileName());
+    };
+    steps.destinationExtension = OutputExtension(m_options.extIndex);
+    return RunPictureWrites(files, host, kResizeCaption, steps, workers);
 }
 
 } // namespace kx::imagetools

@@ -5,6 +5,7 @@
 #include "exiftools/ExifBatch.h"
 #include "imaging/Resample.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -74,12 +75,18 @@ struct TResizeOutcome {
     QString reason;
     QSize from, to;
     imaging::ResampleFilter filter = imaging::ResampleFilter::None;
-    int decodeScale = 1;
+    int decodeEighths = 8;  // a JPEG's decoded size in eighths of its own
     QString written;
 };
 
-// Resizes one picture by the options' size, aspect and filter rules; the output path is asked of
-// `target` once the new size is known (empty: no path could be had, the save fails).
+// One picture made in memory by the options' size, aspect and filter rules: on success the
+// outcome's result is still empty and `encoded` holds the new file (encoded by the options'
+// extension). `threads` is what the resampling may use (0: every core).
+TResizeOutcome MakeResizedPicture(const QString& file, const TResizeOptions& options, QByteArray& encoded,
+                                  int threads = 0);
+
+// Resizes one picture and writes it; the output path is asked of `target` once the picture is
+// made (empty: no path could be had, the save fails).
 TResizeOutcome ResizePictureFile(const QString& file, const TResizeOptions& options,
                                  const std::function<QString(QSize newSize)>& target);
 
@@ -87,9 +94,8 @@ class CResizeImage {
 public:
     explicit CResizeImage(const TResizeOptions& options) : m_options(options) {}
 
-    exiftools::BatchReport Run(const QStringList& files, common::IBatchHost& host);
-    // One picture; the written path (after the existing-file rule) is returned in `written`.
-    QString ProcessFile(const QString& file, common::IBatchHost& host, QString* written = nullptr);
+    // The whole list, a worker per core (see RunPictureWrites); workers 0 = one per core.
+    exiftools::BatchReport Run(const QStringList& files, common::IBatchHost& host, int workers = 0);
 
 private:
     TResizeOptions m_options;

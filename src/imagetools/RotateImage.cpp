@@ -2,14 +2,18 @@
 
 #include "common/PathText.h"
 #include "exif/ExifInfo.h"
+#include "exif/ThumbnailEncoder.h"
 #include "exiftools/ImagingThumbnailEncoder.h"
 #include "imagetools/ImageOutput.h"
 #include "imaging/AtomicFile.h"
 #include "imaging/ImageCodecs.h"
+#include "imaging/ImageProbe.h"
 #include "imaging/JpegTransform.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <future>
 
 namespace kx::imagetools {
 
@@ -149,7 +153,7 @@ QString CRotateImage::ProcessFile(const QString& file, RotateCode code, common::
         path = ResolveOutputPath(wanted, m_policy, host);
         if (path.isEmpty())
             return kResultSaveFailed;
-        const QString result = turnLosslessly(file, path, turn);
+        const QString result = turnLosslessly(file, path, turn, m_options.updateThumbnail ? &turnedPicture : nullptr);
         if (!common::IsResultDone(result))
             return result;
     } else {
@@ -168,18 +172,38 @@ QString CRotateImage::ProcessFile(const QString& file, RotateCode code, common::
     if (written)
         *written = path;
     if (m_options.updateThumbnail)
-        return updateExif(path, lossless ? nullptr : &turnedPicture);
+        return updateExif(path, turnedPicture.isNull() ? nullptr : &turnedPicture);
     return common::kResultDone;
 }
 
-QString CRotateImage::turnLosslessly(const QString& file, const QString& target, Turn turn)
+QString CRotateImage::turnLosslessly(const QString& file, const QString& target, Turn turn, Bitmap* thumbnailSource)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return kResultReadFailed;
     const QByteArray bytes = in.readAll();
     in.close();
+    // The thumbnail's picture comes from the source in memory, decoded small on another core
+    // while this one turns the blocks, and turned the same way: the written file is not read back.
+    std::future<Bitmap> thumbnail;
+    if (thumbnailSource) {
+        thumbnail = std::async(std::launch::async, [&bytes, turn] {
+            const ImageInfo info = probeBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+            if (!info.ok() || info.format != ImageFormat::Jpeg)
+                return Bitmap();
+            DecodeOptions options;
+            options.keepMarkers = false;
+            options.jpegScale = exif::ThumbnailDecodeScale(info.width, info.height);
+            DecodeResult small = decodeBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), options);
+            // A damaged picture is left to the rebuild, which refuses it.
+            if (!small.clean() || !applyTurn(small.bitmap, turn))
+                return Bitmap();
+            return std::move(small.bitmap);
+        });
+    }
     const LosslessTurnResult r = losslessTurnJpeg(bytes, turn, m_options.allowTrim);
+    if (thumbnail.valid())
+        *thumbnailSource = thumbnail.get();
     switch (r.status) {
     case LosslessTurnStatus::Done:
         break;
@@ -197,8 +221,8 @@ QString CRotateImage::turnLosslessly(const QString& file, const QString& target,
 
 QString CRotateImage::updateExif(const QString& written, const Bitmap* picture)
 {
-    // The thumbnail is made from the turned picture (still in memory, or read back from the
-    // losslessly turned file); only the file just written is touched.
+    // The thumbnail is made from the turned picture in memory (read back from the written file
+    // only when there is none); only the file just written is touched.
     exiftools::ImagingThumbnailEncoder thumbnails;
     thumbnails.jpegQuality = m_options.jpegQuality;
     if (picture)

@@ -71,7 +71,9 @@ public:
     QString ProcessFile(const QString& file, RotateCode code, common::IBatchHost& host, QString* written = nullptr);
 
 private:
-    QString turnLosslessly(const QString& file, const QString& target, imaging::Turn turn);
+    // thumbnailSource (when given) gets the turned picture at the thumbnail's decode scale.
+    QString turnLosslessly(const QString& file, const QString& target, imaging::Turn turn,
+                           imaging::Bitmap* thumbnailSource);
     QString updateExif(const QString& written, const imaging::Bitmap* picture);
 
     TRotateOptions m_options;

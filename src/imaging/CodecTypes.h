@@ -26,6 +26,9 @@ using ProgressFn = std::function<bool(int percent)>;
 
 struct DecodeOptions {
     int jpegScale = 1;          // 1, 2, 4 or 8: JPEG DCT scaling divisor
+    // 1..8: decode a JPEG at that many eighths of its size (libjpeg-turbo's finer DCT scaling,
+    // used instead of jpegScale); 0 leaves the size to jpegScale.
+    int jpegEighths = 0;
     bool fastJpeg = false;      // faster, slightly rougher IDCT and upsampling (thumbnails)
     bool keepMarkers = true;    // keep the JPEG APPn/COM segments an encode writes back
     ProgressFn progress;        // optional
@@ -37,7 +40,8 @@ struct DecodeResult {
     ImageFormat format = ImageFormat::Unknown;
     bool damaged = false;       // decoded, but the data had errors (a truncated JPEG shows its rows)
     QString message;            // the decoder's own words on an error or damage
-    int scale = 1;              // JPEG divisor actually used
+    int scale = 1;              // JPEG divisor actually used (1 for an eighths scale that is no divisor)
+    int eighths = 8;            // JPEG: the decoded size in eighths of the picture's
     int xDpi = 0, yDpi = 0;     // resolution from the file, 0 when absent
     JpegMarkers markers;        // JPEG only
 

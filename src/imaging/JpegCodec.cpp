@@ -222,9 +222,15 @@ DecodeResult decodeJpeg(const uint8_t* data, size_t size, const DecodeOptions& o
         longjmp(st->jump, 1);
     }
 
-    const int scale = (options.jpegScale == 2 || options.jpegScale == 4 || options.jpegScale == 8) ? options.jpegScale : 1;
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = static_cast<unsigned>(scale);
+    constexpr int kEighths = 8;
+    int scale = (options.jpegScale == 2 || options.jpegScale == 4 || options.jpegScale == 8) ? options.jpegScale : 1;
+    int eighths = kEighths / scale;
+    if (options.jpegEighths >= 1 && options.jpegEighths <= kEighths) {
+        eighths = options.jpegEighths;
+        scale = kEighths % eighths == 0 ? kEighths / eighths : 1;
+    }
+    cinfo.scale_num = static_cast<unsigned>(eighths);
+    cinfo.scale_denom = kEighths;
     if (options.fastJpeg) {
         cinfo.dct_method = JDCT_IFAST;
         cinfo.do_fancy_upsampling = FALSE;
@@ -284,6 +290,7 @@ DecodeResult decodeJpeg(const uint8_t* data, size_t size, const DecodeOptions& o
         st->result.yDpi = densityToDpi(cinfo.density_unit, cinfo.Y_density);
     }
     st->result.scale = scale;
+    st->result.eighths = eighths;
 
     if (cinfo.output_scanline < cinfo.output_height) {
         // Rows stopped early; the rest stays grey rather than uninitialised.

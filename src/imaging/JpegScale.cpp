@@ -1,5 +1,7 @@
 #include "imaging/JpegScale.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 namespace kx::imaging {
@@ -20,6 +22,22 @@ int jpegScaleForTarget(int sourceWidth, int sourceHeight, int targetWidth, int t
             return d;
     }
     return 1;
+}
+
+int jpegEighthsSide(int side, int eighths)
+{
+    return int((qint64(side) * eighths + 7) / 8);
+}
+
+int jpegEighthsForTarget(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight)
+{
+    for (int m = 1; m < 8; ++m) {
+        const bool wideEnough = targetWidth <= 0 || jpegEighthsSide(sourceWidth, m) >= targetWidth;
+        const bool tallEnough = targetHeight <= 0 || jpegEighthsSide(sourceHeight, m) >= targetHeight;
+        if (wideEnough && tallEnough)
+            return m;
+    }
+    return 8;
 }
 
 int jpegScaleForView(int sourceWidth, int sourceHeight, int viewWidth, int viewHeight)

@@ -2,6 +2,8 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace kx::imaging {
@@ -74,6 +76,24 @@ LosslessTurnResult losslessTurnJpeg(const QByteArray& source, Turn turn, bool al
     tjtransform transform{};
     transform.op = transformOp(turn);
     transform.options = needsTrim ? TJXOPT_TRIM : TJXOPT_PERFECT;
+    // The turned file is written straight into the result: the room the library reckons with
+    // for the worst case is reserved (only the pages it writes are ever touched), so nothing is
+    // copied or grown on the way. Its reckoning leaves out the copied segments; a small picture
+    // with large ones takes the way where the library allocates and grows the buffer itself.
+    const unsigned long worst = std::max(tjBufSize(width, height, subsampling), tjBufSize(height, width, subsampling));
+    if (worst != static_cast<unsigned long>(-1) && worst <= static_cast<unsigned long>(std::numeric_limits<int>::max())) {
+        result.jpeg = QByteArray(qsizetype(worst), Qt::Uninitialized);
+        auto* reserved = reinterpret_cast<unsigned char*>(result.jpeg.data());
+        unsigned char* outBuffer = reserved;
+        unsigned long outSize = worst;
+        if (tjTransform(handle.get(), data, size, 1, &outBuffer, &outSize, &transform, TJFLAG_NOREALLOC) == 0
+            && outBuffer == reserved && outSize <= worst) {
+            result.jpeg.truncate(qsizetype(outSize));
+            result.status = LosslessTurnStatus::Done;
+            return result;
+        }
+        result.jpeg = QByteArray();
+    }
     unsigned char* outBuffer = nullptr;
     unsigned long outSize = 0;
     const int rc = tjTransform(handle.get(), data, size, 1, &outBuffer, &outSize, &transform, 0);

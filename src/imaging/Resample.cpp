@@ -1,8 +1,12 @@
 #include "imaging/Resample.h"
 
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -93,7 +97,88 @@ void horizontalRows(const Bitmap& src, Bitmap& dst, const Taps& t, int y0, int y
     }
 }
 
-void verticalRows(const Bitmap& src, Bitmap& dst, const Taps& t, int y0, int y1)
+#if defined(__x86_64__)
+// The horizontal pass two taps at a time: the bytes of two neighbouring pixels are spread into
+// 16-bit pairs (b0 b1 g0 g1 r0 r1) and one multiply-add per pair gives all three channels.
+// Same integer sums as the plain loop, so the same pixels.
+struct PairWeights {
+    std::vector<int16_t> weights;  // per target x: ceil(count / 2) pairs of 8 (w, w', w, w', w, w', 0, 0)
+    std::vector<int> firstPair;    // index of x's first pair (in pairs)
+    std::vector<bool> fast;        // whether every pair of x may load 8 bytes inside the row
+};
+
+PairWeights makePairWeights(const Taps& t, int inW)
+{
+    PairWeights pw;
+    const size_t outW = t.start.size();
+    pw.firstPair.resize(outW);
+    pw.fast.resize(outW);
+    for (size_t x = 0; x < outW; ++x) {
+        pw.firstPair[x] = int(pw.weights.size() / 8);
+        const int n = t.count[x];
+        const int16_t* w = &t.weights[x * size_t(t.stride)];
+        for (int k = 0; k < n; k += 2) {
+            const int16_t a = w[k], b = k + 1 < n ? w[k + 1] : int16_t(0);
+            pw.weights.insert(pw.weights.end(), {a, b, a, b, a, b, 0, 0});
+        }
+        const int lastPairStart = t.start[x] + ((n - 1) / 2) * 2;
+        pw.fast[x] = (lastPairStart * 3 + 8) <= inW * 3;
+    }
+    return pw;
+}
+
+__attribute__((target("ssse3"))) void horizontalRowsPaired(const Bitmap& src, Bitmap& dst, const Taps& t,
+                                                          const PairWeights& pw, int y0, int y1)
+{
+    const int outW = dst.width();
+    const __m128i spread = _mm_setr_epi8(0, -128, 3, -128, 1, -128, 4, -128, 2, -128, 5, -128, -128, -128, -128, -128);
+    const __m128i half = _mm_set1_epi32(kOne >> 1);
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* s = src.constScanLine(y);
+        uint8_t* d = const_cast<uint8_t*>(dst.constScanLine(y));
+        for (int x = 0; x < outW; ++x, d += 3) {
+            const size_t xi = size_t(x);
+            if (!pw.fast[xi]) {
+                const int16_t* w = &t.weights[xi * size_t(t.stride)];
+                const uint8_t* p = s + t.start[xi] * 3;
+                int32_t b = 0, g = 0, r = 0;
+                for (int k = 0, n = t.count[xi]; k < n; ++k, p += 3) {
+                    b += w[k] * p[0];
+                    g += w[k] * p[1];
+                    r += w[k] * p[2];
+                }
+                d[0] = clampToByte(b);
+                d[1] = clampToByte(g);
+                d[2] = clampToByte(r);
+                continue;
+            }
+            const uint8_t* p = s + t.start[xi] * 3;
+            const int16_t* w = &pw.weights[size_t(pw.firstPair[xi]) * 8];
+            const int pairs = (t.count[xi] + 1) / 2;
+            __m128i acc = _mm_setzero_si128();
+            for (int j = 0; j < pairs; ++j, p += 6, w += 8) {
+                const __m128i px = _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), spread);
+                acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w))));
+            }
+            acc = _mm_srai_epi32(_mm_add_epi32(acc, half), kShift);
+            const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(acc, acc), acc);
+            const uint32_t bgr = uint32_t(_mm_cvtsi128_si32(packed));
+            d[0] = uint8_t(bgr);
+            d[1] = uint8_t(bgr >> 8);
+            d[2] = uint8_t(bgr >> 16);
+        }
+    }
+}
+
+bool pairedPassAvailable()
+{
+    static const bool available = __builtin_cpu_supports("ssse3");
+    return available;
+}
+#endif
+
+// Whole rows at a time: wide vector units (where the processor has them) take many bytes per step.
+__attribute__((target_clones("avx2", "default"))) void verticalRows(const Bitmap& src, Bitmap& dst, const Taps& t, int y0, int y1)
 {
     const int n3 = dst.width() * 3;
     std::vector<int32_t> acc(static_cast<size_t>(n3));
@@ -211,11 +296,21 @@ Bitmap resampled(const Bitmap& source, int width, int height, ResampleFilter fil
     // Take the non-const pointers once so the worker threads never detach a shared image.
     (void)mid.bits();
     (void)dst.bits();
+    std::function<void(const Bitmap&, Bitmap&, int, int)> horizontal = [&](const Bitmap& from, Bitmap& to, int a, int b) {
+        horizontalRows(from, to, tx, a, b);
+    };
+#if defined(__x86_64__)
+    PairWeights pairs;
+    if (pairedPassAvailable()) {
+        pairs = makePairWeights(tx, source.width());
+        horizontal = [&](const Bitmap& from, Bitmap& to, int a, int b) { horizontalRowsPaired(from, to, tx, pairs, a, b); };
+    }
+#endif
     if (verticalFirst) {
         parallelRows(height, threads, [&](int a, int b) { verticalRows(source, mid, ty, a, b); });
-        parallelRows(height, threads, [&](int a, int b) { horizontalRows(mid, dst, tx, a, b); });
+        parallelRows(height, threads, [&](int a, int b) { horizontal(mid, dst, a, b); });
     } else {
-        parallelRows(source.height(), threads, [&](int a, int b) { horizontalRows(source, mid, tx, a, b); });
+        parallelRows(source.height(), threads, [&](int a, int b) { horizontal(source, mid, a, b); });
         parallelRows(height, threads, [&](int a, int b) { verticalRows(mid, dst, ty, a, b); });
     }
     return dst;

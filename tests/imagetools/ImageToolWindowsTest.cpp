@@ -4,8 +4,10 @@
 #include "common/batch/BatchFileList.h"
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/BatchFileListPanel.h"
+#include "common/ui/ConfimOverwriteDlg.h"
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/KLX_DataModule.h"
+#include "common/ui/ProcessHintDialog.h"
 #include "exif/ExifInfo.h"
 #include "imagetools/ConvertFile.h"
 #include "imagetools/ImageOutput.h"
@@ -32,6 +34,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +106,38 @@ QSize sizeOf(const QString& path)
     const auto info = kx::imaging::probeFile(path);
     return info.ok() ? QSize(info.width, info.height) : QSize();
 }
+
+// Looks at a window's preview while its run goes on: whenever the run pumps events with the busy
+// dialog up, and at every overwrite question (answered Yes). The preview widgets must stay out of
+// sight and the panel must decode nothing until the run is over.
+class PreviewWatcher {
+public:
+    PreviewWatcher(QWidget* window, kx::common::TBatchFileListPanel* panel, kx::common::ProcessHintDialog* busy)
+    {
+        QObject::connect(panel, &kx::common::TBatchFileListPanel::previewShown, [this, busy] {
+            if (busy->running())
+                ++shownDuringRun;
+        });
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, window, busy] {
+            auto* question = qobject_cast<kx::common::ConfimOverwriteDlg*>(QApplication::activeModalWidget());
+            if (!busy->running() && !question)
+                return;
+            visibleDuringRun << window->findChild<QWidget*>(QStringLiteral("Panel_Preview"))->isVisible();
+            if (question) {
+                ++questions;
+                question->button(kx::common::OverwriteAnswer::Yes)->click();
+            }
+        });
+        m_timer.start();
+    }
+    QList<bool> visibleDuringRun;
+    int questions = 0;
+    int shownDuringRun = 0;
+
+private:
+    QTimer m_timer;
+};
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -246,6 +281,38 @@ TEST_F(WindowTest, ResizeRunOverCameraPicturesFillsTheResults)
     EXPECT_EQ(store.ReadString(kResizeSection, QStringLiteral("FileSavePath01")), out);
 }
 
+TEST_F(WindowTest, ResizeRunHidesThePreviewAndShowsTheReplacedFileAfterwards)
+{
+    // The run writes over the selected file itself: same folder, same name, same extension.
+    const QString a = src + QStringLiteral("a.BMP");
+    ASSERT_EQ(kx::imaging::encodeFile(a, kx::imaging::test::patternBitmap(40, 30)), kx::imaging::ImageError::None);
+    const QString b = picture(QStringLiteral("b.png"), 60, 30);
+    store.WriteInteger(kResizeSection, QStringLiteral("AspectMode"), int(AspectMode::Any));
+    store.WriteInteger(kResizeSection, QStringLiteral("NewExtIndex"), 0);  // ".BMP"
+    store.WriteBool(kResizeSection, QStringLiteral("PreResizeStrFlag"), false);
+    store.WriteBool(kResizeSection, QStringLiteral("AppendWidthStrFlag"), false);
+    TFrmResizeImage window(services);
+    window.List().AddRows({a, b}, false);
+    window.show();
+    auto* sizePanel = child<QLabel>(&window, "Panel_ImageSize");
+    window.Panel()->SelectRow(0);
+    KX_WAIT_EQ(sizePanel->text(), QStringLiteral("40x30(1.333)"), 3000);
+    QObject::connect(&window, &TFrmResizeImage::processDialogShown,
+                     [this](TFrmResizeImage_Process* d) { answerProcess(d, src); });
+
+    PreviewWatcher watcher(&window, window.Panel(), dataModule.ProcessHintDialog1());
+    window.Button_StartOperateClick();
+    KX_WAIT_EQ(window.List().Status(1), QStringLiteral("v"), 5000);
+    EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
+    EXPECT_EQ(watcher.questions, 1);
+    ASSERT_FALSE(watcher.visibleDuringRun.isEmpty());
+    EXPECT_FALSE(watcher.visibleDuringRun.contains(true));
+    EXPECT_EQ(watcher.shownDuringRun, 0);
+    // Back after the run, read from the file as the run left it.
+    EXPECT_TRUE(child<QWidget>(&window, "Panel_Preview")->isVisible());
+    EXPECT_EQ(sizePanel->text(), QStringLiteral("20x15(1.333)"));
+}
+
 // ---- Rotate -------------------------------------------------------------------------------------
 
 TEST_F(WindowTest, RotatePerFileButtonsNeedASelectionAndMarkTheRow)
@@ -322,6 +389,42 @@ TEST_F(WindowTest, RotateRunOverCameraPicturesWithAPerFileCode)
     EXPECT_EQ(sizeOf(out + QStringLiteral("Rotate_orient_landscape_6.JPG")), sizeOf(files[1]));
     EXPECT_EQ(engine.GetOrientation(QFile::encodeName(out + QStringLiteral("Rotate_orient_landscape_6.JPG")).toStdString()), 1);
     EXPECT_EQ(store.ReadInteger(kRotateSection, QStringLiteral("RotateOrientation"), 0), 1);
+}
+
+TEST_F(WindowTest, RotateRunHidesThePreviewAndRestoresItAsTheBoxSays)
+{
+    store.WriteInteger(kRotateSection, QStringLiteral("NewExtIndex"), 0);  // ".BMP"
+    const struct {
+        bool previewBox;
+    } cases[] = {{true}, {false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.previewBox);
+        store.WriteBool(kRotateSection, QStringLiteral("Preview"), c.previewBox);
+        TFrmRotateImage window(services);
+        window.List().AddRows({picture(QStringLiteral("a.png"), 40, 30), picture(QStringLiteral("b.png"), 40, 30)}, false);
+        window.show();
+        window.Panel()->SelectRow(1);
+        window.GlobalButton(RotateCode::Half)->click();
+        if (c.previewBox)
+            KX_WAIT_EQ(window.PreviewOrientationShown(), 3, 3000);
+        QObject::connect(&window, &TFrmRotateImage::processDialogShown,
+                         [this](TFrmRotateImage_Process* d) { answerProcess(d, out); });
+        QDir(out).removeRecursively();
+
+        PreviewWatcher watcher(&window, window.Panel(), dataModule.ProcessHintDialog1());
+        window.Button_StartOperateClick();
+        KX_WAIT_EQ(window.List().Status(1), QStringLiteral("v"), 5000);
+        ASSERT_FALSE(watcher.visibleDuringRun.isEmpty());
+        EXPECT_FALSE(watcher.visibleDuringRun.contains(true));
+        EXPECT_EQ(watcher.shownDuringRun, 0);
+        EXPECT_EQ(child<QWidget>(&window, "Panel_Preview")->isVisible(), c.previewBox);
+        EXPECT_EQ(store.ReadBool(kRotateSection, QStringLiteral("Preview"), !c.previewBox), c.previewBox);
+        if (c.previewBox) {
+            // The restored thumbnail is shown turned the way the selected entry would be.
+            EXPECT_EQ(window.PreviewOrientationShown(), 3);
+            EXPECT_NE(window.Panel()->PreviewImage()->pixmap().toImage().pixel(0, 0), qRgb(128, 128, 128));
+        }
+    }
 }
 
 // ---- Convert ------------------------------------------------------------------------------------

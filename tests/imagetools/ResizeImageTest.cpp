@@ -230,13 +230,54 @@ TEST_F(ResizeRun, YesToAllOverwritesWithoutFurtherQuestions)
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("Resize_b_40_(001).JPG")));
 }
 
+// The run works on two pictures at once; what the host sees and what lands on the disk must be
+// what one picture after the other gives.
+constexpr int kTwoWorkers = 2;
+
+TEST_F(ResizeRun, SourcesSharingADestinationAreAskedAboutInListOrder)
+{
+    QStringList files;
+    for (const char* folder : {"one", "two", "three"}) {
+        QDir().mkpath(dir.filePath(QLatin1String(folder)));
+        files << picture(QLatin1String(folder) + QStringLiteral("/a.png"), 80, 60);
+    }
+    // The second and third learn only from the first's write (still under way) that the name is taken.
+    kx::test::RecordingHost host({OverwriteAnswer::No, OverwriteAnswer::No});
+    const auto report = CResizeImage(options()).Run(files, host, kTwoWorkers);
+    EXPECT_EQ(report.results, std::vector<QString>(3, QStringLiteral("v")));
+    EXPECT_EQ(host.questions, QStringList(2, QStringLiteral("文件[Resize_a_40.JPG]已经存在, 是否覆盖?")));
+    for (const char* name : {"Resize_a_40.JPG", "Resize_a_40_(001).JPG", "Resize_a_40_(002).JPG"})
+        EXPECT_TRUE(kx::imaging::probeFile(out + QLatin1String(name)).ok()) << name;
+}
+
+TEST_F(ResizeRun, ASourceAnEarlierFileWritesIsReadAfterThatWrite)
+{
+    // Written beside the sources under their own names: a.png's result replaces a.jpg, which is
+    // the next entry, so that entry halves the new a.jpg (20 x 15), not the old one (24 x 24).
+    const QString png = picture(QStringLiteral("a.png"), 40, 30);
+    const QString jpg = picture(QStringLiteral("a.jpg"), 24, 24);
+    TResizeOptions o = options();
+    o.size = percent(50);
+    o.useNewPath = false;
+    o.prefix = false;
+    o.appendWidth = false;
+    o.extIndex = OutputExtensions().indexOf(QStringLiteral(".jpg"));
+    kx::test::RecordingHost host({OverwriteAnswer::Yes, OverwriteAnswer::Yes});
+    const auto report = CResizeImage(o).Run({png, jpg}, host, kTwoWorkers);
+    EXPECT_EQ(report.results, std::vector<QString>(2, QStringLiteral("v")));
+    EXPECT_EQ(host.questions.size(), 2);
+    const auto info = kx::imaging::probeFile(jpg);
+    ASSERT_TRUE(info.ok());
+    EXPECT_EQ(QSize(info.width, info.height), QSize(10, 8));  // 7.5 rounds to even
+}
+
 TEST_F(ResizeRun, CancelLeavesTheRestUnreached)
 {
     const QString a = picture(QStringLiteral("a.png"), 80, 60);
     const QString b = picture(QStringLiteral("b.png"), 80, 60);
     kx::test::RecordingHost host;
     host.cancelAfter = 1;
-    const auto report = CResizeImage(options()).Run({a, b}, host);
+    const auto report = CResizeImage(options()).Run({a, b}, host, kTwoWorkers);
     ASSERT_EQ(report.results.size(), 2u);
     EXPECT_EQ(report.results[0], QStringLiteral("v"));
     EXPECT_TRUE(report.results[1].isEmpty());

@@ -5,6 +5,7 @@
 #include "exif/ExifInfo.h"
 #include "imagetools/ImageOutput.h"
 #include "imagetools/RotateImage.h"
+#include "imaging/GridThumbnail.h"
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageProbe.h"
 #include "imaging/JpegTransform.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,38 @@ TEST_F(RotateRun, LosslessTurnKeepsTheScanOfARoundTripAndTheExifBlock)
     w.close();
     EXPECT_EQ(scanOf(back), scanOf(src));
     EXPECT_EQ(engine.GetOrientation(kx::test::Native(back)), 6);  // the EXIF block came along
+}
+
+TEST_F(RotateRun, LosslessTurnGivesTheFileAThumbnailTurnedTheSameWay)
+{
+    // Dark top half, light bottom half: after a quarter turn clockwise the dark half is on the right.
+    kx::imaging::Bitmap halves = kx::imaging::makeBitmap(64, 48);
+    for (int y = 0; y < 48; ++y)
+        std::memset(halves.scanLine(y), y < 24 ? 20 : 235, 64 * 3);
+    QByteArray picture;
+    ASSERT_EQ(kx::imaging::encodeBytes(halves, QStringLiteral("jpg"), {}, picture), kx::imaging::ImageError::None);
+    kx::test::TiffValues v(false);
+    kx::test::ExifLayout layout;
+    layout.ifd0 = {v.shortEntry(kOrientationTag, 6)};
+    layout.ifd1 = std::vector<kx::test::TiffEntry>{v.shortEntry(0x0103, 6)};
+    layout.thumbnail = kx::test::MakeJpeg(8, 8);
+    const QString src = dir.filePath(QStringLiteral("h.jpg"));
+    kx::test::WriteAll(src, kx::test::InsertAfterSoi(kx::test::Bytes(picture.begin(), picture.end()),
+                                                     {kx::test::MakeExifSegment(layout)}));
+    TRotateOptions o = options();
+    o.lossless = true;
+    o.globalCode = RotateCode::Clockwise90;
+    kx::test::RecordingHost host;
+    ASSERT_EQ(CRotateImage(o, engine).Run({src}, {}, host).results[0], QStringLiteral("v"));
+    const QString written = out + QStringLiteral("Rotate_h.JPG");
+    EXPECT_EQ(engine.GetOrientation(kx::test::Native(written)), 1);
+    const QByteArray thumbBytes = kx::imaging::defaultEmbeddedThumbnailReader()(written);
+    const auto thumb = kx::imaging::decodeEmbeddedThumbnail(thumbBytes);
+    ASSERT_TRUE(thumb.ok());
+    ASSERT_EQ(thumb.bitmap.width() * 4, thumb.bitmap.height() * 3);  // upright, as the picture now is
+    const int y = thumb.bitmap.height() / 2;
+    EXPECT_GT(qRed(kx::imaging::test::rgbAt(thumb.bitmap, 1, y)), 200);
+    EXPECT_LT(qRed(kx::imaging::test::rgbAt(thumb.bitmap, thumb.bitmap.width() - 2, y)), 60);
 }
 
 TEST_F(RotateRun, PartialEdgeBlocksArePassedUnlessTrimmingIsAllowed)

@@ -3,6 +3,7 @@
 
 #include "imaging/ImageCodecs.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/Resample.h"
 #include "imaging/PngCodec.h"
 #include "imaging/TiffCodec.h"
 
@@ -118,6 +119,27 @@ TEST(Codecs, JpegDecodesAtEveryDctScale)
         EXPECT_EQ(r.bitmap.width(), c.w) << c.scale;
         EXPECT_EQ(r.bitmap.height(), c.h) << c.scale;
         EXPECT_EQ(r.scale, c.scale == 3 ? 1 : c.scale);
+    }
+}
+
+TEST(Codecs, JpegDecodesAtEighths)
+{
+    const Bitmap src = smoothBitmap(203, 101);
+    const QByteArray bytes = encodeOrFail(src, "jpg");
+    struct Case { int eighths, w, h, scale; };
+    for (const Case c : {Case{3, 77, 38, 1}, Case{5, 127, 64, 1}, Case{7, 178, 89, 1}, Case{4, 102, 51, 2},
+                         Case{1, 26, 13, 8}, Case{8, 203, 101, 1}}) {
+        DecodeOptions o;
+        o.jpegEighths = c.eighths;
+        o.jpegScale = 4;  // the eighths win
+        const DecodeResult r = decodeJpeg(u8(bytes), size_t(bytes.size()), o);
+        ASSERT_TRUE(r.clean()) << c.eighths;
+        EXPECT_EQ(r.bitmap.size(), QSize(c.w, c.h)) << c.eighths;
+        EXPECT_EQ(r.eighths, c.eighths);
+        EXPECT_EQ(r.scale, c.scale) << c.eighths;
+        // Still the same picture, only smaller (an eighth is little more than block averages).
+        const Bitmap expected = resampled(src, c.w, c.h, ResampleFilter::Lanczos3);
+        EXPECT_LT(meanAbsDiff(r.bitmap, expected), c.eighths == 1 ? 8.0 : 3.0) << c.eighths;
     }
 }
 

@@ -142,6 +142,21 @@ TEST(JpegScale, LargestDivisorThatStaysAtOrAboveTheTarget)
     }
 }
 
+TEST(JpegScale, SmallestEighthsThatStayAtOrAboveTheTarget)
+{
+    struct Case { int sw, sh, tw, th, expected; };
+    for (const Case c : {Case{3888, 2592, 1024, 683, 3},   // 1458 x 972; 2/8 would give 972 wide
+                         Case{4288, 2848, 1024, 680, 2},   // exactly 1072 x 712
+                         Case{4096, 3072, 1024, 768, 2},   // 1024 x 768 on the nose
+                         Case{4097, 3072, 1024, 768, 2},   // ceil(4097 / 4) = 1025
+                         Case{1280, 960, 1024, 768, 7},    // 1120 x 840
+                         Case{640, 480, 1024, 768, 8},     // enlarging: the whole picture
+                         Case{6000, 4000, 0, 400, 1},      // only the height asks: 750 x 500
+                         Case{6000, 4000, 0, 0, 1}}) {
+        EXPECT_EQ(jpegEighthsForTarget(c.sw, c.sh, c.tw, c.th), c.expected) << c.sw << "x" << c.sh << " -> " << c.tw;
+    }
+}
+
 TEST(JpegScale, PictureDisplayRule)
 {
     struct Case { int sw, sh, vw, vh, expected; };

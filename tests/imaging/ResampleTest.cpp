@@ -2,7 +2,9 @@
 
 #include "imaging/Resample.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace kx::imaging;
@@ -52,6 +54,60 @@ TEST(Lanczos3, RampStaysARamp)
         EXPECT_GE(out.constScanLine(0)[x * 3], out.constScanLine(0)[(x - 1) * 3]);
     // Threads give the same pixels as one thread.
     EXPECT_EQ(meanAbsDiff(resampled(src, 64, 2, ResampleFilter::Lanczos3, 4), out), 0.0);
+}
+
+// The separable filter worked out in floating point: each side's taps fold onto the edge pixels.
+std::vector<std::vector<std::pair<int, double>>> referenceTaps(int inN, int outN)
+{
+    const double ratio = double(inN) / outN, scale = std::max(ratio, 1.0), support = 3 * scale;
+    std::vector<std::vector<std::pair<int, double>>> taps(static_cast<size_t>(outN));
+    for (int i = 0; i < outN; ++i) {
+        const double centre = (i + 0.5) * ratio - 0.5;
+        double sum = 0;
+        std::vector<double> w(static_cast<size_t>(inN), 0.0);
+        for (int j = int(std::floor(centre - support)) + 1; j <= int(std::ceil(centre + support)) - 1; ++j) {
+            const double v = lanczos3((j - centre) / scale);
+            w[static_cast<size_t>(std::clamp(j, 0, inN - 1))] += v;
+            sum += v;
+        }
+        for (int j = 0; j < inN; ++j)
+            if (w[static_cast<size_t>(j)] != 0)
+                taps[static_cast<size_t>(i)].push_back({j, w[static_cast<size_t>(j)] / sum});
+    }
+    return taps;
+}
+
+TEST(Lanczos3, MatchesTheFilterWorkedOutInFloatingPoint)
+{
+    // Noise shows a channel or a tap taken from the wrong place; odd widths and enlargements put
+    // taps at the right edge of the row, where the loads of the fast pass would overrun. The noise
+    // stays around mid-grey so that no overshoot is clipped between the two passes.
+    Bitmap src = makeBitmap(83, 29);
+    uint32_t seed = 12345;
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width() * 3; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            src.scanLine(y)[x] = uint8_t(96 + (seed >> 26));
+        }
+    struct Size { int w, h; };
+    for (const Size s : {Size{40, 29}, Size{31, 11}, Size{83, 7}, Size{120, 29}, Size{61, 40}, Size{9, 3}}) {
+        const Bitmap out = resampled(src, s.w, s.h, ResampleFilter::Lanczos3, 1);
+        ASSERT_EQ(out.size(), QSize(s.w, s.h));
+        const auto tx = referenceTaps(src.width(), s.w), ty = referenceTaps(src.height(), s.h);
+        int worst = 0;
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    double v = 0;
+                    for (const auto& [sy, wy] : ty[static_cast<size_t>(y)])
+                        for (const auto& [sx, wx] : tx[static_cast<size_t>(x)])
+                            v += wy * wx * src.constScanLine(sy)[sx * 3 + c];
+                    const int expected = std::clamp(int(std::lround(v)), 0, 255);
+                    worst = std::max(worst, std::abs(int(out.constScanLine(y)[x * 3 + c]) - expected));
+                }
+        // The passes round to whole bytes in between and at the end.
+        EXPECT_LE(worst, 2) << s.w << "x" << s.h;
+    }
 }
 
 TEST(Lanczos3, EnlargingARampStaysSmooth)

@@ -144,7 +144,7 @@ TBatchFileListPanel::TBatchFileListPanel(TBatchFileList& list, TBatchListSetting
     m_previewArea->setVisible(m_previewBox->isChecked());
     connect(m_previewBox, &QCheckBox::toggled, this, [this](bool on) {
         m_settings.SetPreview(on);
-        m_previewArea->setVisible(on);
+        m_previewArea->setVisible(on && !m_hiddenForRun);
         m_previewRow = -2;
         RefreshPreview();
     });
@@ -296,8 +296,28 @@ void TBatchFileListPanel::clearPreview()
     emit previewShown(-1);
 }
 
+void TBatchFileListPanel::HidePreviewForRun()
+{
+    m_hiddenForRun = true;
+    m_previewArea->setVisible(false);
+}
+
+void TBatchFileListPanel::RestorePreviewAfterRun()
+{
+    if (!m_hiddenForRun)
+        return;
+    m_hiddenForRun = false;
+    m_previewArea->setVisible(m_previewBox->isChecked());
+    m_previewRow = -2;
+    RefreshPreview();
+}
+
 void TBatchFileListPanel::RefreshPreview()
 {
+    if (m_hiddenForRun) {
+        m_previewRow = -2;
+        return;
+    }
     const int row = CurrentRow();
     if (row < 0 || !m_previewBox->isChecked()) {
         clearPreview();

@@ -48,6 +48,11 @@ public:
 
     // Shows the selected row's thumbnail and shooting date (grey and empty without one).
     void RefreshPreview();
+    // While a tool runs over the list the preview is out of sight and decodes nothing; afterwards
+    // it comes back as the preview box says, read anew (the run may have replaced the file).
+    void HidePreviewForRun();
+    void RestorePreviewAfterRun();
+    bool PreviewHiddenForRun() const { return m_hiddenForRun; }
     // A tool's own info panel beside the date (the rename tool's maker and model).
     void AddInfoPanel(QWidget* panel);
     QLabel* DatePanel() const { return m_date; }
@@ -82,6 +87,19 @@ private:
     QLabel* m_image;
     QLabel* m_date;
     int m_previewRow = -2;
+    bool m_hiddenForRun = false;
+};
+
+// Hides the panel's preview for the length of a run; the preview comes back however the run ends.
+class TPreviewHiddenDuringRun {
+public:
+    explicit TPreviewHiddenDuringRun(TBatchFileListPanel& panel) : m_panel(panel) { m_panel.HidePreviewForRun(); }
+    ~TPreviewHiddenDuringRun() { m_panel.RestorePreviewAfterRun(); }
+    TPreviewHiddenDuringRun(const TPreviewHiddenDuringRun&) = delete;
+    TPreviewHiddenDuringRun& operator=(const TPreviewHiddenDuringRun&) = delete;
+
+private:
+    TBatchFileListPanel& m_panel;
 };
 
 } // namespace kx::common

@@ -138,6 +138,9 @@ void TFrmKaleidopixConvertFile::Button_StartOperateClick()
         store.WriteString(kSection, QStringLiteral("ToBMPSourPath"), m_browsingFolder);
 
     m_list.ClearResults();
+    // The preview would decode in this thread between files and show pictures the run is replacing;
+    // it comes back, read anew, after the summary.
+    const kx::common::TPreviewHiddenDuringRun previewHidden(*m_panel);
     const exiftools::BatchReport report = converter.Run(m_list.FullPaths(), m_services.dataModule.BatchHost());
     for (size_t i = 0; i < report.results.size(); ++i)
         m_list.SetStatus(int(i), report.results[i]);

@@ -313,6 +313,9 @@ void TFrmResizeImage::Button_StartOperateClick()
     options.folder = chosen.folder;
 
     m_list.ClearResults();
+    // The preview would decode in this thread between files and show pictures the run is replacing;
+    // it comes back, read anew, after the summary.
+    const kx::common::TPreviewHiddenDuringRun previewHidden(*m_panel);
     const QStringList files = m_list.FullPaths();
     const exiftools::BatchReport report = CResizeImage(options).Run(files, m_services.dataModule.BatchHost());
     for (size_t i = 0; i < report.results.size(); ++i)

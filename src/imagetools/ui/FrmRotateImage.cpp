@@ -247,6 +247,9 @@ void TFrmRotateImage::Button_StartOperateClick()
     options.allowTrim = chosen.allowTrim;
 
     m_list.ClearResults();
+    // The preview would decode in this thread between files and show pictures the run is replacing;
+    // it comes back, read anew, after the summary.
+    const kx::common::TPreviewHiddenDuringRun previewHidden(*m_panel);
     const QStringList files = m_list.FullPaths();
     std::vector<RotateCode> codes;
     for (int i = 0; i < m_list.Count(); ++i)
