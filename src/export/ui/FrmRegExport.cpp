@@ -202,20 +202,18 @@ void TFrmRegExport::showEvent(QShowEvent* event)
 
 TIdMargins TFrmRegExport::marginsOf(const TRegExportFileSet& e) const
 {
-    return m_defaults.PhotoMargins[size_t(std::clamp(e.RegSize, 0, 1))];
+    // A picture switched to 1寸 on a mixed 2寸 sheet is centred in its cell by these margins.
+    return IdEntryFrame(m_defaults, e).margins;
 }
 
 QSize TFrmRegExport::cellOf(const TRegExportFileSet& e) const
 {
-    // The photo's position: the picture plus its white margins.
-    const TIdMargins m = marginsOf(e);
-    return photoTarget(e) + QSize(m.left + m.right, m.top + m.bottom);
+    return IdEntryFrame(m_defaults, e).layout.cell;
 }
 
 QSize TFrmRegExport::photoTarget(const TRegExportFileSet& e) const
 {
-    const TIdSheetLayout layout = IdSheetLayout(m_defaults, e.ComboSize, e.RegSize);
-    return IdPhotoTarget(layout, m_defaults, e.RegSize, false);
+    return IdEntryFrame(m_defaults, e).target;
 }
 
 void TFrmRegExport::applyConstraint()

@@ -519,3 +519,83 @@ TEST(IdPhotoWindow, ChecksTheAreaAgainstThePhotoAndWritesOneSheetPerPerson)
 }
 
 } // namespace
+
+namespace {
+
+// In a mixed run on 2寸 sheets a picture may be switched to 1寸: its band takes the 1寸 photo's
+// ratio, its area is checked against the 2寸 cell it sits in, and the run centres it there.
+TEST(IdPhotoWindow, APictureSwitchedToOneInchInAMixedRunIsCentredInItsCell)
+{
+    QTemporaryDir dir;
+    auto store = kx::test::MemoryStore();
+    kx::exif::CExifInfo engine;
+    kx::common::TKLX_DataModule dm;
+    kx::common::TBatchToolServices services{*store, engine, dm};
+    TRegExportDefaultSet d = TRegExportDefaultSet::Defaults(300, true);
+    d.MixMode = kIdMixed;  // 4R, 2寸
+    TFrmRegExport window(services, d);
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QColor red(200, 40, 40), blue(40, 60, 200);
+    window.AddFiles({kx::test::WritePicture(dir.filePath(QStringLiteral("a.jpg")), {1200, 1600, red}),
+                     kx::test::WritePicture(dir.filePath(QStringLiteral("b.jpg")), {1200, 1600, blue})});
+    KX_WAIT_TRUE(window.CurrentLoaded(), 5000);
+    window.Button_NextPicClick();
+    KX_WAIT_TRUE(window.CurrentLoaded() && window.Info_ImageFileIndex->text() == QStringLiteral("2/2"), 5000);
+    auto* view = window.findChild<kx::imaging::ImageView*>(QStringLiteral("ImageEnView_Preview"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(window.ComboBox_ComboSizeIndex->isEnabled());
+    EXPECT_TRUE(window.ComboBox_RegSizeIndex->isEnabled());
+    window.SetArea(QRect(0, 0, 1200, 1600));
+    window.ComboBox_RegSizeIndex->setCurrentIndex(kIdSize1Inch);
+
+    const TIdEntryFrame frame = IdEntryFrame(d, window.Entry(1));
+    ASSERT_EQ(frame.photoSize, kIdSize1Inch);
+    EXPECT_NEAR(view->selectionAspect(), double(frame.target.width()) / frame.target.height(), 1e-9);
+    const TRegExportFileSet& e = window.Entry(1);
+    const QRect area(QPoint(e.SelLeft, e.SelTop), QPoint(e.SelRight - 1, e.SelBottom - 1));
+    EXPECT_NEAR(double(area.width()) / area.height(), double(frame.target.width()) / frame.target.height(), 0.01);
+    EXPECT_EQ(window.List().ToolText(1, 0), QStringLiteral("1寸,4R(裁剪)"));
+    // The area with the centring margins is compared with the 2寸 cell: plenty here.
+    EXPECT_FALSE(window.Info_SelectAreaSizeInch->text().startsWith(QLatin1Char('*')))
+        << window.Info_SelectAreaSizeInch->text().toStdString();
+
+    ModalResponder modal;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    modal.onDialog = [out](QDialog* dialog) {
+        auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(dialog);
+        if (!process)
+            return false;
+        process->ComboBox_NewFileExt->setCurrentIndex(1);  // ".BMP": exact pixels
+        process->CheckBox_UseNewPath->setChecked(true);
+        process->ComboBox_NewFileSavePath->setEditText(out);
+        process->Button_OKClick();
+        return true;
+    };
+    QSignalSpy finished(&window, &TFrmRegExport::runFinished);
+    window.Button_StartOperate->click();
+    if (finished.isEmpty())
+        ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
+    EXPECT_EQ(window.List().Status(1), QStringLiteral("v"));
+    const QStringList written = QDir(out).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QImage sheet(QDir(out).filePath(written.first()));
+    ASSERT_EQ(sheet.size(), QSize(1800, 1200));
+    const TIdSheetLayout l = IdSheetLayout(d, kIdPaper4R, kIdSize2Inch);
+    const TIdMargins& two = d.PhotoMargins[kIdSize2Inch];
+    const TIdPosition& second = l.positions[1];
+    const QPoint at = IdPhotoOrigin(second, two, frame.margins);
+    const auto near = [&](QPoint p, QColor c) {
+        const QColor got = sheet.pixelColor(p);
+        return std::abs(got.red() - c.red()) < 30 && std::abs(got.green() - c.green()) < 30 && std::abs(got.blue() - c.blue()) < 30;
+    };
+    EXPECT_TRUE(near(QPoint(l.positions[0].x + 2, l.positions[0].y + 2), red));
+    EXPECT_TRUE(near(at + QPoint(frame.target.width() / 2, frame.target.height() / 2), blue));
+    EXPECT_TRUE(near(QPoint(second.x + 2, second.y + 2), Qt::white));
+    // The first picture has no area: the only question is the automatic crop.
+    EXPECT_EQ(modal.texts(), QStringList{kAutoCropQuestion});
+}
+
+} // namespace
