@@ -40,6 +40,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -233,6 +234,17 @@ void TFrmExportPic::buildControls()
     ComboBox_MemoText->setEditable(true);
     ComboBox_MemoText->setInsertPolicy(QComboBox::NoInsert);
     kx::common::LoadHistory(ComboBox_MemoText, 10, QStringLiteral("MemoText"), section(), m_services.store);
+    SpeedButton_MemoOK = named(new QToolButton(textBox), "SpeedButton_MemoOK");
+    SpeedButton_MemoOK->setText(QStringLiteral("√"));
+    SpeedButton_MemoOK->setToolTip(QStringLiteral("确认进行修改"));
+    SpeedButton_MemoCancel = named(new QToolButton(textBox), "SpeedButton_MemoCancel");
+    SpeedButton_MemoCancel->setText(QStringLiteral("×"));
+    SpeedButton_MemoCancel->setToolTip(QStringLiteral("取消已进行的修改"));
+    for (QToolButton* b : {SpeedButton_MemoOK, SpeedButton_MemoCancel}) {
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);  // the text being typed keeps the focus
+        b->hide();
+    }
     RadioButton_MemoHorizontal = named(new QRadioButton(QStringLiteral("横向"), textBox), "RadioButton_MemoHorizontal");
     RadioButton_MemoVertical = named(new QRadioButton(QStringLiteral("纵向"), textBox), "RadioButton_MemoVertical");
     CheckBox_AddDate = named(new QCheckBox(QStringLiteral("叠加日期文本"), textBox), "CheckBox_AddDate");
@@ -240,7 +252,13 @@ void TFrmExportPic::buildControls()
     tl->addWidget(CheckBox_AddMemo, 0, 0);
     tl->addWidget(RadioButton_MemoHorizontal, 0, 1);
     tl->addWidget(RadioButton_MemoVertical, 0, 2);
-    tl->addWidget(ComboBox_MemoText, 1, 0, 1, 3);
+    auto* memoRow = new QHBoxLayout;
+    memoRow->setContentsMargins(0, 0, 0, 0);
+    memoRow->setSpacing(1);
+    memoRow->addWidget(ComboBox_MemoText, 1);
+    memoRow->addWidget(SpeedButton_MemoOK);
+    memoRow->addWidget(SpeedButton_MemoCancel);
+    tl->addLayout(memoRow, 1, 0, 1, 3);
     tl->addWidget(CheckBox_AddDate, 2, 0);
 
     Button_NextPic = makeButton(m_controls, "下图", "Button_NextPic");
@@ -370,17 +388,18 @@ void TFrmExportPic::buildControls()
                          CheckBox_SinglePrint, CheckBox_AddMemo, CheckBox_AddDate})
         connect(c, &QCheckBox::toggled, this, &TFrmExportPic::entryControlChanged);
     connect(RadioButton_MemoVertical, &QRadioButton::toggled, this, &TFrmExportPic::entryControlChanged);
+    // A typed or chosen memo waits for its confirmation; the picture keeps its text meanwhile.
     connect(ComboBox_MemoText, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         if (m_updating || m_row < 0)
             return;
-        Entry(m_row).MemoText = text;
-        redrawStamps();
+        showMemoEditButtons(text != Entry(m_row).MemoText);
     });
-    connect(ComboBox_MemoText->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (m_row >= 0 && !ComboBox_MemoText->currentText().isEmpty())
-            kx::common::RememberHistory(ComboBox_MemoText, ComboBox_MemoText->currentText(), true,
-                                        QStringLiteral("MemoText"), section(), 10, m_services.store);
+    connect(ComboBox_MemoText->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (SpeedButton_MemoOK->isVisible())
+            SpeedButton_MemoOKClick();
     });
+    connect(SpeedButton_MemoOK, &QToolButton::clicked, this, &TFrmExportPic::SpeedButton_MemoOKClick);
+    connect(SpeedButton_MemoCancel, &QToolButton::clicked, this, &TFrmExportPic::SpeedButton_MemoCancelClick);
     connect(CheckBox_NoSizeWarning, &QCheckBox::toggled, this,
             [this](bool on) { m_warnState = on ? kWarnNever : kWarnShown; });
     connect(Button_NextPic, &QPushButton::clicked, this, &TFrmExportPic::Button_NextPicClick);
@@ -437,6 +456,39 @@ void TFrmExportPic::purgeEntries()
         it = live.contains(it.key()) ? std::next(it) : m_entries.erase(it);
     if (m_row >= m_list.Count())
         m_row = -1;
+}
+
+void TFrmExportPic::showMemoEditButtons(bool on)
+{
+    SpeedButton_MemoOK->setVisible(on);
+    SpeedButton_MemoCancel->setVisible(on);
+}
+
+void TFrmExportPic::SpeedButton_MemoOKClick()
+{
+    if (m_row < 0)
+        return;
+    const QString text = ComboBox_MemoText->currentText();
+    Entry(m_row).MemoText = text;
+    if (!text.isEmpty()) {
+        const QSignalBlocker quiet(ComboBox_MemoText);
+        kx::common::RememberHistory(ComboBox_MemoText, text, true, QStringLiteral("MemoText"), section(), 10,
+                                    m_services.store);
+        ComboBox_MemoText->setEditText(text);
+    }
+    showMemoEditButtons(false);
+    redrawStamps();
+}
+
+void TFrmExportPic::SpeedButton_MemoCancelClick()
+{
+    if (m_row < 0)
+        return;
+    {
+        const QSignalBlocker quiet(ComboBox_MemoText);
+        ComboBox_MemoText->setEditText(Entry(m_row).MemoText);
+    }
+    showMemoEditButtons(false);
 }
 
 void TFrmExportPic::rowChanged(int row)
@@ -564,6 +616,7 @@ void TFrmExportPic::showEntryControls(const TExportFileSet& e)
     RadioButton_MemoHorizontal->setVisible(e.AddMemo);
     RadioButton_MemoVertical->setVisible(e.AddMemo);
     ComboBox_MemoText->setEditText(e.MemoText);
+    showMemoEditButtons(false);
     (e.MemoEffect.DispDirect == kDirectVertical ? RadioButton_MemoVertical : RadioButton_MemoHorizontal)->setChecked(true);
     CheckBox_AddDate->setChecked(e.AddDate);
     ComboBox_FillColor->SetColor(e.FillColor);

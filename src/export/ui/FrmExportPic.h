@@ -24,6 +24,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStatusBar;
+class QToolButton;
 
 namespace kx::common {
 class TBatchFileListPanel;
@@ -94,6 +95,9 @@ public:
     void Button_ResetClick();
     void Button_CancelSetClick();
     void Button_StartOperateClick();
+    // The memo being typed becomes the picture's (and the newest recent text), or is dropped.
+    void SpeedButton_MemoOKClick();
+    void SpeedButton_MemoCancelClick();
 
     // Controls named as the form names them.
     QLabel* Info_SelectAreaSizeInch;
@@ -115,6 +119,8 @@ public:
     QCheckBox* CheckBox_SinglePrint;
     QCheckBox* CheckBox_AddMemo;
     QComboBox* ComboBox_MemoText;
+    QToolButton* SpeedButton_MemoOK;      // shown while the memo text is being edited
+    QToolButton* SpeedButton_MemoCancel;
     QRadioButton* RadioButton_MemoHorizontal;
     QRadioButton* RadioButton_MemoVertical;
     QCheckBox* CheckBox_AddDate;
@@ -174,6 +180,7 @@ private:
     void setPaused(bool paused);
     void endCropPreview();
     void purgeEntries();
+    void showMemoEditButtons(bool on);
 
     void connectDialogs(TExportStampingPanel* defaultsStamping);
     TStampUnits units() const;

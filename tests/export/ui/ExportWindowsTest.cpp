@@ -25,10 +25,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -281,6 +283,48 @@ TEST(PrintWindowTexts, DraggingTheDateIntoTheLowerLeftQuarterPlacesItThere)
     ASSERT_TRUE(win.Blocks().hasDate);
     EXPECT_NEAR(win.Blocks().date.BlockX, 20, 2);
     EXPECT_NEAR(win.Blocks().date.BlockY + win.Blocks().date.BlockHeight, area.height() - 20, 2);
+}
+
+// Typing a memo shows the two small buttons; only a confirmation gives the picture the text (and
+// puts it first among the recent texts); cancelling brings the picture's text back.
+TEST(PrintWindowTexts, ATypedMemoWaitsForItsConfirmation)
+{
+    PrintWindow w;
+    w.open({w.picture("a.jpg", 600, 400), w.picture("b.jpg", 600, 400)});
+    TFrmExportPic& window = *w.window;
+    window.CheckBox_AddMemo->setChecked(true);
+    const QString before = window.Entry(0).MemoText;
+    auto buttonsShown = [&] { return !window.SpeedButton_MemoOK->isHidden() && !window.SpeedButton_MemoCancel->isHidden(); };
+    EXPECT_FALSE(buttonsShown());
+    EXPECT_EQ(window.SpeedButton_MemoOK->toolTip(), QStringLiteral("确认进行修改"));
+    EXPECT_EQ(window.SpeedButton_MemoCancel->toolTip(), QStringLiteral("取消已进行的修改"));
+
+    window.ComboBox_MemoText->lineEdit()->selectAll();
+    window.ComboBox_MemoText->lineEdit()->insert(QStringLiteral("海边"));  // as an input method types it
+    EXPECT_TRUE(buttonsShown());
+    EXPECT_EQ(window.Entry(0).MemoText, before);
+    window.SpeedButton_MemoOK->click();
+    EXPECT_FALSE(buttonsShown());
+    EXPECT_EQ(window.Entry(0).MemoText, QStringLiteral("海边"));
+    EXPECT_EQ(window.ComboBox_MemoText->itemText(0), QStringLiteral("海边"));
+    EXPECT_TRUE(window.Blocks().hasMemo);
+
+    window.ComboBox_MemoText->lineEdit()->insert(QStringLiteral("的日落"));
+    EXPECT_TRUE(buttonsShown());
+    window.SpeedButton_MemoCancel->click();
+    EXPECT_FALSE(buttonsShown());
+    EXPECT_EQ(window.ComboBox_MemoText->currentText(), QStringLiteral("海边"));
+    EXPECT_EQ(window.Entry(0).MemoText, QStringLiteral("海边"));
+
+    // Enter confirms; an edit left unconfirmed is dropped with the next picture.
+    QTest::keyClicks(window.ComboBox_MemoText->lineEdit(), QStringLiteral("!"));
+    QTest::keyClick(window.ComboBox_MemoText->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(window.Entry(0).MemoText, QStringLiteral("海边!"));
+    QTest::keyClicks(window.ComboBox_MemoText->lineEdit(), QStringLiteral("?"));
+    window.Button_NextPicClick();
+    KX_WAIT_TRUE(window.CurrentLoaded() && window.CurrentRow() == 1, 5000);
+    EXPECT_FALSE(buttonsShown());
+    EXPECT_EQ(window.Entry(0).MemoText, QStringLiteral("海边!"));
 }
 
 TEST(PrintWindowBatch, SetsEveryPictureInTurnKeepingEachForTheDelay)
