@@ -541,31 +541,27 @@ void TFrmExportPic::SelectEntry(int row)
         return;
     }
     TExportFileSet& e = Entry(row);
-    m_facts = ReadPictureFacts(e.Path, m_services.engine);
-    imaging::Bitmap bitmap;
+    TPreviewPicture picture = m_previews.Take(previewRequest(e), m_services.engine);
+    m_facts = picture.facts;
     if (m_facts.ok) {
-        const QSize full = CorrectedSize(m_facts, m_defaults.AutoRotate, e.Rotation);
-        m_fullWidth = full.width();
-        m_fullHeight = full.height();
-        const int want = m_facts.jpeg ? PreviewFactorFor(full, m_view->viewport()->size()) : 1;
-        TLoadedPicture loaded = LoadCroppedPicture(e.Path, m_facts, m_defaults.AutoRotate, e.Rotation,
-                                                   QRect(QPoint(0, 0), full),
-                                                   QSize(std::max(1, full.width() / want), std::max(1, full.height() / want)));
-        if (loaded.problem.isEmpty() && !loaded.bitmap.isNull()) {
-            bitmap = loaded.bitmap;
-            m_factor = std::max(1, loaded.scale);
-        }
+        m_fullWidth = picture.full.width();
+        m_fullHeight = picture.full.height();
     }
+    const imaging::Bitmap bitmap = picture.bitmap;
+    if (!bitmap.isNull())
+        m_factor = picture.factor;
     if (bitmap.isNull()) {
         Info_ImageResolution->setText(QStringLiteral("载入文件失败"));
         Info_SelectAreaSizeInch->clear();
         m_view->setBitmap(imaging::Bitmap());
         setPerPictureEnabled(false);
         emit previewReady(row);
+        prefetchFollowing(row);
         return;
     }
     m_loaded = true;
     m_base = bitmap;
+    m_baseScaled = picture.scaled;
     Info_ImageResolution->setText(QStringLiteral("%1x%2x24位真彩色").arg(m_fullWidth).arg(m_fullHeight));
     if (!e.Initialized)
     {
@@ -578,8 +574,8 @@ void TFrmExportPic::SelectEntry(int row)
         m_warnState = kWarnArmed;
     showEntryControls(e);
     setPerPictureEnabled(true);
-    m_view->setBitmap(m_base);
-    m_view->setZoom(FitZoomPercent(m_base.size(), m_view->viewport()->size()));
+    m_view->setBitmap(m_base, m_baseScaled);
+    m_view->setZoom(picture.zoom);
     applyConstraint();
     if (e.HasSelection) {
         const QRect full = e.Selection().intersected(QRect(0, 0, m_fullWidth, m_fullHeight));
@@ -592,6 +588,22 @@ void TFrmExportPic::SelectEntry(int row)
         areaFromType();
     }
     emit previewReady(row);
+    prefetchFollowing(row);
+}
+
+TPreviewRequest TFrmExportPic::previewRequest(const TExportFileSet& e) const
+{
+    return {e.Path, m_defaults.AutoRotate, e.Rotation, m_view->viewport()->size()};
+}
+
+void TFrmExportPic::prefetchFollowing(int row)
+{
+    // "下图" goes on cyclically; the pictures after this one are made while it is looked at.
+    std::vector<TPreviewRequest> next;
+    const int count = m_list.Count();
+    for (int step = 1; step <= kPrefetchAhead && step < count; ++step)
+        next.push_back(previewRequest(Entry((row + step) % count)));
+    m_previews.Prefetch(next);
 }
 
 void TFrmExportPic::showEntryControls(const TExportFileSet& e)
@@ -713,7 +725,7 @@ void TFrmExportPic::viewSelectionChanged(const QRect& preview)
     if (preview.isEmpty()) {
         e.HasSelection = false;
         m_blocks = {};
-        m_view->setBitmap(m_base);
+        m_view->setBitmap(m_base, m_baseScaled);
         refreshSizeColumn(m_row);
         Info_SelectAreaSizeInch->clear();
         return;
@@ -800,7 +812,7 @@ void TFrmExportPic::redrawStamps()
     const QRect area = m_cropPreview ? QRect(QPoint(0, 0), m_base.size()) : m_view->selection();
     m_blocks = {};
     if (!e.HasSelection || area.isEmpty()) {
-        showKeepingArea(m_base);
+        showKeepingArea(m_base, m_baseScaled);
         return;
     }
     const QSize fullArea(e.SelRight - e.SelLeft, e.SelBottom - e.SelTop);
@@ -810,21 +822,41 @@ void TFrmExportPic::redrawStamps()
     const TStampUnits units = this->units();
     m_blocks = LayoutPreviewBlocks(e, area.size(), target, m_stamping, units);
     imaging::Bitmap shown = m_base.copy();
-    imaging::Bitmap region = shown.copy(area);
-    StampPicture(region, e, target, m_stamping, units);
     {
-        QPainter p(&shown);
-        p.drawImage(area.topLeft(), region);
+        // The area of the copy itself, so the stamps land in place.
+        imaging::Bitmap region(shown.bits() + qsizetype(area.top()) * shown.bytesPerLine() + area.left() * (shown.depth() / 8), area.width(),
+                               area.height(), shown.bytesPerLine(), shown.format());
+        StampPicture(region, e, target, m_stamping, units);
     }
-    showKeepingArea(shown);
+    // The view shows the picture reduced: only the stamped blocks are reduced again, onto the
+    // reduction made with the picture, instead of the whole picture for every change of a text.
+    QImage shownScaled;
+    if (!m_baseScaled.isNull() && m_baseScaled.size() == ZoomedSize(shown.size(), m_view->zoom())) {
+        shownScaled = m_baseScaled.copy();
+        QPainter p(&shownScaled);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double kx = double(shownScaled.width()) / shown.width();
+        const double ky = double(shownScaled.height()) / shown.height();
+        for (const TDateDispText* block : {m_blocks.hasMemo ? &m_blocks.memo : nullptr, m_blocks.hasDate ? &m_blocks.date : nullptr}) {
+            if (!block)
+                continue;
+            // A pixel around the block takes in what the smoothing spreads from its edge.
+            const QRect r = QRect(area.left() + block->BlockX, area.top() + block->BlockY, block->BlockWidth, block->BlockHeight)
+                                .adjusted(-2, -2, 2, 2)
+                                .intersected(area);
+            if (!r.isEmpty())
+                p.drawImage(QRectF(r.left() * kx, r.top() * ky, r.width() * kx, r.height() * ky), shown, QRectF(r));
+        }
+    }
+    showKeepingArea(shown, shownScaled);
 }
 
-void TFrmExportPic::showKeepingArea(const imaging::Bitmap& bitmap)
+void TFrmExportPic::showKeepingArea(const imaging::Bitmap& bitmap, const QImage& scaled)
 {
     // A new bitmap drops the band; the area is the same picture's, so it goes back quietly.
     const QRect area = m_view->selection();
     m_updating = true;
-    m_view->setBitmap(bitmap);
+    m_view->setBitmap(bitmap, scaled);
     m_view->setSelection(area);
     m_updating = false;
 }
@@ -959,7 +991,8 @@ void TFrmExportPic::endCropPreview()
         w->setEnabled(true);
     m_panel->setEnabled(true);
     Button_StartOperate->setEnabled(true);
-    m_view->setBitmap(m_base);
+    m_view->setBitmap(m_base, m_baseScaled);
+    m_view->setZoom(FitZoomPercent(m_base.size(), m_view->viewport()->size()));
     m_updating = true;
     m_view->setSelection(m_cropPreviewArea);
     m_updating = false;

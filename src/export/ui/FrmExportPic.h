@@ -6,6 +6,7 @@
 #include "common/batch/BatchListSettings.h"
 #include "export/ExportFileSet.h"
 #include "export/ExportPreview.h"
+#include "export/ExportPreviewLoader.h"
 #include "export/ExportSource.h"
 #include "export/VideoExport.h"
 #include "imaging/Bitmap.h"
@@ -166,7 +167,9 @@ private:
     void areaSettled(bool warn);
     void updateAreaCheck(bool warn);
     void redrawStamps();
-    void showKeepingArea(const imaging::Bitmap& bitmap);
+    void showKeepingArea(const imaging::Bitmap& bitmap, const QImage& scaled = {});
+    TPreviewRequest previewRequest(const TExportFileSet& e) const;
+    void prefetchFollowing(int row);
     void refreshSizeColumn(int row);
     void entryControlChanged();
     void rotationChanged(int index);
@@ -213,6 +216,10 @@ private:
     int m_fullWidth = 0, m_fullHeight = 0;
     int m_factor = 1;
     imaging::Bitmap m_base;     // the picture as loaded for the preview, without stamps
+    QImage m_baseScaled;        // m_base at the fitting zoom, as the view shows it (null at 100 and more)
+    // Pictures are made this far ahead of the one shown.
+    static constexpr int kPrefetchAhead = 2;
+    CExportPreviewLoader m_previews;
     TPreviewBlocks m_blocks;
     int m_warnState = kWarnArmed;
     bool m_updating = false;
