@@ -44,7 +44,7 @@ struct TPreviewPicture {
 TPreviewPicture LoadPreviewPicture(const TPreviewRequest& request, exif::CExifInfo& engine);
 
 // The size the view shows a w x h bitmap at a zoom (its truncation), and the bitmap reduced to
-// it the way the view reduces it itself, in the screen's format so that painting is a copy.
+// it with the view's smooth filter, in the screen's format so that painting is a copy.
 QSize ZoomedSize(QSize bitmap, double zoom);
 QImage ZoomedCopy(const imaging::Bitmap& bitmap, double zoom);
 
