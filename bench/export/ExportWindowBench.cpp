@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     auto store = std::make_unique<kx::app::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
     kx::exif::CExifInfo engine;
     kx::common::TKLX_DataModule dataModule;
-    kx::common::TBatchToolServices services{*store, engine, dataModule, QString()};
+    kx::common::TBatchToolServices services{*store, engine, dataModule, nullptr, nullptr, QString()};
     CExportPicSizeDefine sizes(*store);
     CExportPicAndVideoBase stamping(*store, ExportMode::Print);
     stamping.ParseDateFormat(CExportPicAndVideoBase::kDefaultPrintDateFormat);
