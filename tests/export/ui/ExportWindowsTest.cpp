@@ -287,6 +287,36 @@ TEST(PrintWindowTexts, DraggingTheDateIntoTheLowerLeftQuarterPlacesItThere)
 
 // Typing a memo shows the two small buttons; only a confirmation gives the picture the text (and
 // puts it first among the recent texts); cancelling brings the picture's text back.
+// The view shows a large picture reduced: the reduction it paints carries the stamped date where
+// the block lies, and the picture elsewhere.
+TEST(PrintWindowTexts, TheReducedViewShowsTheStamps)
+{
+    PrintWindow w;
+    w.open({w.picture(QStringLiteral("big.jpg"), 3000, 2000)});
+    TFrmExportPic& win = *w.window;
+    ASSERT_TRUE(win.Entry(0).AddDate);
+    ASSERT_TRUE(win.Blocks().hasDate);
+    kx::imaging::ImageView* view = win.View();
+    ASSERT_LT(view->zoom(), 100);
+    view->viewport()->repaint();
+    const QImage shown = view->scaledCopy();
+    ASSERT_EQ(shown.size(), view->displayedSize());
+    const double k = view->zoom() / 100;
+    const QRect area = win.PreviewArea();
+    const TDateDispText& b = win.Blocks().date;
+    const QRect block(int((area.left() + b.BlockX) * k), int((area.top() + b.BlockY) * k), int(b.BlockWidth * k),
+                      int(b.BlockHeight * k));
+    const QColor picture = shown.pixelColor(int(area.center().x() * k), int(area.center().y() * k));
+    int differing = 0;
+    for (int y = block.top(); y <= block.bottom(); ++y)
+        for (int x = block.left(); x <= block.right(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            differing += std::abs(c.red() - picture.red()) + std::abs(c.green() - picture.green()) +
+                             std::abs(c.blue() - picture.blue()) > 60;
+        }
+    EXPECT_GT(differing, block.width() * block.height() / 20) << "the date is drawn on the reduction";
+}
+
 TEST(PrintWindowTexts, ATypedMemoWaitsForItsConfirmation)
 {
     PrintWindow w;
