@@ -95,10 +95,6 @@ TPreviewPicture CExportPreviewLoader::Take(const TPreviewRequest& request, exif:
     return picture;
 }
 
-} // namespace kx::exporter
-
-namespace kx::exporter {
-
 bool CExportPreviewLoader::Ready(const TPreviewRequest& request) const
 {
     const auto it = std::find_if(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.request == request; });
