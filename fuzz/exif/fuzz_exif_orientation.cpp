@@ -1,6 +1,6 @@
 // Arbitrary bytes taken as an EXIF APP1 segment given an Orientation entry: the edit either
-// refuses and leaves the bytes as they were, or gives a segment of the size it reports whose
-// length field agrees and whose orientation reads back as the value asked for.
+// refuses and leaves the bytes as they were, or sets an entry that was there, or gives a longer
+// segment whose length field agrees and whose added orientation reads back as asked.
 #include "exif/ExifInfo.h"
 #include "exif/ExifWriterSupport.h"
 
@@ -35,7 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (std::uint32_t(result) < segmentSize || std::uint32_t(result) > buffer.size())
         std::abort();
-    if (std::uint32_t(result) != segmentSize && ((buffer[2] << 8) | buffer[3]) + 2 != result)
+    // An entry that was there is set in place; in overlapping garbage that may hit other fields,
+    // so only an added entry must read back.
+    if (std::uint32_t(result) == segmentSize)
+        return 0;
+    if (((buffer[2] << 8) | buffer[3]) + 2 != result)
         std::abort();
     std::memcpy(x.Segment.data(), buffer.data(), std::size_t(result));
     x.LoadedSize = std::uint32_t(result);

@@ -183,11 +183,19 @@ int CExifInfo::AddOrientationEntry(std::span<std::uint8_t> buffer, std::uint32_t
 
     RawOwnRecord record;
     const std::uint32_t recordSize = ReadRawOwnRecord(segment, segmentSize, record);
-    const std::uint64_t tiffEnd = segmentSize - recordSize;
+    const std::uint64_t texts = record.Date.size() + (record.Comment ? record.Comment->size() : 0)
+                                + (record.Copyright ? record.Copyright->size() : 0);
+    const std::uint64_t newRecordSize = texts == 0 ? 0 : texts + 16;
+    // The copy goes where the own record was only when the record's size field covers exactly
+    // its texts and the record lies behind the TIFF header and IFD0; otherwise the record's
+    // bytes might be TIFF data, which then stays as it is.
+    const std::uint64_t recordStart = segmentSize - recordSize;
+    const bool reuseRecord = recordSize != 0 && recordSize == newRecordSize && recordStart >= std::max<std::uint64_t>(18, linkPos + 4);
+    const std::uint64_t tiffEnd = reuseRecord ? recordStart : segmentSize;
     // TIFF directories start on a word boundary (positions and offsets differ by 10, an even number).
     const std::uint64_t newIfd = tiffEnd + (tiffEnd & 1);
     const std::uint64_t newEnd = newIfd + 2 + (std::uint64_t(*count) + 1) * 12 + 4;
-    if (newEnd + recordSize > std::min<std::uint64_t>(buffer.size(), kMaxWrittenSegmentSize))
+    if (newEnd + newRecordSize > std::min<std::uint64_t>(buffer.size(), kMaxWrittenSegmentSize))
         return -1;
 
     // The old directory may lie where the copy goes (or inside the record): take its bytes first.

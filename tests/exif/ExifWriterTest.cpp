@@ -171,6 +171,34 @@ TEST(ExifWriterAddOrientation, AddsTheEntryInTagOrderAndKeepsEverythingElse)
     }
 }
 
+// An own record whose size field claims more than its texts may cover TIFF data: the directory
+// copy then goes behind the whole segment, every old byte but the IFD0 offset and the length stays,
+// and the record's texts follow at the new end.
+TEST(ExifWriterAddOrientation, ARecordClaimingMoreThanItsTextsKeepsTheBytesItCovers)
+{
+    TiffValues v(false);
+    ExifLayout l;
+    l.ifd0 = {v.asciiEntry(271, "MakeCorp")};
+    l.ownRecord = MakeOwnRecord("2005:01:02 03:04:05", std::string("note"), std::nullopt);
+    Bytes original = MakeExifSegment(l);
+    const std::size_t sizeField = original.size() - 11;
+    const int claimed = (original[sizeField] | original[sizeField + 1] << 8) + 4;
+    original[sizeField] = std::uint8_t(claimed);
+    original[sizeField + 1] = std::uint8_t(claimed >> 8);
+    CExifInfo x;
+    Load(x, original);
+    const int size = x.AddOrientationEntry(x.Segment, std::uint32_t(original.size()), 6);
+    ASSERT_GT(size, int(original.size()));
+    for (std::size_t i = 0; i < original.size(); ++i)
+        if ((i < 2 || i > 3) && (i < 14 || i > 17) && i != sizeField && i != sizeField + 1)
+            ASSERT_EQ(x.Segment[i], original[i]) << "byte " << i;
+    x.LoadedSize = std::uint32_t(size);
+    EXPECT_EQ(x.GetOrientation(), 6);
+    kx::exif::RawOwnRecord record;
+    ASSERT_GT(kx::exif::ReadRawOwnRecord(x.Segment, std::uint32_t(size), record), 0u);
+    EXPECT_EQ(record.Comment.value_or(""), "note");
+}
+
 TEST(ExifWriterAddOrientation, SetsAnExistingEntryAndRefusesWhatCannotBeCopied)
 {
     TiffValues v(false);
