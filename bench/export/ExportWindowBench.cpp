@@ -2,9 +2,13 @@
 //  1. opening the window with the list until the first preview is shown;
 //  2. "下图" through the whole list: from the click until the next preview (picture reduced for
 //     the view, its crop area, area check and stamps) is shown and painted, per picture.
-// Usage: bench_export_window [FOLDER] [COUNT]
+// Usage: bench_export_window [FOLDER] [COUNT] [LOOK_MS]
 // FOLDER holds JPEG pictures (a camera's folder); they are used in turn up to COUNT entries
-// (default 100). Without a folder, 4000 x 3000 pictures are written to a temporary folder.
+// (default 100). Without a folder ("-"), 4000 x 3000 pictures are written to a temporary folder.
+// LOOK_MS (default 0) is how long the window stays idle on each picture before the next click,
+// as a user looks at it; 0 clicks through as fast as the previews come. Besides the wall-clock
+// times, the process's CPU time per step is reported: it does not depend on what else the
+// machine is doing.
 #include "app/VxRegistryControl.h"
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/KLX_DataModule.h"
@@ -26,10 +30,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QEventLoop>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace kx::exporter;
 using namespace kx::exporter::ui;
@@ -67,6 +75,14 @@ QStringList writePictures(const QString& folder, int count)
     return out;
 }
 
+// User and system time of the whole process so far.
+double processCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 void settle()
 {
     for (int i = 0; i < 3; ++i)
@@ -81,8 +97,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 100;
+    const int lookMs = argc > 3 ? std::max(0, atoi(argv[3])) : 0;
     QTemporaryDir temp;
-    QStringList sources = argc > 1 ? picturesIn(QString::fromLocal8Bit(argv[1])) : QStringList();
+    const bool ownFolder = argc > 1 && QString::fromLocal8Bit(argv[1]) != QLatin1String("-");
+    QStringList sources = ownFolder ? picturesIn(QString::fromLocal8Bit(argv[1])) : QStringList();
     if (sources.isEmpty())
         sources = writePictures(temp.path(), 8);
     // The same picture may come back in a long list; each entry is its own file, as a user's are.
@@ -96,7 +114,7 @@ int main(int argc, char** argv)
     auto store = std::make_unique<kx::app::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
     kx::exif::CExifInfo engine;
     kx::common::TKLX_DataModule dataModule;
-    kx::common::TBatchToolServices services{*store, engine, dataModule};
+    kx::common::TBatchToolServices services{*store, engine, dataModule, nullptr, nullptr, QString()};
     CExportPicSizeDefine sizes(*store);
     CExportPicAndVideoBase stamping(*store, ExportMode::Print);
     stamping.ParseDateFormat(CExportPicAndVideoBase::kDefaultPrintDateFormat);
@@ -118,6 +136,7 @@ int main(int argc, char** argv)
     const double openMs = open.nsecsElapsed() / 1e6;
 
     std::vector<double> steps;
+    const double cpuBefore = processCpuMs();
     for (int i = 0; i < count; ++i) {
         QElapsedTimer t;
         t.start();
@@ -125,13 +144,20 @@ int main(int argc, char** argv)
         window.View()->viewport()->repaint();
         steps.push_back(t.nsecsElapsed() / 1e6);
         settle();
+        if (lookMs > 0) {
+            QEventLoop idle;
+            QTimer::singleShot(lookMs, &idle, &QEventLoop::quit);
+            idle.exec();
+        }
     }
+    const double cpuPerStep = (processCpuMs() - cpuBefore) / count;
     std::vector<double> sorted = steps;
     std::sort(sorted.begin(), sorted.end());
     const auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))]; };
-    std::printf("pictures: %d (%s)\n", count, argc > 1 ? argv[1] : "4000x3000 written");
+    std::printf("pictures: %d (%s), looking %d ms at each\n", count, ownFolder ? argv[1] : "4000x3000 written", lookMs);
     std::printf("open with first preview: %.1f ms\n", openMs);
     std::printf("next picture until shown: median %.1f ms, p95 %.1f ms, max %.1f ms\n", at(0.5), at(0.95), sorted.back());
+    std::printf("CPU time of the process per step (all threads, looking included): %.1f ms\n", cpuPerStep);
     std::printf("over 100 ms: %d of %d\n", int(std::count_if(steps.begin(), steps.end(), [](double v) { return v > 100; })),
                 int(steps.size()));
     return 0;

@@ -14,7 +14,7 @@ namespace {
 
 const char* const kHelp =
     "Usage: kaleidopix-cli id-photo [--paper 3R|4R|5R] [--size 1|2] [--dpi N] [--to DIR] [--mixed]\n"
-    "                               [--fixed-layout] [--gap G] FILE...\n"
+    "                               [--fixed-layout] [--gap G] [--own-size=S FILE] FILE...\n"
     "\n"
     "Crops every picture to an ID photo (centred, largest area), resizes it with Lanczos3 and lays\n"
     "copies out on a white sheet with margins and gaps for cutting.\n"
@@ -26,6 +26,9 @@ const char* const kHelp =
     "  --fixed-layout   keep the photos' nominal size and fit as many as the sheet margins allow\n"
     "                   (default: shrink the photos to keep the sheet margins)\n"
     "  --gap G          gap between photos in 0.1 mm (default 3)\n"
+    "  --own-size=S     an ID size of its own (1 or 2) for the file that follows: its own sheet\n"
+    "                   of that size; with --mixed on 2-inch sheets, 1 puts a 1-inch photo\n"
+    "                   centred in each 2-inch cell the file takes\n"
     "  --type T         .JPG (default), .BMP, .jpg or .bmp\n"
     "  --quality Q      JPEG quality 1..100 (default 95)\n"
     "  --to DIR         output folder (created when missing); default: the sheet's first picture's folder\n"
@@ -33,7 +36,7 @@ const char* const kHelp =
 
 int run(const QStringList& args)
 {
-    const CliArgs a = ParseVerbArgs(args, {{"paper", "size", "dpi", "to", "gap", "type", "quality", "overwrite"},
+    const CliArgs a = ParseVerbArgs(args, {{"paper", "size", "dpi", "to", "gap", "type", "quality", "overwrite", "own-size"},
                                            {"mixed", "fixed-layout", "no-auto-rotate"}});
     int exitCode = kExitDone;
     if (EndsAtHelpOrError("id-photo", a, QString::fromLatin1(kHelp) + CliCommonHelp(), exitCode))
@@ -44,6 +47,9 @@ int run(const QStringList& args)
     if (!ExportNumberOption(a, "dpi", 10, 65535, dpi, error) || !ExportNumberOption(a, "gap", 0, 65535, gap, error)
         || !ExportNumberOption(a, "quality", 1, 100, process.JpegQuality, error) || !ExportTypeOption(a, process.Extension, error))
         return ArgumentError("id-photo", error);
+    const auto idSize = [](const QString& text) {
+        return text == QLatin1String("1") ? kIdSize1Inch : text == QLatin1String("2") ? kIdSize2Inch : -1;
+    };
     int paper = kIdPaper4R, size = kIdSize2Inch;
     if (a.hasValue("paper")) {
         const QString p = QtValue(a, "paper").toUpper();
@@ -52,8 +58,7 @@ int run(const QStringList& args)
             return ArgumentError("id-photo", QStringLiteral("--paper takes 3R, 4R or 5R"));
     }
     if (a.hasValue("size")) {
-        const QString s = QtValue(a, "size");
-        size = s == QLatin1String("1") ? kIdSize1Inch : s == QLatin1String("2") ? kIdSize2Inch : -1;
+        size = idSize(QtValue(a, "size"));
         if (size < 0)
             return ArgumentError("id-photo", QStringLiteral("--size takes 1 or 2"));
     }
@@ -63,6 +68,19 @@ int run(const QStringList& args)
     const QStringList files = QtFiles(a);
     if (files.isEmpty())
         return ArgumentError("id-photo", QStringLiteral("no files given"));
+    const bool mixed = a.has("mixed");
+    // --own-size may be given several times, each for the file after it.
+    std::vector<int> ownSize(size_t(files.size()), -1);
+    for (const CliArgs::Given& g : a.given) {
+        if (g.name != "own-size")
+            continue;
+        const int s = idSize(QtText(g.value));
+        if (s < 0 || g.filesBefore >= ownSize.size())
+            return ArgumentError("id-photo", QStringLiteral("--own-size takes 1 or 2 and a file after it"));
+        if (mixed && s != size && !(size == kIdSize2Inch && s == kIdSize1Inch))
+            return ArgumentError("id-photo", QStringLiteral("in a --mixed run only 2-inch sheets take a picture of another size (1)"));
+        ownSize[g.filesBefore] = s;
+    }
     if (!ExportFolderOption(a, process.NewFolder, error)) {
         err(QStringLiteral("kaleidopix-cli id-photo: %1\n").arg(error));
         return kExitFailed;
@@ -71,7 +89,7 @@ int run(const QStringList& args)
     TRegExportDefaultSet defaults = TRegExportDefaultSet::FromTenths(
         dpi, gap, adjust ? TIdMargins{9, 5, 15, 5} : TIdMargins{50, 40, 50, 40}, TIdMargins{0, 0, 0, 0}, TIdMargins{8, 9, 8, 9});
     defaults.AdjustRS = adjust;
-    defaults.MixMode = a.has("mixed") ? kIdMixed : kIdOnePerson;
+    defaults.MixMode = mixed ? kIdMixed : kIdOnePerson;
     defaults.ComboSize = paper;
     defaults.RegSize = size;
     defaults.AutoRotate = !a.has("no-auto-rotate");
@@ -79,8 +97,16 @@ int run(const QStringList& args)
     kx::exif::CExifInfo engine;
     CIdPhotoExport exporter(engine, defaults, process);
     std::vector<TRegExportFileSet> entries;
-    for (const QString& f : files)
-        entries.emplace_back().Path = f;
+    for (int i = 0; i < files.size(); ++i) {
+        TRegExportFileSet& e = entries.emplace_back();
+        e.Path = files[i];
+        if (ownSize[size_t(i)] >= 0) {
+            // Set as the window leaves a picture whose size was chosen by hand.
+            e.Initialized = true;
+            e.ComboSize = paper;
+            e.RegSize = ownSize[size_t(i)];
+        }
+    }
     TCliBatchHost host(mode);
     return PrintBatchResults(files, exporter.Run(entries, host, QDateTime::currentDateTime()), kx::cli::out);
 }

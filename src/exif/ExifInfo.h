@@ -143,6 +143,14 @@ public:
     int MakeEmptyExifSegment(std::span<std::uint8_t> buffer);
     void FindThumbnail(std::span<const std::uint8_t> buffer, ThumbnailLocation& location);
     bool SetOrientationAndResolution(std::span<std::uint8_t> exifData, int orientation, int resolution);
+    // Sets the orientation (1..8) of a segment in buffer[0, segmentSize), giving IFD0 an
+    // Orientation entry when no directory of the chain has one. IFD0 is then copied with the new
+    // entry in tag order to the end of the TIFF data (before the own record, which moves behind
+    // it) and the TIFF header points at the copy; nothing else moves, so every offset stays
+    // valid. Returns the segment size (unchanged when an entry was there), or -1 when the
+    // segment has no whole IFD0 or the copy would not fit the buffer or kMaxWrittenSegmentSize;
+    // then the buffer is as it was.
+    int AddOrientationEntry(std::span<std::uint8_t> buffer, std::uint32_t segmentSize, int orientation);
     int SetDateTimeOriginal(std::span<std::uint8_t> buffer, const std::string& dateText);
     int AppendOwnRecord(std::span<std::uint8_t> buffer, std::uint32_t start, const ZomaRecord& record);
     int WriteExifSegment(const std::string& sourceFile, const std::string& targetFile, std::uint32_t segmentSize,

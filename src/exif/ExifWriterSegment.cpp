@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace kx::exif {
 
@@ -154,6 +155,78 @@ bool CExifInfo::SetOrientationAndResolution(std::span<std::uint8_t> exifData, in
         }
     }
     return wantOrientation && !orientationDone;
+}
+
+int CExifInfo::AddOrientationEntry(std::span<std::uint8_t> buffer, std::uint32_t segmentSize, int orientation)
+{
+    constexpr std::uint16_t kOrientationTag = 274;
+    if (orientation < 1 || orientation > 8 || segmentSize > buffer.size() || !IsExifApp1Payload(buffer.first(segmentSize)))
+        return -1;
+    const std::span<std::uint8_t> segment = buffer.first(segmentSize);
+    if (!SetOrientationAndResolution(segment, orientation, -1))
+        return int(segmentSize);
+
+    OrderScope order(*this, segment);
+    const base::ByteReader r(segment.data(), segment.size(), order.big());
+    const auto ifd0Offset = r.read32(14);
+    if (!ifd0Offset)
+        return -1;
+    const std::uint64_t ifd0 = std::uint64_t(*ifd0Offset) + 10;
+    const auto count = r.read16(ifd0);
+    if (!count || *count == 0xFFFF)
+        return -1;
+    const std::uint64_t linkPos = ifd0 + 2 + std::uint64_t(*count) * 12;
+    const auto next = r.read32(linkPos);
+    if (!next)
+        return -1;  // only a directory that lies whole inside the segment is copied
+    const auto entries = r.bytes(ifd0 + 2, std::uint64_t(*count) * 12);
+
+    RawOwnRecord record;
+    const std::uint32_t recordSize = ReadRawOwnRecord(segment, segmentSize, record);
+    const std::uint64_t texts = record.Date.size() + (record.Comment ? record.Comment->size() : 0)
+                                + (record.Copyright ? record.Copyright->size() : 0);
+    const std::uint64_t newRecordSize = texts == 0 ? 0 : texts + 16;
+    // The copy goes where the own record was only when the record's size field covers exactly
+    // its texts and the record lies behind the TIFF header and IFD0; otherwise the record's
+    // bytes might be TIFF data, which then stays as it is.
+    const std::uint64_t recordStart = segmentSize - recordSize;
+    const bool reuseRecord = recordSize != 0 && recordSize == newRecordSize && recordStart >= std::max<std::uint64_t>(18, linkPos + 4);
+    const std::uint64_t tiffEnd = reuseRecord ? recordStart : segmentSize;
+    // TIFF directories start on a word boundary (positions and offsets differ by 10, an even number).
+    const std::uint64_t newIfd = tiffEnd + (tiffEnd & 1);
+    const std::uint64_t newEnd = newIfd + 2 + (std::uint64_t(*count) + 1) * 12 + 4;
+    if (newEnd + newRecordSize > std::min<std::uint64_t>(buffer.size(), kMaxWrittenSegmentSize))
+        return -1;
+
+    // The old directory may lie where the copy goes (or inside the record): take its bytes first.
+    const std::vector<std::uint8_t> old(entries->begin(), entries->end());
+    base::ByteWriter w(buffer.data(), buffer.size(), order.big());
+    if (newIfd != tiffEnd)
+        w.write8(tiffEnd, 0);
+    w.write16(newIfd, std::uint16_t(*count + 1));
+    std::uint64_t at = newIfd + 2;
+    bool placed = false;
+    const base::ByteReader oldReader(old.data(), old.size(), order.big());
+    for (std::uint32_t i = 0; i <= *count; ++i) {
+        const bool last = i == *count;
+        const std::uint16_t tag = last ? 0 : *oldReader.read16(std::uint64_t(i) * 12);
+        if (!placed && (last || tag > kOrientationTag)) {
+            w.write16(at, kOrientationTag);
+            w.write16(at + 2, kTypeShort);
+            w.write32(at + 4, 1);
+            w.write16(at + 8, std::uint16_t(orientation));
+            w.write16(at + 10, 0);
+            at += 12;
+            placed = true;
+        }
+        if (last)
+            break;
+        std::memcpy(buffer.data() + at, old.data() + std::size_t(i) * 12, 12);
+        at += 12;
+    }
+    w.write32(at, *next);
+    w.write32(14, std::uint32_t(newIfd - 10));
+    return AppendRawOwnRecord(buffer, std::uint32_t(newEnd), record);
 }
 
 int CExifInfo::SetDateTimeOriginal(std::span<std::uint8_t> buffer, const std::string& dateText)

@@ -1,6 +1,7 @@
 #include "export/ExportPicRender.h"
 
 #include "exif/ExifInfo.h"
+#include "exif/ExifWriterSupport.h"
 #include "export/ExportPicAndVideoBase.h"
 #include "export/ExportPicSizeDefine.h"
 #include "export/ExportSource.h"
@@ -9,6 +10,7 @@
 #include "imaging/ImageCodecs.h"
 #include "imaging/Transforms.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kx::exporter {
@@ -89,16 +91,26 @@ imaging::JpegMarkers PatchedExifMarkers(const imaging::JpegMarkers& markers, exi
     for (imaging::JpegMarker& m : out) {
         if (m.code != kApp1 || m.data.size() < kExifHeaderSize || std::memcmp(m.data.constData(), kExifHeader, kExifHeaderSize) != 0)
             continue;
-        // The engine patches a whole segment: marker, length, then the payload.
+        // The engine patches a whole segment: marker, length, then the payload; room behind it
+        // lets IFD0 grow by an Orientation entry.
         const int length = int(m.data.size()) + 2;
-        QByteArray segment;
-        segment.reserve(length + 2);
-        segment.append(char(0xFF)).append(char(kApp1)).append(char(length >> 8)).append(char(length & 0xFF));
-        segment.append(m.data);
-        engine.SetOrientationAndResolution(
-            std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(segment.data()), size_t(segment.size())),
-            orientation, resolution);
-        m.data = segment.mid(4);
+        const std::uint32_t size = std::uint32_t(length) + 2;
+        QByteArray segment(int(std::max<std::uint32_t>(size, exif::kMaxWrittenSegmentSize)), '\0');
+        segment[0] = char(0xFF);
+        segment[1] = char(kApp1);
+        segment[2] = char(length >> 8);
+        segment[3] = char(length & 0xFF);
+        std::memcpy(segment.data() + 4, m.data.constData(), size_t(m.data.size()));
+        const std::span<std::uint8_t> buffer(reinterpret_cast<std::uint8_t*>(segment.data()), size_t(segment.size()));
+        const bool missing = engine.SetOrientationAndResolution(buffer.first(size), orientation, resolution);
+        int newSize = int(size);
+        // A picture turned on its paper must say so, or viewers show it lying on its side; a
+        // missing entry already means upright.
+        if (missing && orientation != kOrientationNormal) {
+            const int grown = engine.AddOrientationEntry(buffer, size, orientation);
+            newSize = grown > 0 ? grown : newSize;
+        }
+        m.data = segment.mid(4, newSize - 4);
         break;
     }
     return out;

@@ -72,11 +72,12 @@ QRect LargestCentredArea(int w, int h, int tw, int th)
 }
 
 TLoadedPicture LoadCroppedPicture(const QString& path, const TPictureFacts& facts, bool autoRotate, int rotation,
-                                  const QRect& area, QSize target)
+                                  const QRect& area, QSize target, DecodeQuality quality)
 {
     TLoadedPicture out;
     imaging::DecodeOptions options;
-    options.keepMarkers = true;
+    options.keepMarkers = quality == DecodeQuality::Exact;
+    options.fastJpeg = quality == DecodeQuality::QuickLook;
     if (facts.jpeg && target.width() > 0 && target.height() > 0) {
         for (int s : {8, 4, 2}) {
             if (area.width() / s >= target.width() && area.height() / s >= target.height()) {

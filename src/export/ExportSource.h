@@ -50,7 +50,10 @@ struct TLoadedPicture {
 // corrected, turned picture at full size). When the picture will be brought to target x target
 // pixels, a JPEG is decoded at the largest DCT scale whose area still covers the target; the
 // result is then smaller than the area by that divisor. A damaged source fails.
+// A quick decode (the faster inverse DCT, plain chroma upsampling) is for pictures only looked
+// at, never for what is written.
+enum class DecodeQuality { Exact, QuickLook };
 TLoadedPicture LoadCroppedPicture(const QString& path, const TPictureFacts& facts, bool autoRotate, int rotation,
-                                  const QRect& area, QSize target = {});
+                                  const QRect& area, QSize target = {}, DecodeQuality quality = DecodeQuality::Exact);
 
 } // namespace kx::exporter

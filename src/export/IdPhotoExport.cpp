@@ -14,10 +14,27 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace kx::exporter {
 
 namespace {
 constexpr int kOrientationNormal = 1;
+}
+
+TIdEntryFrame IdEntryFrame(const TRegExportDefaultSet& d, const TRegExportFileSet& e)
+{
+    TIdEntryFrame f;
+    const bool mixed = d.MixMode == kIdMixed;
+    f.paper = std::clamp(mixed || !e.Initialized ? d.ComboSize : e.ComboSize, 0, 2);
+    f.sheetSize = std::clamp(mixed || !e.Initialized ? d.RegSize : e.RegSize, 0, 1);
+    // One paper and ID size serve a mixed run; only a 2寸 sheet takes a picture set to 1寸.
+    f.photoSize = mixed && f.sheetSize == kIdSize2Inch && e.Initialized && e.RegSize == kIdSize1Inch ? kIdSize1Inch
+                                                                                                   : f.sheetSize;
+    f.layout = IdSheetLayout(d, f.paper, f.sheetSize);
+    f.margins = IdPhotoMarginsIn(f.layout, d, f.sheetSize, f.photoSize);
+    f.target = IdPhotoTarget(f.layout.cell, f.margins);
+    return f;
 }
 
 CIdPhotoExport::CIdPhotoExport(exif::CExifInfo& engine, const TRegExportDefaultSet& defaults,
@@ -28,14 +45,9 @@ CIdPhotoExport::CIdPhotoExport(exif::CExifInfo& engine, const TRegExportDefaultS
 
 void CIdPhotoExport::sheetSizes(const std::vector<TRegExportFileSet>& entries, int sheet, int& paper, int& size) const
 {
-    if (m_defaults.MixMode == kIdMixed || sheet >= int(entries.size())) {
-        paper = m_defaults.ComboSize;
-        size = m_defaults.RegSize;
-        return;
-    }
-    const TRegExportFileSet& e = entries[size_t(sheet)];
-    paper = e.Initialized ? e.ComboSize : m_defaults.ComboSize;
-    size = e.Initialized ? e.RegSize : m_defaults.RegSize;
+    const TIdEntryFrame f = IdEntryFrame(m_defaults, sheet < int(entries.size()) ? entries[size_t(sheet)] : TRegExportFileSet{});
+    paper = f.paper;
+    size = f.sheetSize;
 }
 
 QString CIdPhotoExport::SheetName(const std::vector<TRegExportFileSet>& entries, int sheet, const QDateTime& start) const
@@ -115,7 +127,16 @@ bool CIdPhotoExport::ComposeSheet(std::vector<TRegExportFileSet>& entries, int s
     for (int p = 1; p <= int(layout.positions.size()); ++p) {
         const TIdPosition& pos = layout.positions[size_t(p - 1)];
         const int index = m_defaults.MixMode == kIdMixed ? IdMixedEntry(layout, sheet, p, n) : sheet;
-        const QSize target = IdPhotoTarget(layout, m_defaults, size, pos.small);
+        QSize target;
+        QPoint at(pos.x, pos.y);
+        if (pos.small) {
+            target = IdPhotoTarget(layout, m_defaults, size, true);
+        } else {
+            // The entry's own ID size decides its margins inside the cell.
+            const TIdEntryFrame frame = IdEntryFrame(m_defaults, entries[size_t(index)]);
+            target = frame.target;
+            at = IdPhotoOrigin(pos, m_defaults.PhotoMargins[size_t(size)], frame.margins);
+        }
         if (target.width() <= 0 || target.height() <= 0) {
             entries[size_t(index)].Status = kStatusIdProcessFailed;
             entries[size_t(index)].Reason = QStringLiteral("the sheet margins leave no room for a photo");
@@ -124,7 +145,7 @@ bool CIdPhotoExport::ComposeSheet(std::vector<TRegExportFileSet>& entries, int s
         const Photo* photo = photoFor(entries[size_t(index)], index, target, pos.turned, pos.small);
         if (!photo)
             return false;
-        DrawOnPaper(m_sheet, pos.turned ? photo->turned : photo->upright, pos.x, pos.y);
+        DrawOnPaper(m_sheet, pos.turned ? photo->turned : photo->upright, at.x(), at.y());
     }
     return true;
 }

@@ -36,6 +36,19 @@ struct TRegExportFileSet {
     bool KeepAspect = true;
 };
 
+// Where an entry's photo goes: the sheet it is laid out on, its ID size there (a picture switched
+// to 1寸 in a mixed run on 2寸 sheets keeps 1寸), and its margins and picture size in the regular
+// positions. The window's crop ratio and area check and the run's composing all take it from here.
+struct TIdEntryFrame {
+    int paper = kIdPaper4R;
+    int sheetSize = kIdSize2Inch;
+    int photoSize = kIdSize2Inch;
+    TIdSheetLayout layout;
+    TIdMargins margins;
+    QSize target;  // before any turn
+};
+TIdEntryFrame IdEntryFrame(const TRegExportDefaultSet& defaults, const TRegExportFileSet& entry);
+
 struct TRegExportProcess {
     QString Extension = QStringLiteral(".JPG");
     int JpegQuality = 95;

@@ -175,6 +175,37 @@ QSize IdPhotoTarget(const TIdSheetLayout& layout, const TRegExportDefaultSet& d,
     return QSize(cell.width() - m.left - m.right, cell.height() - m.top - m.bottom);
 }
 
+QSize IdPhotoTarget(QSize cell, const TIdMargins& m)
+{
+    return QSize(cell.width() - m.left - m.right, cell.height() - m.top - m.bottom);
+}
+
+TIdMargins IdPhotoMarginsIn(const TIdSheetLayout& layout, const TRegExportDefaultSet& d, int sheetSize, int photoSize)
+{
+    sheetSize = std::clamp(sheetSize, 0, 1);
+    if (photoSize != kIdSize1Inch || sheetSize != kIdSize2Inch)
+        return d.PhotoMargins[size_t(sheetSize)];
+    const TIdMargins& own = d.PhotoMargins[kIdSize1Inch];
+    const QSize nominal = IdNominalSize(kIdSize1Inch, d.ExportDPI);
+    const auto split = [](int cell, int photo, int before, int after, int& first, int& second) {
+        const int total = std::max(0, cell - photo) + before + after;
+        first = total / 2;
+        second = total - first;
+    };
+    TIdMargins m;
+    split(layout.cell.width(), nominal.width(), own.left, own.right, m.left, m.right);
+    split(layout.cell.height(), nominal.height(), own.top, own.bottom, m.top, m.bottom);
+    return m;
+}
+
+QPoint IdPhotoOrigin(const TIdPosition& p, const TIdMargins& layoutMargins, const TIdMargins& m)
+{
+    // A photo turned counter-clockwise shows its top margin on the left and its right one on top.
+    if (p.turned)
+        return QPoint(p.x - layoutMargins.top + m.top, p.y - layoutMargins.right + m.right);
+    return QPoint(p.x - layoutMargins.left + m.left, p.y - layoutMargins.top + m.top);
+}
+
 int IdMixedEntry(const TIdSheetLayout& layout, int sheet, int position, int entryCount)
 {
     if (entryCount <= 0)

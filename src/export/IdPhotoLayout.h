@@ -2,6 +2,7 @@
 // Where ID photos go on a 3R, 4R or 5R sheet: the cell of one photo, the turned and upright
 // positions of every arrangement, the small 1-inch positions, and which list entry each position
 // shows in the mixed mode.
+#include <QPoint>
 #include <QSize>
 #include <QString>
 
@@ -65,6 +66,19 @@ TIdSheetLayout IdSheetLayout(const TRegExportDefaultSet& defaults, int paper, in
 
 // The picture size a position takes: the cell (or small cell) less the photo margins, before any turn.
 QSize IdPhotoTarget(const TIdSheetLayout& layout, const TRegExportDefaultSet& defaults, int size, bool small);
+
+// The white margins of a photo of ID size photoSize in a regular position of a sheet laid out for
+// sheetSize: the defaults of its size, except for a 1寸 photo in a 2寸 cell (a mixed run on 2寸
+// sheets), whose margins centre a nominal 1寸 photo with its own 1寸 margins in the cell, the odd
+// pixel going to the right and the bottom. A cell smaller than the nominal photo gets no extra
+// margin on that side, so the photo never reaches into its neighbours.
+TIdMargins IdPhotoMarginsIn(const TIdSheetLayout& layout, const TRegExportDefaultSet& defaults, int sheetSize,
+                            int photoSize);
+// A cell less margins.
+QSize IdPhotoTarget(QSize cell, const TIdMargins& margins);
+// Where a photo with `margins` goes in a position the layout placed with `layoutMargins`: the
+// position moved by the difference of the margins that lie on its left and top after any turn.
+QPoint IdPhotoOrigin(const TIdPosition& position, const TIdMargins& layoutMargins, const TIdMargins& margins);
 
 // Mixed mode: the list entry (from 0) that position p (from 1; small positions after the others)
 // of sheet k (from 0) shows, for a list of n entries.

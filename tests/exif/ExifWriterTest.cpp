@@ -116,6 +116,120 @@ TEST(ExifWriterOrientation, WithoutAnEntryNothingIsAddedAndNotFoundIsReported)
     EXPECT_EQ(Bytes(seg.begin(), seg.end()), original);
 }
 
+// Adding the entry moves IFD0 behind the TIFF data; every tag, the IFD1 link and the own record
+// must still be found where a reader looks for them.
+TEST(ExifWriterAddOrientation, AddsTheEntryInTagOrderAndKeepsEverythingElse)
+{
+    struct Case {
+        const char* what;
+        bool big;
+        bool withRecord;
+        Bytes thumbnail;  // 3 bytes end the TIFF data on an odd position
+    } cases[] = {{"little endian", false, false, {}},
+                 {"big endian", true, false, {}},
+                 {"with own record", false, true, {}},
+                 {"odd end, big endian, own record", true, true, {0xFF, 0xD8, 0xD9}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiffValues v(c.big);
+        ExifLayout l;
+        l.bigEndian = c.big;
+        l.ifd0 = {v.asciiEntry(271, "MakeCorp"), v.rationalEntry(282, 72, 1), v.rationalEntry(283, 72, 1)};
+        l.exifIfd = std::vector<TiffEntry>{v.asciiEntry(0x9003, "2001:02:03 04:05:06")};
+        l.ifd1 = std::vector<TiffEntry>{v.shortEntry(259, 6)};
+        l.thumbnail = c.thumbnail;
+        if (c.withRecord)
+            l.ownRecord = MakeOwnRecord("2005:01:02 03:04:05", std::string("note"), std::nullopt);
+        const Bytes original = MakeExifSegment(l);
+        CExifInfo x;
+        Load(x, original);
+        const std::uint16_t before = x.ByteOrder;
+        const int size = x.AddOrientationEntry(x.Segment, std::uint32_t(original.size()), 6);
+        ASSERT_GT(size, int(original.size()));
+        EXPECT_EQ(x.ByteOrder, before);
+        const std::span<std::uint8_t> seg(x.Segment.data(), std::size_t(size));
+        EXPECT_EQ((seg[2] << 8 | seg[3]) + 2, size) << "APP1 length follows the new end";
+        EXPECT_EQ(Rd(&seg[14], 4, c.big) % 2, 0u) << "IFD0 on a word boundary";
+        // Tags in order, the new one between Make (271) and XResolution (282).
+        const long orientation = FindEntry(seg, 274, c.big);
+        ASSERT_GT(orientation, 0);
+        EXPECT_EQ(FindEntry(seg, 271, c.big) + 12, orientation);
+        EXPECT_EQ(FindEntry(seg, 282, c.big) - 12, orientation);
+        EXPECT_EQ(Rd(&seg[orientation + 2], 2, c.big), 3u);
+        EXPECT_EQ(FindEntry(seg, 259, c.big, 1) > 0, true) << "the IFD1 link survives";
+        // The reader sees the new value and every old fact.
+        x.LoadedSize = std::uint32_t(size);
+        EXPECT_EQ(x.GetOrientation(), 6);
+        std::string date;
+        x.GetShotDateTime("", false, date, size, true);
+        EXPECT_EQ(date, c.withRecord ? "2005/01/02 03:04:05" : "2001/02/03 04:05:06");
+        EXPECT_EQ(x.CameraMake, "MakeCorp");
+        kx::exif::RawOwnRecord record;
+        EXPECT_EQ(kx::exif::ReadRawOwnRecord(seg, std::uint32_t(size), record) > 0, c.withRecord);
+        if (c.withRecord)
+            EXPECT_EQ(record.Comment.value_or(""), "note");
+    }
+}
+
+// An own record whose size field claims more than its texts may cover TIFF data: the directory
+// copy then goes behind the whole segment, every old byte but the IFD0 offset and the length stays,
+// and the record's texts follow at the new end.
+TEST(ExifWriterAddOrientation, ARecordClaimingMoreThanItsTextsKeepsTheBytesItCovers)
+{
+    TiffValues v(false);
+    ExifLayout l;
+    l.ifd0 = {v.asciiEntry(271, "MakeCorp")};
+    l.ownRecord = MakeOwnRecord("2005:01:02 03:04:05", std::string("note"), std::nullopt);
+    Bytes original = MakeExifSegment(l);
+    const std::size_t sizeField = original.size() - 11;
+    const int claimed = (original[sizeField] | original[sizeField + 1] << 8) + 4;
+    original[sizeField] = std::uint8_t(claimed);
+    original[sizeField + 1] = std::uint8_t(claimed >> 8);
+    CExifInfo x;
+    Load(x, original);
+    const int size = x.AddOrientationEntry(x.Segment, std::uint32_t(original.size()), 6);
+    ASSERT_GT(size, int(original.size()));
+    for (std::size_t i = 0; i < original.size(); ++i)
+        if ((i < 2 || i > 3) && (i < 14 || i > 17) && i != sizeField && i != sizeField + 1)
+            ASSERT_EQ(x.Segment[i], original[i]) << "byte " << i;
+    x.LoadedSize = std::uint32_t(size);
+    EXPECT_EQ(x.GetOrientation(), 6);
+    kx::exif::RawOwnRecord record;
+    ASSERT_GT(kx::exif::ReadRawOwnRecord(x.Segment, std::uint32_t(size), record), 0u);
+    EXPECT_EQ(record.Comment.value_or(""), "note");
+}
+
+TEST(ExifWriterAddOrientation, SetsAnExistingEntryAndRefusesWhatCannotBeCopied)
+{
+    TiffValues v(false);
+    ExifLayout with;
+    with.ifd0 = {v.asciiEntry(271, "Make"), v.shortEntry(274, 1)};
+    const Bytes hasEntry = MakeExifSegment(with);
+    CExifInfo x;
+    Load(x, hasEntry);
+    EXPECT_EQ(x.AddOrientationEntry(x.Segment, std::uint32_t(hasEntry.size()), 8), int(hasEntry.size()));
+    EXPECT_EQ(x.GetOrientation(), 8);
+
+    ExifLayout without;
+    without.ifd0 = {v.asciiEntry(271, "Make")};
+    const Bytes noEntry = MakeExifSegment(without);
+    const auto unchanged = [&](std::span<std::uint8_t> buffer, int orientation) {
+        Load(x, noEntry);
+        EXPECT_EQ(x.AddOrientationEntry(buffer, std::uint32_t(noEntry.size()), orientation), -1);
+        EXPECT_EQ(Bytes(x.Segment.begin(), x.Segment.begin() + long(noEntry.size())), noEntry);
+    };
+    // No room behind the segment for the copied directory.
+    unchanged(std::span<std::uint8_t>(x.Segment.data(), noEntry.size() + 10), 6);
+    unchanged(x.Segment, 0);
+    unchanged(x.Segment, 9);
+    // A directory count that runs past the segment.
+    Bytes broken = noEntry;
+    broken[18] = 0xFF;
+    broken[19] = 0x00;
+    Load(x, broken);
+    EXPECT_EQ(x.AddOrientationEntry(x.Segment, std::uint32_t(broken.size()), 6), -1);
+}
+
 TEST(ExifWriterOrientation, ResolutionReachesEveryIfdAndOrientationAloneStopsAtTheFirst)
 {
     TiffValues v(true);

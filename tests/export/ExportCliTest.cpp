@@ -83,6 +83,34 @@ TEST_F(ExportCli, VideoFramesAndIdSheetsHaveTheirSizesAndNames)
     EXPECT_EQ(QImage(dir.filePath("id/3R1_a.JPG")).size(), QSize(1500, 1050));
 }
 
+TEST_F(ExportCli, AFileGivenItsOwnIdSizeKeepsItOnItsSheet)
+{
+    const QColor red(200, 40, 40), blue(40, 60, 200);
+    const QString a = kx::test::WritePicture(dir.filePath("a.jpg"), {900, 1200, red});
+    const QString b = kx::test::WritePicture(dir.filePath("b.jpg"), {900, 1200, blue});
+    // One person a sheet: the file's own size names its sheet.
+    const CliRun own = cli({"id-photo", "--to", dir.filePath("own"), a, "--own-size=1", b});
+    ASSERT_EQ(own.exitCode, 0) << own.out.toStdString() << own.err.toStdString();
+    EXPECT_EQ(QDir(dir.filePath("own")).entryList(QDir::Files), (QStringList{"4R1_b.JPG", "4R2_a.JPG"}));
+    // Mixed on 2-inch sheets: b is a 1-inch photo centred in every second cell.
+    const CliRun mixed = cli({"id-photo", "--mixed", "--type", ".BMP", "--to", dir.filePath("mixed"), a, "--own-size=1", b});
+    ASSERT_EQ(mixed.exitCode, 0) << mixed.out.toStdString() << mixed.err.toStdString();
+    const QStringList sheets = QDir(dir.filePath("mixed")).entryList(QDir::Files);
+    ASSERT_EQ(sheets.size(), 1);
+    const QImage sheet(dir.filePath("mixed/" + sheets.first()));
+    ASSERT_EQ(sheet.size(), QSize(1800, 1200));
+    // 4R 2寸 at 300 dpi: cells 438 x 585 from x = 11 + 2, y = 6 + 2; the second starts 442 further.
+    const QPoint secondCell(13 + 442, 8);
+    EXPECT_EQ(sheet.pixelColor(secondCell + QPoint(20, 20)), QColor(Qt::white));
+    EXPECT_LT(std::abs(sheet.pixelColor(secondCell + QPoint(69 + 150, 67 + 225)).blue() - blue.blue()), 30);
+    EXPECT_LT(std::abs(sheet.pixelColor(QPoint(13 + 20, 8 + 20)).red() - red.red()), 30);
+    // A mixed run on 1-inch sheets has no room for another size.
+    const CliRun wrong = cli({"id-photo", "--mixed", "--size", "1", "--own-size=2", b});
+    EXPECT_EQ(wrong.exitCode, 2);
+    const CliRun dangling = cli({"id-photo", a, "--own-size=1"});
+    EXPECT_EQ(dangling.exitCode, 2);
+}
+
 TEST_F(ExportCli, FailuresAndWrongArgumentsGiveTheirExitCodes)
 {
     const QString in = kx::test::WritePicture(dir.filePath("a.jpg"), {300, 200});

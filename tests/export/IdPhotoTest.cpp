@@ -104,6 +104,97 @@ TEST(IdPhotoLayout, MixedModeFillsPositionsRoundRobin)
     EXPECT_EQ(IdSheetCount(l, kIdOnePerson, 20), 20);
 }
 
+// A 1寸 photo in a 2寸 cell: a nominal 1寸 photo with its own margins centred, the odd pixel to
+// the right and bottom; the photo is drawn where the cell starts plus the margin that lies on its
+// left and top after a turn.
+TEST(IdPhotoLayout, AOneInchPhotoIsCentredInATwoInchCell)
+{
+    struct Case {
+        TIdMargins oneInchTenths;
+        TIdMargins expected;
+    } cases[] = {{{0, 0, 0, 0}, {69, 67, 69, 68}}, {{5, 5, 5, 5}, {75, 73, 75, 74}}};
+    for (const Case& c : cases) {
+        TRegExportDefaultSet d = TRegExportDefaultSet::FromTenths(300, 3, {9, 5, 15, 5}, c.oneInchTenths, {8, 9, 8, 9});
+        const TIdSheetLayout l = IdSheetLayout(d, kIdPaper4R, kIdSize2Inch);
+        ASSERT_EQ(l.cell, QSize(438, 585));
+        const TIdMargins m = IdPhotoMarginsIn(l, d, kIdSize2Inch, kIdSize1Inch);
+        EXPECT_EQ((std::vector<int>{m.left, m.top, m.right, m.bottom}),
+                  (std::vector<int>{c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}));
+        const TIdMargins& own = d.PhotoMargins[kIdSize1Inch];
+        EXPECT_EQ(IdPhotoTarget(l.cell, m), QSize(300 - own.left - own.right, 450 - own.top - own.bottom));
+        // A photo of the sheet's own size keeps the defaults of its size.
+        const TIdMargins same = IdPhotoMarginsIn(l, d, kIdSize2Inch, kIdSize2Inch);
+        EXPECT_EQ(same.left, d.PhotoMargins[kIdSize2Inch].left);
+    }
+    // A cell narrower than the nominal photo adds nothing on that side.
+    TRegExportDefaultSet tight = TRegExportDefaultSet::Defaults(300, true);
+    TIdSheetLayout small;
+    small.cell = QSize(280, 500);
+    const TIdMargins m = IdPhotoMarginsIn(small, tight, kIdSize2Inch, kIdSize1Inch);
+    EXPECT_EQ(IdPhotoTarget(small.cell, m), QSize(280, 450));
+
+    const TIdMargins layoutMargins{8, 9, 10, 11}, own{1, 2, 3, 4};
+    EXPECT_EQ(IdPhotoOrigin({100, 200, false, false}, layoutMargins, own), QPoint(100 - 8 + 1, 200 - 9 + 2));
+    EXPECT_EQ(IdPhotoOrigin({100, 200, true, false}, layoutMargins, own), QPoint(100 - 9 + 2, 200 - 10 + 3));
+}
+
+// A mixed run on 5R 2寸 sheets with one picture set to 1寸: it keeps its place in the round robin,
+// upright and turned, each time as a nominal 1寸 photo centred in the 2寸 cell.
+TEST(IdPhotoExport, APictureSetToOneInchInAMixedTwoInchRunIsCentredInItsCells)
+{
+    QTemporaryDir dir;
+    const QColor red(200, 40, 40), blue(40, 60, 200), white(255, 255, 255);
+    TRegExportDefaultSet d = TRegExportDefaultSet::Defaults(300, true);
+    d.MixMode = kIdMixed;
+    d.ComboSize = kIdPaper5R;
+    d.RegSize = kIdSize2Inch;
+    std::vector<TRegExportFileSet> list(2);
+    list[0].Path = kx::test::WritePicture(dir.filePath("a.jpg"), {900, 1200, red});
+    list[1].Path = kx::test::WritePicture(dir.filePath("b.jpg"), {900, 1200, blue});
+    list[1].Initialized = true;  // as the window leaves a picture switched to 1寸
+    list[1].ComboSize = kIdPaper5R;
+    list[1].RegSize = kIdSize1Inch;
+    kx::exif::CExifInfo engine;
+    CIdPhotoExport exporter(engine, d, TRegExportProcess{});
+    ASSERT_TRUE(exporter.ComposeSheet(list, 0)) << list[1].Status.toStdString();
+
+    const TIdSheetLayout l = IdSheetLayout(d, kIdPaper5R, kIdSize2Inch);
+    const TIdEntryFrame frame = IdEntryFrame(d, list[1]);
+    EXPECT_EQ(frame.photoSize, kIdSize1Inch);
+    EXPECT_EQ(frame.target, QSize(300, 450));
+    EXPECT_EQ(IdEntryFrame(d, list[0]).target, IdPhotoTarget(l, d, kIdSize2Inch, false));
+    const TIdMargins& two = d.PhotoMargins[kIdSize2Inch];
+    for (int p = 1; p <= l.Regular(); ++p) {
+        SCOPED_TRACE(testing::Message() << "position " << p);
+        const TIdPosition& pos = l.positions[size_t(p - 1)];
+        // The cell's corner: the position less the 2寸 margins on its left and top.
+        const QPoint cell = IdPhotoOrigin(pos, two, TIdMargins{});
+        if (p % 2 == 1) {
+            // Entry 0 fills its cell less the 2寸 margins, as always.
+            EXPECT_TRUE(kx::test::NearColour(exporter.Sheet(), pos.x + 2, pos.y + 2, red, 30));
+            continue;
+        }
+        const QPoint at = IdPhotoOrigin(pos, two, frame.margins);
+        const QSize drawn = pos.turned ? frame.target.transposed() : frame.target;
+        const auto& sheet = exporter.Sheet();
+        EXPECT_TRUE(kx::test::NearColour(sheet, at.x() + drawn.width() / 2, at.y() + drawn.height() / 2, blue, 30));
+        EXPECT_TRUE(kx::test::NearColour(sheet, at.x() + 2, at.y() + 2, blue, 30));
+        EXPECT_TRUE(kx::test::NearColour(sheet, at.x() + drawn.width() - 3, at.y() + drawn.height() - 3, blue, 30));
+        // Where a 2寸 photo would begin, the cell is white.
+        EXPECT_TRUE(kx::test::NearColour(sheet, cell.x() + 20, cell.y() + 20, white, 4));
+        EXPECT_TRUE(kx::test::NearColour(sheet, at.x() - 3, at.y() + drawn.height() / 2, white, 4));
+    }
+    // The small positions of sheet 0 show entries 0, 1, 0 at the small cell's own size.
+    const QSize smallTarget = IdPhotoTarget(l, d, kIdSize2Inch, true);
+    const QColor expected[] = {red, blue, red};
+    for (int k = 0; k < 3; ++k) {
+        const TIdPosition& pos = l.positions[size_t(l.Regular() + k)];
+        EXPECT_TRUE(kx::test::NearColour(exporter.Sheet(), pos.x + smallTarget.width() / 2, pos.y + smallTarget.height() / 2,
+                                         expected[k], 30))
+            << "small " << k;
+    }
+}
+
 TEST(IdPhotoExport, OnePersonSheetsShowThePersonEverywhereAndCarryTheExifBlock)
 {
     QTemporaryDir dir;

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -192,6 +193,39 @@ TEST_F(PrintRender, APortraitFor4RIsResizedStandingThenTurnedAndSavedWithOrienta
     ASSERT_TRUE(decoded.clean());
     EXPECT_EQ(decoded.bitmap.size(), QSize(1800, 1200));
     EXPECT_EQ(decoded.xDpi, 300);
+}
+
+// A source whose EXIF block has no Orientation entry: a print turned on its paper gets one, an
+// untouched print stays without (absent means upright); the other facts of the block remain.
+TEST_F(PrintRender, ATurnedPrintGainsTheOrientationItsSourceLacked)
+{
+    struct Case {
+        const char* what;
+        int width, height;
+        bool twoInOne;
+        int expected;  // -1: no entry
+    } cases[] = {{"portrait, single print", 2000, 3000, false, 6},
+                 {"landscape, two in one", 1500, 1000, true, 8},
+                 {"landscape, single print", 3000, 2000, false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        defaults.TwoInOne = c.twoInOne;
+        const QString source = picture(QStringLiteral("n%1.jpg").arg(c.expected + 1), {c.width, c.height, kBlue, 0});
+        kx::exif::CExifInfo reader;
+        ASSERT_EQ(reader.GetOrientation(QFile::encodeName(source).toStdString()), -1);
+        TExportFileSet e = entry(source, 2);
+        ASSERT_TRUE(renderer().RenderPicture(e, true)) << e.Status.toStdString();
+        const QString path = out + QFileInfo(source).baseName() + ".JPG";
+        ASSERT_TRUE(render->SavePicture(e, nullptr, path));
+        const std::string saved = QFile::encodeName(path).toStdString();
+        EXPECT_EQ(reader.GetOrientation(saved), c.expected);
+        std::string date;
+        reader.GetShotDateTime(saved, false, date);
+        EXPECT_EQ(date, "2005/01/02 10:20:30");
+        const auto decoded = kx::imaging::decodeFile(path);
+        ASSERT_TRUE(decoded.clean());
+        EXPECT_EQ(decoded.xDpi, 300);
+    }
 }
 
 TEST_F(PrintRender, FittedPicturesKeepTheirAspectInsideThePrintArea)

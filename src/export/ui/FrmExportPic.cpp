@@ -40,6 +40,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -233,6 +234,17 @@ void TFrmExportPic::buildControls()
     ComboBox_MemoText->setEditable(true);
     ComboBox_MemoText->setInsertPolicy(QComboBox::NoInsert);
     kx::common::LoadHistory(ComboBox_MemoText, 10, QStringLiteral("MemoText"), section(), m_services.store);
+    SpeedButton_MemoOK = named(new QToolButton(textBox), "SpeedButton_MemoOK");
+    SpeedButton_MemoOK->setText(QStringLiteral("√"));
+    SpeedButton_MemoOK->setToolTip(QStringLiteral("确认进行修改"));
+    SpeedButton_MemoCancel = named(new QToolButton(textBox), "SpeedButton_MemoCancel");
+    SpeedButton_MemoCancel->setText(QStringLiteral("×"));
+    SpeedButton_MemoCancel->setToolTip(QStringLiteral("取消已进行的修改"));
+    for (QToolButton* b : {SpeedButton_MemoOK, SpeedButton_MemoCancel}) {
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);  // the text being typed keeps the focus
+        b->hide();
+    }
     RadioButton_MemoHorizontal = named(new QRadioButton(QStringLiteral("横向"), textBox), "RadioButton_MemoHorizontal");
     RadioButton_MemoVertical = named(new QRadioButton(QStringLiteral("纵向"), textBox), "RadioButton_MemoVertical");
     CheckBox_AddDate = named(new QCheckBox(QStringLiteral("叠加日期文本"), textBox), "CheckBox_AddDate");
@@ -240,7 +252,13 @@ void TFrmExportPic::buildControls()
     tl->addWidget(CheckBox_AddMemo, 0, 0);
     tl->addWidget(RadioButton_MemoHorizontal, 0, 1);
     tl->addWidget(RadioButton_MemoVertical, 0, 2);
-    tl->addWidget(ComboBox_MemoText, 1, 0, 1, 3);
+    auto* memoRow = new QHBoxLayout;
+    memoRow->setContentsMargins(0, 0, 0, 0);
+    memoRow->setSpacing(1);
+    memoRow->addWidget(ComboBox_MemoText, 1);
+    memoRow->addWidget(SpeedButton_MemoOK);
+    memoRow->addWidget(SpeedButton_MemoCancel);
+    tl->addLayout(memoRow, 1, 0, 1, 3);
     tl->addWidget(CheckBox_AddDate, 2, 0);
 
     Button_NextPic = makeButton(m_controls, "下图", "Button_NextPic");
@@ -370,17 +388,18 @@ void TFrmExportPic::buildControls()
                          CheckBox_SinglePrint, CheckBox_AddMemo, CheckBox_AddDate})
         connect(c, &QCheckBox::toggled, this, &TFrmExportPic::entryControlChanged);
     connect(RadioButton_MemoVertical, &QRadioButton::toggled, this, &TFrmExportPic::entryControlChanged);
+    // A typed or chosen memo waits for its confirmation; the picture keeps its text meanwhile.
     connect(ComboBox_MemoText, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         if (m_updating || m_row < 0)
             return;
-        Entry(m_row).MemoText = text;
-        redrawStamps();
+        showMemoEditButtons(text != Entry(m_row).MemoText);
     });
-    connect(ComboBox_MemoText->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (m_row >= 0 && !ComboBox_MemoText->currentText().isEmpty())
-            kx::common::RememberHistory(ComboBox_MemoText, ComboBox_MemoText->currentText(), true,
-                                        QStringLiteral("MemoText"), section(), 10, m_services.store);
+    connect(ComboBox_MemoText->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (SpeedButton_MemoOK->isVisible())
+            SpeedButton_MemoOKClick();
     });
+    connect(SpeedButton_MemoOK, &QToolButton::clicked, this, &TFrmExportPic::SpeedButton_MemoOKClick);
+    connect(SpeedButton_MemoCancel, &QToolButton::clicked, this, &TFrmExportPic::SpeedButton_MemoCancelClick);
     connect(CheckBox_NoSizeWarning, &QCheckBox::toggled, this,
             [this](bool on) { m_warnState = on ? kWarnNever : kWarnShown; });
     connect(Button_NextPic, &QPushButton::clicked, this, &TFrmExportPic::Button_NextPicClick);
@@ -439,6 +458,39 @@ void TFrmExportPic::purgeEntries()
         m_row = -1;
 }
 
+void TFrmExportPic::showMemoEditButtons(bool on)
+{
+    SpeedButton_MemoOK->setVisible(on);
+    SpeedButton_MemoCancel->setVisible(on);
+}
+
+void TFrmExportPic::SpeedButton_MemoOKClick()
+{
+    if (m_row < 0)
+        return;
+    const QString text = ComboBox_MemoText->currentText();
+    Entry(m_row).MemoText = text;
+    if (!text.isEmpty()) {
+        const QSignalBlocker quiet(ComboBox_MemoText);
+        kx::common::RememberHistory(ComboBox_MemoText, text, true, QStringLiteral("MemoText"), section(), 10,
+                                    m_services.store);
+        ComboBox_MemoText->setEditText(text);
+    }
+    showMemoEditButtons(false);
+    redrawStamps();
+}
+
+void TFrmExportPic::SpeedButton_MemoCancelClick()
+{
+    if (m_row < 0)
+        return;
+    {
+        const QSignalBlocker quiet(ComboBox_MemoText);
+        ComboBox_MemoText->setEditText(Entry(m_row).MemoText);
+    }
+    showMemoEditButtons(false);
+}
+
 void TFrmExportPic::rowChanged(int row)
 {
     if (row == m_row && m_loaded)
@@ -489,31 +541,27 @@ void TFrmExportPic::SelectEntry(int row)
         return;
     }
     TExportFileSet& e = Entry(row);
-    m_facts = ReadPictureFacts(e.Path, m_services.engine);
-    imaging::Bitmap bitmap;
+    TPreviewPicture picture = m_previews.Take(previewRequest(e), m_services.engine);
+    m_facts = picture.facts;
     if (m_facts.ok) {
-        const QSize full = CorrectedSize(m_facts, m_defaults.AutoRotate, e.Rotation);
-        m_fullWidth = full.width();
-        m_fullHeight = full.height();
-        const int want = m_facts.jpeg ? PreviewFactorFor(full, m_view->viewport()->size()) : 1;
-        TLoadedPicture loaded = LoadCroppedPicture(e.Path, m_facts, m_defaults.AutoRotate, e.Rotation,
-                                                   QRect(QPoint(0, 0), full),
-                                                   QSize(std::max(1, full.width() / want), std::max(1, full.height() / want)));
-        if (loaded.problem.isEmpty() && !loaded.bitmap.isNull()) {
-            bitmap = loaded.bitmap;
-            m_factor = std::max(1, loaded.scale);
-        }
+        m_fullWidth = picture.full.width();
+        m_fullHeight = picture.full.height();
     }
+    const imaging::Bitmap bitmap = picture.bitmap;
+    if (!bitmap.isNull())
+        m_factor = picture.factor;
     if (bitmap.isNull()) {
         Info_ImageResolution->setText(QStringLiteral("载入文件失败"));
         Info_SelectAreaSizeInch->clear();
         m_view->setBitmap(imaging::Bitmap());
         setPerPictureEnabled(false);
         emit previewReady(row);
+        prefetchFollowing(row);
         return;
     }
     m_loaded = true;
     m_base = bitmap;
+    m_baseScaled = picture.scaled;
     Info_ImageResolution->setText(QStringLiteral("%1x%2x24位真彩色").arg(m_fullWidth).arg(m_fullHeight));
     if (!e.Initialized)
     {
@@ -526,8 +574,8 @@ void TFrmExportPic::SelectEntry(int row)
         m_warnState = kWarnArmed;
     showEntryControls(e);
     setPerPictureEnabled(true);
-    m_view->setBitmap(m_base);
-    m_view->setZoom(FitZoomPercent(m_base.size(), m_view->viewport()->size()));
+    m_view->setBitmap(m_base, m_baseScaled);
+    m_view->setZoom(picture.zoom);
     applyConstraint();
     if (e.HasSelection) {
         const QRect full = e.Selection().intersected(QRect(0, 0, m_fullWidth, m_fullHeight));
@@ -540,6 +588,22 @@ void TFrmExportPic::SelectEntry(int row)
         areaFromType();
     }
     emit previewReady(row);
+    prefetchFollowing(row);
+}
+
+TPreviewRequest TFrmExportPic::previewRequest(const TExportFileSet& e) const
+{
+    return {e.Path, m_defaults.AutoRotate, e.Rotation, m_view->viewport()->size()};
+}
+
+void TFrmExportPic::prefetchFollowing(int row)
+{
+    // "下图" goes on cyclically; the pictures after this one are made while it is looked at.
+    std::vector<TPreviewRequest> next;
+    const int count = m_list.Count();
+    for (int step = 1; step <= kPrefetchAhead && step < count; ++step)
+        next.push_back(previewRequest(Entry((row + step) % count)));
+    m_previews.Prefetch(next);
 }
 
 void TFrmExportPic::showEntryControls(const TExportFileSet& e)
@@ -564,6 +628,7 @@ void TFrmExportPic::showEntryControls(const TExportFileSet& e)
     RadioButton_MemoHorizontal->setVisible(e.AddMemo);
     RadioButton_MemoVertical->setVisible(e.AddMemo);
     ComboBox_MemoText->setEditText(e.MemoText);
+    showMemoEditButtons(false);
     (e.MemoEffect.DispDirect == kDirectVertical ? RadioButton_MemoVertical : RadioButton_MemoHorizontal)->setChecked(true);
     CheckBox_AddDate->setChecked(e.AddDate);
     ComboBox_FillColor->SetColor(e.FillColor);
@@ -660,7 +725,7 @@ void TFrmExportPic::viewSelectionChanged(const QRect& preview)
     if (preview.isEmpty()) {
         e.HasSelection = false;
         m_blocks = {};
-        m_view->setBitmap(m_base);
+        m_view->setBitmap(m_base, m_baseScaled);
         refreshSizeColumn(m_row);
         Info_SelectAreaSizeInch->clear();
         return;
@@ -747,7 +812,7 @@ void TFrmExportPic::redrawStamps()
     const QRect area = m_cropPreview ? QRect(QPoint(0, 0), m_base.size()) : m_view->selection();
     m_blocks = {};
     if (!e.HasSelection || area.isEmpty()) {
-        showKeepingArea(m_base);
+        showKeepingArea(m_base, m_baseScaled);
         return;
     }
     const QSize fullArea(e.SelRight - e.SelLeft, e.SelBottom - e.SelTop);
@@ -757,21 +822,41 @@ void TFrmExportPic::redrawStamps()
     const TStampUnits units = this->units();
     m_blocks = LayoutPreviewBlocks(e, area.size(), target, m_stamping, units);
     imaging::Bitmap shown = m_base.copy();
-    imaging::Bitmap region = shown.copy(area);
-    StampPicture(region, e, target, m_stamping, units);
     {
-        QPainter p(&shown);
-        p.drawImage(area.topLeft(), region);
+        // The area of the copy itself, so the stamps land in place.
+        imaging::Bitmap region(shown.bits() + qsizetype(area.top()) * shown.bytesPerLine() + area.left() * (shown.depth() / 8), area.width(),
+                               area.height(), shown.bytesPerLine(), shown.format());
+        StampPicture(region, e, target, m_stamping, units);
     }
-    showKeepingArea(shown);
+    // The view shows the picture reduced: only the stamped blocks are reduced again, onto the
+    // reduction made with the picture, instead of the whole picture for every change of a text.
+    QImage shownScaled;
+    if (!m_baseScaled.isNull() && m_baseScaled.size() == ZoomedSize(shown.size(), m_view->zoom())) {
+        shownScaled = m_baseScaled.copy();
+        QPainter p(&shownScaled);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double kx = double(shownScaled.width()) / shown.width();
+        const double ky = double(shownScaled.height()) / shown.height();
+        for (const TDateDispText* block : {m_blocks.hasMemo ? &m_blocks.memo : nullptr, m_blocks.hasDate ? &m_blocks.date : nullptr}) {
+            if (!block)
+                continue;
+            // A pixel around the block takes in what the smoothing spreads from its edge.
+            const QRect r = QRect(area.left() + block->BlockX, area.top() + block->BlockY, block->BlockWidth, block->BlockHeight)
+                                .adjusted(-2, -2, 2, 2)
+                                .intersected(area);
+            if (!r.isEmpty())
+                p.drawImage(QRectF(r.left() * kx, r.top() * ky, r.width() * kx, r.height() * ky), shown, QRectF(r));
+        }
+    }
+    showKeepingArea(shown, shownScaled);
 }
 
-void TFrmExportPic::showKeepingArea(const imaging::Bitmap& bitmap)
+void TFrmExportPic::showKeepingArea(const imaging::Bitmap& bitmap, const QImage& scaled)
 {
     // A new bitmap drops the band; the area is the same picture's, so it goes back quietly.
     const QRect area = m_view->selection();
     m_updating = true;
-    m_view->setBitmap(bitmap);
+    m_view->setBitmap(bitmap, scaled);
     m_view->setSelection(area);
     m_updating = false;
 }
@@ -906,7 +991,8 @@ void TFrmExportPic::endCropPreview()
         w->setEnabled(true);
     m_panel->setEnabled(true);
     Button_StartOperate->setEnabled(true);
-    m_view->setBitmap(m_base);
+    m_view->setBitmap(m_base, m_baseScaled);
+    m_view->setZoom(FitZoomPercent(m_base.size(), m_view->viewport()->size()));
     m_updating = true;
     m_view->setSelection(m_cropPreviewArea);
     m_updating = false;

@@ -6,6 +6,7 @@
 #include "common/batch/BatchListSettings.h"
 #include "export/ExportFileSet.h"
 #include "export/ExportPreview.h"
+#include "export/ExportPreviewLoader.h"
 #include "export/ExportSource.h"
 #include "export/VideoExport.h"
 #include "imaging/Bitmap.h"
@@ -24,6 +25,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStatusBar;
+class QToolButton;
 
 namespace kx::common {
 class TBatchFileListPanel;
@@ -94,6 +96,9 @@ public:
     void Button_ResetClick();
     void Button_CancelSetClick();
     void Button_StartOperateClick();
+    // The memo being typed becomes the picture's (and the newest recent text), or is dropped.
+    void SpeedButton_MemoOKClick();
+    void SpeedButton_MemoCancelClick();
 
     // Controls named as the form names them.
     QLabel* Info_SelectAreaSizeInch;
@@ -115,6 +120,8 @@ public:
     QCheckBox* CheckBox_SinglePrint;
     QCheckBox* CheckBox_AddMemo;
     QComboBox* ComboBox_MemoText;
+    QToolButton* SpeedButton_MemoOK;      // shown while the memo text is being edited
+    QToolButton* SpeedButton_MemoCancel;
     QRadioButton* RadioButton_MemoHorizontal;
     QRadioButton* RadioButton_MemoVertical;
     QCheckBox* CheckBox_AddDate;
@@ -160,7 +167,9 @@ private:
     void areaSettled(bool warn);
     void updateAreaCheck(bool warn);
     void redrawStamps();
-    void showKeepingArea(const imaging::Bitmap& bitmap);
+    void showKeepingArea(const imaging::Bitmap& bitmap, const QImage& scaled = {});
+    TPreviewRequest previewRequest(const TExportFileSet& e) const;
+    void prefetchFollowing(int row);
     void refreshSizeColumn(int row);
     void entryControlChanged();
     void rotationChanged(int index);
@@ -174,6 +183,7 @@ private:
     void setPaused(bool paused);
     void endCropPreview();
     void purgeEntries();
+    void showMemoEditButtons(bool on);
 
     void connectDialogs(TExportStampingPanel* defaultsStamping);
     TStampUnits units() const;
@@ -206,6 +216,10 @@ private:
     int m_fullWidth = 0, m_fullHeight = 0;
     int m_factor = 1;
     imaging::Bitmap m_base;     // the picture as loaded for the preview, without stamps
+    QImage m_baseScaled;        // m_base at the fitting zoom, as the view shows it (null at 100 and more)
+    // Pictures are made this far ahead of the one shown.
+    static constexpr int kPrefetchAhead = 2;
+    CExportPreviewLoader m_previews;
     TPreviewBlocks m_blocks;
     int m_warnState = kWarnArmed;
     bool m_updating = false;

@@ -6,6 +6,7 @@
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/KLX_DataModule.h"
 #include "export/ExportPreview.h"
+#include "export/ExportPreviewLoader.h"
 #include "export/ExportSettings.h"
 #include "export/ui/ExportMessages.h"
 #include "export/ui/FrmExportPicAndVideo_ProcessDialog.h"
@@ -202,20 +203,18 @@ void TFrmRegExport::showEvent(QShowEvent* event)
 
 TIdMargins TFrmRegExport::marginsOf(const TRegExportFileSet& e) const
 {
-    return m_defaults.PhotoMargins[size_t(std::clamp(e.RegSize, 0, 1))];
+    // A picture switched to 1寸 on a mixed 2寸 sheet is centred in its cell by these margins.
+    return IdEntryFrame(m_defaults, e).margins;
 }
 
 QSize TFrmRegExport::cellOf(const TRegExportFileSet& e) const
 {
-    // The photo's position: the picture plus its white margins.
-    const TIdMargins m = marginsOf(e);
-    return photoTarget(e) + QSize(m.left + m.right, m.top + m.bottom);
+    return IdEntryFrame(m_defaults, e).layout.cell;
 }
 
 QSize TFrmRegExport::photoTarget(const TRegExportFileSet& e) const
 {
-    const TIdSheetLayout layout = IdSheetLayout(m_defaults, e.ComboSize, e.RegSize);
-    return IdPhotoTarget(layout, m_defaults, e.RegSize, false);
+    return IdEntryFrame(m_defaults, e).target;
 }
 
 void TFrmRegExport::applyConstraint()
@@ -244,20 +243,16 @@ void TFrmRegExport::SelectEntry(int row)
         e.KeepAspect = true;
         e.Rotation = 0;
     }
-    m_facts = ReadPictureFacts(e.Path, m_services.engine);
-    imaging::Bitmap bitmap;
+    const TPreviewPicture picture =
+        LoadPreviewPicture({e.Path, m_defaults.AutoRotate, e.Rotation, m_view->viewport()->size()}, m_services.engine);
+    m_facts = picture.facts;
     if (m_facts.ok) {
-        const QSize full = CorrectedSize(m_facts, m_defaults.AutoRotate, e.Rotation);
-        m_fullWidth = full.width();
-        m_fullHeight = full.height();
-        const int want = m_facts.jpeg ? PreviewFactorFor(full, m_view->viewport()->size()) : 1;
-        TLoadedPicture loaded = LoadCroppedPicture(e.Path, m_facts, m_defaults.AutoRotate, e.Rotation, QRect(QPoint(0, 0), full),
-                                                   QSize(std::max(1, full.width() / want), std::max(1, full.height() / want)));
-        if (loaded.problem.isEmpty()) {
-            bitmap = loaded.bitmap;
-            m_factor = std::max(1, loaded.scale);
-        }
+        m_fullWidth = picture.full.width();
+        m_fullHeight = picture.full.height();
     }
+    const imaging::Bitmap bitmap = picture.bitmap;
+    if (!bitmap.isNull())
+        m_factor = picture.factor;
     m_updating = true;
     ComboBox_RotateIndex->setCurrentIndex(e.Rotation);
     ComboBox_ComboSizeIndex->setCurrentIndex(e.ComboSize);
@@ -275,8 +270,8 @@ void TFrmRegExport::SelectEntry(int row)
     e.Initialized = true;
     m_controls->setEnabled(true);
     Info_ImageResolution->setText(QStringLiteral("%1x%2x24位真彩色").arg(m_fullWidth).arg(m_fullHeight));
-    m_view->setBitmap(bitmap);
-    m_view->setZoom(FitZoomPercent(bitmap.size(), m_view->viewport()->size()));
+    m_view->setBitmap(bitmap, picture.scaled);
+    m_view->setZoom(picture.zoom);
     applyConstraint();
     if (!e.HasSelection && CheckBox_RememberArea->isChecked() && m_lastHandArea.isValid() &&
         QRect(0, 0, m_fullWidth, m_fullHeight).contains(m_lastHandArea)) {

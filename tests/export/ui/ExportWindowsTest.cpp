@@ -25,10 +25,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -283,6 +285,78 @@ TEST(PrintWindowTexts, DraggingTheDateIntoTheLowerLeftQuarterPlacesItThere)
     EXPECT_NEAR(win.Blocks().date.BlockY + win.Blocks().date.BlockHeight, area.height() - 20, 2);
 }
 
+// Typing a memo shows the two small buttons; only a confirmation gives the picture the text (and
+// puts it first among the recent texts); cancelling brings the picture's text back.
+// The view shows a large picture reduced: the reduction it paints carries the stamped date where
+// the block lies, and the picture elsewhere.
+TEST(PrintWindowTexts, TheReducedViewShowsTheStamps)
+{
+    PrintWindow w;
+    w.open({w.picture(QStringLiteral("big.jpg"), 3000, 2000)});
+    TFrmExportPic& win = *w.window;
+    ASSERT_TRUE(win.Entry(0).AddDate);
+    ASSERT_TRUE(win.Blocks().hasDate);
+    kx::imaging::ImageView* view = win.View();
+    ASSERT_LT(view->zoom(), 100);
+    view->viewport()->repaint();
+    const QImage shown = view->scaledCopy();
+    ASSERT_EQ(shown.size(), view->displayedSize());
+    const double k = view->zoom() / 100;
+    const QRect area = win.PreviewArea();
+    const TDateDispText& b = win.Blocks().date;
+    const QRect block(int((area.left() + b.BlockX) * k), int((area.top() + b.BlockY) * k), int(b.BlockWidth * k),
+                      int(b.BlockHeight * k));
+    const QColor picture = shown.pixelColor(int(area.center().x() * k), int(area.center().y() * k));
+    int differing = 0;
+    for (int y = block.top(); y <= block.bottom(); ++y)
+        for (int x = block.left(); x <= block.right(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            differing += std::abs(c.red() - picture.red()) + std::abs(c.green() - picture.green()) +
+                             std::abs(c.blue() - picture.blue()) > 60;
+        }
+    EXPECT_GT(differing, block.width() * block.height() / 20) << "the date is drawn on the reduction";
+}
+
+TEST(PrintWindowTexts, ATypedMemoWaitsForItsConfirmation)
+{
+    PrintWindow w;
+    w.open({w.picture("a.jpg", 600, 400), w.picture("b.jpg", 600, 400)});
+    TFrmExportPic& window = *w.window;
+    window.CheckBox_AddMemo->setChecked(true);
+    const QString before = window.Entry(0).MemoText;
+    auto buttonsShown = [&] { return !window.SpeedButton_MemoOK->isHidden() && !window.SpeedButton_MemoCancel->isHidden(); };
+    EXPECT_FALSE(buttonsShown());
+    EXPECT_EQ(window.SpeedButton_MemoOK->toolTip(), QStringLiteral("确认进行修改"));
+    EXPECT_EQ(window.SpeedButton_MemoCancel->toolTip(), QStringLiteral("取消已进行的修改"));
+
+    window.ComboBox_MemoText->lineEdit()->selectAll();
+    window.ComboBox_MemoText->lineEdit()->insert(QStringLiteral("海边"));  // as an input method types it
+    EXPECT_TRUE(buttonsShown());
+    EXPECT_EQ(window.Entry(0).MemoText, before);
+    window.SpeedButton_MemoOK->click();
+    EXPECT_FALSE(buttonsShown());
+    EXPECT_EQ(window.Entry(0).MemoText, QStringLiteral("海边"));
+    EXPECT_EQ(window.ComboBox_MemoText->itemText(0), QStringLiteral("海边"));
+    EXPECT_TRUE(window.Blocks().hasMemo);
+
+    window.ComboBox_MemoText->lineEdit()->insert(QStringLiteral("的日落"));
+    EXPECT_TRUE(buttonsShown());
+    window.SpeedButton_MemoCancel->click();
+    EXPECT_FALSE(buttonsShown());
+    EXPECT_EQ(window.ComboBox_MemoText->currentText(), QStringLiteral("海边"));
+    EXPECT_EQ(window.Entry(0).MemoText, QStringLiteral("海边"));
+
+    // Enter confirms; an edit left unconfirmed is dropped with the next picture.
+    QTest::keyClicks(window.ComboBox_MemoText->lineEdit(), QStringLiteral("!"));
+    QTest::keyClick(window.ComboBox_MemoText->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(window.Entry(0).MemoText, QStringLiteral("海边!"));
+    QTest::keyClicks(window.ComboBox_MemoText->lineEdit(), QStringLiteral("?"));
+    window.Button_NextPicClick();
+    KX_WAIT_TRUE(window.CurrentLoaded() && window.CurrentRow() == 1, 5000);
+    EXPECT_FALSE(buttonsShown());
+    EXPECT_EQ(window.Entry(0).MemoText, QStringLiteral("海边!"));
+}
+
 TEST(PrintWindowBatch, SetsEveryPictureInTurnKeepingEachForTheDelay)
 {
     PrintWindow w;
@@ -516,6 +590,86 @@ TEST(IdPhotoWindow, ChecksTheAreaAgainstThePhotoAndWritesOneSheetPerPerson)
     const QImage sheet(out + QStringLiteral("/4R2_a.JPG"));
     EXPECT_EQ(sheet.size(), QSize(1800, 1200));
     EXPECT_TRUE(modal.boxes.empty()) << modal.texts().join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// In a mixed run on 2寸 sheets a picture may be switched to 1寸: its band takes the 1寸 photo's
+// ratio, its area is checked against the 2寸 cell it sits in, and the run centres it there.
+TEST(IdPhotoWindow, APictureSwitchedToOneInchInAMixedRunIsCentredInItsCell)
+{
+    QTemporaryDir dir;
+    auto store = kx::test::MemoryStore();
+    kx::exif::CExifInfo engine;
+    kx::common::TKLX_DataModule dm;
+    kx::common::TBatchToolServices services{*store, engine, dm};
+    TRegExportDefaultSet d = TRegExportDefaultSet::Defaults(300, true);
+    d.MixMode = kIdMixed;  // 4R, 2寸
+    TFrmRegExport window(services, d);
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QColor red(200, 40, 40), blue(40, 60, 200);
+    window.AddFiles({kx::test::WritePicture(dir.filePath(QStringLiteral("a.jpg")), {1200, 1600, red}),
+                     kx::test::WritePicture(dir.filePath(QStringLiteral("b.jpg")), {1200, 1600, blue})});
+    KX_WAIT_TRUE(window.CurrentLoaded(), 5000);
+    window.Button_NextPicClick();
+    KX_WAIT_TRUE(window.CurrentLoaded() && window.Info_ImageFileIndex->text() == QStringLiteral("2/2"), 5000);
+    auto* view = window.findChild<kx::imaging::ImageView*>(QStringLiteral("ImageEnView_Preview"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(window.ComboBox_ComboSizeIndex->isEnabled());
+    EXPECT_TRUE(window.ComboBox_RegSizeIndex->isEnabled());
+    window.SetArea(QRect(0, 0, 1200, 1600));
+    window.ComboBox_RegSizeIndex->setCurrentIndex(kIdSize1Inch);
+
+    const TIdEntryFrame frame = IdEntryFrame(d, window.Entry(1));
+    ASSERT_EQ(frame.photoSize, kIdSize1Inch);
+    EXPECT_NEAR(view->selectionAspect(), double(frame.target.width()) / frame.target.height(), 1e-9);
+    const TRegExportFileSet& e = window.Entry(1);
+    const QRect area(QPoint(e.SelLeft, e.SelTop), QPoint(e.SelRight - 1, e.SelBottom - 1));
+    EXPECT_NEAR(double(area.width()) / area.height(), double(frame.target.width()) / frame.target.height(), 0.01);
+    EXPECT_EQ(window.List().ToolText(1, 0), QStringLiteral("1寸,4R(裁剪)"));
+    // The area with the centring margins is compared with the 2寸 cell: plenty here.
+    EXPECT_FALSE(window.Info_SelectAreaSizeInch->text().startsWith(QLatin1Char('*')))
+        << window.Info_SelectAreaSizeInch->text().toStdString();
+
+    ModalResponder modal;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    modal.onDialog = [out](QDialog* dialog) {
+        auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(dialog);
+        if (!process)
+            return false;
+        process->ComboBox_NewFileExt->setCurrentIndex(1);  // ".BMP": exact pixels
+        process->CheckBox_UseNewPath->setChecked(true);
+        process->ComboBox_NewFileSavePath->setEditText(out);
+        process->Button_OKClick();
+        return true;
+    };
+    QSignalSpy finished(&window, &TFrmRegExport::runFinished);
+    window.Button_StartOperate->click();
+    if (finished.isEmpty())
+        ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
+    EXPECT_EQ(window.List().Status(1), QStringLiteral("v"));
+    const QStringList written = QDir(out).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QImage sheet(QDir(out).filePath(written.first()));
+    ASSERT_EQ(sheet.size(), QSize(1800, 1200));
+    const TIdSheetLayout l = IdSheetLayout(d, kIdPaper4R, kIdSize2Inch);
+    const TIdMargins& two = d.PhotoMargins[kIdSize2Inch];
+    const TIdPosition& second = l.positions[1];
+    const QPoint at = IdPhotoOrigin(second, two, frame.margins);
+    const auto near = [&](QPoint p, QColor c) {
+        const QColor got = sheet.pixelColor(p);
+        return std::abs(got.red() - c.red()) < 30 && std::abs(got.green() - c.green()) < 30 && std::abs(got.blue() - c.blue()) < 30;
+    };
+    EXPECT_TRUE(near(QPoint(l.positions[0].x + 2, l.positions[0].y + 2), red));
+    EXPECT_TRUE(near(at + QPoint(frame.target.width() / 2, frame.target.height() / 2), blue));
+    EXPECT_TRUE(near(QPoint(second.x + 2, second.y + 2), Qt::white));
+    // The first picture has no area: the only question is the automatic crop.
+    EXPECT_EQ(modal.texts(), QStringList{kAutoCropQuestion});
 }
 
 } // namespace
