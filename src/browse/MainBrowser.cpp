@@ -5,6 +5,8 @@
 #include "browse/FrmKaleidopixHelp.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
+#include "browse/MainSlideShow.h"
+#include "browse/fullscreen/FrmFullScreenView.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
@@ -51,6 +53,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStackedLayout>
 #include <QStatusBar>
 #include <QPointer>
 #include <QThreadPool>
@@ -112,7 +115,16 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
         wireObjects();
         toolCommands_ = new TToolCommands(*this, w_);
         desktopCommands_ = new TDesktopToolCommands(*this, w_);
+        slideShow_ = new TMainSlideShow(*this, w_);
+        connect(display_, &TPictureDisplay::toggleFullScreenRequested, slideShow_, &TMainSlideShow::ToggleFullScreen);
+        connect(fileList_, &TFileListDisplay::toggleFullScreenRequested, slideShow_, &TMainSlideShow::ToggleFullScreen);
+        connect(&w_, &TFrmMain::stopSlideShowRequested, slideShow_, &TMainSlideShow::Stop);
+        connect(&w_, &TFrmMain::fullScreenToFrontRequested, slideShow_, [this] {
+            slideShow_->View().raise();
+            slideShow_->View().activateWindow();
+        });
     }
+    SetSlideMode(false);
 
     watcher_ = new QFileSystemWatcher(this);
     watcher_->setObjectName(QStringLiteral("RxFolderMonitor1"));
@@ -141,6 +153,9 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
 TMainBrowser::~TMainBrowser()
 {
     qApp->removeEventFilter(this);
+    // A running show ends first: its last steps still draw into this window.
+    delete slideShow_;
+    slideShow_ = nullptr;
     // Everything wireObjects put into the objects points at this window: none of it may outlive it.
     // The objects' signals part from this window by themselves; their pointers to its widgets
     // and to the window as their list do not.
@@ -306,7 +321,13 @@ void TMainBrowser::buildPanes()
     Thumbnails->provider()->setDesktopCache(desktopCache);
     BasketGrid->provider()->setDesktopCache(desktopCache);
     connect(ShellList, &QWidget::windowTitleChanged, this, [] {});
-    SingleView = new kx::imaging::ImageView(SplitRight);
+    // The picture view and the slide show's player share the pane, one shown at a time.
+    auto* picturePane = new QWidget(SplitRight);
+    picturePane->setObjectName(QStringLiteral("Panel_Picture"));
+    auto* pictureStack = new QStackedLayout(picturePane);
+    pictureStack->setContentsMargins(0, 0, 0, 0);
+    SingleView = new kx::imaging::ImageView(picturePane);
+    pictureStack->addWidget(SingleView);
     SingleView->setObjectName(QStringLiteral("Image_SingleView"));
     SingleView->setContextMenuPolicy(Qt::CustomContextMenu);
     SingleView->setPaintHook([this](QPainter& p, const kx::imaging::ImageView& v) {
@@ -371,6 +392,7 @@ QAction* TMainBrowser::disabledAction(QMenu* menu, const QString& name, const QS
 void TMainBrowser::buildToolBar()
 {
     auto* bar = w_.addToolBar(QStringLiteral("Panel_Top"));
+    toolBar_ = bar;
     bar->setObjectName(QStringLiteral("Panel_Top"));
     bar->setMovable(false);
     auto button = [&](const char* name, const QString& text, const QString& hint, std::function<void()> fn) {
@@ -387,8 +409,15 @@ void TMainBrowser::buildToolBar()
     };
     button("SpeedButton_Exit", QStringLiteral("退出"), QStringLiteral("退出程序"), [this] { w_.ExitApplication(); });
     bar->addSeparator();
-    button("SpeedButton_StartSlideShow", QStringLiteral("幻灯"), QStringLiteral("开始以幻灯方式浏览"), nullptr);
-    button("SpeedButton_StopSlideShow", QStringLiteral("停止"), QStringLiteral("停止幻灯方式浏览"), nullptr);
+    button("SpeedButton_StartSlideShow", QStringLiteral("幻灯"), QStringLiteral("开始以幻灯方式浏览"), [this] {
+        if (slideShow_)
+            slideShow_->Start();
+    });
+    slideStopButton_ = button("SpeedButton_StopSlideShow", QStringLiteral("停止"), QStringLiteral("停止幻灯方式浏览"), [this] {
+        if (slideShow_)
+            slideShow_->Stop();
+    });
+
     button("SpeedButton_PrevPicture", QStringLiteral("上一个"), QStringLiteral("浏览上一个文件"), [this] { PreviousPicture(); });
     button("SpeedButton_NextPicture", QStringLiteral("下一个"), QStringLiteral("浏览下一个文件"), [this] { NextPicture(); });
     bar->addSeparator();
@@ -490,10 +519,30 @@ void TMainBrowser::buildMenus()
     action(file, "MenuItem_File_Exit", QStringLiteral("退　　出"), [this] { w_.ExitApplication(); });
 
     QMenu* view = bar->addMenu(QStringLiteral("查看"));
-    action(view, "MenuItem_View_Single", QStringLiteral("单张模式"), nullptr);
-    disabledAction(view, "MenuItem_View_Slide_Begin", QStringLiteral("开 始      &S"));
-    disabledAction(view, "MenuItem_View_Slide_End", QStringLiteral("停 止      &T"));
-    disabledAction(view, "MenuItem_View_FullScreen", QStringLiteral("全 屏 幕      &F"));
+    singleModeItem_ = action(view, "MenuItem_View_Single", QStringLiteral("单张模式"), [this] {
+        if (slideShow_)
+            slideShow_->Stop();
+    });
+    singleModeItem_->setCheckable(true);
+    QMenu* slide = view->addMenu(QStringLiteral("幻灯模式"));
+    slide->setObjectName(QStringLiteral("MenuItem_View_Slide"));
+    slideModeItem_ = slide->menuAction();
+    slideModeItem_->setCheckable(true);
+    QAction* slideStart = action(slide, "MenuItem_View_Slide_Begin", QStringLiteral("开 始      &S"), [this] {
+        if (slideShow_)
+            slideShow_->Start();
+    });
+    slideStop_ = action(slide, "MenuItem_View_Slide_End", QStringLiteral("停 止      &T"), [this] {
+        if (slideShow_)
+            slideShow_->Stop();
+    });
+    view->addSeparator();
+    action(view, "MenuItem_View_FullScreen", QStringLiteral("全 屏 幕      &F"), [this] {
+        if (slideShow_)
+            slideShow_->EnterFullScreen();
+    });
+    // The single-picture item stays enabled in slide mode: choosing it is one way to stop the show.
+    slideModeOff_ << file->menuAction() << slideStart;
 
     QMenu* tool = bar->addMenu(QStringLiteral("工具"));
     action(tool, "MenuItem_Tool_DelFile", QStringLiteral("删除文件 ..."), [this] { DeleteSelected(false, shiftHeld()); });
@@ -516,6 +565,7 @@ void TMainBrowser::buildMenus()
     QMenu* help = bar->addMenu(QStringLiteral("帮助"));
     action(help, "MenuItem_Help_Help", QStringLiteral("帮　　助"), [this] { ShowHelp(); });
     action(help, "MenuItem_Help_About", QStringLiteral("关　　于 ..."), [this] { ShowAbout(); });
+    slideModeOff_ << tool->menuAction() << help->menuAction();
 }
 
 void TMainBrowser::fillRecentMenu(QMenu* menu)
@@ -698,8 +748,14 @@ void TMainBrowser::buildPopupMenus()
             basket_->Add(display_->FileName);
     });
     disabledAction(popupImage_, "PopupMenu_Image_Glowbench", QStringLiteral("图像加油站 ..."));
-    disabledAction(popupImage_, "PopupMenu_Image_FullScreen", QStringLiteral("全屏浏览      &F"));
-    disabledAction(popupImage_, "PopupMenu_Image_Slide", QStringLiteral("幻灯浏览      &S"));
+    QAction* fullScreen = action(popupImage_, "PopupMenu_Image_FullScreen", QStringLiteral("全屏浏览      &F"), [this] {
+        if (slideShow_)
+            slideShow_->ToggleFullScreen();
+    });
+    action(popupImage_, "PopupMenu_Image_Slide", QStringLiteral("幻灯浏览      &S"), [this] {
+        if (slideShow_)
+            slideShow_->Start();
+    });
     QMenu* rotate = popupImage_->addMenu(QStringLiteral("旋　　转"));
     action(rotate, "PopupMenu_Image_RotateCW", QStringLiteral("顺时针旋转"),
            [this] { pictureOperation([this] { display_->RotateView(true); }); });
@@ -711,10 +767,14 @@ void TMainBrowser::buildPopupMenus()
     zoom->addSeparator();
     addZoomItems(zoom);
     QMenu* fileOps = popupImage_->addMenu(QStringLiteral("文件操作"));
-    for (const QString& c : {QStringLiteral("删　除"), QStringLiteral("复　制"), QStringLiteral("移　动"), QStringLiteral("重命名")})
-        disabledAction(fileOps, QStringLiteral("PopupMenu_Image_File"), c);
+    fileOps->setObjectName(QStringLiteral("PopupMenu_Image_File"));
+    action(fileOps, "PopupMenu_Image_File_Delete", QStringLiteral("删　除"), [this] { DeleteSelected(false, shiftHeld()); });
+    disabledAction(fileOps, "PopupMenu_Image_File_Copy", QStringLiteral("复　制"));
+    disabledAction(fileOps, "PopupMenu_Image_File_Move", QStringLiteral("移　动"));
+    action(fileOps, "PopupMenu_Image_File_Rename", QStringLiteral("重命名"), [this] { RenameSelected(shiftHeld()); });
     disabledAction(popupImage_, "PopupMenu_Image_WallPaper", QStringLiteral("设置墙纸"));
-    disabledAction(popupImage_, "PopupMenu_Image_OtherFolder", QStringLiteral("切换到另一文件夹"));
+    QAction* otherFolder = action(popupImage_, "PopupMenu_Image_OtherFolder", QStringLiteral("切换到另一文件夹"),
+                                  [this] { ChooseOtherFolder(); });
     QMenu* idc = popupImage_->addMenu(QStringLiteral("鼠标双击功能选择"));
     QList<QAction*> dcItems;
     const QStringList dcCaptions = {QStringLiteral("全屏/窗口模式切换"), QStringLiteral("将单个文件加入到收集篮"),
@@ -746,6 +806,9 @@ void TMainBrowser::buildPopupMenus()
     for (QAction* a : {byArea, cw, ccw, autoRotate, autoTime, wheelZoom, noBars})
         a->setCheckable(true);
     connect(popupImage_, &QMenu::aboutToShow, this, [=, this] {
+        fullScreen->setText(display_->FullScreen ? QStringLiteral("窗口浏览      &F") : QStringLiteral("全屏浏览      &F"));
+        fileOps->setEnabled(display_->FullScreen);
+        otherFolder->setEnabled(display_->FullScreen);
         for (int i = 0; i < TPictureDisplay::kDCFunctionCount; ++i)
             dcItems[i]->setChecked(display_->DCFunc == i);
         dcRotate->setEnabled(display_->DCFunc == TPictureDisplay::kDCRotateOrBasket);
@@ -827,6 +890,7 @@ void TMainBrowser::buildPopupMenus()
 
     if (auto& model = Objects().ExifPanel) {
         auto* exifMenu = new TExifPopupMenu(*model, &w_);
+        exifMenu_ = exifMenu;
         connect(exifMenu, &TExifPopupMenu::infoDispSetRequested, this,
                 [this, m = model.get()] { ExecuteExifInfoDispSet(*m, *this); });
         ExifList->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -861,9 +925,8 @@ void TMainBrowser::wireObjects()
         ExifList->SetModel(model.get());
         connect(&d, &TPictureDisplay::exifRefreshRequested, this, [m = model.get()] { m->FillPanel(); });
     }
-    connect(SingleView, &kx::imaging::ImageView::doubleClicked, this, [this](const QPoint& pos) {
-        pictureOperation([this, pos] { display_->DoubleClick(pos, SingleView->viewport()->size()); });
-    });
+    connect(SingleView, &kx::imaging::ImageView::doubleClicked, this,
+            [this](const QPoint& pos) { PictureDoubleClicked(pos, SingleView->viewport()->size()); });
 
     TFileListDisplay& f = *fileList_;
     f.NameList = ShellList;
@@ -1160,7 +1223,7 @@ void TMainBrowser::EndBusy()
         ServeFolderChange();
 }
 
-void TMainBrowser::focusBrowsingList()
+void TMainBrowser::FocusBrowsingList()
 {
     if (fileList_->Mode == TFileListDisplay::kThumbnailGrid)
         Thumbnails->setFocus();
@@ -1194,7 +1257,7 @@ void TMainBrowser::EndToolWindow()
 {
     w_.SetBusy(false);
     EndBusy();
-    focusBrowsingList();
+    FocusBrowsingList();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1242,6 +1305,99 @@ void TMainBrowser::ShowSelected(bool force)
     EndBusy();
 }
 
+void TMainBrowser::SelectEntry(int index)
+{
+    if (display_->SlideShowRunning || index < 0 || index >= ShellList->Count())
+        return;
+    fileList_->UnselectAll();
+    selectAndShow(index, true);
+}
+
+void TMainBrowser::ZoomIn()
+{
+    pictureOperation([this] { display_->ZoomIn(); });
+}
+
+void TMainBrowser::ZoomOut()
+{
+    pictureOperation([this] { display_->ZoomOut(); });
+}
+
+void TMainBrowser::ToggleActualSize()
+{
+    if (!display_->Loaded)
+        return;
+    pictureOperation([this] {
+        display_->SetZoomMode(display_->Zoom == TPictureDisplay::ActualSize ? TPictureDisplay::FitWindow
+                                                                            : TPictureDisplay::ActualSize);
+    });
+}
+
+void TMainBrowser::PictureDoubleClicked(QPoint viewPos, QSize viewSize)
+{
+    // A running show changes pictures by itself: only the switch to or from full screen applies.
+    if (display_->SlideShowRunning) {
+        if (display_->DCFunc == TPictureDisplay::kDCFullScreen && slideShow_)
+            slideShow_->ToggleFullScreen();
+        return;
+    }
+    pictureOperation([this, viewPos, viewSize] { display_->DoubleClick(viewPos, viewSize); });
+}
+
+void TMainBrowser::ChooseOtherFolder()
+{
+    if (display_->SlideShowRunning)
+        return;
+    std::unique_ptr<kx::common::TFrmSelectPathForm> own;
+    kx::common::TFrmSelectPathForm* chooser = Objects().SelectPathForm;
+    if (!chooser) {
+        own = std::make_unique<kx::common::TFrmSelectPathForm>(&w_);
+        chooser = own.get();
+    }
+    w_.SetBusy(true);
+    const bool chosen = chooser->Execute(w_.CurrentFolder());
+    w_.SetBusy(false);
+    EndBusy();
+    if (chosen && !chooser->SelectedPath().isEmpty())
+        GoToFolder(chooser->SelectedPath());
+}
+
+void TMainBrowser::SetSlideMode(bool on)
+{
+    slideStop_->setEnabled(on);
+    slideStopButton_->setEnabled(on);
+    slideModeItem_->setChecked(on);
+    singleModeItem_->setChecked(!on);
+    if (on == slideMode_)
+        return;
+    slideMode_ = on;
+    QList<QObject*> off;
+    for (QAction* a : slideModeOff_)
+        off << a;
+    for (QToolButton* button : toolBar_->findChildren<QToolButton*>())
+        if (button != slideStopButton_)
+            off << button;
+    off << ShellList << Thumbnails << ShellTree;
+    for (QObject* o : off) {
+        auto* action = qobject_cast<QAction*>(o);
+        auto* widget = qobject_cast<QWidget*>(o);
+        if (on) {
+            enabledBeforeSlideMode_[o] = action ? action->isEnabled() : widget->isEnabled();
+            action ? action->setEnabled(false) : widget->setEnabled(false);
+        } else if (enabledBeforeSlideMode_.contains(o)) {
+            const bool enabled = enabledBeforeSlideMode_.value(o);
+            action ? action->setEnabled(enabled) : widget->setEnabled(enabled);
+        }
+    }
+    if (!on)
+        enabledBeforeSlideMode_.clear();
+}
+
+double TMainBrowser::SlideShowZoom() const
+{
+    return slideShow_ ? slideShow_->PlayerZoom() : -1;
+}
+
 void TMainBrowser::selectAndShow(int index, bool force)
 {
     {
@@ -1254,6 +1410,8 @@ void TMainBrowser::selectAndShow(int index, bool force)
             fileList_->FillGrid();
         selectionEventsOn_ = old;
     }
+    if (slideShow_)
+        slideShow_->UpdateStrip();
     ShowSelected(force);
 }
 
@@ -1308,7 +1466,7 @@ void TMainBrowser::step(bool next)
         target = next ? (current + 1) % count : (current - 1 + count) % count;
     display_->PreloadRequested = true;
     selectAndShow(target, true);
-    focusBrowsingList();
+    FocusBrowsingList();
     w_.SetReady(true);
     EndBusy();
     if (pendingKey_)
@@ -1469,17 +1627,45 @@ bool TMainBrowser::DispatchKey(int code, bool shift)
 {
     TPictureDisplay& d = *display_;
     if (d.SlideShowRunning) {
-        // Stopping and pausing belong to the slide show; every other key is consumed.
+        // Stopping, pausing and full screen belong to the slide show; every other key is consumed.
+        if (!slideShow_)
+            return true;
+        switch (code) {
+        case kScanEsc:
+        case kScanT:
+            slideShow_->Stop();
+            break;
+        case kScanSpace:
+            slideShow_->TogglePause();
+            break;
+        case kScanF:
+            slideShow_->ToggleFullScreen();
+            break;
+        case kScanE:
+            slideShow_->ToggleExifWindow();
+            break;
+        default:
+            break;
+        }
         return true;
     }
     const bool listFocused = ShellList->hasFocus();
     switch (code) {
     case kScanEsc:
-        w_.ExitApplication();
+        if (d.FullScreen && slideShow_)
+            slideShow_->LeaveFullScreen();
+        else
+            w_.ExitApplication();
         return true;
     case kScanT:
+        return true;
     case kScanS:
+        if (slideShow_)
+            slideShow_->Start();
+        return true;
     case kScanF:
+        if (slideShow_)
+            slideShow_->ToggleFullScreen();
         return true;
     case kScanSpace:
     case kScanDown:
@@ -1513,7 +1699,10 @@ bool TMainBrowser::DispatchKey(int code, bool shift)
             });
         return true;
     case kScanE:
-        return false;
+        if (!d.FullScreen || !slideShow_)
+            return false;
+        slideShow_->ToggleExifWindow();
+        return true;
     case kScanSlash:
         pictureOperation([&d] { d.SetZoomMode(TPictureDisplay::FitWindow); });
         return true;
@@ -1576,7 +1765,8 @@ bool TMainBrowser::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget->window() != &w_)
+        // The full-screen view's keys are the window's keys.
+        if (!widget || (widget->window() != &w_ && !(slideShow_ && widget->window() == &slideShow_->View())))
             return false;
         // Editors (labels, menus) keep their keys.
         if (qobject_cast<QMenu*>(widget) || widget->inherits("QLineEdit"))
@@ -1702,6 +1892,8 @@ void TMainBrowser::LoadLayout()
     if (ExifList)  // after the font, whose height it takes
         ExifList->SetItemHeight(workArea().width() * 6 / 800 + QFontMetrics(ExifList->font()).height());
     Thumbnails->setThumbSizeIndex(fileList_->ThumbSizeIndex);
+    if (slideShow_)
+        slideShow_->ApplyStepDelay();
     display_->ApplyScrollBars();
     basket_->ApplyCellSizes();
     GroupBar->setCurrentIndex(0);

@@ -21,6 +21,7 @@ class QProgressBar;
 class QSplitter;
 class QTimer;
 class QToolBox;
+class QToolBar;
 class QToolButton;
 class QTreeView;
 class QWidget;
@@ -43,6 +44,7 @@ class TImageBasket;
 class TExifPanelList;
 class TToolCommands;
 class TDesktopToolCommands;
+class TMainSlideShow;
 
 // The main window's messages and confirmations; these show message boxes, tests answer themselves.
 class TMainWindowMessages {
@@ -86,6 +88,7 @@ public:
     int SelectedIndex() const override;
     int PictureCount() const override;
     int SelectedCount() const override;
+    double SlideShowZoom() const override;
     TFileListDisplay& FileList() { return *fileList_; }
     TImageBasket& Basket() { return *basket_; }
 
@@ -96,6 +99,8 @@ public:
     void SyncTreeToCurrentFolder();
     void FolderListed();
     void ShowSelected(bool force);
+    // Selects only this entry of the list (and the grid), focuses it and shows it.
+    void SelectEntry(int index);
     void NextPicture();
     void PreviousPicture();
     void FirstPicture();
@@ -108,6 +113,28 @@ public:
     // Re-list the folder when it changed on disk (or mark it pending).
     void ServeFolderChange();
     void EndBusy();
+    // The focus goes back to the name list or the grid, whichever is shown.
+    void FocusBrowsingList();
+
+    // ---- Picture commands (ready off while they run) ----
+    void ZoomIn();
+    void ZoomOut();
+    // Fit window when the zoom is actual size, else actual size.
+    void ToggleActualSize();
+    void PictureDoubleClicked(QPoint viewPos, QSize viewSize);
+    // "切换到另一文件夹": the folder chooser, then the tree goes there.
+    void ChooseOtherFolder();
+
+    // ---- Slide show and full screen ----
+    TMainSlideShow* SlideShow() const { return slideShow_; }
+    // Disables what a running show must not be disturbed by and enables its stop commands, or
+    // the reverse.
+    void SetSlideMode(bool on);
+    QMenu* PictureMenu() const { return popupImage_; }
+    QMenu* FileListMenu() const { return popupFileList_; }
+    QMenu* BasketMenu() const { return popupBasket_; }
+    QMenu* ExifMenu() const { return exifMenu_; }
+    void ShowWarning(const QString& text, const QString& caption) { Warning(text, caption); }
 
     // ---- Tool windows (opened through OpenToolWindow, ToolWindowHost.h) ----
     QWidget* ToolOwner() override;
@@ -218,8 +245,6 @@ private:
     void pictureOperation(const std::function<void()>& operation);
     // Applies the zoom mode again after the view area changed.
     void refitPicture();
-    // The focus goes back to the name list or the grid, whichever is shown.
-    void focusBrowsingList();
 
     TFrmMain& w_;
     TMainWindowMessages messageBoxes_;
@@ -259,6 +284,19 @@ private:
     QMenu* popupImage_ = nullptr;
     QMenu* popupZoom_ = nullptr;
     QMenu* popupBasket_ = nullptr;
+    QMenu* exifMenu_ = nullptr;
+    // What slide mode disables: the File, Tools and Help menus, the single-picture item, the
+    // start commands and every tool-bar button with a command but stop.
+    QList<QAction*> slideModeOff_;
+    QToolBar* toolBar_ = nullptr;
+    // The states slide mode found, given back when it ends.
+    QHash<QObject*, bool> enabledBeforeSlideMode_;
+    bool slideMode_ = false;
+    QAction* slideStop_ = nullptr;
+    QToolButton* slideStopButton_ = nullptr;
+    QAction* slideModeItem_ = nullptr;
+    QAction* singleModeItem_ = nullptr;
+    TMainSlideShow* slideShow_ = nullptr;
     QString rightClickedFolder_;
     std::unique_ptr<kx::exif::CExifInfo> hintReader_;
     TToolCommands* toolCommands_ = nullptr;

@@ -6,7 +6,8 @@
 #include "browse/ImageBasket.h"
 #include "browse/MainBrowser.h"
 #include "browse/ProgramObjects.h"
-#include "browse/SlideShowStyle.h"
+#include "browse/MainSlideShow.h"
+#include "browse/slideshow/SlideShowStyle.h"
 #include "desktop/ui/FrmKaleidopixOption.h"
 #include "common/PathText.h"
 #include "common/batch/BatchFileList.h"
@@ -188,6 +189,9 @@ bool TToolCommands::Open(const QString& command, ToolFiles source)
             objects.SlideShowStyle = std::make_unique<TSlideShowStyle>();
         OpenToolWindow(browser_, ToolFiles::None, [&](QWidget* owner, const QStringList&) {
             kx::desktop::TFrmKaleidopixOption options(*objects.SlideShowStyle, kx::app::Registry(), owner);
+            if (TMainSlideShow* show = browser_.SlideShow())
+                QObject::connect(&options, &kx::desktop::TFrmKaleidopixOption::stepDelayChanged, show,
+                                 &TMainSlideShow::ApplyStepDelay);
             return options.exec();
         });
         return true;
