@@ -1417,7 +1417,7 @@ void TMainBrowser::selectAndShow(int index, bool force)
 
 void TMainBrowser::nameListSelectionChanged()
 {
-    if (!selectionEventsOn_)
+    if (!selectionEventsOn_ || display_->SlideShowRunning)
         return;
     const int focused = ShellList->FocusedIndex();
     if (focused >= 0 && !ShellList->IsSelected(focused)) {

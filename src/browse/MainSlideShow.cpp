@@ -444,6 +444,19 @@ void TMainSlideShow::MoveSelection(int current, int next)
     TShellList* list = b_.ShellList;
     TFileListDisplay& f = b_.FileList();
     kx::imaging::ThumbGrid* grid = b_.Thumbnails;
+    // The show moves the selection itself: the list must not take the unselected entry for a
+    // Ctrl click and clear the picture just loaded.
+    struct EventsOff {
+        bool* flag;
+        bool old;
+        ~EventsOff()
+        {
+            if (flag)
+                *flag = old;
+        }
+    } off{f.SelectionEventsOn, f.SelectionEventsOn ? *f.SelectionEventsOn : true};
+    if (off.flag)
+        *off.flag = false;
     if (current >= 0 && current < list->Count())
         list->SetSelected(current, false);
     if (f.Mode == TFileListDisplay::kThumbnailGrid) {

@@ -15,6 +15,7 @@
 #include "support/WaitFor.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -148,6 +149,13 @@ TEST_F(SlideShowWindow, SlideModeDisablesTheWindowAndGivesEverythingBack)
 
     key(Qt::Key_S);
     ASSERT_TRUE(show->Running());
+    waitForFirstPicture();
+    // The show moved on from b to c and shows it, while a (the next one) is decoded already.
+    EXPECT_TRUE(display().Loaded);
+    EXPECT_EQ(display().FileName, folder + "a.jpg");
+    EXPECT_EQ(b->ShellList->SelectedIndexes(), QList<int>{2});
+    EXPECT_FALSE(show->MainPlayer().Bitmap().isNull());
+    EXPECT_EQ(b->Status.value("Info_ImageFileName")->text(), QStringLiteral("c.jpg"));
     EXPECT_FALSE(begin->isEnabled());
     EXPECT_TRUE(single->isEnabled());  // it stops the show
     EXPECT_TRUE(end->isEnabled());
@@ -256,6 +264,14 @@ TEST_F(SlideShowWindow, SpacePausesAndResumesWithTheRemainingTime)
 
 TEST_F(SlideShowWindow, FullScreenInAndOutDuringAShowKeepsThePicture)
 {
+    // Pictures larger than the window, so full screen shows them larger than the window can.
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        kx::imaging::Bitmap bm = kx::imaging::makeBitmap(1600, 1200);
+        bm.fill(Qt::darkBlue);
+        ASSERT_EQ(kx::imaging::encodeFile(folder + name, bm), kx::imaging::ImageError::None);
+    }
+    b->GoToFolder(folder);
+    KX_WAIT_EQ(b->ShellList->Count(), 3, 5000);
     key(Qt::Key_S);
     waitForFirstPicture();
     const int index = show->Controller().CurrentIndex();
@@ -277,6 +293,7 @@ TEST_F(SlideShowWindow, FullScreenInAndOutDuringAShowKeepsThePicture)
     EXPECT_FALSE(show->View().isVisible());
     EXPECT_EQ(&show->ActivePlayer(), &show->MainPlayer());
     EXPECT_EQ(show->MainPlayer().Bitmap(), onScreen);
+    EXPECT_TRUE(show->MainPlayer().rect().contains(show->MainPlayer().BitmapRect()));
     EXPECT_TRUE(show->Running());
     EXPECT_EQ(show->Controller().CurrentIndex(), index);
 
