@@ -4,6 +4,7 @@
 #include "browse/FileListDisplay.h"
 #include "browse/FrmKaleidopixHelp.h"
 #include "browse/FrmMain.h"
+#include "browse/FolderWatcher.h"
 #include "browse/ImageBasket.h"
 #include "browse/MainSlideShow.h"
 #include "browse/fullscreen/FrmFullScreenView.h"
@@ -126,13 +127,8 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
     }
     SetSlideMode(false);
 
-    watcher_ = new QFileSystemWatcher(this);
-    watcher_->setObjectName(QStringLiteral("RxFolderMonitor1"));
-    watchDelay_ = new QTimer(this);
-    watchDelay_->setSingleShot(true);
-    watchDelay_->setInterval(150);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, watchDelay_, qOverload<>(&QTimer::start));
-    connect(watchDelay_, &QTimer::timeout, this, &TMainBrowser::FolderChanged);
+    if (fileList_)
+        watcher_ = new TFolderWatcher(*this, fileList_->RefreshPending, this);
     idle_ = new QTimer(this);
     idle_->setSingleShot(true);
     idle_->setInterval(0);
@@ -1102,9 +1098,6 @@ void TMainBrowser::EnterFolder(const QString& path)
     if (folder.compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0 && !folder.isEmpty())
         return;
     // 1.
-    if (!watched_.isEmpty())
-        watcher_->removePath(watched_);
-    watched_.clear();
     bool watch = false;
     // 2.
     if (!folder.isEmpty() && !folder.startsWith(QStringLiteral("//"))) {
@@ -1115,54 +1108,10 @@ void TMainBrowser::EnterFolder(const QString& path)
     // 3.
     Thumbnails->setFolder(QString());
     // 4.
-    if (watch && folder.compare(kx::app::Program().TempFolder, Qt::CaseInsensitive) != 0) {
-        watched_ = folder;
-        watcher_->addPath(folder);
-    }
+    const bool watched = watch && folder.compare(kx::app::Program().TempFolder, Qt::CaseInsensitive) != 0;
+    if (watcher_)
+        watcher_->Watch(watched ? folder : QString());
     ShellList->SetFolder(folder);
-    watchSnapshot();
-}
-
-TMainBrowser::FolderSnapshot TMainBrowser::takeSnapshot(const QString& folder)
-{
-    FolderSnapshot snapshot;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& e : entries)
-        snapshot.insert(e.fileName(), {e.size(), e.lastModified().toMSecsSinceEpoch()});
-    return snapshot;
-}
-
-void TMainBrowser::watchSnapshot(bool compareAfter)
-{
-    const quint64 generation = ++snapshotGeneration_;
-    if (!compareAfter) {
-        snapshot_.clear();
-        snapshotValid_ = false;
-    }
-    if (watched_.isEmpty())
-        return;
-    const QString folder = watched_;
-    QPointer<TMainBrowser> self(this);
-    QThreadPool::globalInstance()->start([self, folder, generation, compareAfter] {
-        FolderSnapshot taken = takeSnapshot(folder);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, folder, generation, compareAfter, taken = std::move(taken)]() mutable {
-                // A newer snapshot is on its way, or the window or its folder went meanwhile.
-                if (!self || generation != self->snapshotGeneration_ || folder != self->watched_)
-                    return;
-                // Without a snapshot compared since the listing nothing tells what the listing saw
-                // (a file written between the listing's read and the first snapshot is in the
-                // snapshot but not in the list): take it as changed.
-                const bool changed = !self->snapshotValid_ || self->snapshotIsFirst_ || taken != self->snapshot_;
-                self->snapshot_ = std::move(taken);
-                self->snapshotValid_ = true;
-                self->snapshotIsFirst_ = !compareAfter;
-                if (compareAfter && changed)
-                    self->ServeFolderChange();
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 void TMainBrowser::FolderListed()
@@ -1191,36 +1140,28 @@ void TMainBrowser::FolderListed()
     EndBusy();
 }
 
-bool TMainBrowser::canRefreshNow() const
+bool TMainBrowser::CanRefreshNow() const
 {
     return w_.Ready() && !w_.Busy() && !display_->SlideShowRunning && !display_->Loading() && !w_.EditingLabel() &&
            !ShellList->Listing();
 }
 
-void TMainBrowser::FolderChanged()
+void TMainBrowser::RefreshKeepingSelection()
 {
-    if (watched_.isEmpty())
-        return;
-    // Only names, sizes and last-write times count as a change.
-    watchSnapshot(true);
-}
-
-void TMainBrowser::ServeFolderChange()
-{
-    if (!canRefreshNow()) {
-        fileList_->RefreshPending = true;
-        return;
-    }
-    // Showing the kept selection ends with a check for pending changes: this one is served.
-    fileList_->RefreshPending = false;
     fileList_->RefreshKeepingSelection();
     updateStatusCounts();
 }
 
+void TMainBrowser::ServeFolderChange()
+{
+    if (watcher_)
+        watcher_->ServeChange();
+}
+
 void TMainBrowser::EndBusy()
 {
-    if (fileList_->RefreshPending && canRefreshNow())
-        ServeFolderChange();
+    if (watcher_)
+        watcher_->ServePending();
 }
 
 void TMainBrowser::FocusBrowsingList()

@@ -1,4 +1,5 @@
 #pragma once
+#include "browse/FolderWatcher.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ToolWindowHost.h"
 
@@ -13,7 +14,6 @@
 
 class QAction;
 class QFileSystemModel;
-class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QModelIndex;
@@ -61,7 +61,7 @@ public:
 // The browsing side of the main window: the folder tree, the name list and thumbnail grid, the
 // picture pane, the side bar with the EXIF panel and the basket, the status bar, the tool bar
 // and menus, the key dispatcher, the idle handler, the folder watcher and the layout settings.
-class TMainBrowser : public QObject, public TPictureDisplayHost, public IToolWindowHost {
+class TMainBrowser : public QObject, public TPictureDisplayHost, public IToolWindowHost, public TFolderRefreshHost {
     Q_OBJECT
 public:
     explicit TMainBrowser(TFrmMain& window);
@@ -109,9 +109,12 @@ public:
     void RenameSelected(bool shift);
     void CopyNames(bool fullPaths);
     void ToggleListMode();
-    void FolderChanged();
     // Re-list the folder when it changed on disk (or mark it pending).
     void ServeFolderChange();
+    // ---- TFolderRefreshHost ----
+    bool CanRefreshNow() const override;
+    void RefreshKeepingSelection() override;
+    TFolderWatcher* FolderWatcher() const { return watcher_; }
     void EndBusy();
     // The focus goes back to the name list or the grid, whichever is shown.
     void FocusBrowsingList();
@@ -231,13 +234,6 @@ private:
     QAction* action(QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn);
     void fillRecentMenu(QMenu* menu);
     void addZoomItems(QMenu* menu);
-    // Names, sizes and last-write times of the watched folder, taken on a worker (a folder of
-    // tens of thousands of files takes a second to stat); with compareAfter a difference from the
-    // previous one is served as a folder change.
-    using FolderSnapshot = QHash<QString, QPair<qint64, qint64>>;
-    static FolderSnapshot takeSnapshot(const QString& folder);
-    void watchSnapshot(bool compareAfter = false);
-    bool canRefreshNow() const;
     void editTreeLabel(const QModelIndex& index);
     void followTreeLater();
     void treeLabelEdited();
@@ -255,17 +251,9 @@ private:
     std::unique_ptr<TPictureDisplay> ownDisplay_;
     std::unique_ptr<TFileListDisplay> ownFileList_;
     std::unique_ptr<TImageBasket> ownBasket_;
-    QFileSystemWatcher* watcher_ = nullptr;
-    QTimer* watchDelay_ = nullptr;
+    TFolderWatcher* watcher_ = nullptr;
     QTimer* idle_ = nullptr;
     QTimer* refit_ = nullptr;
-    FolderSnapshot snapshot_;
-    bool snapshotValid_ = false;
-    // The snapshot was taken on entering the folder, apart from the listing: a change noticed
-    // against it may be one the listing already missed, so the first change is always served.
-    bool snapshotIsFirst_ = false;
-    quint64 snapshotGeneration_ = 0;
-    QString watched_;
     QStringList recent_;
     bool selectionEventsOn_ = true;
     bool syncingTree_ = false;
