@@ -6,6 +6,7 @@
 #include "browse/FrmMain.h"
 #include "browse/FolderWatcher.h"
 #include "browse/ImageBasket.h"
+#include "browse/MainLayoutStore.h"
 #include "browse/MainSlideShow.h"
 #include "browse/fullscreen/FrmFullScreenView.h"
 #include "browse/PictureDisplay.h"
@@ -1069,27 +1070,9 @@ void TMainBrowser::treeLabelEdited()
 
 void TMainBrowser::RememberRecent(const QString& folder)
 {
-    while (recent_.size() < 10)
-        recent_ << QString();
-    int old = -1;
-    for (int i = 0; i < recent_.size(); ++i)
-        if (recent_[i].compare(folder, Qt::CaseInsensitive) == 0)
-            old = i;
-    if (old < 0) {
-        recent_.removeLast();
-    } else {
-        recent_.removeAt(old);
-    }
-    recent_.prepend(folder);
-    // An empty entry ends the list.
-    for (int i = 0; i < recent_.size(); ++i)
-        if (recent_[i].isEmpty())
-            for (int j = i; j < recent_.size(); ++j)
-                recent_[j].clear();
+    recent_ = TMainLayoutStore::MovedToFront(recent_, folder);
     if (auto* reg = kx::app::Program().Registry.get())
-        for (int i = 0; i < 10; ++i)
-            reg->WriteString(QStringLiteral("DirArea"), QStringLiteral("RecentViewDirectory%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                             recent_[i]);
+        TMainLayoutStore(*reg).WriteRecentFolders(recent_);
 }
 
 void TMainBrowser::EnterFolder(const QString& path)
@@ -1783,17 +1766,6 @@ void TMainBrowser::refitPicture()
 // ---------------------------------------------------------------------------------------------
 // Layout
 
-int TMainBrowser::Bar1Position(int stored, int windowHeight, int clientHeight)
-{
-    int pos = stored;
-    if (pos == 0) {
-        pos = windowHeight - 535;
-        if (pos <= 100)
-            pos = int(std::trunc(clientHeight * 0.382));
-    }
-    return std::max(60, pos);
-}
-
 void TMainBrowser::LoadLayout()
 {
     recent_ = w_.RecentFolders();
@@ -1802,31 +1774,25 @@ void TMainBrowser::LoadLayout()
     auto* reg = kx::app::Program().Registry.get();
     if (!reg)
         return;
-    const QString section = QStringLiteral("MainWindow");
+    TMainLayoutStore store(*reg);
     // The bars depend on the client height: lay the window out at its new size first.
     if (w_.layout())
         w_.layout()->activate();
-    const int bar0 = reg->ReadInteger(section, QStringLiteral("TLPWidth"), 210);
-    const int bar1 = Bar1Position(reg->ReadInteger(section, QStringLiteral("TLPHeight"), 0), w_.height(),
-                                  w_.centralWidget()->height() > 0 ? w_.centralWidget()->height() : w_.height());
-    const int bar2 = std::max(50, reg->ReadInteger(section, QStringLiteral("TRPHeight"), 96));
-    const int width = std::max(w_.width(), 640);
-    const int height = std::max(w_.height(), 480);
-    SplitMain->setSizes({bar0, std::max(1, width - bar0)});
-    SplitLeft->setSizes({bar1, std::max(1, height - bar1)});
-    SplitRight->setSizes({bar2, std::max(1, height - bar2)});
+    const TMainLayoutStore::Bars bars =
+        store.ReadBars(w_.height(), w_.centralWidget()->height() > 0 ? w_.centralWidget()->height() : w_.height());
+    const int width = std::max(w_.width(), TMainLayoutStore::kMinimumWindow.width());
+    const int height = std::max(w_.height(), TMainLayoutStore::kMinimumWindow.height());
+    SplitMain->setSizes({bars.leftWidth, std::max(1, width - bars.leftWidth)});
+    SplitLeft->setSizes({bars.upperLeft, std::max(1, height - bars.upperLeft)});
+    SplitRight->setSizes({bars.upperRight, std::max(1, height - bars.upperRight)});
     if (ExifList) {
-        const int name = reg->ReadInteger(section, QStringLiteral("ExifNameWidth"), 65);
-        const int panel = std::max(bar0 - 4, 100);
-        const int value = reg->ReadInteger(section, QStringLiteral("ExifValueWidth"), panel - name);
-        ExifList->SetColumnWidths(std::min(name, panel - 15), std::min(value, panel - 15));
+        const QSize columns = store.ExifColumns(std::max(bars.leftWidth - 4, 100));
+        ExifList->SetColumnWidths(columns.width(), columns.height());
         connect(ExifList, &TExifPanelList::columnWidthsChanged, this, [this](int t, int v) {
-            if (!kx::app::Program().AppActive || !w_.isVisible())
+            if (!layoutWritable())
                 return;
-            if (auto* r = kx::app::Program().Registry.get()) {
-                r->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("ExifNameWidth"), t);
-                r->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("ExifValueWidth"), v);
-            }
+            if (auto* r = kx::app::Program().Registry.get())
+                TMainLayoutStore(*r).WriteExifColumns(t, v);
         });
     }
     ApplyScreenWidth(workArea().width());
@@ -1846,28 +1812,27 @@ void TMainBrowser::LoadLayout()
     }
 }
 
+bool TMainBrowser::layoutWritable() const
+{
+    return kx::app::Program().AppActive && w_.isVisible();
+}
+
 void TMainBrowser::SaveWindowSize()
 {
-    if (!kx::app::Program().AppActive || !w_.isVisible())
+    if (!layoutWritable())
         return;
-    const QRect work = workArea();
-    if (auto* reg = kx::app::Program().Registry.get()) {
-        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("MainWidth"), std::min(w_.width(), work.width()));
-        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("MainHeight"), std::min(w_.height(), work.height()));
-    }
+    if (auto* reg = kx::app::Program().Registry.get())
+        TMainLayoutStore(*reg).WriteWindowSize(w_.size(), workArea());
     fileList_->UpdateColumns();
     // The picture is fitted again through the view's own resize (refitPicture).
 }
 
 void TMainBrowser::SaveSplitters()
 {
-    if (!kx::app::Program().AppActive || !w_.isVisible())
+    if (!layoutWritable())
         return;
-    if (auto* reg = kx::app::Program().Registry.get()) {
-        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("TLPWidth"), SplitMain->sizes().value(0));
-        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("TLPHeight"), SplitLeft->sizes().value(0));
-        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("TRPHeight"), SplitRight->sizes().value(0));
-    }
+    if (auto* reg = kx::app::Program().Registry.get())
+        TMainLayoutStore(*reg).WriteBars({SplitMain->sizes().value(0), SplitLeft->sizes().value(0), SplitRight->sizes().value(0)});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -188,7 +188,6 @@ public:
     void LoadLayout();
     void SaveWindowSize();
     void SaveSplitters();
-    static int Bar1Position(int stored, int windowHeight, int clientHeight);
     void RememberRecent(const QString& folder);
     QStringList RecentFolders() const { return recent_; }
 
@@ -220,6 +219,8 @@ private:
     void ErrorBox(const QString& text, const QString& caption);
     bool ConfirmDelete(const QStringList& files, bool permanent);
     bool ConfirmFolderDelete(const QString& folder);
+    // The layout is written only while the program runs and the window shows.
+    bool layoutWritable() const;
     void buildPanes();
     void buildStatusBar();
     void buildToolBar();

@@ -1,5 +1,6 @@
 #include "support/WaitFor.h"
 #include "BrowsingFixture.h"
+#include "browse/MainLayoutStore.h"
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
@@ -79,10 +80,10 @@ TEST_F(Browsing, FolderWatcherRefreshesAndDefersWhileNotReady)
 
 TEST_F(Browsing, SplitterBarOneRule)
 {
-    EXPECT_EQ(TMainBrowser::Bar1Position(0, 800, 700), 265);
-    EXPECT_EQ(TMainBrowser::Bar1Position(0, 600, 500), 191);
-    EXPECT_EQ(TMainBrowser::Bar1Position(30, 600, 500), 60);
-    EXPECT_EQ(TMainBrowser::Bar1Position(300, 600, 500), 300);
+    EXPECT_EQ(TMainLayoutStore::Bar1Position(0, 800, 700), 265);
+    EXPECT_EQ(TMainLayoutStore::Bar1Position(0, 600, 500), 191);
+    EXPECT_EQ(TMainLayoutStore::Bar1Position(30, 600, 500), 60);
+    EXPECT_EQ(TMainLayoutStore::Bar1Position(300, 600, 500), 300);
 }
 
 TEST_F(Browsing, RecentFoldersMoveToTheFront)
