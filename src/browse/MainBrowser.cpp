@@ -4,6 +4,7 @@
 #include "browse/FileListDisplay.h"
 #include "browse/FrmKaleidopixHelp.h"
 #include "browse/FrmMain.h"
+#include "browse/CommandTable.h"
 #include "browse/FolderWatcher.h"
 #include "browse/ImageBasket.h"
 #include "browse/MainLayoutStore.h"
@@ -96,6 +97,7 @@ bool shiftHeld()
 TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
 {
     setObjectName(QStringLiteral("ApplicationEvents1"));
+    commands_ = new TCommandTable(this);
     auto& o = Objects();
     if (!o.PictureDisplay)
         ownDisplay_ = std::make_unique<TPictureDisplay>();
@@ -380,9 +382,9 @@ QAction* TMainBrowser::action(QMenu* menu, const QString& name, const QString& c
 
 QAction* TMainBrowser::disabledAction(QMenu* menu, const QString& name, const QString& caption)
 {
-    // The window this command opens belongs to a tool that is not part of this build yet.
-    QAction* a = action(menu, name, caption, nullptr);
-    a->setEnabled(false);
+    // A row without a command: the tool that opens its window wires it up by its name.
+    const QByteArray latin = name.toLatin1();
+    QAction* a = commands_->AddAction(menu, {latin.constData(), caption});
     return a;
 }
 
@@ -392,61 +394,57 @@ void TMainBrowser::buildToolBar()
     toolBar_ = bar;
     bar->setObjectName(QStringLiteral("Panel_Top"));
     bar->setMovable(false);
-    auto button = [&](const char* name, const QString& text, const QString& hint, std::function<void()> fn) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        if (fn)
-            connect(b, &QToolButton::clicked, this, [fn] { fn(); });
-        else
-            b->setEnabled(false);
-        bar->addWidget(b);
-        return b;
-    };
-    button("SpeedButton_Exit", QStringLiteral("退出"), QStringLiteral("退出程序"), [this] { w_.ExitApplication(); });
-    bar->addSeparator();
-    button("SpeedButton_StartSlideShow", QStringLiteral("幻灯"), QStringLiteral("开始以幻灯方式浏览"), [this] {
+    using R = CommandRule;
+    const auto startShow = [this] {
         if (slideShow_)
             slideShow_->Start();
-    });
-    slideStopButton_ = button("SpeedButton_StopSlideShow", QStringLiteral("停止"), QStringLiteral("停止幻灯方式浏览"), [this] {
+    };
+    const auto stopShow = [this] {
         if (slideShow_)
             slideShow_->Stop();
-    });
-
-    button("SpeedButton_PrevPicture", QStringLiteral("上一个"), QStringLiteral("浏览上一个文件"), [this] { PreviousPicture(); });
-    button("SpeedButton_NextPicture", QStringLiteral("下一个"), QStringLiteral("浏览下一个文件"), [this] { NextPicture(); });
+    };
+    const auto add = [&](const CommandRow& row) { return commands_->AddButton(bar, row); };
+    add({"SpeedButton_Exit", QStringLiteral("退出"), [this] { w_.ExitApplication(); }, R::NoSlideShow, R::Never, {},
+         QStringLiteral("退出程序")});
     bar->addSeparator();
-    button("SpeedButton_DelFile", QStringLiteral("删除"), QStringLiteral("删除选定文件"),
-           [this] { DeleteSelected(false, shiftHeld()); });
-    button("SpeedButton_CopyFile", QStringLiteral("复制"), QStringLiteral("复制选定文件"), nullptr);
-    button("SpeedButton_MoveFile", QStringLiteral("移动"), QStringLiteral("移动选定文件"), nullptr);
-    button("SpeedButton_RenameFile", QStringLiteral("重命名"), QStringLiteral("重命名选定文件"),
-           [this] { RenameSelected(shiftHeld()); });
+    add({"SpeedButton_StartSlideShow", QStringLiteral("幻灯"), startShow, R::NoSlideShow, R::Never, {},
+         QStringLiteral("开始以幻灯方式浏览")});
+    add({"SpeedButton_StopSlideShow", QStringLiteral("停止"), stopShow, R::SlideShow, R::Never, {},
+         QStringLiteral("停止幻灯方式浏览")});
+    add({"SpeedButton_PrevPicture", QStringLiteral("上一个"), [this] { PreviousPicture(); }, R::NoSlideShow, R::Never, {},
+         QStringLiteral("浏览上一个文件")});
+    add({"SpeedButton_NextPicture", QStringLiteral("下一个"), [this] { NextPicture(); }, R::NoSlideShow, R::Never, {},
+         QStringLiteral("浏览下一个文件")});
     bar->addSeparator();
-    auto* zoom = button("SpeedButton_Zoom", QStringLiteral("缩放"),
-                        QStringLiteral("设定缩放方式或手工放大/缩小正在查看的图片"), [this] {
-                            const bool out = shiftHeld();
-                            pictureOperation([this, out] { out ? display_->ZoomOut() : display_->ZoomIn(); });
-                        });
+    add({"SpeedButton_DelFile", QStringLiteral("删除"), [this] { DeleteSelected(false, shiftHeld()); }, R::NoSlideShow,
+         R::Never, {}, QStringLiteral("删除选定文件")});
+    add({"SpeedButton_CopyFile", QStringLiteral("复制"), {}, R::NoSlideShow, R::Never, {}, QStringLiteral("复制选定文件")});
+    add({"SpeedButton_MoveFile", QStringLiteral("移动"), {}, R::NoSlideShow, R::Never, {}, QStringLiteral("移动选定文件")});
+    add({"SpeedButton_RenameFile", QStringLiteral("重命名"), [this] { RenameSelected(shiftHeld()); }, R::NoSlideShow,
+         R::Never, {}, QStringLiteral("重命名选定文件")});
+    bar->addSeparator();
+    QToolButton* zoom = add({"SpeedButton_Zoom", QStringLiteral("缩放"),
+                             [this] {
+                                 const bool out = shiftHeld();
+                                 pictureOperation([this, out] { out ? display_->ZoomOut() : display_->ZoomIn(); });
+                             },
+                             R::NoSlideShow, R::Never, {}, QStringLiteral("设定缩放方式或手工放大/缩小正在查看的图片")});
     popupZoom_ = new QMenu(&w_);
     popupZoom_->setObjectName(QStringLiteral("PopupMenu_Zoom"));
     addZoomItems(popupZoom_);
     zoom->setMenu(popupZoom_);
     zoom->setPopupMode(QToolButton::MenuButtonPopup);
-    button("SpeedButton_Exec", QStringLiteral("外部程序"), QStringLiteral("执行外部程序"), nullptr);
-    FileListModeButton = button("SpeedButton_FileListMode", QStringLiteral("缩略图"),
-                                QStringLiteral("缩略图/文件名列表模式切换"), nullptr);
-    FileListModeButton->setEnabled(true);
+    add({"SpeedButton_Exec", QStringLiteral("外部程序"), {}, R::NoSlideShow, R::Never, {}, QStringLiteral("执行外部程序")});
+    FileListModeButton = add({"SpeedButton_FileListMode", QStringLiteral("缩略图"),
+                              [this] {
+                                  fileList_->SetMultiLine(false);
+                                  if (FileListModeButton->isChecked())
+                                      fileList_->ShowThumbnails();
+                                  else
+                                      fileList_->ShowNames();
+                              },
+                              R::NoSlideShow, R::Never, {}, QStringLiteral("缩略图/文件名列表模式切换")});
     FileListModeButton->setCheckable(true);
-    connect(FileListModeButton, &QToolButton::clicked, this, [this] {
-        fileList_->SetMultiLine(false);
-        if (FileListModeButton->isChecked())
-            fileList_->ShowThumbnails();
-        else
-            fileList_->ShowNames();
-    });
 }
 
 void TMainBrowser::addZoomItems(QMenu* menu)
@@ -494,75 +492,82 @@ void TMainBrowser::addZoomItems(QMenu* menu)
 
 void TMainBrowser::buildMenus()
 {
-    QMenuBar* bar = w_.menuBar();
-    QMenu* file = bar->addMenu(QStringLiteral("文件"));
-    QAction* open = action(file, "MenuItem_File_OpenPicture", QStringLiteral("打开图片 ..."), [this] { OpenPicture(); });
-    open->setShortcut(QKeySequence::Open);
-    w_.addAction(open);  // the key works wherever the focus is in the window, menu closed or not
-    file->addSeparator();
-    disabledAction(file, "MenuItem_File_ExportPicture", QStringLiteral("数码冲印导出 ..."));
-    disabledAction(file, "MenuItem_File_VideoExport", QStringLiteral("影像制作导出 ..."));
-    disabledAction(file, "MenuItem_File_ZJZExport", QStringLiteral("证件照冲印导出 ..."));
-    disabledAction(file, "MenuItem_File_Tiraplex", QStringLiteral("打　　印 ..."));
-    file->addSeparator();
-    disabledAction(file, "MenuItem_File_ExportExifInfo", QStringLiteral("导出Exif信息 ..."));
-    disabledAction(file, "MenuItem_File_InportExifInfo", QStringLiteral("导入Exif信息 ..."));
-    disabledAction(file, "MenuItem_File_RebuildThumb", QStringLiteral("重建缩略图 ..."));
-    disabledAction(file, "MenuItem_File_ModifyExifInfo", QStringLiteral("修改Exif信息 ..."));
-    disabledAction(file, "MenuItem_File_ModifyDateTime", QStringLiteral("修改拍摄时间 ..."));
-    disabledAction(file, "MenuItem_File_ShiftDateTime", QStringLiteral("拍摄时间平移 ..."));
-    disabledAction(file, "MenuItem_File_ModifyImageOrientation", QStringLiteral("修改照片拍摄方向 ..."));
-    file->addSeparator();
-    action(file, "MenuItem_File_Exit", QStringLiteral("退　　出"), [this] { w_.ExitApplication(); });
-
-    QMenu* view = bar->addMenu(QStringLiteral("查看"));
-    singleModeItem_ = action(view, "MenuItem_View_Single", QStringLiteral("单张模式"), [this] {
-        if (slideShow_)
-            slideShow_->Stop();
-    });
-    singleModeItem_->setCheckable(true);
-    QMenu* slide = view->addMenu(QStringLiteral("幻灯模式"));
-    slide->setObjectName(QStringLiteral("MenuItem_View_Slide"));
-    slideModeItem_ = slide->menuAction();
-    slideModeItem_->setCheckable(true);
-    QAction* slideStart = action(slide, "MenuItem_View_Slide_Begin", QStringLiteral("开 始      &S"), [this] {
+    using R = CommandRule;
+    const auto startShow = [this] {
         if (slideShow_)
             slideShow_->Start();
-    });
-    slideStop_ = action(slide, "MenuItem_View_Slide_End", QStringLiteral("停 止      &T"), [this] {
+    };
+    const auto stopShow = [this] {
         if (slideShow_)
             slideShow_->Stop();
+    };
+    QMenuBar* bar = w_.menuBar();
+    // Rows without a command belong to tools that wire themselves up by the row's name.
+    QMenu* file = bar->addMenu(QStringLiteral("文件"));
+    commands_->AddMenuRule(file->menuAction(), R::NoSlideShow);
+    commands_->AddActions(file, {
+        {"MenuItem_File_OpenPicture", QStringLiteral("打开图片 ..."), [this] { OpenPicture(); }, R::Always, R::Never,
+         QKeySequence::Open},
+        {},
+        {"MenuItem_File_ExportPicture", QStringLiteral("数码冲印导出 ...")},
+        {"MenuItem_File_VideoExport", QStringLiteral("影像制作导出 ...")},
+        {"MenuItem_File_ZJZExport", QStringLiteral("证件照冲印导出 ...")},
+        {"MenuItem_File_Tiraplex", QStringLiteral("打　　印 ...")},
+        {},
+        {"MenuItem_File_ExportExifInfo", QStringLiteral("导出Exif信息 ...")},
+        {"MenuItem_File_InportExifInfo", QStringLiteral("导入Exif信息 ...")},
+        {"MenuItem_File_RebuildThumb", QStringLiteral("重建缩略图 ...")},
+        {"MenuItem_File_ModifyExifInfo", QStringLiteral("修改Exif信息 ...")},
+        {"MenuItem_File_ModifyDateTime", QStringLiteral("修改拍摄时间 ...")},
+        {"MenuItem_File_ShiftDateTime", QStringLiteral("拍摄时间平移 ...")},
+        {"MenuItem_File_ModifyImageOrientation", QStringLiteral("修改照片拍摄方向 ...")},
+        {},
+        {"MenuItem_File_Exit", QStringLiteral("退　　出"), [this] { w_.ExitApplication(); }},
+    });
+    // The key works wherever the focus is in the window, menu closed or not.
+    w_.addAction(commands_->Action(QStringLiteral("MenuItem_File_OpenPicture")));
+
+    QMenu* view = bar->addMenu(QStringLiteral("查看"));
+    // The single-picture item stays enabled in slide mode: choosing it is one way to stop the show.
+    commands_->AddAction(view, {"MenuItem_View_Single", QStringLiteral("单张模式"), stopShow, R::Always, R::NoSlideShow});
+    QMenu* slide = commands_->AddMenu(view, "MenuItem_View_Slide", QStringLiteral("幻灯模式"), R::Always, R::SlideShow);
+    commands_->AddActions(slide, {
+        {"MenuItem_View_Slide_Begin", QStringLiteral("开 始      &S"), startShow, R::NoSlideShow},
+        {"MenuItem_View_Slide_End", QStringLiteral("停 止      &T"), stopShow, R::SlideShow},
     });
     view->addSeparator();
-    action(view, "MenuItem_View_FullScreen", QStringLiteral("全 屏 幕      &F"), [this] {
-        if (slideShow_)
-            slideShow_->EnterFullScreen();
-    });
-    // The single-picture item stays enabled in slide mode: choosing it is one way to stop the show.
-    slideModeOff_ << file->menuAction() << slideStart;
+    commands_->AddAction(view, {"MenuItem_View_FullScreen", QStringLiteral("全 屏 幕      &F"), [this] {
+                                    if (slideShow_)
+                                        slideShow_->EnterFullScreen();
+                                }});
 
     QMenu* tool = bar->addMenu(QStringLiteral("工具"));
-    action(tool, "MenuItem_Tool_DelFile", QStringLiteral("删除文件 ..."), [this] { DeleteSelected(false, shiftHeld()); });
-    disabledAction(tool, "MenuItem_Tool_CopyFile", QStringLiteral("复制文件 ..."));
-    disabledAction(tool, "MenuItem_Tool_MoveFile", QStringLiteral("移动文件 ..."));
-    action(tool, "MenuItem_Tool_RenameFile", QStringLiteral("重 命 名 ..."), [this] { RenameSelected(shiftHeld()); });
-    tool->addSeparator();
-    disabledAction(tool, "MenuItem_Tool_Glowbench", QStringLiteral("图像加油站 ..."));
-    disabledAction(tool, "MenuItem_Tool_Edgewright", QStringLiteral("为照片加边框 ..."));
-    disabledAction(tool, "MenuItem_Tool_ResizeImage", QStringLiteral("调整大小 ..."));
-    disabledAction(tool, "MenuItem_Tool_RotateImage", QStringLiteral("旋转翻转 ..."));
-    disabledAction(tool, "MenuItem_Tool_ConvertImage", QStringLiteral("批量转换 ..."));
-    disabledAction(tool, "MenuItem_Tool_AutoRotate", QStringLiteral("自动旋转 ..."));
-    tool->addSeparator();
-    disabledAction(tool, "MenuItem_Tool_Options", QStringLiteral("参数设置 ..."));
-    disabledAction(tool, "MenuItem_Tool_FileAssociation", QStringLiteral("文件关联 ..."));
-    disabledAction(tool, "MenuItem_Tool_WallPaper", QStringLiteral("设置墙纸 ..."));
-    disabledAction(tool, "MenuItem_Tool_CreateShortcut", QStringLiteral("在桌面上创建Zoma的快捷方式"));
+    commands_->AddMenuRule(tool->menuAction(), R::NoSlideShow);
+    commands_->AddActions(tool, {
+        {"MenuItem_Tool_DelFile", QStringLiteral("删除文件 ..."), [this] { DeleteSelected(false, shiftHeld()); }},
+        {"MenuItem_Tool_CopyFile", QStringLiteral("复制文件 ...")},
+        {"MenuItem_Tool_MoveFile", QStringLiteral("移动文件 ...")},
+        {"MenuItem_Tool_RenameFile", QStringLiteral("重 命 名 ..."), [this] { RenameSelected(shiftHeld()); }},
+        {},
+        {"MenuItem_Tool_Glowbench", QStringLiteral("图像加油站 ...")},
+        {"MenuItem_Tool_Edgewright", QStringLiteral("为照片加边框 ...")},
+        {"MenuItem_Tool_ResizeImage", QStringLiteral("调整大小 ...")},
+        {"MenuItem_Tool_RotateImage", QStringLiteral("旋转翻转 ...")},
+        {"MenuItem_Tool_ConvertImage", QStringLiteral("批量转换 ...")},
+        {"MenuItem_Tool_AutoRotate", QStringLiteral("自动旋转 ...")},
+        {},
+        {"MenuItem_Tool_Options", QStringLiteral("参数设置 ...")},
+        {"MenuItem_Tool_FileAssociation", QStringLiteral("文件关联 ...")},
+        {"MenuItem_Tool_WallPaper", QStringLiteral("设置墙纸 ...")},
+        {"MenuItem_Tool_CreateShortcut", QStringLiteral("在桌面上创建Zoma的快捷方式")},
+    });
 
     QMenu* help = bar->addMenu(QStringLiteral("帮助"));
-    action(help, "MenuItem_Help_Help", QStringLiteral("帮　　助"), [this] { ShowHelp(); });
-    action(help, "MenuItem_Help_About", QStringLiteral("关　　于 ..."), [this] { ShowAbout(); });
-    slideModeOff_ << tool->menuAction() << help->menuAction();
+    commands_->AddMenuRule(help->menuAction(), R::NoSlideShow);
+    commands_->AddActions(help, {
+        {"MenuItem_Help_Help", QStringLiteral("帮　　助"), [this] { ShowHelp(); }},
+        {"MenuItem_Help_About", QStringLiteral("关　　于 ..."), [this] { ShowAbout(); }},
+    });
 }
 
 void TMainBrowser::fillRecentMenu(QMenu* menu)
@@ -1288,29 +1293,21 @@ void TMainBrowser::ChooseOtherFolder()
 
 void TMainBrowser::SetSlideMode(bool on)
 {
-    slideStop_->setEnabled(on);
-    slideStopButton_->setEnabled(on);
-    slideModeItem_->setChecked(on);
-    singleModeItem_->setChecked(!on);
+    commands_->Apply({on, display_->FullScreen});
+    for (QWidget* w : {static_cast<QWidget*>(ShellList), static_cast<QWidget*>(Thumbnails), static_cast<QWidget*>(ShellTree)})
+        w->setEnabled(!on);
+    // Buttons the tools put on the bar themselves (the external programs) rest with the show too.
     if (on == slideMode_)
         return;
     slideMode_ = on;
-    QList<QObject*> off;
-    for (QAction* a : slideModeOff_)
-        off << a;
-    for (QToolButton* button : toolBar_->findChildren<QToolButton*>())
-        if (button != slideStopButton_)
-            off << button;
-    off << ShellList << Thumbnails << ShellTree;
-    for (QObject* o : off) {
-        auto* action = qobject_cast<QAction*>(o);
-        auto* widget = qobject_cast<QWidget*>(o);
+    for (QToolButton* button : toolBar_->findChildren<QToolButton*>()) {
+        if (commands_->Button(button->objectName()) == button)
+            continue;
         if (on) {
-            enabledBeforeSlideMode_[o] = action ? action->isEnabled() : widget->isEnabled();
-            action ? action->setEnabled(false) : widget->setEnabled(false);
-        } else if (enabledBeforeSlideMode_.contains(o)) {
-            const bool enabled = enabledBeforeSlideMode_.value(o);
-            action ? action->setEnabled(enabled) : widget->setEnabled(enabled);
+            enabledBeforeSlideMode_[button] = button->isEnabled();
+            button->setEnabled(false);
+        } else if (enabledBeforeSlideMode_.contains(button)) {
+            button->setEnabled(enabledBeforeSlideMode_.value(button));
         }
     }
     if (!on)

@@ -45,6 +45,7 @@ class TExifPanelList;
 class TToolCommands;
 class TDesktopToolCommands;
 class TMainSlideShow;
+class TCommandTable;
 
 // The main window's messages and confirmations; these show message boxes, tests answer themselves.
 class TMainWindowMessages {
@@ -133,6 +134,8 @@ public:
     // Disables what a running show must not be disturbed by and enables its stop commands, or
     // the reverse.
     void SetSlideMode(bool on);
+    // The menus' and the tool bar's commands.
+    TCommandTable& Commands() const { return *commands_; }
     QMenu* PictureMenu() const { return popupImage_; }
     QMenu* FileListMenu() const { return popupFileList_; }
     QMenu* BasketMenu() const { return popupBasket_; }
@@ -274,17 +277,11 @@ private:
     QMenu* popupZoom_ = nullptr;
     QMenu* popupBasket_ = nullptr;
     QMenu* exifMenu_ = nullptr;
-    // What slide mode disables: the File, Tools and Help menus, the single-picture item, the
-    // start commands and every tool-bar button with a command but stop.
-    QList<QAction*> slideModeOff_;
+    TCommandTable* commands_ = nullptr;
     QToolBar* toolBar_ = nullptr;
-    // The states slide mode found, given back when it ends.
+    // The states slide mode found on buttons outside the table, given back when it ends.
     QHash<QObject*, bool> enabledBeforeSlideMode_;
     bool slideMode_ = false;
-    QAction* slideStop_ = nullptr;
-    QToolButton* slideStopButton_ = nullptr;
-    QAction* slideModeItem_ = nullptr;
-    QAction* singleModeItem_ = nullptr;
     TMainSlideShow* slideShow_ = nullptr;
     QString rightClickedFolder_;
     std::unique_ptr<kx::exif::CExifInfo> hintReader_;

@@ -6,6 +6,7 @@
 #include "browse/ImageBasket.h"
 #include "browse/MainBrowser.h"
 #include "browse/ProgramObjects.h"
+#include "browse/CommandTable.h"
 #include "browse/MainSlideShow.h"
 #include "browse/slideshow/SlideShowStyle.h"
 #include "desktop/ui/FrmKaleidopixOption.h"
@@ -90,15 +91,7 @@ TToolCommands::~TToolCommands() = default;
 
 void TToolCommands::wire(const QString& objectName, const QString& command, ToolFiles source)
 {
-    const auto open = [this, command, source] { Open(command, source); };
-    for (QAction* a : window_.findChildren<QAction*>(objectName)) {
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, open);
-    }
-    for (QToolButton* b : window_.findChildren<QToolButton*>(objectName)) {
-        b->setEnabled(true);
-        connect(b, &QToolButton::clicked, this, open);
-    }
+    browser_.Commands().Wire(objectName, [this, command, source] { Open(command, source); });
 }
 
 template <typename RunTool>
