@@ -1484,53 +1484,6 @@ void TMainBrowser::ToggleListMode()
 // ---------------------------------------------------------------------------------------------
 // Keys, wheel and idle
 
-namespace {
-
-struct KeyScanCode {
-    int qtKey;
-    TMainBrowser::ScanCode code;
-};
-
-// The keys the dispatcher serves, by the scan code the keyboard sends for them.
-constexpr KeyScanCode kKeyScanCodes[] = {
-    {Qt::Key_Escape, TMainBrowser::kScanEsc},     {Qt::Key_T, TMainBrowser::kScanT},
-    {Qt::Key_S, TMainBrowser::kScanS},            {Qt::Key_F, TMainBrowser::kScanF},
-    {Qt::Key_Space, TMainBrowser::kScanSpace},    {Qt::Key_Down, TMainBrowser::kScanDown},
-    {Qt::Key_PageDown, TMainBrowser::kScanPageDown}, {Qt::Key_Right, TMainBrowser::kScanRight},
-    {Qt::Key_Up, TMainBrowser::kScanUp},          {Qt::Key_PageUp, TMainBrowser::kScanPageUp},
-    {Qt::Key_Left, TMainBrowser::kScanLeft},      {Qt::Key_Home, TMainBrowser::kScanHome},
-    {Qt::Key_End, TMainBrowser::kScanEnd},        {Qt::Key_A, TMainBrowser::kScanA},
-    {Qt::Key_E, TMainBrowser::kScanE},            {Qt::Key_Slash, TMainBrowser::kScanSlash},
-    {Qt::Key_F1, TMainBrowser::kScanF1},          {Qt::Key_F2, TMainBrowser::kScanF2},
-    {Qt::Key_Delete, TMainBrowser::kScanDelete},
-    // The main keyboard's plus (on the equals key) and minus zoom like the keypad's.
-    {Qt::Key_Plus, TMainBrowser::kScanPlus},      {Qt::Key_Equal, TMainBrowser::kScanPlus},
-    {Qt::Key_Minus, TMainBrowser::kScanMinus},
-};
-
-// The keypad's keys share their scan codes with the navigation keys.
-constexpr KeyScanCode kKeypadScanCodes[] = {
-    {Qt::Key_Asterisk, TMainBrowser::kScanAsterisk}, {Qt::Key_7, TMainBrowser::kScanHome},
-    {Qt::Key_8, TMainBrowser::kScanUp},              {Qt::Key_9, TMainBrowser::kScanPageUp},
-    {Qt::Key_4, TMainBrowser::kScanLeft},            {Qt::Key_6, TMainBrowser::kScanRight},
-    {Qt::Key_1, TMainBrowser::kScanEnd},             {Qt::Key_2, TMainBrowser::kScanDown},
-    {Qt::Key_3, TMainBrowser::kScanPageDown},
-};
-
-} // namespace
-
-int TMainBrowser::ScanCodeOf(int key, bool keypad)
-{
-    for (const KeyScanCode& k : kKeyScanCodes)
-        if (k.qtKey == key)
-            return k.code;
-    if (keypad)
-        for (const KeyScanCode& k : kKeypadScanCodes)
-            if (k.qtKey == key)
-                return k.code;
-    return kScanNone;
-}
-
 bool TMainBrowser::KeyPressed(int code, bool shift)
 {
     if (code == kScanNone || w_.EditingLabel() || ShellList->Editing() || w_.Busy())

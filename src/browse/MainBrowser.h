@@ -1,5 +1,6 @@
 #pragma once
 #include "browse/FolderWatcher.h"
+#include "browse/KeyScanCodes.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ToolWindowHost.h"
 
@@ -152,34 +153,6 @@ public:
     TDesktopToolCommands* DesktopTools() const { return desktopCommands_; }
 
     // ---- Keys ----
-    // The keyboard scan codes the dispatcher works on (keys that share one act alike).
-    enum ScanCode {
-        kScanNone = 0,
-        kScanEsc = 1,
-        kScanE = 18,
-        kScanT = 20,
-        kScanA = 30,
-        kScanS = 31,
-        kScanF = 33,
-        kScanSlash = 53,
-        kScanAsterisk = 55,
-        kScanSpace = 57,
-        kScanF1 = 59,
-        kScanF2 = 60,
-        kScanHome = 71,
-        kScanUp = 72,
-        kScanPageUp = 73,
-        kScanMinus = 74,
-        kScanLeft = 75,
-        kScanRight = 77,
-        kScanPlus = 78,
-        kScanEnd = 79,
-        kScanDown = 80,
-        kScanPageDown = 81,
-        kScanDelete = 83,
-    };
-    // The scan code of a key (kScanNone when not one of ours).
-    static int ScanCodeOf(int qtKey, bool keypad);
     // The dispatcher; true when handled.
     bool DispatchKey(int code, bool shift = false);
     int PendingKey() const { return pendingKey_; }

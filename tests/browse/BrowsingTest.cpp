@@ -126,7 +126,7 @@ TEST_F(Browsing, DeleteWithoutSelectionWarnsAndWithSelectionRemovesTheFile)
 TEST_F(Browsing, AKeyPressedWhileNotReadyIsServedAfterwards)
 {
     window->SetReady(false);
-    EXPECT_TRUE(b->KeyPressed(TMainBrowser::ScanCodeOf(Qt::Key_Down, false), false));
+    EXPECT_TRUE(b->KeyPressed(kx::browse::ScanCodeOf(Qt::Key_Down, false), false));
     EXPECT_EQ(b->PendingKey(), 80);
     EXPECT_EQ(b->ShellList->SelectedIndex(), -1);
     window->SetReady(true);
@@ -136,11 +136,11 @@ TEST_F(Browsing, AKeyPressedWhileNotReadyIsServedAfterwards)
 
 TEST_F(Browsing, KeypadDigitsShareTheNavigationCodes)
 {
-    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_2, true), TMainBrowser::ScanCodeOf(Qt::Key_Down, false));
-    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_7, true), 71);
-    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_2, false), 0);
-    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_Plus, true), 78);
-    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_Slash, false), 53);
+    EXPECT_EQ(kx::browse::ScanCodeOf(Qt::Key_2, true), kx::browse::ScanCodeOf(Qt::Key_Down, false));
+    EXPECT_EQ(kx::browse::ScanCodeOf(Qt::Key_7, true), 71);
+    EXPECT_EQ(kx::browse::ScanCodeOf(Qt::Key_2, false), 0);
+    EXPECT_EQ(kx::browse::ScanCodeOf(Qt::Key_Plus, true), 78);
+    EXPECT_EQ(kx::browse::ScanCodeOf(Qt::Key_Slash, false), 53);
 }
 
 TEST_F(Browsing, BasketAddsOnceIgnoringCaseAndAsksAfterAHandOver)
