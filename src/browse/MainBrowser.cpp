@@ -123,6 +123,8 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
         connect(display_, &TPictureDisplay::toggleFullScreenRequested, slideShow_, &TMainSlideShow::ToggleFullScreen);
         connect(fileList_, &TFileListDisplay::toggleFullScreenRequested, slideShow_, &TMainSlideShow::ToggleFullScreen);
         connect(&w_, &TFrmMain::stopSlideShowRequested, slideShow_, &TMainSlideShow::Stop);
+        connect(slideShow_, &TMainSlideShow::fullScreenChanged, this,
+                [this] { commands_->Apply({display_->SlideShowRunning, display_->FullScreen}); });
         connect(&w_, &TFrmMain::fullScreenToFrontRequested, slideShow_, [this] {
             slideShow_->View().raise();
             slideShow_->View().activateWindow();
@@ -371,21 +373,17 @@ void TMainBrowser::buildStatusBar()
     bar->addPermanentWidget(LoadIndicator);
 }
 
-QAction* TMainBrowser::action(QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn)
+QAction* TMainBrowser::action(QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn,
+                              CommandRule enabled)
 {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    if (fn)
-        connect(a, &QAction::triggered, this, [fn] { fn(); });
-    return a;
+    const QByteArray latin = name.toLatin1();
+    return commands_->AddAction(menu, {latin.constData(), caption, std::move(fn), enabled});
 }
 
 QAction* TMainBrowser::disabledAction(QMenu* menu, const QString& name, const QString& caption)
 {
     // A row without a command: the tool that opens its window wires it up by its name.
-    const QByteArray latin = name.toLatin1();
-    QAction* a = commands_->AddAction(menu, {latin.constData(), caption});
-    return a;
+    return action(menu, name, caption, {});
 }
 
 void TMainBrowser::buildToolBar()
@@ -469,7 +467,9 @@ void TMainBrowser::addZoomItems(QMenu* menu)
         a->setActionGroup(pgroup);
         a->setData(p);
     }
-    QAction* none = action(percent, QStringLiteral("NULL"), QStringLiteral("NULL"), nullptr);
+    // Takes the check mark when no percentage applies; never shown.
+    QAction* none = percent->addAction(QStringLiteral("NULL"));
+    none->setObjectName(QStringLiteral("NULL"));
     none->setCheckable(true);
     none->setVisible(false);
     none->setActionGroup(pgroup);
@@ -575,11 +575,13 @@ void TMainBrowser::fillRecentMenu(QMenu* menu)
     menu->clear();
     for (int i = 0; i < 10; ++i) {
         const QString folder = i < recent_.size() ? recent_[i] : QString();
-        QAction* a = action(menu, QStringLiteral("MenuItem_Recent%1").arg(i + 1, 2, 10, QLatin1Char('0')), folder,
-                            [this, folder] {
-                                if (QFileInfo(folder).isDir())
-                                    GoToFolder(folder);
-                            });
+        // Made anew each time the menu opens, so not rows of the command table.
+        QAction* a = menu->addAction(folder);
+        a->setObjectName(QStringLiteral("MenuItem_Recent%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        connect(a, &QAction::triggered, this, [this, folder] {
+            if (QFileInfo(folder).isDir())
+                GoToFolder(folder);
+        });
         a->setCheckable(true);
         a->setChecked(!folder.isEmpty() && folder.compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0);
         a->setVisible(!folder.isEmpty());
@@ -659,8 +661,9 @@ void TMainBrowser::buildPopupMenus()
         if (index.isValid())
             editTreeLabel(index);
     });
-    action(popupDir_, "PopupMenu_Dir_Cut", QStringLiteral("剪　切"), nullptr);
-    action(popupDir_, "PopupMenu_Dir_Paste", QStringLiteral("粘　贴"), nullptr);
+    // Shown as the folder menu always had them, without a command of their own.
+    popupDir_->addAction(QStringLiteral("剪　切"))->setObjectName(QStringLiteral("PopupMenu_Dir_Cut"));
+    popupDir_->addAction(QStringLiteral("粘　贴"))->setObjectName(QStringLiteral("PopupMenu_Dir_Paste"));
     connect(ShellTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex index = ShellTree->indexAt(pos);
         rightClickedFolder_ = index.isValid() ? TreeModel->filePath(index) : QString();
@@ -768,15 +771,14 @@ void TMainBrowser::buildPopupMenus()
     action(zoom, "PopupMenu_Image_ZoomOut", QStringLiteral("缩　　小"), [this] { pictureOperation([this] { display_->ZoomOut(); }); });
     zoom->addSeparator();
     addZoomItems(zoom);
-    QMenu* fileOps = popupImage_->addMenu(QStringLiteral("文件操作"));
-    fileOps->setObjectName(QStringLiteral("PopupMenu_Image_File"));
+    QMenu* fileOps = commands_->AddMenu(popupImage_, "PopupMenu_Image_File", QStringLiteral("文件操作"), CommandRule::FullScreen);
     action(fileOps, "PopupMenu_Image_File_Delete", QStringLiteral("删　除"), [this] { DeleteSelected(false, shiftHeld()); });
     disabledAction(fileOps, "PopupMenu_Image_File_Copy", QStringLiteral("复　制"));
     disabledAction(fileOps, "PopupMenu_Image_File_Move", QStringLiteral("移　动"));
     action(fileOps, "PopupMenu_Image_File_Rename", QStringLiteral("重命名"), [this] { RenameSelected(shiftHeld()); });
     disabledAction(popupImage_, "PopupMenu_Image_WallPaper", QStringLiteral("设置墙纸"));
-    QAction* otherFolder = action(popupImage_, "PopupMenu_Image_OtherFolder", QStringLiteral("切换到另一文件夹"),
-                                  [this] { ChooseOtherFolder(); });
+    action(popupImage_, "PopupMenu_Image_OtherFolder", QStringLiteral("切换到另一文件夹"), [this] { ChooseOtherFolder(); },
+           CommandRule::FullScreen);
     QMenu* idc = popupImage_->addMenu(QStringLiteral("鼠标双击功能选择"));
     QList<QAction*> dcItems;
     const QStringList dcCaptions = {QStringLiteral("全屏/窗口模式切换"), QStringLiteral("将单个文件加入到收集篮"),
@@ -809,8 +811,6 @@ void TMainBrowser::buildPopupMenus()
         a->setCheckable(true);
     connect(popupImage_, &QMenu::aboutToShow, this, [=, this] {
         fullScreen->setText(display_->FullScreen ? QStringLiteral("窗口浏览      &F") : QStringLiteral("全屏浏览      &F"));
-        fileOps->setEnabled(display_->FullScreen);
-        otherFolder->setEnabled(display_->FullScreen);
         for (int i = 0; i < TPictureDisplay::kDCFunctionCount; ++i)
             dcItems[i]->setChecked(display_->DCFunc == i);
         dcRotate->setEnabled(display_->DCFunc == TPictureDisplay::kDCRotateOrBasket);

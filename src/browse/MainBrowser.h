@@ -1,4 +1,5 @@
 #pragma once
+#include "browse/CommandTable.h"
 #include "browse/FolderWatcher.h"
 #include "browse/KeyScanCodes.h"
 #include "browse/PictureDisplay.h"
@@ -46,7 +47,6 @@ class TExifPanelList;
 class TToolCommands;
 class TDesktopToolCommands;
 class TMainSlideShow;
-class TCommandTable;
 
 // The main window's messages and confirmations; these show message boxes, tests answer themselves.
 class TMainWindowMessages {
@@ -208,7 +208,9 @@ private:
     void selectAndShow(int index, bool force);
     void updateStatusCounts();
     QAction* disabledAction(QMenu* menu, const QString& name, const QString& caption);
-    QAction* action(QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn);
+    // A row of the command table in a menu.
+    QAction* action(QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn,
+                    CommandRule enabled = CommandRule::Always);
     void fillRecentMenu(QMenu* menu);
     void addZoomItems(QMenu* menu);
     void editTreeLabel(const QModelIndex& index);

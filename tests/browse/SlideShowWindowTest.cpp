@@ -322,13 +322,13 @@ TEST_F(SlideShowWindow, FullScreenWithoutAShowShowsTheSelectedPicture)
     emit b->PictureMenu()->aboutToShow();
     EXPECT_EQ(item("PopupMenu_Image_FullScreen")->text(), QStringLiteral("窗口浏览      &F"));
     EXPECT_TRUE(item("PopupMenu_Image_OtherFolder")->isEnabled());
-    EXPECT_TRUE(window->findChild<QMenu*>("PopupMenu_Image_File")->isEnabled());
+    EXPECT_TRUE(window->findChild<QMenu*>("PopupMenu_Image_File")->menuAction()->isEnabled());
     item("PopupMenu_Image_FullScreen")->trigger();
     EXPECT_FALSE(show->FullScreen());
     emit b->PictureMenu()->aboutToShow();
     EXPECT_EQ(item("PopupMenu_Image_FullScreen")->text(), QStringLiteral("全屏浏览      &F"));
     EXPECT_FALSE(item("PopupMenu_Image_OtherFolder")->isEnabled());
-    EXPECT_FALSE(window->findChild<QMenu*>("PopupMenu_Image_File")->isEnabled());
+    EXPECT_FALSE(window->findChild<QMenu*>("PopupMenu_Image_File")->menuAction()->isEnabled());
     EXPECT_EQ(b->ShellList->SelectedIndex(), 2);
 }
 
