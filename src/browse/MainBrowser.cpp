@@ -1488,6 +1488,10 @@ bool TMainBrowser::KeyPressed(int code, bool shift)
 {
     if (code == kScanNone || w_.EditingLabel() || ShellList->Editing() || w_.Busy())
         return false;
+    // Stopping and pausing a show only set its flags: they never wait behind a picture being
+    // loaded (the idle handler serves no pending key while a show runs).
+    if (display_->SlideShowRunning && (code == kScanEsc || code == kScanT || code == kScanSpace))
+        return DispatchKey(code, shift);
     if (!w_.Ready() || display_->Loading()) {
         pendingKey_ = code;
         pendingShift_ = shift;

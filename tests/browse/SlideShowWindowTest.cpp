@@ -414,3 +414,20 @@ TEST_F(SlideShowWindow, TheWindowGoesCleanlyWhileAShowRuns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SlideShowWindow, StopAndPauseKeysAreNotHeldBackWhileTheWindowIsBusyWithAPicture)
+{
+    key(Qt::Key_S);
+    waitForFirstPicture();
+    window->SetReady(false);  // as while a picture operation runs
+    key(Qt::Key_Space);
+    EXPECT_TRUE(show->Paused());
+    key(Qt::Key_T);
+    window->SetReady(true);
+    KX_WAIT_TRUE(!show->Running(), 5000);
+    EXPECT_EQ(b->PendingKey(), 0);
+}
+
+} // namespace
