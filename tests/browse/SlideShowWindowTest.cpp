@@ -323,6 +323,9 @@ TEST_F(SlideShowWindow, FullScreenWithoutAShowShowsTheSelectedPicture)
     EXPECT_EQ(item("PopupMenu_Image_FullScreen")->text(), QStringLiteral("窗口浏览      &F"));
     EXPECT_TRUE(item("PopupMenu_Image_OtherFolder")->isEnabled());
     EXPECT_TRUE(window->findChild<QMenu*>("PopupMenu_Image_File")->menuAction()->isEnabled());
+    for (const char* name : {"PopupMenu_Image_File_Delete", "PopupMenu_Image_File_Copy", "PopupMenu_Image_File_Move",
+                             "PopupMenu_Image_File_Rename"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
     item("PopupMenu_Image_FullScreen")->trigger();
     EXPECT_FALSE(show->FullScreen());
     emit b->PictureMenu()->aboutToShow();
