@@ -2,6 +2,7 @@
 
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
+#include "browse/FrmAbout.h"
 #include "browse/FrmKaleidopixHelp.h"
 #include "browse/FrmMain.h"
 #include "browse/CommandTable.h"
@@ -1794,28 +1795,8 @@ void TMainBrowser::SaveSplitters()
 
 void TMainBrowser::ShowAbout()
 {
-    // The home page is offered only when the build names one.
-    const QString homePage = ProgramHomePage();
-    QDialog dlg(&w_);
-    dlg.setObjectName(QStringLiteral("FrmAbout"));
-    dlg.setWindowTitle(QStringLiteral("关于Zoma数码照片浏览器"));
-    auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(new QLabel(QStringLiteral("Zoma数码照片浏览器"), &dlg));
-    layout->addWidget(new QLabel(QStringLiteral("ver 5.8"), &dlg));
-    if (!homePage.isEmpty()) {
-        auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(homePage.toHtmlEscaped()), &dlg);
-        link->setOpenExternalLinks(true);
-        layout->addWidget(link);
-    }
-    auto* buttons = new QDialogButtonBox(&dlg);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确　定"), QDialogButtonBox::AcceptRole);
-    connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
-    if (!homePage.isEmpty()) {
-        QPushButton* visit = buttons->addButton(QStringLiteral("访问主页"), QDialogButtonBox::ActionRole);
-        connect(visit, &QPushButton::clicked, &dlg, [homePage] { QDesktopServices::openUrl(QUrl::fromUserInput(homePage)); });
-    }
-    layout->addWidget(buttons);
-    dlg.exec();
+    TFrmAbout about(ProgramHomePage(), &w_);
+    about.exec();
 }
 
 QString TMainBrowser::HelpFilePath()
