@@ -2,7 +2,7 @@
 // of a folder, with the companions at the edges. Space pauses, E forces the EXIF window,
 // O opens the preferences, Esc ends.
 #include "app/VxRegistryControl.h"
-#include "browse/SlideShowStyle.h"
+#include "browse/slideshow/SlideShowStyle.h"
 #include "browse/fullscreen/FrmFullScreenExifInfo.h"
 #include "browse/fullscreen/FrmFullScreenFileInfo.h"
 #include "browse/fullscreen/FrmFullScreenThumb.h"

@@ -1,6 +1,7 @@
 #include "browse/DesktopToolCommands.h"
 
 #include "app/ProgramValues.h"
+#include "browse/CommandTable.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
 #include "browse/MainBrowser.h"
@@ -51,14 +52,8 @@ TDesktopToolCommands::TDesktopToolCommands(TMainBrowser& browser, TFrmMain& wind
     ShowExecSlots();
 
     for (const char* name : {"MenuItem_Tool_Glowbench", "PopupMenu_FileList_Glowbench", "PopupMenu_Image_Glowbench"})
-        for (QAction* a : window_.findChildren<QAction*>(QString::fromLatin1(name))) {
-            a->setEnabled(true);
-            connect(a, &QAction::triggered, this, [this] { OpenWorkshop(ToolFiles::Selection); });
-        }
-    for (QAction* a : window_.findChildren<QAction*>(QStringLiteral("PopupMenu_Basket_Glowbench"))) {
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [this] { OpenWorkshop(ToolFiles::Basket); });
-    }
+        browser_.Commands().Wire(QString::fromLatin1(name), [this] { OpenWorkshop(ToolFiles::Selection); });
+    browser_.Commands().Wire(QStringLiteral("PopupMenu_Basket_Glowbench"), [this] { OpenWorkshop(ToolFiles::Basket); });
     wire("MenuItem_Tool_WallPaper", &TDesktopToolCommands::OpenWallPaper);
     wire("PopupMenu_Image_WallPaper", &TDesktopToolCommands::OpenWallPaper);
     wire("MenuItem_Tool_FileAssociation", &TDesktopToolCommands::OpenFileAssociation);
@@ -69,10 +64,7 @@ TDesktopToolCommands::~TDesktopToolCommands() = default;
 
 void TDesktopToolCommands::wire(const char* objectName, void (TDesktopToolCommands::*command)())
 {
-    for (QAction* a : window_.findChildren<QAction*>(QString::fromLatin1(objectName))) {
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, command);
-    }
+    browser_.Commands().Wire(QString::fromLatin1(objectName), [this, command] { (this->*command)(); });
 }
 
 void TDesktopToolCommands::attachExecMenus()

@@ -2,6 +2,7 @@
 
 #include "app/ProgramValues.h"
 #include "browse/MainBrowser.h"
+#include "browse/MainLayoutStore.h"
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
 #include "common/PathText.h"
@@ -74,23 +75,17 @@ void TFrmMain::PrepareAtStart()
 
 void TFrmMain::LoadLayout()
 {
-    auto& reg = kx::app::Registry();
-    recentFolders_.clear();
-    for (int i = 1; i <= 10; ++i) {
-        const QString value = reg.ReadString(QStringLiteral("DirArea"),
-                                             QStringLiteral("RecentViewDirectory%1").arg(i, 2, 10, QLatin1Char('0')));
-        recentFolders_ << kx::common::WithTrailingBackslash(value);
-    }
+    TMainLayoutStore store(kx::app::Registry());
+    recentFolders_ = store.RecentFolders();
     QRect work(0, 0, 1024, 768);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         work = screen->availableGeometry();
-    const QString section = QStringLiteral("MainWindow");
-    const int width = std::max(640, std::min(reg.ReadInteger(section, QStringLiteral("MainWidth"), work.width()), work.width()));
-    const int height =
-        std::max(480, std::min(reg.ReadInteger(section, QStringLiteral("MainHeight"), work.height()), work.height()));
-    setMaximumSize(std::max(640, work.width()), std::max(480, work.height()));
-    resize(width, height);
-    move(work.left() + std::max(0, (work.width() - width) / 2), work.top() + std::max(0, (work.height() - height) / 2));
+    const QSize size = store.WindowSize(work);
+    setMaximumSize(std::max(TMainLayoutStore::kMinimumWindow.width(), work.width()),
+                   std::max(TMainLayoutStore::kMinimumWindow.height(), work.height()));
+    resize(size);
+    move(work.left() + std::max(0, (work.width() - size.width()) / 2),
+         work.top() + std::max(0, (work.height() - size.height()) / 2));
     browser_->LoadLayout();
 }
 

@@ -2,9 +2,15 @@
 
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
+#include "browse/FrmAbout.h"
 #include "browse/FrmKaleidopixHelp.h"
 #include "browse/FrmMain.h"
+#include "browse/CommandTable.h"
+#include "browse/FolderWatcher.h"
 #include "browse/ImageBasket.h"
+#include "browse/MainLayoutStore.h"
+#include "browse/MainSlideShow.h"
+#include "browse/fullscreen/FrmFullScreenView.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
@@ -51,6 +57,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStackedLayout>
 #include <QStatusBar>
 #include <QPointer>
 #include <QThreadPool>
@@ -91,6 +98,7 @@ bool shiftHeld()
 TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
 {
     setObjectName(QStringLiteral("ApplicationEvents1"));
+    commands_ = new TCommandTable(this);
     auto& o = Objects();
     if (!o.PictureDisplay)
         ownDisplay_ = std::make_unique<TPictureDisplay>();
@@ -112,15 +120,21 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
         wireObjects();
         toolCommands_ = new TToolCommands(*this, w_);
         desktopCommands_ = new TDesktopToolCommands(*this, w_);
+        slideShow_ = new TMainSlideShow(*this, w_);
+        connect(display_, &TPictureDisplay::toggleFullScreenRequested, slideShow_, &TMainSlideShow::ToggleFullScreen);
+        connect(fileList_, &TFileListDisplay::toggleFullScreenRequested, slideShow_, &TMainSlideShow::ToggleFullScreen);
+        connect(&w_, &TFrmMain::stopSlideShowRequested, slideShow_, &TMainSlideShow::Stop);
+        connect(slideShow_, &TMainSlideShow::fullScreenChanged, this,
+                [this] { commands_->Apply({display_->SlideShowRunning, display_->FullScreen}); });
+        connect(&w_, &TFrmMain::fullScreenToFrontRequested, slideShow_, [this] {
+            slideShow_->View().raise();
+            slideShow_->View().activateWindow();
+        });
     }
+    SetSlideMode(false);
 
-    watcher_ = new QFileSystemWatcher(this);
-    watcher_->setObjectName(QStringLiteral("RxFolderMonitor1"));
-    watchDelay_ = new QTimer(this);
-    watchDelay_->setSingleShot(true);
-    watchDelay_->setInterval(150);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, watchDelay_, qOverload<>(&QTimer::start));
-    connect(watchDelay_, &QTimer::timeout, this, &TMainBrowser::FolderChanged);
+    if (fileList_)
+        watcher_ = new TFolderWatcher(*this, fileList_->RefreshPending, this);
     idle_ = new QTimer(this);
     idle_->setSingleShot(true);
     idle_->setInterval(0);
@@ -141,6 +155,9 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
 TMainBrowser::~TMainBrowser()
 {
     qApp->removeEventFilter(this);
+    // A running show ends first: its last steps still draw into this window.
+    delete slideShow_;
+    slideShow_ = nullptr;
     // Everything wireObjects put into the objects points at this window: none of it may outlive it.
     // The objects' signals part from this window by themselves; their pointers to its widgets
     // and to the window as their list do not.
@@ -306,7 +323,13 @@ void TMainBrowser::buildPanes()
     Thumbnails->provider()->setDesktopCache(desktopCache);
     BasketGrid->provider()->setDesktopCache(desktopCache);
     connect(ShellList, &QWidget::windowTitleChanged, this, [] {});
-    SingleView = new kx::imaging::ImageView(SplitRight);
+    // The picture view and the slide show's player share the pane, one shown at a time.
+    auto* picturePane = new QWidget(SplitRight);
+    picturePane->setObjectName(QStringLiteral("Panel_Picture"));
+    auto* pictureStack = new QStackedLayout(picturePane);
+    pictureStack->setContentsMargins(0, 0, 0, 0);
+    SingleView = new kx::imaging::ImageView(picturePane);
+    pictureStack->addWidget(SingleView);
     SingleView->setObjectName(QStringLiteral("Image_SingleView"));
     SingleView->setContextMenuPolicy(Qt::CustomContextMenu);
     SingleView->setPaintHook([this](QPainter& p, const kx::imaging::ImageView& v) {
@@ -351,76 +374,76 @@ void TMainBrowser::buildStatusBar()
     bar->addPermanentWidget(LoadIndicator);
 }
 
-QAction* TMainBrowser::action(QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn)
+QAction* TMainBrowser::action(QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn,
+                              CommandRule enabled)
 {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    if (fn)
-        connect(a, &QAction::triggered, this, [fn] { fn(); });
-    return a;
+    const QByteArray latin = name.toLatin1();
+    return commands_->AddAction(menu, {latin.constData(), caption, std::move(fn), enabled});
 }
 
 QAction* TMainBrowser::disabledAction(QMenu* menu, const QString& name, const QString& caption)
 {
-    // The window this command opens belongs to a tool that is not part of this build yet.
-    QAction* a = action(menu, name, caption, nullptr);
-    a->setEnabled(false);
-    return a;
+    // A row without a command: the tool that opens its window wires it up by its name.
+    return action(menu, name, caption, {});
 }
 
 void TMainBrowser::buildToolBar()
 {
     auto* bar = w_.addToolBar(QStringLiteral("Panel_Top"));
+    toolBar_ = bar;
     bar->setObjectName(QStringLiteral("Panel_Top"));
     bar->setMovable(false);
-    auto button = [&](const char* name, const QString& text, const QString& hint, std::function<void()> fn) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        if (fn)
-            connect(b, &QToolButton::clicked, this, [fn] { fn(); });
-        else
-            b->setEnabled(false);
-        bar->addWidget(b);
-        return b;
+    using R = CommandRule;
+    const auto startShow = [this] {
+        if (slideShow_)
+            slideShow_->Start();
     };
-    button("SpeedButton_Exit", QStringLiteral("退出"), QStringLiteral("退出程序"), [this] { w_.ExitApplication(); });
+    const auto stopShow = [this] {
+        if (slideShow_)
+            slideShow_->Stop();
+    };
+    const auto add = [&](const CommandRow& row) { return commands_->AddButton(bar, row); };
+    add({"SpeedButton_Exit", QStringLiteral("退出"), [this] { w_.ExitApplication(); }, R::NoSlideShow, R::Never, {},
+         QStringLiteral("退出程序")});
     bar->addSeparator();
-    button("SpeedButton_StartSlideShow", QStringLiteral("幻灯"), QStringLiteral("开始以幻灯方式浏览"), nullptr);
-    button("SpeedButton_StopSlideShow", QStringLiteral("停止"), QStringLiteral("停止幻灯方式浏览"), nullptr);
-    button("SpeedButton_PrevPicture", QStringLiteral("上一个"), QStringLiteral("浏览上一个文件"), [this] { PreviousPicture(); });
-    button("SpeedButton_NextPicture", QStringLiteral("下一个"), QStringLiteral("浏览下一个文件"), [this] { NextPicture(); });
+    add({"SpeedButton_StartSlideShow", QStringLiteral("幻灯"), startShow, R::NoSlideShow, R::Never, {},
+         QStringLiteral("开始以幻灯方式浏览")});
+    add({"SpeedButton_StopSlideShow", QStringLiteral("停止"), stopShow, R::SlideShow, R::Never, {},
+         QStringLiteral("停止幻灯方式浏览")});
+    add({"SpeedButton_PrevPicture", QStringLiteral("上一个"), [this] { PreviousPicture(); }, R::NoSlideShow, R::Never, {},
+         QStringLiteral("浏览上一个文件")});
+    add({"SpeedButton_NextPicture", QStringLiteral("下一个"), [this] { NextPicture(); }, R::NoSlideShow, R::Never, {},
+         QStringLiteral("浏览下一个文件")});
     bar->addSeparator();
-    button("SpeedButton_DelFile", QStringLiteral("删除"), QStringLiteral("删除选定文件"),
-           [this] { DeleteSelected(false, shiftHeld()); });
-    button("SpeedButton_CopyFile", QStringLiteral("复制"), QStringLiteral("复制选定文件"), nullptr);
-    button("SpeedButton_MoveFile", QStringLiteral("移动"), QStringLiteral("移动选定文件"), nullptr);
-    button("SpeedButton_RenameFile", QStringLiteral("重命名"), QStringLiteral("重命名选定文件"),
-           [this] { RenameSelected(shiftHeld()); });
+    add({"SpeedButton_DelFile", QStringLiteral("删除"), [this] { DeleteSelected(false, shiftHeld()); }, R::NoSlideShow,
+         R::Never, {}, QStringLiteral("删除选定文件")});
+    add({"SpeedButton_CopyFile", QStringLiteral("复制"), {}, R::NoSlideShow, R::Never, {}, QStringLiteral("复制选定文件")});
+    add({"SpeedButton_MoveFile", QStringLiteral("移动"), {}, R::NoSlideShow, R::Never, {}, QStringLiteral("移动选定文件")});
+    add({"SpeedButton_RenameFile", QStringLiteral("重命名"), [this] { RenameSelected(shiftHeld()); }, R::NoSlideShow,
+         R::Never, {}, QStringLiteral("重命名选定文件")});
     bar->addSeparator();
-    auto* zoom = button("SpeedButton_Zoom", QStringLiteral("缩放"),
-                        QStringLiteral("设定缩放方式或手工放大/缩小正在查看的图片"), [this] {
-                            const bool out = shiftHeld();
-                            pictureOperation([this, out] { out ? display_->ZoomOut() : display_->ZoomIn(); });
-                        });
+    QToolButton* zoom = add({"SpeedButton_Zoom", QStringLiteral("缩放"),
+                             [this] {
+                                 const bool out = shiftHeld();
+                                 pictureOperation([this, out] { out ? display_->ZoomOut() : display_->ZoomIn(); });
+                             },
+                             R::NoSlideShow, R::Never, {}, QStringLiteral("设定缩放方式或手工放大/缩小正在查看的图片")});
     popupZoom_ = new QMenu(&w_);
     popupZoom_->setObjectName(QStringLiteral("PopupMenu_Zoom"));
     addZoomItems(popupZoom_);
     zoom->setMenu(popupZoom_);
     zoom->setPopupMode(QToolButton::MenuButtonPopup);
-    button("SpeedButton_Exec", QStringLiteral("外部程序"), QStringLiteral("执行外部程序"), nullptr);
-    FileListModeButton = button("SpeedButton_FileListMode", QStringLiteral("缩略图"),
-                                QStringLiteral("缩略图/文件名列表模式切换"), nullptr);
-    FileListModeButton->setEnabled(true);
+    add({"SpeedButton_Exec", QStringLiteral("外部程序"), {}, R::NoSlideShow, R::Never, {}, QStringLiteral("执行外部程序")});
+    FileListModeButton = add({"SpeedButton_FileListMode", QStringLiteral("缩略图"),
+                              [this] {
+                                  fileList_->SetMultiLine(false);
+                                  if (FileListModeButton->isChecked())
+                                      fileList_->ShowThumbnails();
+                                  else
+                                      fileList_->ShowNames();
+                              },
+                              R::NoSlideShow, R::Never, {}, QStringLiteral("缩略图/文件名列表模式切换")});
     FileListModeButton->setCheckable(true);
-    connect(FileListModeButton, &QToolButton::clicked, this, [this] {
-        fileList_->SetMultiLine(false);
-        if (FileListModeButton->isChecked())
-            fileList_->ShowThumbnails();
-        else
-            fileList_->ShowNames();
-    });
 }
 
 void TMainBrowser::addZoomItems(QMenu* menu)
@@ -445,7 +468,9 @@ void TMainBrowser::addZoomItems(QMenu* menu)
         a->setActionGroup(pgroup);
         a->setData(p);
     }
-    QAction* none = action(percent, QStringLiteral("NULL"), QStringLiteral("NULL"), nullptr);
+    // Takes the check mark when no percentage applies; never shown.
+    QAction* none = percent->addAction(QStringLiteral("NULL"));
+    none->setObjectName(QStringLiteral("NULL"));
     none->setCheckable(true);
     none->setVisible(false);
     none->setActionGroup(pgroup);
@@ -468,54 +493,82 @@ void TMainBrowser::addZoomItems(QMenu* menu)
 
 void TMainBrowser::buildMenus()
 {
+    using R = CommandRule;
+    const auto startShow = [this] {
+        if (slideShow_)
+            slideShow_->Start();
+    };
+    const auto stopShow = [this] {
+        if (slideShow_)
+            slideShow_->Stop();
+    };
     QMenuBar* bar = w_.menuBar();
+    // Rows without a command belong to tools that wire themselves up by the row's name.
     QMenu* file = bar->addMenu(QStringLiteral("文件"));
-    QAction* open = action(file, "MenuItem_File_OpenPicture", QStringLiteral("打开图片 ..."), [this] { OpenPicture(); });
-    open->setShortcut(QKeySequence::Open);
-    w_.addAction(open);  // the key works wherever the focus is in the window, menu closed or not
-    file->addSeparator();
-    disabledAction(file, "MenuItem_File_ExportPicture", QStringLiteral("数码冲印导出 ..."));
-    disabledAction(file, "MenuItem_File_VideoExport", QStringLiteral("影像制作导出 ..."));
-    disabledAction(file, "MenuItem_File_ZJZExport", QStringLiteral("证件照冲印导出 ..."));
-    disabledAction(file, "MenuItem_File_Tiraplex", QStringLiteral("打　　印 ..."));
-    file->addSeparator();
-    disabledAction(file, "MenuItem_File_ExportExifInfo", QStringLiteral("导出Exif信息 ..."));
-    disabledAction(file, "MenuItem_File_InportExifInfo", QStringLiteral("导入Exif信息 ..."));
-    disabledAction(file, "MenuItem_File_RebuildThumb", QStringLiteral("重建缩略图 ..."));
-    disabledAction(file, "MenuItem_File_ModifyExifInfo", QStringLiteral("修改Exif信息 ..."));
-    disabledAction(file, "MenuItem_File_ModifyDateTime", QStringLiteral("修改拍摄时间 ..."));
-    disabledAction(file, "MenuItem_File_ShiftDateTime", QStringLiteral("拍摄时间平移 ..."));
-    disabledAction(file, "MenuItem_File_ModifyImageOrientation", QStringLiteral("修改照片拍摄方向 ..."));
-    file->addSeparator();
-    action(file, "MenuItem_File_Exit", QStringLiteral("退　　出"), [this] { w_.ExitApplication(); });
+    commands_->AddMenuRule(file->menuAction(), R::NoSlideShow);
+    commands_->AddActions(file, {
+        {"MenuItem_File_OpenPicture", QStringLiteral("打开图片 ..."), [this] { OpenPicture(); }, R::Always, R::Never,
+         QKeySequence::Open},
+        {},
+        {"MenuItem_File_ExportPicture", QStringLiteral("数码冲印导出 ...")},
+        {"MenuItem_File_VideoExport", QStringLiteral("影像制作导出 ...")},
+        {"MenuItem_File_ZJZExport", QStringLiteral("证件照冲印导出 ...")},
+        {"MenuItem_File_Tiraplex", QStringLiteral("打　　印 ...")},
+        {},
+        {"MenuItem_File_ExportExifInfo", QStringLiteral("导出Exif信息 ...")},
+        {"MenuItem_File_InportExifInfo", QStringLiteral("导入Exif信息 ...")},
+        {"MenuItem_File_RebuildThumb", QStringLiteral("重建缩略图 ...")},
+        {"MenuItem_File_ModifyExifInfo", QStringLiteral("修改Exif信息 ...")},
+        {"MenuItem_File_ModifyDateTime", QStringLiteral("修改拍摄时间 ...")},
+        {"MenuItem_File_ShiftDateTime", QStringLiteral("拍摄时间平移 ...")},
+        {"MenuItem_File_ModifyImageOrientation", QStringLiteral("修改照片拍摄方向 ...")},
+        {},
+        {"MenuItem_File_Exit", QStringLiteral("退　　出"), [this] { w_.ExitApplication(); }},
+    });
+    // The key works wherever the focus is in the window, menu closed or not.
+    w_.addAction(commands_->Action(QStringLiteral("MenuItem_File_OpenPicture")));
 
     QMenu* view = bar->addMenu(QStringLiteral("查看"));
-    action(view, "MenuItem_View_Single", QStringLiteral("单张模式"), nullptr);
-    disabledAction(view, "MenuItem_View_Slide_Begin", QStringLiteral("开 始      &S"));
-    disabledAction(view, "MenuItem_View_Slide_End", QStringLiteral("停 止      &T"));
-    disabledAction(view, "MenuItem_View_FullScreen", QStringLiteral("全 屏 幕      &F"));
+    // The single-picture item stays enabled in slide mode: choosing it is one way to stop the show.
+    commands_->AddAction(view, {"MenuItem_View_Single", QStringLiteral("单张模式"), stopShow, R::Always, R::NoSlideShow});
+    QMenu* slide = commands_->AddMenu(view, "MenuItem_View_Slide", QStringLiteral("幻灯模式"), R::Always, R::SlideShow);
+    commands_->AddActions(slide, {
+        {"MenuItem_View_Slide_Begin", QStringLiteral("开 始      &S"), startShow, R::NoSlideShow},
+        {"MenuItem_View_Slide_End", QStringLiteral("停 止      &T"), stopShow, R::SlideShow},
+    });
+    view->addSeparator();
+    commands_->AddAction(view, {"MenuItem_View_FullScreen", QStringLiteral("全 屏 幕      &F"), [this] {
+                                    if (slideShow_)
+                                        slideShow_->EnterFullScreen();
+                                }});
 
     QMenu* tool = bar->addMenu(QStringLiteral("工具"));
-    action(tool, "MenuItem_Tool_DelFile", QStringLiteral("删除文件 ..."), [this] { DeleteSelected(false, shiftHeld()); });
-    disabledAction(tool, "MenuItem_Tool_CopyFile", QStringLiteral("复制文件 ..."));
-    disabledAction(tool, "MenuItem_Tool_MoveFile", QStringLiteral("移动文件 ..."));
-    action(tool, "MenuItem_Tool_RenameFile", QStringLiteral("重 命 名 ..."), [this] { RenameSelected(shiftHeld()); });
-    tool->addSeparator();
-    disabledAction(tool, "MenuItem_Tool_Glowbench", QStringLiteral("图像加油站 ..."));
-    disabledAction(tool, "MenuItem_Tool_Edgewright", QStringLiteral("为照片加边框 ..."));
-    disabledAction(tool, "MenuItem_Tool_ResizeImage", QStringLiteral("调整大小 ..."));
-    disabledAction(tool, "MenuItem_Tool_RotateImage", QStringLiteral("旋转翻转 ..."));
-    disabledAction(tool, "MenuItem_Tool_ConvertImage", QStringLiteral("批量转换 ..."));
-    disabledAction(tool, "MenuItem_Tool_AutoRotate", QStringLiteral("自动旋转 ..."));
-    tool->addSeparator();
-    disabledAction(tool, "MenuItem_Tool_Options", QStringLiteral("参数设置 ..."));
-    disabledAction(tool, "MenuItem_Tool_FileAssociation", QStringLiteral("文件关联 ..."));
-    disabledAction(tool, "MenuItem_Tool_WallPaper", QStringLiteral("设置墙纸 ..."));
-    disabledAction(tool, "MenuItem_Tool_CreateShortcut", QStringLiteral("在桌面上创建Zoma的快捷方式"));
+    commands_->AddMenuRule(tool->menuAction(), R::NoSlideShow);
+    commands_->AddActions(tool, {
+        {"MenuItem_Tool_DelFile", QStringLiteral("删除文件 ..."), [this] { DeleteSelected(false, shiftHeld()); }},
+        {"MenuItem_Tool_CopyFile", QStringLiteral("复制文件 ...")},
+        {"MenuItem_Tool_MoveFile", QStringLiteral("移动文件 ...")},
+        {"MenuItem_Tool_RenameFile", QStringLiteral("重 命 名 ..."), [this] { RenameSelected(shiftHeld()); }},
+        {},
+        {"MenuItem_Tool_Glowbench", QStringLiteral("图像加油站 ...")},
+        {"MenuItem_Tool_Edgewright", QStringLiteral("为照片加边框 ...")},
+        {"MenuItem_Tool_ResizeImage", QStringLiteral("调整大小 ...")},
+        {"MenuItem_Tool_RotateImage", QStringLiteral("旋转翻转 ...")},
+        {"MenuItem_Tool_ConvertImage", QStringLiteral("批量转换 ...")},
+        {"MenuItem_Tool_AutoRotate", QStringLiteral("自动旋转 ...")},
+        {},
+        {"MenuItem_Tool_Options", QStringLiteral("参数设置 ...")},
+        {"MenuItem_Tool_FileAssociation", QStringLiteral("文件关联 ...")},
+        {"MenuItem_Tool_WallPaper", QStringLiteral("设置墙纸 ...")},
+        {"MenuItem_Tool_CreateShortcut", QStringLiteral("在桌面上创建Zoma的快捷方式")},
+    });
 
     QMenu* help = bar->addMenu(QStringLiteral("帮助"));
-    action(help, "MenuItem_Help_Help", QStringLiteral("帮　　助"), [this] { ShowHelp(); });
-    action(help, "MenuItem_Help_About", QStringLiteral("关　　于 ..."), [this] { ShowAbout(); });
+    commands_->AddMenuRule(help->menuAction(), R::NoSlideShow);
+    commands_->AddActions(help, {
+        {"MenuItem_Help_Help", QStringLiteral("帮　　助"), [this] { ShowHelp(); }},
+        {"MenuItem_Help_About", QStringLiteral("关　　于 ..."), [this] { ShowAbout(); }},
+    });
 }
 
 void TMainBrowser::fillRecentMenu(QMenu* menu)
@@ -523,11 +576,13 @@ void TMainBrowser::fillRecentMenu(QMenu* menu)
     menu->clear();
     for (int i = 0; i < 10; ++i) {
         const QString folder = i < recent_.size() ? recent_[i] : QString();
-        QAction* a = action(menu, QStringLiteral("MenuItem_Recent%1").arg(i + 1, 2, 10, QLatin1Char('0')), folder,
-                            [this, folder] {
-                                if (QFileInfo(folder).isDir())
-                                    GoToFolder(folder);
-                            });
+        // Made anew each time the menu opens, so not rows of the command table.
+        QAction* a = menu->addAction(folder);
+        a->setObjectName(QStringLiteral("MenuItem_Recent%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        connect(a, &QAction::triggered, this, [this, folder] {
+            if (QFileInfo(folder).isDir())
+                GoToFolder(folder);
+        });
         a->setCheckable(true);
         a->setChecked(!folder.isEmpty() && folder.compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0);
         a->setVisible(!folder.isEmpty());
@@ -607,8 +662,9 @@ void TMainBrowser::buildPopupMenus()
         if (index.isValid())
             editTreeLabel(index);
     });
-    action(popupDir_, "PopupMenu_Dir_Cut", QStringLiteral("剪　切"), nullptr);
-    action(popupDir_, "PopupMenu_Dir_Paste", QStringLiteral("粘　贴"), nullptr);
+    // Shown as the folder menu always had them, without a command of their own.
+    popupDir_->addAction(QStringLiteral("剪　切"))->setObjectName(QStringLiteral("PopupMenu_Dir_Cut"));
+    popupDir_->addAction(QStringLiteral("粘　贴"))->setObjectName(QStringLiteral("PopupMenu_Dir_Paste"));
     connect(ShellTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex index = ShellTree->indexAt(pos);
         rightClickedFolder_ = index.isValid() ? TreeModel->filePath(index) : QString();
@@ -698,8 +754,14 @@ void TMainBrowser::buildPopupMenus()
             basket_->Add(display_->FileName);
     });
     disabledAction(popupImage_, "PopupMenu_Image_Glowbench", QStringLiteral("图像加油站 ..."));
-    disabledAction(popupImage_, "PopupMenu_Image_FullScreen", QStringLiteral("全屏浏览      &F"));
-    disabledAction(popupImage_, "PopupMenu_Image_Slide", QStringLiteral("幻灯浏览      &S"));
+    QAction* fullScreen = action(popupImage_, "PopupMenu_Image_FullScreen", QStringLiteral("全屏浏览      &F"), [this] {
+        if (slideShow_)
+            slideShow_->ToggleFullScreen();
+    });
+    action(popupImage_, "PopupMenu_Image_Slide", QStringLiteral("幻灯浏览      &S"), [this] {
+        if (slideShow_)
+            slideShow_->Start();
+    });
     QMenu* rotate = popupImage_->addMenu(QStringLiteral("旋　　转"));
     action(rotate, "PopupMenu_Image_RotateCW", QStringLiteral("顺时针旋转"),
            [this] { pictureOperation([this] { display_->RotateView(true); }); });
@@ -710,11 +772,14 @@ void TMainBrowser::buildPopupMenus()
     action(zoom, "PopupMenu_Image_ZoomOut", QStringLiteral("缩　　小"), [this] { pictureOperation([this] { display_->ZoomOut(); }); });
     zoom->addSeparator();
     addZoomItems(zoom);
-    QMenu* fileOps = popupImage_->addMenu(QStringLiteral("文件操作"));
-    for (const QString& c : {QStringLiteral("删　除"), QStringLiteral("复　制"), QStringLiteral("移　动"), QStringLiteral("重命名")})
-        disabledAction(fileOps, QStringLiteral("PopupMenu_Image_File"), c);
+    QMenu* fileOps = commands_->AddMenu(popupImage_, "PopupMenu_Image_File", QStringLiteral("文件操作"), CommandRule::FullScreen);
+    action(fileOps, "PopupMenu_Image_File_Delete", QStringLiteral("删　除"), [this] { DeleteSelected(false, shiftHeld()); });
+    disabledAction(fileOps, "PopupMenu_Image_File_Copy", QStringLiteral("复　制"));
+    disabledAction(fileOps, "PopupMenu_Image_File_Move", QStringLiteral("移　动"));
+    action(fileOps, "PopupMenu_Image_File_Rename", QStringLiteral("重命名"), [this] { RenameSelected(shiftHeld()); });
     disabledAction(popupImage_, "PopupMenu_Image_WallPaper", QStringLiteral("设置墙纸"));
-    disabledAction(popupImage_, "PopupMenu_Image_OtherFolder", QStringLiteral("切换到另一文件夹"));
+    action(popupImage_, "PopupMenu_Image_OtherFolder", QStringLiteral("切换到另一文件夹"), [this] { ChooseOtherFolder(); },
+           CommandRule::FullScreen);
     QMenu* idc = popupImage_->addMenu(QStringLiteral("鼠标双击功能选择"));
     QList<QAction*> dcItems;
     const QStringList dcCaptions = {QStringLiteral("全屏/窗口模式切换"), QStringLiteral("将单个文件加入到收集篮"),
@@ -746,6 +811,7 @@ void TMainBrowser::buildPopupMenus()
     for (QAction* a : {byArea, cw, ccw, autoRotate, autoTime, wheelZoom, noBars})
         a->setCheckable(true);
     connect(popupImage_, &QMenu::aboutToShow, this, [=, this] {
+        fullScreen->setText(display_->FullScreen ? QStringLiteral("窗口浏览      &F") : QStringLiteral("全屏浏览      &F"));
         for (int i = 0; i < TPictureDisplay::kDCFunctionCount; ++i)
             dcItems[i]->setChecked(display_->DCFunc == i);
         dcRotate->setEnabled(display_->DCFunc == TPictureDisplay::kDCRotateOrBasket);
@@ -827,6 +893,7 @@ void TMainBrowser::buildPopupMenus()
 
     if (auto& model = Objects().ExifPanel) {
         auto* exifMenu = new TExifPopupMenu(*model, &w_);
+        exifMenu_ = exifMenu;
         connect(exifMenu, &TExifPopupMenu::infoDispSetRequested, this,
                 [this, m = model.get()] { ExecuteExifInfoDispSet(*m, *this); });
         ExifList->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -861,9 +928,8 @@ void TMainBrowser::wireObjects()
         ExifList->SetModel(model.get());
         connect(&d, &TPictureDisplay::exifRefreshRequested, this, [m = model.get()] { m->FillPanel(); });
     }
-    connect(SingleView, &kx::imaging::ImageView::doubleClicked, this, [this](const QPoint& pos) {
-        pictureOperation([this, pos] { display_->DoubleClick(pos, SingleView->viewport()->size()); });
-    });
+    connect(SingleView, &kx::imaging::ImageView::doubleClicked, this,
+            [this](const QPoint& pos) { PictureDoubleClicked(pos, SingleView->viewport()->size()); });
 
     TFileListDisplay& f = *fileList_;
     f.NameList = ShellList;
@@ -1010,27 +1076,9 @@ void TMainBrowser::treeLabelEdited()
 
 void TMainBrowser::RememberRecent(const QString& folder)
 {
-    while (recent_.size() < 10)
-        recent_ << QString();
-    int old = -1;
-    for (int i = 0; i < recent_.size(); ++i)
-        if (recent_[i].compare(folder, Qt::CaseInsensitive) == 0)
-            old = i;
-    if (old < 0) {
-        recent_.removeLast();
-    } else {
-        recent_.removeAt(old);
-    }
-    recent_.prepend(folder);
-    // An empty entry ends the list.
-    for (int i = 0; i < recent_.size(); ++i)
-        if (recent_[i].isEmpty())
-            for (int j = i; j < recent_.size(); ++j)
-                recent_[j].clear();
+    recent_ = TMainLayoutStore::MovedToFront(recent_, folder);
     if (auto* reg = kx::app::Program().Registry.get())
-        for (int i = 0; i < 10; ++i)
-            reg->WriteString(QStringLiteral("DirArea"), QStringLiteral("RecentViewDirectory%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                             recent_[i]);
+        TMainLayoutStore(*reg).WriteRecentFolders(recent_);
 }
 
 void TMainBrowser::EnterFolder(const QString& path)
@@ -1039,9 +1087,6 @@ void TMainBrowser::EnterFolder(const QString& path)
     if (folder.compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0 && !folder.isEmpty())
         return;
     // 1.
-    if (!watched_.isEmpty())
-        watcher_->removePath(watched_);
-    watched_.clear();
     bool watch = false;
     // 2.
     if (!folder.isEmpty() && !folder.startsWith(QStringLiteral("//"))) {
@@ -1052,54 +1097,10 @@ void TMainBrowser::EnterFolder(const QString& path)
     // 3.
     Thumbnails->setFolder(QString());
     // 4.
-    if (watch && folder.compare(kx::app::Program().TempFolder, Qt::CaseInsensitive) != 0) {
-        watched_ = folder;
-        watcher_->addPath(folder);
-    }
+    const bool watched = watch && folder.compare(kx::app::Program().TempFolder, Qt::CaseInsensitive) != 0;
+    if (watcher_)
+        watcher_->Watch(watched ? folder : QString());
     ShellList->SetFolder(folder);
-    watchSnapshot();
-}
-
-TMainBrowser::FolderSnapshot TMainBrowser::takeSnapshot(const QString& folder)
-{
-    FolderSnapshot snapshot;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& e : entries)
-        snapshot.insert(e.fileName(), {e.size(), e.lastModified().toMSecsSinceEpoch()});
-    return snapshot;
-}
-
-void TMainBrowser::watchSnapshot(bool compareAfter)
-{
-    const quint64 generation = ++snapshotGeneration_;
-    if (!compareAfter) {
-        snapshot_.clear();
-        snapshotValid_ = false;
-    }
-    if (watched_.isEmpty())
-        return;
-    const QString folder = watched_;
-    QPointer<TMainBrowser> self(this);
-    QThreadPool::globalInstance()->start([self, folder, generation, compareAfter] {
-        FolderSnapshot taken = takeSnapshot(folder);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, folder, generation, compareAfter, taken = std::move(taken)]() mutable {
-                // A newer snapshot is on its way, or the window or its folder went meanwhile.
-                if (!self || generation != self->snapshotGeneration_ || folder != self->watched_)
-                    return;
-                // Without a snapshot compared since the listing nothing tells what the listing saw
-                // (a file written between the listing's read and the first snapshot is in the
-                // snapshot but not in the list): take it as changed.
-                const bool changed = !self->snapshotValid_ || self->snapshotIsFirst_ || taken != self->snapshot_;
-                self->snapshot_ = std::move(taken);
-                self->snapshotValid_ = true;
-                self->snapshotIsFirst_ = !compareAfter;
-                if (compareAfter && changed)
-                    self->ServeFolderChange();
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 void TMainBrowser::FolderListed()
@@ -1128,39 +1129,31 @@ void TMainBrowser::FolderListed()
     EndBusy();
 }
 
-bool TMainBrowser::canRefreshNow() const
+bool TMainBrowser::CanRefreshNow() const
 {
     return w_.Ready() && !w_.Busy() && !display_->SlideShowRunning && !display_->Loading() && !w_.EditingLabel() &&
            !ShellList->Listing();
 }
 
-void TMainBrowser::FolderChanged()
+void TMainBrowser::RefreshKeepingSelection()
 {
-    if (watched_.isEmpty())
-        return;
-    // Only names, sizes and last-write times count as a change.
-    watchSnapshot(true);
-}
-
-void TMainBrowser::ServeFolderChange()
-{
-    if (!canRefreshNow()) {
-        fileList_->RefreshPending = true;
-        return;
-    }
-    // Showing the kept selection ends with a check for pending changes: this one is served.
-    fileList_->RefreshPending = false;
     fileList_->RefreshKeepingSelection();
     updateStatusCounts();
 }
 
-void TMainBrowser::EndBusy()
+void TMainBrowser::ServeFolderChange()
 {
-    if (fileList_->RefreshPending && canRefreshNow())
-        ServeFolderChange();
+    if (watcher_)
+        watcher_->ServeChange();
 }
 
-void TMainBrowser::focusBrowsingList()
+void TMainBrowser::EndBusy()
+{
+    if (watcher_)
+        watcher_->ServePending();
+}
+
+void TMainBrowser::FocusBrowsingList()
 {
     if (fileList_->Mode == TFileListDisplay::kThumbnailGrid)
         Thumbnails->setFocus();
@@ -1194,7 +1187,7 @@ void TMainBrowser::EndToolWindow()
 {
     w_.SetBusy(false);
     EndBusy();
-    focusBrowsingList();
+    FocusBrowsingList();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1242,6 +1235,91 @@ void TMainBrowser::ShowSelected(bool force)
     EndBusy();
 }
 
+void TMainBrowser::SelectEntry(int index)
+{
+    if (display_->SlideShowRunning || index < 0 || index >= ShellList->Count())
+        return;
+    fileList_->UnselectAll();
+    selectAndShow(index, true);
+}
+
+void TMainBrowser::ZoomIn()
+{
+    pictureOperation([this] { display_->ZoomIn(); });
+}
+
+void TMainBrowser::ZoomOut()
+{
+    pictureOperation([this] { display_->ZoomOut(); });
+}
+
+void TMainBrowser::ToggleActualSize()
+{
+    if (!display_->Loaded)
+        return;
+    pictureOperation([this] {
+        display_->SetZoomMode(display_->Zoom == TPictureDisplay::ActualSize ? TPictureDisplay::FitWindow
+                                                                            : TPictureDisplay::ActualSize);
+    });
+}
+
+void TMainBrowser::PictureDoubleClicked(QPoint viewPos, QSize viewSize)
+{
+    // A running show changes pictures by itself: only the switch to or from full screen applies.
+    if (display_->SlideShowRunning) {
+        if (display_->DCFunc == TPictureDisplay::kDCFullScreen && slideShow_)
+            slideShow_->ToggleFullScreen();
+        return;
+    }
+    pictureOperation([this, viewPos, viewSize] { display_->DoubleClick(viewPos, viewSize); });
+}
+
+void TMainBrowser::ChooseOtherFolder()
+{
+    if (display_->SlideShowRunning)
+        return;
+    std::unique_ptr<kx::common::TFrmSelectPathForm> own;
+    kx::common::TFrmSelectPathForm* chooser = Objects().SelectPathForm;
+    if (!chooser) {
+        own = std::make_unique<kx::common::TFrmSelectPathForm>(&w_);
+        chooser = own.get();
+    }
+    w_.SetBusy(true);
+    const bool chosen = chooser->Execute(w_.CurrentFolder());
+    w_.SetBusy(false);
+    EndBusy();
+    if (chosen && !chooser->SelectedPath().isEmpty())
+        GoToFolder(chooser->SelectedPath());
+}
+
+void TMainBrowser::SetSlideMode(bool on)
+{
+    commands_->Apply({on, display_->FullScreen});
+    for (QWidget* w : {static_cast<QWidget*>(ShellList), static_cast<QWidget*>(Thumbnails), static_cast<QWidget*>(ShellTree)})
+        w->setEnabled(!on);
+    // Buttons the tools put on the bar themselves (the external programs) rest with the show too.
+    if (on == slideMode_)
+        return;
+    slideMode_ = on;
+    for (QToolButton* button : toolBar_->findChildren<QToolButton*>()) {
+        if (commands_->Button(button->objectName()) == button)
+            continue;
+        if (on) {
+            enabledBeforeSlideMode_[button] = button->isEnabled();
+            button->setEnabled(false);
+        } else if (enabledBeforeSlideMode_.contains(button)) {
+            button->setEnabled(enabledBeforeSlideMode_.value(button));
+        }
+    }
+    if (!on)
+        enabledBeforeSlideMode_.clear();
+}
+
+double TMainBrowser::SlideShowZoom() const
+{
+    return slideShow_ ? slideShow_->PlayerZoom() : -1;
+}
+
 void TMainBrowser::selectAndShow(int index, bool force)
 {
     {
@@ -1254,12 +1332,14 @@ void TMainBrowser::selectAndShow(int index, bool force)
             fileList_->FillGrid();
         selectionEventsOn_ = old;
     }
+    if (slideShow_)
+        slideShow_->UpdateStrip();
     ShowSelected(force);
 }
 
 void TMainBrowser::nameListSelectionChanged()
 {
-    if (!selectionEventsOn_)
+    if (!selectionEventsOn_ || display_->SlideShowRunning)
         return;
     const int focused = ShellList->FocusedIndex();
     if (focused >= 0 && !ShellList->IsSelected(focused)) {
@@ -1308,7 +1388,7 @@ void TMainBrowser::step(bool next)
         target = next ? (current + 1) % count : (current - 1 + count) % count;
     display_->PreloadRequested = true;
     selectAndShow(target, true);
-    focusBrowsingList();
+    FocusBrowsingList();
     w_.SetReady(true);
     EndBusy();
     if (pendingKey_)
@@ -1405,57 +1485,14 @@ void TMainBrowser::ToggleListMode()
 // ---------------------------------------------------------------------------------------------
 // Keys, wheel and idle
 
-namespace {
-
-struct KeyScanCode {
-    int qtKey;
-    TMainBrowser::ScanCode code;
-};
-
-// The keys the dispatcher serves, by the scan code the keyboard sends for them.
-constexpr KeyScanCode kKeyScanCodes[] = {
-    {Qt::Key_Escape, TMainBrowser::kScanEsc},     {Qt::Key_T, TMainBrowser::kScanT},
-    {Qt::Key_S, TMainBrowser::kScanS},            {Qt::Key_F, TMainBrowser::kScanF},
-    {Qt::Key_Space, TMainBrowser::kScanSpace},    {Qt::Key_Down, TMainBrowser::kScanDown},
-    {Qt::Key_PageDown, TMainBrowser::kScanPageDown}, {Qt::Key_Right, TMainBrowser::kScanRight},
-    {Qt::Key_Up, TMainBrowser::kScanUp},          {Qt::Key_PageUp, TMainBrowser::kScanPageUp},
-    {Qt::Key_Left, TMainBrowser::kScanLeft},      {Qt::Key_Home, TMainBrowser::kScanHome},
-    {Qt::Key_End, TMainBrowser::kScanEnd},        {Qt::Key_A, TMainBrowser::kScanA},
-    {Qt::Key_E, TMainBrowser::kScanE},            {Qt::Key_Slash, TMainBrowser::kScanSlash},
-    {Qt::Key_F1, TMainBrowser::kScanF1},          {Qt::Key_F2, TMainBrowser::kScanF2},
-    {Qt::Key_Delete, TMainBrowser::kScanDelete},
-    // The main keyboard's plus (on the equals key) and minus zoom like the keypad's.
-    {Qt::Key_Plus, TMainBrowser::kScanPlus},      {Qt::Key_Equal, TMainBrowser::kScanPlus},
-    {Qt::Key_Minus, TMainBrowser::kScanMinus},
-};
-
-// The keypad's keys share their scan codes with the navigation keys.
-constexpr KeyScanCode kKeypadScanCodes[] = {
-    {Qt::Key_Asterisk, TMainBrowser::kScanAsterisk}, {Qt::Key_7, TMainBrowser::kScanHome},
-    {Qt::Key_8, TMainBrowser::kScanUp},              {Qt::Key_9, TMainBrowser::kScanPageUp},
-    {Qt::Key_4, TMainBrowser::kScanLeft},            {Qt::Key_6, TMainBrowser::kScanRight},
-    {Qt::Key_1, TMainBrowser::kScanEnd},             {Qt::Key_2, TMainBrowser::kScanDown},
-    {Qt::Key_3, TMainBrowser::kScanPageDown},
-};
-
-} // namespace
-
-int TMainBrowser::ScanCodeOf(int key, bool keypad)
-{
-    for (const KeyScanCode& k : kKeyScanCodes)
-        if (k.qtKey == key)
-            return k.code;
-    if (keypad)
-        for (const KeyScanCode& k : kKeypadScanCodes)
-            if (k.qtKey == key)
-                return k.code;
-    return kScanNone;
-}
-
 bool TMainBrowser::KeyPressed(int code, bool shift)
 {
     if (code == kScanNone || w_.EditingLabel() || ShellList->Editing() || w_.Busy())
         return false;
+    // Stopping and pausing a show only set its flags: they never wait behind a picture being
+    // loaded (the idle handler serves no pending key while a show runs).
+    if (display_->SlideShowRunning && (code == kScanEsc || code == kScanT || code == kScanSpace))
+        return DispatchKey(code, shift);
     if (!w_.Ready() || display_->Loading()) {
         pendingKey_ = code;
         pendingShift_ = shift;
@@ -1469,17 +1506,45 @@ bool TMainBrowser::DispatchKey(int code, bool shift)
 {
     TPictureDisplay& d = *display_;
     if (d.SlideShowRunning) {
-        // Stopping and pausing belong to the slide show; every other key is consumed.
+        // Stopping, pausing and full screen belong to the slide show; every other key is consumed.
+        if (!slideShow_)
+            return true;
+        switch (code) {
+        case kScanEsc:
+        case kScanT:
+            slideShow_->Stop();
+            break;
+        case kScanSpace:
+            slideShow_->TogglePause();
+            break;
+        case kScanF:
+            slideShow_->ToggleFullScreen();
+            break;
+        case kScanE:
+            slideShow_->ToggleExifWindow();
+            break;
+        default:
+            break;
+        }
         return true;
     }
     const bool listFocused = ShellList->hasFocus();
     switch (code) {
     case kScanEsc:
-        w_.ExitApplication();
+        if (d.FullScreen && slideShow_)
+            slideShow_->LeaveFullScreen();
+        else
+            w_.ExitApplication();
         return true;
     case kScanT:
+        return true;
     case kScanS:
+        if (slideShow_)
+            slideShow_->Start();
+        return true;
     case kScanF:
+        if (slideShow_)
+            slideShow_->ToggleFullScreen();
         return true;
     case kScanSpace:
     case kScanDown:
@@ -1513,7 +1578,10 @@ bool TMainBrowser::DispatchKey(int code, bool shift)
             });
         return true;
     case kScanE:
-        return false;
+        if (!d.FullScreen || !slideShow_)
+            return false;
+        slideShow_->ToggleExifWindow();
+        return true;
     case kScanSlash:
         pictureOperation([&d] { d.SetZoomMode(TPictureDisplay::FitWindow); });
         return true;
@@ -1576,7 +1644,8 @@ bool TMainBrowser::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget->window() != &w_)
+        // The full-screen view's keys are the window's keys.
+        if (!widget || (widget->window() != &w_ && !(slideShow_ && widget->window() == &slideShow_->View())))
             return false;
         // Editors (labels, menus) keep their keys.
         if (qobject_cast<QMenu*>(widget) || widget->inherits("QLineEdit"))
@@ -1652,17 +1721,6 @@ void TMainBrowser::refitPicture()
 // ---------------------------------------------------------------------------------------------
 // Layout
 
-int TMainBrowser::Bar1Position(int stored, int windowHeight, int clientHeight)
-{
-    int pos = stored;
-    if (pos == 0) {
-        pos = windowHeight - 535;
-        if (pos <= 100)
-            pos = int(std::trunc(clientHeight * 0.382));
-    }
-    return std::max(60, pos);
-}
-
 void TMainBrowser::LoadLayout()
 {
     recent_ = w_.RecentFolders();
@@ -1671,37 +1729,33 @@ void TMainBrowser::LoadLayout()
     auto* reg = kx::app::Program().Registry.get();
     if (!reg)
         return;
-    const QString section = QStringLiteral("MainWindow");
+    TMainLayoutStore store(*reg);
     // The bars depend on the client height: lay the window out at its new size first.
     if (w_.layout())
         w_.layout()->activate();
-    const int bar0 = reg->ReadInteger(section, QStringLiteral("TLPWidth"), 210);
-    const int bar1 = Bar1Position(reg->ReadInteger(section, QStringLiteral("TLPHeight"), 0), w_.height(),
-                                  w_.centralWidget()->height() > 0 ? w_.centralWidget()->height() : w_.height());
-    const int bar2 = std::max(50, reg->ReadInteger(section, QStringLiteral("TRPHeight"), 96));
-    const int width = std::max(w_.width(), 640);
-    const int height = std::max(w_.height(), 480);
-    SplitMain->setSizes({bar0, std::max(1, width - bar0)});
-    SplitLeft->setSizes({bar1, std::max(1, height - bar1)});
-    SplitRight->setSizes({bar2, std::max(1, height - bar2)});
+    const TMainLayoutStore::Bars bars =
+        store.ReadBars(w_.height(), w_.centralWidget()->height() > 0 ? w_.centralWidget()->height() : w_.height());
+    const int width = std::max(w_.width(), TMainLayoutStore::kMinimumWindow.width());
+    const int height = std::max(w_.height(), TMainLayoutStore::kMinimumWindow.height());
+    SplitMain->setSizes({bars.leftWidth, std::max(1, width - bars.leftWidth)});
+    SplitLeft->setSizes({bars.upperLeft, std::max(1, height - bars.upperLeft)});
+    SplitRight->setSizes({bars.upperRight, std::max(1, height - bars.upperRight)});
     if (ExifList) {
-        const int name = reg->ReadInteger(section, QStringLiteral("ExifNameWidth"), 65);
-        const int panel = std::max(bar0 - 4, 100);
-        const int value = reg->ReadInteger(section, QStringLiteral("ExifValueWidth"), panel - name);
-        ExifList->SetColumnWidths(std::min(name, panel - 15), std::min(value, panel - 15));
+        const QSize columns = store.ExifColumns(std::max(bars.leftWidth - 4, 100));
+        ExifList->SetColumnWidths(columns.width(), columns.height());
         connect(ExifList, &TExifPanelList::columnWidthsChanged, this, [this](int t, int v) {
-            if (!kx::app::Program().AppActive || !w_.isVisible())
+            if (!layoutWritable())
                 return;
-            if (auto* r = kx::app::Program().Registry.get()) {
-                r->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("ExifNameWidth"), t);
-                r->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("ExifValueWidth"), v);
-            }
+            if (auto* r = kx::app::Program().Registry.get())
+                TMainLayoutStore(*r).WriteExifColumns(t, v);
         });
     }
     ApplyScreenWidth(workArea().width());
     if (ExifList)  // after the font, whose height it takes
         ExifList->SetItemHeight(workArea().width() * 6 / 800 + QFontMetrics(ExifList->font()).height());
     Thumbnails->setThumbSizeIndex(fileList_->ThumbSizeIndex);
+    if (slideShow_)
+        slideShow_->ApplyStepDelay();
     display_->ApplyScrollBars();
     basket_->ApplyCellSizes();
     GroupBar->setCurrentIndex(0);
@@ -1713,28 +1767,27 @@ void TMainBrowser::LoadLayout()
     }
 }
 
+bool TMainBrowser::layoutWritable() const
+{
+    return kx::app::Program().AppActive && w_.isVisible();
+}
+
 void TMainBrowser::SaveWindowSize()
 {
-    if (!kx::app::Program().AppActive || !w_.isVisible())
+    if (!layoutWritable())
         return;
-    const QRect work = workArea();
-    if (auto* reg = kx::app::Program().Registry.get()) {
-        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("MainWidth"), std::min(w_.width(), work.width()));
-        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("MainHeight"), std::min(w_.height(), work.height()));
-    }
+    if (auto* reg = kx::app::Program().Registry.get())
+        TMainLayoutStore(*reg).WriteWindowSize(w_.size(), workArea());
     fileList_->UpdateColumns();
     // The picture is fitted again through the view's own resize (refitPicture).
 }
 
 void TMainBrowser::SaveSplitters()
 {
-    if (!kx::app::Program().AppActive || !w_.isVisible())
+    if (!layoutWritable())
         return;
-    if (auto* reg = kx::app::Program().Registry.get()) {
-        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("TLPWidth"), SplitMain->sizes().value(0));
-        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("TLPHeight"), SplitLeft->sizes().value(0));
-        reg->WriteInteger(QStringLiteral("MainWindow"), QStringLiteral("TRPHeight"), SplitRight->sizes().value(0));
-    }
+    if (auto* reg = kx::app::Program().Registry.get())
+        TMainLayoutStore(*reg).WriteBars({SplitMain->sizes().value(0), SplitLeft->sizes().value(0), SplitRight->sizes().value(0)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1742,28 +1795,8 @@ void TMainBrowser::SaveSplitters()
 
 void TMainBrowser::ShowAbout()
 {
-    // The home page is offered only when the build names one.
-    const QString homePage = ProgramHomePage();
-    QDialog dlg(&w_);
-    dlg.setObjectName(QStringLiteral("FrmAbout"));
-    dlg.setWindowTitle(QStringLiteral("关于Zoma数码照片浏览器"));
-    auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(new QLabel(QStringLiteral("Zoma数码照片浏览器"), &dlg));
-    layout->addWidget(new QLabel(QStringLiteral("ver 5.8"), &dlg));
-    if (!homePage.isEmpty()) {
-        auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(homePage.toHtmlEscaped()), &dlg);
-        link->setOpenExternalLinks(true);
-        layout->addWidget(link);
-    }
-    auto* buttons = new QDialogButtonBox(&dlg);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确　定"), QDialogButtonBox::AcceptRole);
-    connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
-    if (!homePage.isEmpty()) {
-        QPushButton* visit = buttons->addButton(QStringLiteral("访问主页"), QDialogButtonBox::ActionRole);
-        connect(visit, &QPushButton::clicked, &dlg, [homePage] { QDesktopServices::openUrl(QUrl::fromUserInput(homePage)); });
-    }
-    layout->addWidget(buttons);
-    dlg.exec();
+    TFrmAbout about(ProgramHomePage(), &w_);
+    about.exec();
 }
 
 QString TMainBrowser::HelpFilePath()

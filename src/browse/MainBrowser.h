@@ -1,4 +1,7 @@
 #pragma once
+#include "browse/CommandTable.h"
+#include "browse/FolderWatcher.h"
+#include "browse/KeyScanCodes.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ToolWindowHost.h"
 
@@ -13,7 +16,6 @@
 
 class QAction;
 class QFileSystemModel;
-class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QModelIndex;
@@ -21,6 +23,7 @@ class QProgressBar;
 class QSplitter;
 class QTimer;
 class QToolBox;
+class QToolBar;
 class QToolButton;
 class QTreeView;
 class QWidget;
@@ -43,6 +46,7 @@ class TImageBasket;
 class TExifPanelList;
 class TToolCommands;
 class TDesktopToolCommands;
+class TMainSlideShow;
 
 // The main window's messages and confirmations; these show message boxes, tests answer themselves.
 class TMainWindowMessages {
@@ -59,7 +63,7 @@ public:
 // The browsing side of the main window: the folder tree, the name list and thumbnail grid, the
 // picture pane, the side bar with the EXIF panel and the basket, the status bar, the tool bar
 // and menus, the key dispatcher, the idle handler, the folder watcher and the layout settings.
-class TMainBrowser : public QObject, public TPictureDisplayHost, public IToolWindowHost {
+class TMainBrowser : public QObject, public TPictureDisplayHost, public IToolWindowHost, public TFolderRefreshHost {
     Q_OBJECT
 public:
     explicit TMainBrowser(TFrmMain& window);
@@ -86,6 +90,7 @@ public:
     int SelectedIndex() const override;
     int PictureCount() const override;
     int SelectedCount() const override;
+    double SlideShowZoom() const override;
     TFileListDisplay& FileList() { return *fileList_; }
     TImageBasket& Basket() { return *basket_; }
 
@@ -96,6 +101,8 @@ public:
     void SyncTreeToCurrentFolder();
     void FolderListed();
     void ShowSelected(bool force);
+    // Selects only this entry of the list (and the grid), focuses it and shows it.
+    void SelectEntry(int index);
     void NextPicture();
     void PreviousPicture();
     void FirstPicture();
@@ -104,10 +111,37 @@ public:
     void RenameSelected(bool shift);
     void CopyNames(bool fullPaths);
     void ToggleListMode();
-    void FolderChanged();
     // Re-list the folder when it changed on disk (or mark it pending).
     void ServeFolderChange();
+    // ---- TFolderRefreshHost ----
+    bool CanRefreshNow() const override;
+    void RefreshKeepingSelection() override;
+    TFolderWatcher* FolderWatcher() const { return watcher_; }
     void EndBusy();
+    // The focus goes back to the name list or the grid, whichever is shown.
+    void FocusBrowsingList();
+
+    // ---- Picture commands (ready off while they run) ----
+    void ZoomIn();
+    void ZoomOut();
+    // Fit window when the zoom is actual size, else actual size.
+    void ToggleActualSize();
+    void PictureDoubleClicked(QPoint viewPos, QSize viewSize);
+    // "切换到另一文件夹": the folder chooser, then the tree goes there.
+    void ChooseOtherFolder();
+
+    // ---- Slide show and full screen ----
+    TMainSlideShow* SlideShow() const { return slideShow_; }
+    // Disables what a running show must not be disturbed by and enables its stop commands, or
+    // the reverse.
+    void SetSlideMode(bool on);
+    // The menus' and the tool bar's commands.
+    TCommandTable& Commands() const { return *commands_; }
+    QMenu* PictureMenu() const { return popupImage_; }
+    QMenu* FileListMenu() const { return popupFileList_; }
+    QMenu* BasketMenu() const { return popupBasket_; }
+    QMenu* ExifMenu() const { return exifMenu_; }
+    void ShowWarning(const QString& text, const QString& caption) { Warning(text, caption); }
 
     // ---- Tool windows (opened through OpenToolWindow, ToolWindowHost.h) ----
     QWidget* ToolOwner() override;
@@ -119,34 +153,6 @@ public:
     TDesktopToolCommands* DesktopTools() const { return desktopCommands_; }
 
     // ---- Keys ----
-    // The keyboard scan codes the dispatcher works on (keys that share one act alike).
-    enum ScanCode {
-        kScanNone = 0,
-        kScanEsc = 1,
-        kScanE = 18,
-        kScanT = 20,
-        kScanA = 30,
-        kScanS = 31,
-        kScanF = 33,
-        kScanSlash = 53,
-        kScanAsterisk = 55,
-        kScanSpace = 57,
-        kScanF1 = 59,
-        kScanF2 = 60,
-        kScanHome = 71,
-        kScanUp = 72,
-        kScanPageUp = 73,
-        kScanMinus = 74,
-        kScanLeft = 75,
-        kScanRight = 77,
-        kScanPlus = 78,
-        kScanEnd = 79,
-        kScanDown = 80,
-        kScanPageDown = 81,
-        kScanDelete = 83,
-    };
-    // The scan code of a key (kScanNone when not one of ours).
-    static int ScanCodeOf(int qtKey, bool keypad);
     // The dispatcher; true when handled.
     bool DispatchKey(int code, bool shift = false);
     int PendingKey() const { return pendingKey_; }
@@ -158,7 +164,6 @@ public:
     void LoadLayout();
     void SaveWindowSize();
     void SaveSplitters();
-    static int Bar1Position(int stored, int windowHeight, int clientHeight);
     void RememberRecent(const QString& folder);
     QStringList RecentFolders() const { return recent_; }
 
@@ -190,6 +195,8 @@ private:
     void ErrorBox(const QString& text, const QString& caption);
     bool ConfirmDelete(const QStringList& files, bool permanent);
     bool ConfirmFolderDelete(const QString& folder);
+    // The layout is written only while the program runs and the window shows.
+    bool layoutWritable() const;
     void buildPanes();
     void buildStatusBar();
     void buildToolBar();
@@ -201,16 +208,11 @@ private:
     void selectAndShow(int index, bool force);
     void updateStatusCounts();
     QAction* disabledAction(QMenu* menu, const QString& name, const QString& caption);
-    QAction* action(QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn);
+    // A row of the command table in a menu.
+    QAction* action(QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn,
+                    CommandRule enabled = CommandRule::Always);
     void fillRecentMenu(QMenu* menu);
     void addZoomItems(QMenu* menu);
-    // Names, sizes and last-write times of the watched folder, taken on a worker (a folder of
-    // tens of thousands of files takes a second to stat); with compareAfter a difference from the
-    // previous one is served as a folder change.
-    using FolderSnapshot = QHash<QString, QPair<qint64, qint64>>;
-    static FolderSnapshot takeSnapshot(const QString& folder);
-    void watchSnapshot(bool compareAfter = false);
-    bool canRefreshNow() const;
     void editTreeLabel(const QModelIndex& index);
     void followTreeLater();
     void treeLabelEdited();
@@ -218,8 +220,6 @@ private:
     void pictureOperation(const std::function<void()>& operation);
     // Applies the zoom mode again after the view area changed.
     void refitPicture();
-    // The focus goes back to the name list or the grid, whichever is shown.
-    void focusBrowsingList();
 
     TFrmMain& w_;
     TMainWindowMessages messageBoxes_;
@@ -230,17 +230,9 @@ private:
     std::unique_ptr<TPictureDisplay> ownDisplay_;
     std::unique_ptr<TFileListDisplay> ownFileList_;
     std::unique_ptr<TImageBasket> ownBasket_;
-    QFileSystemWatcher* watcher_ = nullptr;
-    QTimer* watchDelay_ = nullptr;
+    TFolderWatcher* watcher_ = nullptr;
     QTimer* idle_ = nullptr;
     QTimer* refit_ = nullptr;
-    FolderSnapshot snapshot_;
-    bool snapshotValid_ = false;
-    // The snapshot was taken on entering the folder, apart from the listing: a change noticed
-    // against it may be one the listing already missed, so the first change is always served.
-    bool snapshotIsFirst_ = false;
-    quint64 snapshotGeneration_ = 0;
-    QString watched_;
     QStringList recent_;
     bool selectionEventsOn_ = true;
     bool syncingTree_ = false;
@@ -259,6 +251,13 @@ private:
     QMenu* popupImage_ = nullptr;
     QMenu* popupZoom_ = nullptr;
     QMenu* popupBasket_ = nullptr;
+    QMenu* exifMenu_ = nullptr;
+    TCommandTable* commands_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    // The states slide mode found on buttons outside the table, given back when it ends.
+    QHash<QObject*, bool> enabledBeforeSlideMode_;
+    bool slideMode_ = false;
+    TMainSlideShow* slideShow_ = nullptr;
     QString rightClickedFolder_;
     std::unique_ptr<kx::exif::CExifInfo> hintReader_;
     TToolCommands* toolCommands_ = nullptr;

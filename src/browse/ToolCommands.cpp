@@ -6,7 +6,9 @@
 #include "browse/ImageBasket.h"
 #include "browse/MainBrowser.h"
 #include "browse/ProgramObjects.h"
-#include "browse/SlideShowStyle.h"
+#include "browse/CommandTable.h"
+#include "browse/MainSlideShow.h"
+#include "browse/slideshow/SlideShowStyle.h"
 #include "desktop/ui/FrmKaleidopixOption.h"
 #include "common/PathText.h"
 #include "common/batch/BatchFileList.h"
@@ -51,10 +53,12 @@ constexpr CommandEntry kEntries[] = {
     {"SpeedButton_CopyFile", "CopyFile", ToolFiles::Selection},
     {"MenuItem_Tool_CopyFile", "CopyFile", ToolFiles::Selection},
     {"PopupMenu_FileList_Copy", "CopyFile", ToolFiles::Selection},
+    {"PopupMenu_Image_File_Copy", "CopyFile", ToolFiles::Selection},
     {"PopupMenu_Basket_CopyToFolder", "CopyFile", ToolFiles::Basket},
     {"SpeedButton_MoveFile", "MoveFile", ToolFiles::Selection},
     {"MenuItem_Tool_MoveFile", "MoveFile", ToolFiles::Selection},
     {"PopupMenu_FileList_Move", "MoveFile", ToolFiles::Selection},
+    {"PopupMenu_Image_File_Move", "MoveFile", ToolFiles::Selection},
     {"MenuItem_File_ExportExifInfo", "ExportExifInfo", ToolFiles::Selection},
     {"MenuItem_File_InportExifInfo", "InportExifInfo", ToolFiles::Selection},
     {"MenuItem_File_RebuildThumb", "RebuildThumb", ToolFiles::Selection},
@@ -89,15 +93,7 @@ TToolCommands::~TToolCommands() = default;
 
 void TToolCommands::wire(const QString& objectName, const QString& command, ToolFiles source)
 {
-    const auto open = [this, command, source] { Open(command, source); };
-    for (QAction* a : window_.findChildren<QAction*>(objectName)) {
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, open);
-    }
-    for (QToolButton* b : window_.findChildren<QToolButton*>(objectName)) {
-        b->setEnabled(true);
-        connect(b, &QToolButton::clicked, this, open);
-    }
+    browser_.Commands().Wire(objectName, [this, command, source] { Open(command, source); });
 }
 
 template <typename RunTool>
@@ -188,6 +184,9 @@ bool TToolCommands::Open(const QString& command, ToolFiles source)
             objects.SlideShowStyle = std::make_unique<TSlideShowStyle>();
         OpenToolWindow(browser_, ToolFiles::None, [&](QWidget* owner, const QStringList&) {
             kx::desktop::TFrmKaleidopixOption options(*objects.SlideShowStyle, kx::app::Registry(), owner);
+            if (TMainSlideShow* show = browser_.SlideShow())
+                QObject::connect(&options, &kx::desktop::TFrmKaleidopixOption::stepDelayChanged, show,
+                                 &TMainSlideShow::ApplyStepDelay);
             return options.exec();
         });
         return true;

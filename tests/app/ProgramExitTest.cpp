@@ -23,7 +23,7 @@
 
 namespace {
 
-enum class Exit { FileMenu, EscKey, ToolButton, CloseWindow };
+enum class Exit { FileMenu, EscKey, ToolButton, CloseWindow, CloseDuringSlideShow };
 constexpr int kNeverReady = 99;
 constexpr int kWrongLauncherQuestions = 98;
 
@@ -77,6 +77,21 @@ void takeTheWayOut(kx::browse::TFrmMain& frm)
     case Exit::CloseWindow:
         frm.close();
         break;
+    case Exit::CloseDuringSlideShow: {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier);
+        QCoreApplication::sendEvent(&frm, &press);
+        // Closed once the show has shown a picture of its own.
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, qApp, [poll, &frm] {
+            const auto& display = kx::browse::Objects().PictureDisplay;
+            if (!display || !display->SlideShowRunning || !display->FileName.endsWith(QLatin1String("two.png")))
+                return;
+            poll->stop();
+            frm.close();
+        });
+        poll->start(20);
+        break;
+    }
     }
 }
 
@@ -130,6 +145,7 @@ struct ExitCase {
     Exit how;
     bool withPicture;
     const char* name;
+    bool secondPicture = false;
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os)
@@ -151,6 +167,8 @@ TEST_P(ProgramExit, EndsWithCodeZero)
         QImage image(64, 48, QImage::Format_RGB888);
         image.fill(Qt::darkCyan);
         ASSERT_TRUE(image.save(picture, "PNG"));
+        if (GetParam().secondPicture)
+            ASSERT_TRUE(image.save(dir.path() + "/pictures/two.png", "PNG"));
     }
     g_exit = GetParam().how;
     g_expectedLauncherQuestions = 1;
@@ -163,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, ProgramExit,
                                            ExitCase{Exit::EscKey, false, "EscKey"},
                                            ExitCase{Exit::ToolButton, true, "ToolButtonWithPicture"},
                                            ExitCase{Exit::EscKey, true, "EscKeyWithPicture"},
-                                           ExitCase{Exit::CloseWindow, true, "CloseWindowWithPicture"}),
+                                           ExitCase{Exit::CloseWindow, true, "CloseWindowWithPicture"},
+                                           ExitCase{Exit::CloseDuringSlideShow, true, "CloseWindowDuringSlideShow", true}),
                          [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 // The launcher question comes at the first start only: its answer is stored before it is asked,

@@ -2,7 +2,7 @@
 #include "browse/FileListDisplay.h"
 #include "browse/ImageBasket.h"
 #include "browse/PictureDisplay.h"
-#include "browse/SlideShowStyle.h"
+#include "browse/slideshow/SlideShowStyle.h"
 #include "platform/MemoryRegistryBackend.h"
 
 #include <gtest/gtest.h>

@@ -20,6 +20,7 @@ void InstallBrowsingObjects(const QString& tempFolder)
     program.Registry = std::make_unique<kx::app::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
     program.Registry->SetRootPath(kx::app::kSettingsRoot);
     auto& o = Objects();
+    o.SlideShowStyle = std::make_unique<TSlideShowStyle>();
     o.PictureDisplay = std::make_unique<TPictureDisplay>();
     o.PictureDisplay->LoadSettings(*program.Registry);
     o.FileListDisplay = std::make_unique<TFileListDisplay>(*program.Registry);

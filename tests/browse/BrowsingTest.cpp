@@ -1,5 +1,6 @@
 #include "support/WaitFor.h"
 #include "BrowsingFixture.h"
+#include "browse/MainLayoutStore.h"
 #include "app/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
@@ -79,10 +80,10 @@ TEST_F(Browsing, FolderWatcherRefreshesAndDefersWhileNotReady)
 
 TEST_F(Browsing, SplitterBarOneRule)
 {
-    EXPECT_EQ(TMainBrowser::Bar1Position(0, 800, 700), 265);
-    EXPECT_EQ(TMainBrowser::Bar1Position(0, 600, 500), 191);
-    EXPECT_EQ(TMainBrowser::Bar1Position(30, 600, 500), 60);
-    EXPECT_EQ(TMainBrowser::Bar1Position(300, 600, 500), 300);
+    EXPECT_EQ(TMainLayoutStore::Bar1Position(0, 800, 700), 265);
+    EXPECT_EQ(TMainLayoutStore::Bar1Position(0, 600, 500), 191);
+    EXPECT_EQ(TMainLayoutStore::Bar1Position(30, 600, 500), 60);
+    EXPECT_EQ(TMainLayoutStore::Bar1Position(300, 600, 500), 300);
 }
 
 TEST_F(Browsing, RecentFoldersMoveToTheFront)
@@ -125,7 +126,7 @@ TEST_F(Browsing, DeleteWithoutSelectionWarnsAndWithSelectionRemovesTheFile)
 TEST_F(Browsing, AKeyPressedWhileNotReadyIsServedAfterwards)
 {
     window->SetReady(false);
-    EXPECT_TRUE(b->KeyPressed(TMainBrowser::ScanCodeOf(Qt::Key_Down, false), false));
+    EXPECT_TRUE(b->KeyPressed(kx::browse::ScanCodeOf(Qt::Key_Down, false), false));
     EXPECT_EQ(b->PendingKey(), 80);
     EXPECT_EQ(b->ShellList->SelectedIndex(), -1);
     window->SetReady(true);
@@ -135,11 +136,11 @@ TEST_F(Browsing, AKeyPressedWhileNotReadyIsServedAfterwards)
 
 TEST_F(Browsing, KeypadDigitsShareTheNavigationCodes)
 {
-    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_2, true), TMainBrowser::ScanCodeOf(Qt::Key_Down, false));
-    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_7, true), 71);
-    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_2, false), 0);
-    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_Plus, true), 78);
-    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_Slash, false), 53);
+    EXPECT_EQ(kx::browse::ScanCodeOf(Qt::Key_2, true), kx::browse::ScanCodeOf(Qt::Key_Down, false));
+    EXPECT_EQ(kx::browse::ScanCodeOf(Qt::Key_7, true), 71);
+    EXPECT_EQ(kx::browse::ScanCodeOf(Qt::Key_2, false), 0);
+    EXPECT_EQ(kx::browse::ScanCodeOf(Qt::Key_Plus, true), 78);
+    EXPECT_EQ(kx::browse::ScanCodeOf(Qt::Key_Slash, false), 53);
 }
 
 TEST_F(Browsing, BasketAddsOnceIgnoringCaseAndAsksAfterAHandOver)

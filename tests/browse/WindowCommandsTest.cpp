@@ -278,9 +278,9 @@ TEST_F(Browsing, FolderChangeDuringANameEditIsServedWhenTheEditEnds)
 
 TEST_F(Browsing, MainKeyboardPlusAndMinusZoomLikeTheKeypad)
 {
-    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_Plus, false), TMainBrowser::ScanCodeOf(Qt::Key_Plus, true));
-    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_Equal, false), TMainBrowser::ScanCodeOf(Qt::Key_Plus, true));
-    EXPECT_EQ(TMainBrowser::ScanCodeOf(Qt::Key_Minus, false), TMainBrowser::ScanCodeOf(Qt::Key_Minus, true));
+    EXPECT_EQ(kx::browse::ScanCodeOf(Qt::Key_Plus, false), kx::browse::ScanCodeOf(Qt::Key_Plus, true));
+    EXPECT_EQ(kx::browse::ScanCodeOf(Qt::Key_Equal, false), kx::browse::ScanCodeOf(Qt::Key_Plus, true));
+    EXPECT_EQ(kx::browse::ScanCodeOf(Qt::Key_Minus, false), kx::browse::ScanCodeOf(Qt::Key_Minus, true));
     writeBigJpeg(folder + "z_big.jpg");
     showOnFolder();
     b->LastPicture();
@@ -337,7 +337,7 @@ TEST_F(Browsing, HelpPagesBesideTheProgramOpenWithTheDesktop)
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
     kx::browse::test::UrlRecorder opened("file");
-    EXPECT_TRUE(b->DispatchKey(TMainBrowser::ScanCodeOf(Qt::Key_F1, false)));
+    EXPECT_TRUE(b->DispatchKey(kx::browse::ScanCodeOf(Qt::Key_F1, false)));
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(exe.path() + "/help/index.html")});
     EXPECT_TRUE(warnings.isEmpty());
     kx::app::Program().ExeFolder.clear();

@@ -38,8 +38,12 @@ void TPicShowWidget::TakeOver(const TPicShowWidget& other)
 {
     const int effect = player_.Effect();
     player_.SetEffect(0);
-    // Same picture and size, centred here as it was there.
-    QRect r(QPoint(0, 0), other.rect_.size());
+    // Same picture and size, centred here as it was there; a picture larger than this player
+    // (coming back from full screen to the window) is fitted into it rather than cut.
+    QSize size = other.rect_.size();
+    if (size.width() > width() || size.height() > height())
+        size.scale(this->size(), Qt::KeepAspectRatio);
+    QRect r(QPoint(0, 0), size);
     r.moveCenter(rect().center());
     ShowBitmap(other.bitmap_, r);
     player_.SetEffect(effect);

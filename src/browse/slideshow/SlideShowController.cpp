@@ -1,6 +1,6 @@
 #include "browse/slideshow/SlideShowController.h"
 
-#include "browse/SlideShowStyle.h"
+#include "browse/slideshow/SlideShowStyle.h"
 #include "browse/slideshow/SlideShowHost.h"
 #include "platform/ScreenSaverInhibitor.h"
 
@@ -19,12 +19,15 @@ TSlideShowController::~TSlideShowController()
 {
     if (!thread_)
         return;
-    // The worker calls back into this object; keep serving it until it has gone.
-    thread_->RequestStop();
-    thread_->SetPaused(false);
-    while (!thread_->wait(QDeadlineTimer(5)))
+    // The worker calls back into this object; keep serving it until it has gone. Its end is
+    // taken here, not by ThreadEnded, which would free it while it is still waited for.
+    TPictureSlideShowThread* thread = thread_;
+    disconnect(thread, &QThread::finished, this, nullptr);
+    thread->RequestStop();
+    thread->SetPaused(false);
+    while (!thread->wait(QDeadlineTimer(5)))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    delete thread_;
+    delete thread;
     thread_ = nullptr;
     if (inhibitor_)
         inhibitor_->Release();

@@ -39,6 +39,8 @@ public:
     bool Paused() const { return thread_ && thread_->Paused(); }
     bool AtSafePoint() const { return !thread_ || thread_->AtSafePoint(); }
     int CurrentIndex() const { return thread_ ? thread_->CurrentIndex() : -1; }
+    // How long the picture on display has been shown (pauses not counted); 0 without a show.
+    qint64 DisplayElapsed() const { return thread_ ? thread_->DisplayElapsed() : 0; }
 
 public slots:
     // Key S, the tool-bar button, View and picture menus. False when nothing started.

@@ -1,7 +1,7 @@
 #include "desktop/ui/FrmKaleidopixOption.h"
 
 #include "app/VxRegistryControl.h"
-#include "browse/SlideShowStyle.h"
+#include "browse/slideshow/SlideShowStyle.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

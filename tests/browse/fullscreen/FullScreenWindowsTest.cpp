@@ -1,6 +1,6 @@
 #include "app/ProgramValues.h"
 #include "app/VxRegistryControl.h"
-#include "browse/SlideShowStyle.h"
+#include "browse/slideshow/SlideShowStyle.h"
 #include "browse/fullscreen/FrmFullScreenExifInfo.h"
 #include "browse/fullscreen/FrmFullScreenFileInfo.h"
 #include "browse/fullscreen/FrmFullScreenThumb.h"

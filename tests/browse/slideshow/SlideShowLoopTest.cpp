@@ -1,4 +1,4 @@
-#include "browse/SlideShowStyle.h"
+#include "browse/slideshow/SlideShowStyle.h"
 #include "browse/slideshow/DisplayClock.h"
 #include "browse/slideshow/SlideShowController.h"
 #include "browse/slideshow/SlideShowHost.h"

@@ -1,5 +1,5 @@
 #include "app/VxRegistryControl.h"
-#include "browse/SlideShowStyle.h"
+#include "browse/slideshow/SlideShowStyle.h"
 #include "desktop/ui/FrmKaleidopixOption.h"
 #include "platform/MemoryRegistryBackend.h"
 

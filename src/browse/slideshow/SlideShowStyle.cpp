@@ -1,4 +1,4 @@
-#include "browse/SlideShowStyle.h"
+#include "browse/slideshow/SlideShowStyle.h"
 
 #include "app/VxRegistryControl.h"
 

@@ -1,0 +1,108 @@
+#include "browse/FolderWatcher.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace kx::browse {
+
+namespace {
+// A burst of changes (a copy of many files) is taken as one.
+constexpr int kSettleMs = 150;
+}
+
+TFolderWatcher::TFolderWatcher(TFolderRefreshHost& host, bool& refreshPending, QObject* parent)
+    : QObject(parent), host_(host), pending_(refreshPending)
+{
+    watcher_ = new QFileSystemWatcher(this);
+    watcher_->setObjectName(QStringLiteral("RxFolderMonitor1"));
+    delay_ = new QTimer(this);
+    delay_->setSingleShot(true);
+    delay_->setInterval(kSettleMs);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, delay_, qOverload<>(&QTimer::start));
+    connect(delay_, &QTimer::timeout, this, &TFolderWatcher::folderTouched);
+}
+
+void TFolderWatcher::Watch(const QString& folder)
+{
+    if (!watched_.isEmpty())
+        watcher_->removePath(watched_);
+    watched_ = folder;
+    if (!watched_.isEmpty())
+        watcher_->addPath(watched_);
+    watchSnapshot();
+}
+
+TFolderWatcher::Snapshot TFolderWatcher::TakeSnapshot(const QString& folder)
+{
+    Snapshot snapshot;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& e : entries)
+        snapshot.insert(e.fileName(), {e.size(), e.lastModified().toMSecsSinceEpoch()});
+    return snapshot;
+}
+
+void TFolderWatcher::folderTouched()
+{
+    if (watched_.isEmpty())
+        return;
+    // Only names, sizes and last-write times count as a change.
+    watchSnapshot(true);
+}
+
+void TFolderWatcher::watchSnapshot(bool compareAfter)
+{
+    const quint64 generation = ++generation_;
+    if (!compareAfter) {
+        snapshot_.clear();
+        snapshotValid_ = false;
+    }
+    if (watched_.isEmpty())
+        return;
+    const QString folder = watched_;
+    QPointer<TFolderWatcher> self(this);
+    QThreadPool::globalInstance()->start([self, folder, generation, compareAfter] {
+        Snapshot taken = TakeSnapshot(folder);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, folder, generation, compareAfter, taken = std::move(taken)]() mutable {
+                // A newer snapshot is on its way, or the watcher or its folder went meanwhile.
+                if (!self || generation != self->generation_ || folder != self->watched_)
+                    return;
+                // Without a snapshot compared since the listing nothing tells what the listing saw
+                // (a file written between the listing's read and the first snapshot is in the
+                // snapshot but not in the list): take it as changed.
+                const bool changed = !self->snapshotValid_ || self->snapshotIsFirst_ || taken != self->snapshot_;
+                self->snapshot_ = std::move(taken);
+                self->snapshotValid_ = true;
+                self->snapshotIsFirst_ = !compareAfter;
+                if (compareAfter && changed)
+                    self->ServeChange();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TFolderWatcher::ServeChange()
+{
+    if (!host_.CanRefreshNow()) {
+        pending_ = true;
+        return;
+    }
+    // Showing the kept selection ends with a check for pending changes: this one is served.
+    pending_ = false;
+    host_.RefreshKeepingSelection();
+}
+
+void TFolderWatcher::ServePending()
+{
+    if (pending_ && host_.CanRefreshNow())
+        ServeChange();
+}
+
+} // namespace kx::browse

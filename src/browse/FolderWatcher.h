@@ -1,0 +1,64 @@
+#pragma once
+#include <QHash>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class QFileSystemWatcher;
+class QTimer;
+
+namespace kx::browse {
+
+// What the folder watcher asks of the window that lists the folder.
+class TFolderRefreshHost {
+public:
+    virtual ~TFolderRefreshHost() = default;
+    // False while a refresh would disturb the window (a slide show, a tool window, a picture
+    // being loaded, a name being edited, the folder being listed).
+    virtual bool CanRefreshNow() const = 0;
+    // Lists the folder again, keeping the selection.
+    virtual void RefreshKeepingSelection() = 0;
+};
+
+// Watches the names, sizes and last-write times of one folder (RxFolderMonitor1). A change is
+// served at once when the host can take it, else remembered as pending and served by
+// ServePending once the host is free again.
+class TFolderWatcher : public QObject {
+    Q_OBJECT
+public:
+    // `refreshPending` is the flag the file-list display keeps for a refresh that must wait.
+    TFolderWatcher(TFolderRefreshHost& host, bool& refreshPending, QObject* parent = nullptr);
+
+    // Starts watching `folder` (with trailing separator); empty stops watching.
+    void Watch(const QString& folder);
+    const QString& Watched() const { return watched_; }
+    // The folder changed on disk: refresh now, or mark the refresh pending.
+    void ServeChange();
+    // The host is free again: a pending refresh runs now.
+    void ServePending();
+    bool Pending() const { return pending_; }
+
+    // Names, sizes and last-write times of a folder's files.
+    using Snapshot = QHash<QString, QPair<qint64, qint64>>;
+    static Snapshot TakeSnapshot(const QString& folder);
+
+private:
+    void folderTouched();
+    // Takes the snapshot on a worker (a folder of tens of thousands of files takes a second to
+    // stat); with compareAfter a difference from the previous one is served as a change.
+    void watchSnapshot(bool compareAfter = false);
+
+    TFolderRefreshHost& host_;
+    bool& pending_;
+    QFileSystemWatcher* watcher_;
+    QTimer* delay_;
+    QString watched_;
+    Snapshot snapshot_;
+    bool snapshotValid_ = false;
+    // The snapshot was taken on entering the folder, apart from the listing: a change noticed
+    // against it may be one the listing already missed, so the first change is always served.
+    bool snapshotIsFirst_ = false;
+    quint64 generation_ = 0;
+};
+
+} // namespace kx::browse

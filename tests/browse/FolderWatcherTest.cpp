@@ -1,0 +1,95 @@
+// The folder watcher on its own: a change on disk refreshes the host at once when it is free,
+// waits as pending while it is not, and a touch that changes nothing is not a change.
+#include "browse/FolderWatcher.h"
+#include "support/WaitFor.h"
+
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kx::browse::TFolderRefreshHost;
+using kx::browse::TFolderWatcher;
+
+class RecordingHost final : public TFolderRefreshHost {
+public:
+    bool CanRefreshNow() const override { return free; }
+    void RefreshKeepingSelection() override { ++refreshes; }
+    bool free = true;
+    int refreshes = 0;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class FolderWatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = dir.path() + "/";
+        writeFile(folder + "a.jpg", "a");
+    }
+    QTemporaryDir dir;
+    QString folder;
+    RecordingHost host;
+    bool pending = false;
+};
+
+TEST_F(FolderWatcherTest, IsNamedAsTheWindowsWatcherAndWatchesOneFolder)
+{
+    TFolderWatcher watcher(host, pending);
+    auto* fs = watcher.findChild<QFileSystemWatcher*>();
+    ASSERT_NE(fs, nullptr);
+    EXPECT_EQ(fs->objectName(), QStringLiteral("RxFolderMonitor1"));
+    watcher.Watch(folder);
+    EXPECT_EQ(fs->directories(), QStringList{folder});
+    watcher.Watch(QString());
+    EXPECT_TRUE(fs->directories().isEmpty());
+    EXPECT_TRUE(watcher.Watched().isEmpty());
+}
+
+TEST_F(FolderWatcherTest, ANewFileRefreshesTheHost)
+{
+    TFolderWatcher watcher(host, pending);
+    watcher.Watch(folder);
+    writeFile(folder + "b.jpg", "b");
+    KX_WAIT_TRUE(host.refreshes >= 1, 5000);
+    EXPECT_FALSE(pending);
+}
+
+TEST_F(FolderWatcherTest, AChangeWhileTheHostIsBusyWaitsUntilItIsFree)
+{
+    TFolderWatcher watcher(host, pending);
+    watcher.Watch(folder);
+    host.free = false;
+    writeFile(folder + "b.jpg", "b");
+    KX_WAIT_TRUE(pending, 5000);
+    EXPECT_EQ(host.refreshes, 0);
+    watcher.ServePending();  // still busy: nothing
+    EXPECT_EQ(host.refreshes, 0);
+    EXPECT_TRUE(pending);
+    host.free = true;
+    watcher.ServePending();
+    EXPECT_EQ(host.refreshes, 1);
+    EXPECT_FALSE(pending);
+    watcher.ServePending();  // served once only
+    EXPECT_EQ(host.refreshes, 1);
+}
+
+TEST_F(FolderWatcherTest, SnapshotsHoldNamesSizesAndTimes)
+{
+    writeFile(folder + "b.jpg", "bbb");
+    const TFolderWatcher::Snapshot s = TFolderWatcher::TakeSnapshot(folder);
+    ASSERT_EQ(s.size(), 2);
+    EXPECT_EQ(s.value("b.jpg").first, 3);
+    EXPECT_GT(s.value("a.jpg").second, 0);
+    EXPECT_TRUE(TFolderWatcher::TakeSnapshot(folder + "missing/").isEmpty());
+}
+
+} // namespace
