@@ -7,6 +7,7 @@
 #include "browse/ImageBasket.h"
 #include "browse/MainBrowser.h"
 #include "browse/PictureDisplay.h"
+#include "browse/PictureFacts.h"
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
 #include "browse/exifpanel/ExifPanelList.h"
@@ -255,7 +256,7 @@ double TMainSlideShow::PlayerZoom() const
 
 QRect TMainSlideShow::FitRect(QSize picture, QSize player)
 {
-    QRect r(QPoint(0, 0), TPictureDisplay::FitWindowSize(picture, player));
+    QRect r(QPoint(0, 0), FitWindowSize(picture, player));
     r.moveCenter(QRect(QPoint(0, 0), player).center());
     return r;
 }

@@ -4,6 +4,8 @@
 // the windows and objects were released.
 #include "app/ProgramStart.h"
 #include "browse/FrmMain.h"
+#include "browse/MainBrowser.h"
+#include "browse/ShellList.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 
@@ -107,6 +109,9 @@ void armExit()
             return;
         const auto& display = kx::browse::Objects().PictureDisplay;
         if (g_waitForPicture && !(display && display->Loaded))
+            return;
+        // The named picture shows before its folder is listed; a show needs the listed folder.
+        if (g_exit == Exit::CloseDuringSlideShow && frm->Browser()->ShellList->Count() < 2)
             return;
         poll->stop();
         takeTheWayOut(*frm);
