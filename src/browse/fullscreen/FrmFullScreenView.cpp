@@ -193,12 +193,14 @@ void TFrmFullScreenView::keyPressEvent(QKeyEvent* event)
 void TFrmFullScreenView::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    taskbar_.Cover();
     emit entered();
 }
 
 void TFrmFullScreenView::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
+    taskbar_.Release();
     if (thumb_) {
         thumb_->hide();
         thumb_->Empty();

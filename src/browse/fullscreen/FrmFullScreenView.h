@@ -1,5 +1,6 @@
 #pragma once
 #include "browse/fullscreen/FullScreenRules.h"
+#include "common/ui/TaskbarCover.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -76,6 +77,8 @@ private:
     TRightEdgeGesture gesture_;
     QElapsedTimer clock_;
     QRect workArea_;
+    // The view covers the desktop's task bar while it is shown; the file bar lifts it near its edge.
+    kx::common::TaskbarCover taskbar_{this};
     bool forceExif_ = false;
     bool exifShowsAll_ = false;
 };

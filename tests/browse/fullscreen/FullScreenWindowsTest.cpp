@@ -14,6 +14,7 @@
 #include "support/WaitFor.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -112,6 +113,39 @@ TEST(FullScreenView, MouseAtTheEdgesShowsAndHidesTheCompanionsAndForceExifEndsWi
     EXPECT_FALSE(exif.isVisible());
     EXPECT_FALSE(view.ForceExif());
     EXPECT_FALSE(kx::app::Program().FullScreenExifShown);
+}
+
+// The view takes the full-screen state, which covers the desktop's panel; the file bar lifts the
+// panel (the view leaves that state) when the mouse nears its bottom edge and covers it again
+// when it hides.
+TEST(FullScreenView, CoversTheTaskBarWhileShownAndTheFileBarLiftsItNearItsBottomEdge)
+{
+    TFrmFullScreenView view;
+    auto* info = new TFrmFullScreenFileInfo(&view);
+    view.SetCompanions(nullptr, nullptr, info);
+    view.Place({0, 0, 1000, 750}, {0, 0, 1000, 700});
+    view.show();
+    KX_WAIT_TRUE(view.isVisible(), 2000);
+    EXPECT_TRUE(view.isFullScreen());
+
+    info->show();
+    KX_WAIT_TRUE(info->isVisible(), 2000);
+    const QPointF awayFromEdge(10, info->height() - 8);
+    QMouseEvent away(QEvent::MouseMove, awayFromEdge, info->mapToGlobal(awayFromEdge), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(info, &away);
+    EXPECT_TRUE(view.isFullScreen());
+    const QPointF atEdge(10, info->height() - 2);
+    QMouseEvent near(QEvent::MouseMove, atEdge, info->mapToGlobal(atEdge), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(info, &near);
+    EXPECT_FALSE(view.isFullScreen());
+
+    info->hide();
+    EXPECT_TRUE(view.isFullScreen());
+    view.hide();
+    view.show();
+    KX_WAIT_TRUE(view.isVisible(), 2000);
+    EXPECT_TRUE(view.isFullScreen());
 }
 
 TEST(FullScreenFileInfo, ShowsTheFiveStatusFields)
