@@ -387,6 +387,15 @@ QAction* TMainBrowser::disabledAction(QMenu* menu, const QString& name, const QS
     return action(menu, name, caption, {});
 }
 
+std::function<void()> TMainBrowser::slideShowCommand(void (TMainSlideShow::*command)())
+{
+    // The show is made after the menus that start it.
+    return [this, command] {
+        if (slideShow_)
+            (slideShow_->*command)();
+    };
+}
+
 void TMainBrowser::buildToolBar()
 {
     auto* bar = w_.addToolBar(QStringLiteral("Panel_Top"));
@@ -394,14 +403,8 @@ void TMainBrowser::buildToolBar()
     bar->setObjectName(QStringLiteral("Panel_Top"));
     bar->setMovable(false);
     using R = CommandRule;
-    const auto startShow = [this] {
-        if (slideShow_)
-            slideShow_->Start();
-    };
-    const auto stopShow = [this] {
-        if (slideShow_)
-            slideShow_->Stop();
-    };
+    const auto startShow = slideShowCommand(&TMainSlideShow::Start);
+    const auto stopShow = slideShowCommand(&TMainSlideShow::Stop);
     const auto add = [&](const CommandRow& row) { return commands_->AddButton(bar, row); };
     add({"SpeedButton_Exit", QStringLiteral("退出"), [this] { w_.ExitApplication(); }, R::NoSlideShow, R::Never, {},
          QStringLiteral("退出程序")});
@@ -494,14 +497,8 @@ void TMainBrowser::addZoomItems(QMenu* menu)
 void TMainBrowser::buildMenus()
 {
     using R = CommandRule;
-    const auto startShow = [this] {
-        if (slideShow_)
-            slideShow_->Start();
-    };
-    const auto stopShow = [this] {
-        if (slideShow_)
-            slideShow_->Stop();
-    };
+    const auto startShow = slideShowCommand(&TMainSlideShow::Start);
+    const auto stopShow = slideShowCommand(&TMainSlideShow::Stop);
     QMenuBar* bar = w_.menuBar();
     // Rows without a command belong to tools that wire themselves up by the row's name.
     QMenu* file = bar->addMenu(QStringLiteral("文件"));

@@ -200,6 +200,7 @@ private:
     void buildPanes();
     void buildStatusBar();
     void buildToolBar();
+    std::function<void()> slideShowCommand(void (TMainSlideShow::*command)());
     void buildMenus();
     void buildPopupMenus();
     void wireObjects();

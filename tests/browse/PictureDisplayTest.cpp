@@ -1,3 +1,4 @@
+#include "DisplayFixture.h"
 #include "browse/PictureDisplay.h"
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageView.h"
@@ -13,13 +14,7 @@ namespace {
 
 using kx::browse::TPictureDisplay;
 
-QString writeJpeg(const QString& path, int w, int h)
-{
-    kx::imaging::Bitmap b = kx::imaging::makeBitmap(w, h);
-    b.fill(QColor(40, 90, 160));
-    EXPECT_EQ(kx::imaging::encodeFile(path, b), kx::imaging::ImageError::None);
-    return path;
-}
+using kx::browse::testing::writeJpeg;
 
 // One picture, selected.
 struct OnePicture : kx::browse::TPictureDisplayHost {
@@ -28,19 +23,7 @@ struct OnePicture : kx::browse::TPictureDisplayHost {
     int SelectedCount() const override { return 1; }
 };
 
-// A display over a view whose area (client size minus 2) is 800 x 600.
-struct Fixture {
-    Fixture()
-    {
-        view.resize(802, 602);
-        view.setScrollBarsShown(false);
-        d.View = &view;
-        d.SetHost(&list);
-    }
-    OnePicture list;
-    kx::imaging::ImageView view;
-    TPictureDisplay d;
-};
+using Fixture = kx::browse::testing::DisplayOverView<OnePicture>;
 
 TEST(PictureDisplay, LargeJpegInFitWindowDecodesAtQuarterScaleAndShowsTwentyPercent)
 {

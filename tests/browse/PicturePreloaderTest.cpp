@@ -1,3 +1,4 @@
+#include "DisplayFixture.h"
 #include "support/WaitFor.h"
 #include "browse/PictureDisplay.h"
 #include "browse/PicturePreloader.h"
@@ -12,13 +13,7 @@ namespace {
 
 using namespace kx::browse;
 
-QString writeJpeg(const QString& path, int w, int h)
-{
-    kx::imaging::Bitmap b = kx::imaging::makeBitmap(w, h);
-    b.fill(QColor(40, 90, 160));
-    EXPECT_EQ(kx::imaging::encodeFile(path, b), kx::imaging::ImageError::None);
-    return path;
-}
+using kx::browse::testing::writeJpeg;
 
 qint64 timeOf(const QString& path)
 {
@@ -140,18 +135,7 @@ struct ListStillFilling : TPictureDisplayHost {
     int SelectedCount() const override { return 0; }
 };
 
-struct AheadFixture {
-    AheadFixture()
-    {
-        view.resize(802, 602);
-        view.setScrollBarsShown(false);
-        d.View = &view;
-        d.SetHost(&list);
-    }
-    ListStillFilling list;
-    kx::imaging::ImageView view;
-    TPictureDisplay d;
-};
+using AheadFixture = kx::browse::testing::DisplayOverView<ListStillFilling>;
 
 TEST(PictureDisplay, ShowAheadShowsTheNamedPictureBeforeTheListHasIt)
 {
