@@ -127,7 +127,7 @@ void TProgramStart::CreateWindows()
     frmMain_->SetOwnsProgramObjects(true);
     auto& objects = kx::browse::Objects();
     objects.DataModule = new kx::common::TKLX_DataModule(frmMain_);
-    objects.DataModule->onDestroy = [] { Program().AppActive = false; };
+    QObject::connect(objects.DataModule, &kx::common::TKLX_DataModule::destroying, [] { Program().AppActive = false; });
     if (auto& display = objects.PictureDisplay) {
         kx::common::TKLX_DataModule* dm = objects.DataModule;
         QObject::connect(display.get(), &kx::browse::TPictureDisplay::bitmapsChanged, dm,

@@ -53,23 +53,22 @@ QString canonicalFolderOf(const QString& path)
 
 // Whether each source could be written by an earlier file of the run: its folder and name start
 // like an earlier destination (any counter suffix included) and it has the destinations' extension.
-std::vector<bool> sourcesAtRisk(const QStringList& files, const TPictureRunSteps& steps)
+std::vector<bool> sourcesAtRisk(const QStringList& files, const IPictureRunSteps& steps)
 {
     std::vector<bool> atRisk(size_t(files.size()), false);
-    if (!steps.destinationStart)
-        return atRisk;
+    const QString extension = steps.DestinationExtension();
     QHash<QString, QSet<QString>> startsByFolder;  // canonical folder -> name starts of earlier files
     for (int k = 0; k < files.size(); ++k) {
         const QFileInfo source(files[k]);
         const QString folder = canonicalFolderOf(files[k]);
         const auto it = startsByFolder.constFind(folder);
         if (it != startsByFolder.constEnd() &&
-            source.fileName().endsWith(steps.destinationExtension, Qt::CaseInsensitive)) {
+            source.fileName().endsWith(extension, Qt::CaseInsensitive)) {
             const QString name = source.fileName();
             for (qsizetype n = 0; n <= name.size() && !atRisk[size_t(k)]; ++n)
                 atRisk[size_t(k)] = it->contains(name.left(n));
         }
-        const QString start = steps.destinationStart(k);
+        const QString start = steps.DestinationStart(k);
         startsByFolder[canonicalFolderOf(start)].insert(QFileInfo(start).fileName());
     }
     return atRisk;
@@ -84,7 +83,7 @@ QString withoutExtension(const QString& path)
 
 class PictureRun {
 public:
-    PictureRun(const QStringList& files, common::IBatchHost& host, const TPictureRunSteps& steps, int workers)
+    PictureRun(const QStringList& files, common::IBatchHost& host, IPictureRunSteps& steps, int workers)
         : m_files(files), m_host(host), m_steps(steps), m_workers(workers), m_atRisk(sourcesAtRisk(files, steps)),
           m_prepared(size_t(files.size())), m_settled(size_t(files.size()), false)
     {
@@ -158,7 +157,7 @@ private:
                 return std::any_of(m_pending.begin(), m_pending.end(),
                                    [&stem](const QString& path) { return path.startsWith(stem); });
             });
-            const QString path = m_steps.resolve(p.wanted);
+            const QString path = m_steps.Resolve(p.wanted);
             if (path.isEmpty()) {
                 setResult(i, kResultSaveFailed, QStringLiteral("no free file name is left"));
                 continue;
@@ -216,7 +215,7 @@ private:
             if (m_stop)
                 return;
             lock.unlock();
-            TPreparedPicture p = m_steps.prepare(k, pixelThreads);
+            TPreparedPicture p = m_steps.Prepare(k, pixelThreads);
             lock.lock();
             m_prepared[size_t(k)] = std::move(p);
             m_changed.notify_all();
@@ -265,7 +264,7 @@ private:
 
     const QStringList& m_files;
     common::IBatchHost& m_host;
-    const TPictureRunSteps& m_steps;
+    IPictureRunSteps& m_steps;
     const int m_workers;
     const std::vector<bool> m_atRisk;
 
@@ -288,7 +287,7 @@ private:
 } // namespace
 
 exiftools::BatchReport RunPictureWrites(const QStringList& files, common::IBatchHost& host, const QString& caption,
-                                        const TPictureRunSteps& steps, int workers)
+                                        IPictureRunSteps& steps, int workers)
 {
     if (workers <= 0)
         workers = imaging::pixelLoopThreads();

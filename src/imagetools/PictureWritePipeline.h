@@ -14,8 +14,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace kx::imagetools {
 
 // One file as a worker left it.
@@ -26,20 +24,23 @@ struct TPreparedPicture {
     QByteArray bytes;    // the complete new file
 };
 
-struct TPictureRunSteps {
+// What a tool gives the run: how one file is made and where it goes.
+class IPictureRunSteps {
+public:
+    virtual ~IPictureRunSteps() = default;
     // On a worker: makes file `index` ready. `threads` is what the worker's own pixel loops may use.
-    std::function<TPreparedPicture(int index, int threads)> prepare;
+    virtual TPreparedPicture Prepare(int index, int threads) = 0;
     // On the calling thread, in list order: the path to write for a wanted destination (asking the
     // host when it exists); empty when no name is left.
-    std::function<QString(const QString& wanted)> resolve;
-    // The beginning every destination of file `index` has (folder and name start), and the
-    // extension it ends with: a later source that could be such a destination waits for the write.
-    std::function<QString(int index)> destinationStart;
-    QString destinationExtension;
+    virtual QString Resolve(const QString& wanted) = 0;
+    // The beginning every destination of file `index` has (folder and name start): a later source
+    // that could be such a destination (it also ends with DestinationExtension) waits for the write.
+    virtual QString DestinationStart(int index) const = 0;
+    virtual QString DestinationExtension() const = 0;
 };
 
 // Workers: 0 = one per core (the imaging layer's pixel-loop threads).
 exiftools::BatchReport RunPictureWrites(const QStringList& files, common::IBatchHost& host, const QString& caption,
-                                        const TPictureRunSteps& steps, int workers = 0);
+                                        IPictureRunSteps& steps, int workers = 0);
 
 } // namespace kx::imagetools

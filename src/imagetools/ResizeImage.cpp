@@ -205,28 +205,54 @@ TResizeOutcome ResizePictureFile(const QString& file, const TResizeOptions& opti
     return o;
 }
 
-exiftools::BatchReport CResizeImage::Run(const QStringList& files, common::IBatchHost& host, int workers)
-{
-    m_policy.Reset();
-    const auto folderFor = [this](const QString& file) {
-        return m_options.useNewPath ? m_options.folder : QFileInfo(file).absolutePath() + QLatin1Char('/');
-    };
-    TPictureRunSteps steps;
-    steps.prepare = [&](int index, int threads) {
+namespace {
+
+// The resize tool's part of a run over every core.
+class TResizeRunSteps : public IPictureRunSteps {
+public:
+    TResizeRunSteps(const QStringList& files, const TResizeOptions& options, common::TOverwritePolicy& policy,
+                    common::IBatchHost& host)
+        : m_files(files), m_options(options), m_policy(policy), m_host(host)
+    {
+    }
+
+    TPreparedPicture Prepare(int index, int threads) override
+    {
         TPreparedPicture p;
-        const TResizeOutcome o = MakeResizedPicture(files[index], m_options, p.bytes, threads);
+        const TResizeOutcome o = MakeResizedPicture(m_files[index], m_options, p.bytes, threads);
         p.result = o.result;
         p.reason = o.reason;
         if (o.result.isEmpty())
-            p.wanted = folderFor(files[index]) + ResizeOutputName(QFileInfo(files[index]).fileName(), o.to.width(), m_options);
+            p.wanted = folderFor(m_files[index]) +
+                       ResizeOutputName(QFileInfo(m_files[index]).fileName(), o.to.width(), m_options);
         return p;
-    };
-    steps.resolve = [&](const QString& wanted) { return ResolveOutputPath(wanted, m_policy, host); };
-    steps.destinationStart = [&](int index) {
+    }
+    QString Resolve(const QString& wanted) override { return ResolveOutputPath(wanted, m_policy, m_host); }
+    QString DestinationStart(int index) const override
+    {
         const QString prefix = m_options.prefix ? QStringLiteral("Resize_") : QString();
-        return folderFor(files[index]) + prefix + common::NameWithoutExt(QFileInfo(files[index]).fileName());
-    };
-    steps.destinationExtension = OutputExtension(m_options.extIndex);
+        return folderFor(m_files[index]) + prefix + common::NameWithoutExt(QFileInfo(m_files[index]).fileName());
+    }
+    QString DestinationExtension() const override { return OutputExtension(m_options.extIndex); }
+
+private:
+    QString folderFor(const QString& file) const
+    {
+        return m_options.useNewPath ? m_options.folder : QFileInfo(file).absolutePath() + QLatin1Char('/');
+    }
+
+    const QStringList& m_files;
+    const TResizeOptions& m_options;
+    common::TOverwritePolicy& m_policy;
+    common::IBatchHost& m_host;
+};
+
+} // namespace
+
+exiftools::BatchReport CResizeImage::Run(const QStringList& files, common::IBatchHost& host, int workers)
+{
+    m_policy.Reset();
+    TResizeRunSteps steps(files, m_options, m_policy, host);
     return RunPictureWrites(files, host, kResizeCaption, steps, workers);
 }
 

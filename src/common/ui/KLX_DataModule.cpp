@@ -34,8 +34,7 @@ TKLX_DataModule::TKLX_DataModule(QWidget* dialogParent)
 
 TKLX_DataModule::~TKLX_DataModule()
 {
-    if (onDestroy)
-        onDestroy();
+    emit destroying();
     // Without a parent window the dialogs are ours to free.
     if (!m_parent) {
         delete m_busy;

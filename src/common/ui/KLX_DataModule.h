@@ -62,10 +62,9 @@ public:
     TOpenImageDialog* OpenImageDialog1();
     QFileDialog* OpenDialog1();
 
-    // Called from the destructor (the program clears its "active" flag there).
-    std::function<void()> onDestroy;
-
 signals:
+    // First thing in the destructor (the program clears its "active" flag there).
+    void destroying();
     // Gated progress of the viewing and processing IO, for the main window's load meter.
     void loadMeter(int percent);
 
