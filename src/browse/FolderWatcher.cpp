@@ -35,7 +35,16 @@ void TFolderWatcher::Watch(const QString& folder)
     watched_ = folder;
     if (!watched_.isEmpty())
         watcher_->addPath(watched_);
-    watchSnapshot();
+    // Until the listing arrives there is nothing to compare with: a change meanwhile counts as one.
+    ++generation_;
+    snapshot_.clear();
+    snapshotValid_ = false;
+}
+
+void TFolderWatcher::FolderListed()
+{
+    if (!watched_.isEmpty() && !snapshotValid_)
+        watchSnapshot();
 }
 
 TFolderWatcher::Snapshot TFolderWatcher::TakeSnapshot(const QString& folder)

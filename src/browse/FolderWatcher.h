@@ -31,6 +31,9 @@ public:
 
     // Starts watching `folder` (with trailing separator); empty stops watching.
     void Watch(const QString& folder);
+    // The watched folder's listing has arrived: the first snapshot is taken now rather than beside
+    // the listing, which reads the same entries and leaves the cores to the named picture's decode.
+    void FolderListed();
     const QString& Watched() const { return watched_; }
     // The folder changed on disk: refresh now, or mark the refresh pending.
     void ServeChange();

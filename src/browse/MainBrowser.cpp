@@ -1103,6 +1103,8 @@ void TMainBrowser::EnterFolder(const QString& path)
 void TMainBrowser::FolderListed()
 {
     HourGlass wait;
+    if (watcher_)
+        watcher_->FolderListed();
     fileList_->UnselectAll();
     lastShown_ = -1;
     if (fileList_->Mode == TFileListDisplay::kThumbnailGrid)
