@@ -46,6 +46,25 @@ const QString kNoPartner = QStringLiteral("找不到可以匹配的文件");
 const QString kAutoCropQuestion = QStringLiteral("有文件未设置裁剪区域，将进行自动裁剪，是否继续？");
 const QString kSomeFailed = QStringLiteral("有文件操作未获成功, 请检查失败原因!");
 
+// Answers a run's process dialog: files of the extension at `extIndex`, written into `out`.
+// `check` sees the dialog first.
+void answerProcessDialog(ModalResponder& modal, int extIndex, const QString& out,
+                         void (*check)(TFrmExportPicAndVideo_ProcessDialog&) = nullptr)
+{
+    modal.onDialog = [extIndex, out, check](QDialog* dialog) {
+        auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(dialog);
+        if (!process)
+            return false;
+        if (check)
+            check(*process);
+        process->ComboBox_NewFileExt->setCurrentIndex(extIndex);
+        process->CheckBox_UseNewPath->setChecked(true);
+        process->ComboBox_NewFileSavePath->setEditText(out);
+        process->Button_OKClick();
+        return true;
+    };
+}
+
 class PrintWindow {
 public:
     PrintWindow()
@@ -494,17 +513,9 @@ TEST_P(VideoWindow, CropsToTheFrameOrFitsPortraitsOntoTheFillColour)
 
     ModalResponder modal;
     const QString out = dir.filePath(QStringLiteral("out"));
-    modal.onDialog = [out](QDialog* dialog) {
-        auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(dialog);
-        if (!process)
-            return false;
-        EXPECT_FALSE(process->ComboBox_ResampleFilter->isEnabled());
-        process->ComboBox_NewFileExt->setCurrentIndex(0);
-        process->CheckBox_UseNewPath->setChecked(true);
-        process->ComboBox_NewFileSavePath->setEditText(out);
-        process->Button_OKClick();
-        return true;
-    };
+    answerProcessDialog(modal, 0, out, [](TFrmExportPicAndVideo_ProcessDialog& process) {
+        EXPECT_FALSE(process.ComboBox_ResampleFilter->isEnabled());
+    });
     QSignalSpy finished(&window, &TFrmExportPic::runFinished);
     window.Button_StartOperate->click();
     if (finished.isEmpty())
@@ -572,16 +583,7 @@ TEST(IdPhotoWindow, ChecksTheAreaAgainstThePhotoAndWritesOneSheetPerPerson)
 
     ModalResponder modal;
     const QString out = dir.filePath(QStringLiteral("out"));
-    modal.onDialog = [out](QDialog* dialog) {
-        auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(dialog);
-        if (!process)
-            return false;
-        process->ComboBox_NewFileExt->setCurrentIndex(0);
-        process->CheckBox_UseNewPath->setChecked(true);
-        process->ComboBox_NewFileSavePath->setEditText(out);
-        process->Button_OKClick();
-        return true;
-    };
+    answerProcessDialog(modal, 0, out);
     QSignalSpy finished(&window, &TFrmRegExport::runFinished);
     window.Button_StartOperate->click();
     if (finished.isEmpty())
@@ -637,16 +639,7 @@ TEST(IdPhotoWindow, APictureSwitchedToOneInchInAMixedRunIsCentredInItsCell)
 
     ModalResponder modal;
     const QString out = dir.filePath(QStringLiteral("out"));
-    modal.onDialog = [out](QDialog* dialog) {
-        auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(dialog);
-        if (!process)
-            return false;
-        process->ComboBox_NewFileExt->setCurrentIndex(1);  // ".BMP": exact pixels
-        process->CheckBox_UseNewPath->setChecked(true);
-        process->ComboBox_NewFileSavePath->setEditText(out);
-        process->Button_OKClick();
-        return true;
-    };
+    answerProcessDialog(modal, 1, out);  // ".BMP": exact pixels
     QSignalSpy finished(&window, &TFrmRegExport::runFinished);
     window.Button_StartOperate->click();
     if (finished.isEmpty())
