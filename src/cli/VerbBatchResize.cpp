@@ -1,6 +1,7 @@
 // batch-resize: the resize tool's run over many pictures, with its naming and result texts.
 #include "cli/CliBatchHost.h"
 #include "cli/CliVerb.h"
+#include "cli/VerbImageOutput.h"
 #include "imagetools/ImageOutput.h"
 #include "imagetools/ResizeImage.h"
 
@@ -139,11 +140,8 @@ int run(const QStringList& args)
         return ArgumentError(kVerb, QStringLiteral("no files given"));
     o.useNewPath = a.hasValue("to");
     if (o.useNewPath) {
-        const FolderCheck check = PrepareOutputFolder(QFileInfo(QtValue(a, "to")).absoluteFilePath(), o.folder);
-        if (check != FolderCheck::Ready) {
-            err(QStringLiteral("kaleidopix-cli %1: %2\n").arg(QLatin1String(kVerb), FolderCheckMessage(check)));
+        if (!PrepareToFolder(a, kVerb, o.folder))
             return kExitFailed;
-        }
     }
     TCliBatchHost host(overwrite);
     return PrintBatchResults(files, CResizeImage(o).Run(files, host), kx::cli::out);

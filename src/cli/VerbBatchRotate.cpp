@@ -2,6 +2,7 @@
 // result texts; --lossless turns JPEG files without compressing them again.
 #include "cli/CliBatchHost.h"
 #include "cli/CliVerb.h"
+#include "cli/VerbImageOutput.h"
 #include "exif/ExifInfo.h"
 #include "imagetools/ImageOutput.h"
 #include "imagetools/RotateImage.h"
@@ -76,11 +77,8 @@ int run(const QStringList& args)
         return ArgumentError(kVerb, QStringLiteral("no files given"));
     o.useNewPath = a.hasValue("to");
     if (o.useNewPath) {
-        const FolderCheck check = PrepareOutputFolder(QFileInfo(QtValue(a, "to")).absoluteFilePath(), o.folder);
-        if (check != FolderCheck::Ready) {
-            err(QStringLiteral("kaleidopix-cli %1: %2\n").arg(QLatin1String(kVerb), FolderCheckMessage(check)));
+        if (!PrepareToFolder(a, kVerb, o.folder))
             return kExitFailed;
-        }
     }
     kx::exif::CExifInfo engine;
     TCliBatchHost host(overwrite);

@@ -1,6 +1,7 @@
 // convert: the convert tool's JPEG/BMP run over many pictures.
 #include "cli/CliBatchHost.h"
 #include "cli/CliVerb.h"
+#include "cli/VerbImageOutput.h"
 #include "common/batch/FileOperation.h"
 #include "imagetools/ConvertFile.h"
 #include "imagetools/ImageOutput.h"
@@ -59,11 +60,8 @@ int run(const QStringList& args)
     if (files.isEmpty())
         return ArgumentError(kVerb, QStringLiteral("no files given"));
     if (o.useNewPath) {
-        const FolderCheck check = PrepareOutputFolder(QFileInfo(QtValue(a, "to")).absoluteFilePath(), o.folder);
-        if (check != FolderCheck::Ready) {
-            err(QStringLiteral("kaleidopix-cli %1: %2\n").arg(QLatin1String(kVerb), FolderCheckMessage(check)));
+        if (!PrepareToFolder(a, kVerb, o.folder))
             return kExitFailed;
-        }
     }
     CConvertFile converter(o);
     kx::common::TFileOperation fileOp;
