@@ -4,13 +4,15 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl1-mesa-dev
   libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev libtiff-dev
+  libheif-dev libheif-examples libwebp-dev webp
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
   clang libclang-rt-dev
   fonts-noto-cjk fonts-liberation2
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick xdotool icewm
+  desktop-file-utils appstream dpkg-dev
   libglib2.0-bin gsettings-desktop-schemas dbus-daemon xdg-user-dirs
   libimage-exiftool-perl exiv2 libvips-tools hyperfine libjpeg-turbo-progs
 )
