@@ -19,8 +19,12 @@ if [ "${KX_SKIP_SANITIZERS:-0}" != 1 ]; then
   san="${KX_FUZZ_BUILD_DIR:-$here/build-fuzz}"
   san_tests=(base/kx_base_tests exif/kx_exif_tests exiftools/kx_exiftools_tests imaging/kx_imaging_tests workshop/kx_workshop_tests)
   if [ ! -f "$san/build.ninja" ]; then
+    launcher=()
+    if command -v ccache >/dev/null 2>&1; then
+      launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
     CC=clang CXX=clang++ cmake -S "$here" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DKX_FUZZ=ON -DKX_BUILD_TESTS=ON -DKX_BUILD_BENCH=OFF >/dev/null
+      -DKX_FUZZ=ON -DKX_BUILD_TESTS=ON -DKX_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
   fi
   cmake --build "$san" -j "$jobs" --target $(for t in "${san_tests[@]}"; do basename "$t"; done)
   for t in "${san_tests[@]}"; do
