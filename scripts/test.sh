@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the whole suite through CTest (headless), and one clang
-# build with AddressSanitizer + UndefinedBehaviorSanitizer that serves both the engine tests and
-# short fuzz runs of every parser.
+# Sets up, builds and runs every test: the whole suite through CTest (headless), one clang build
+# with AddressSanitizer + UndefinedBehaviorSanitizer that serves both the engine tests and short
+# fuzz runs of every parser, and a check of the Debian package made from the build.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KX_BUILD_DIR:-$here/build}"
@@ -38,6 +38,10 @@ if [ "${KX_SKIP_SANITIZERS:-0}" != 1 ]; then
     KX_FUZZ_BUILD_DIR="$san" bash "$here/scripts/fuzz.sh" "${KX_FUZZ_SECONDS:-20}" || status=1
   fi
 fi
+
+# The Debian package from the same build: what it holds, its computed dependencies, its
+# validators, and the command line run from the unpacked tree.
+bash "$here/scripts/check-package.sh" "$build" || status=1
 
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
 exit $status

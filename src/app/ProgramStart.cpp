@@ -1,6 +1,7 @@
 #include "app/ProgramStart.h"
 
 #include "app/KaleidopixApplication.h"
+#include "app/ProgramIcon.h"
 #include "app/ProgramValues.h"
 #include "app/SettingsFailureNotice.h"
 #include "app/SettingsMigration.h"
@@ -62,6 +63,9 @@ int TProgramStart::Run()
     }
     // 4. Application title.
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zoma数码照片浏览器"));
+    // Every window's icon, and the desktop entry a Wayland desktop matches the windows with.
+    QGuiApplication::setWindowIcon(ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("kaleidopix"));
     // 5.-7. Windows, their preparation, settings.
     CreateWindows();
     PrepareMainWindow();

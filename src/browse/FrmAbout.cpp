@@ -16,6 +16,11 @@ TFrmAbout::TFrmAbout(const QString& homePage, QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmAbout"));
     setWindowTitle(kCaption);
     auto* layout = new QVBoxLayout(this);
+    // The program's icon: the application's window icon, which the window inherits.
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("Image_Icon"));
+    icon->setPixmap(windowIcon().pixmap(64, 64));
+    layout->addWidget(icon);
     layout->addWidget(new QLabel(QStringLiteral("Zoma数码照片浏览器"), this));
     layout->addWidget(new QLabel(QStringLiteral("ver 5.8"), this));
     if (!homePage.isEmpty()) {

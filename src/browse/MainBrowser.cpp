@@ -20,6 +20,7 @@
 #include "imaging/ImageView.h"
 #include "imaging/ThumbGrid.h"
 #include "imaging/ThumbProvider.h"
+#include "platform/InstalledFiles.h"
 #include "platform/ThumbnailCache.h"
 #include "platform/TrashService.h"
 
@@ -1802,7 +1803,7 @@ QString TMainBrowser::HelpFilePath()
 {
     const QString exeFolder = kx::app::Program().ExeFolder;
     const QString folder = exeFolder.isEmpty() ? kx::common::WithTrailingBackslash(QCoreApplication::applicationDirPath()) : exeFolder;
-    return folder + QStringLiteral("help/index.html");
+    return kx::platform::ProgramDataFile(folder, QStringLiteral("help/index.html"));
 }
 
 void TMainBrowser::ShowHelp()

@@ -1,7 +1,8 @@
 // The program users call. Verbs that need only the EXIF engine run here directly; every other verb
-// is handed to kaleidopix-cli-full beside this file, which loads Qt and the imaging layers. Loading
-// those libraries costs more than reading the EXIF of a few hundred files, so the split pays off
-// for scripts that call the program per file or per folder.
+// is handed to kaleidopix-cli-full (beside this file, or in the library exec folder of an
+// installation), which loads Qt and the imaging layers. Loading those libraries costs more than
+// reading the EXIF of a few hundred files, so the split pays off for scripts that call the program
+// per file or per folder.
 #include "cli/ExifReport.h"
 #include "common/base/AtomicReplace.h"
 #include "cli/SetDateCommand.h"
@@ -17,7 +18,9 @@
 
 namespace {
 
-// The full program is looked up next to this executable, never on PATH.
+// The full program is looked up next to this executable (a build tree, a copied pair), then in the
+// installation's folder for programs users do not call (KX_BIN_TO_LIBEXEC from the program's
+// folder); never on PATH.
 std::string fullProgramPath()
 {
     char self[PATH_MAX];
@@ -25,8 +28,10 @@ std::string fullProgramPath()
     if (n <= 0)
         return {};
     std::string path(self, size_t(n));
-    const size_t slash = path.rfind('/');
-    return path.substr(0, slash + 1) + "kaleidopix-cli-full";
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    const std::string beside = folder + "kaleidopix-cli-full";
+    const std::string installed = folder + KX_BIN_TO_LIBEXEC "/kaleidopix-cli-full";
+    return access(beside.c_str(), X_OK) != 0 && access(installed.c_str(), X_OK) == 0 ? installed : beside;
 }
 
 // Pictures and the coefficient arrays of a lossless turn are large blocks that live for one file;

@@ -2,6 +2,7 @@
 
 #include "app/VxRegistryControl.h"
 #include "platform/DesktopEntryFiles.h"
+#include "platform/InstalledFiles.h"
 
 namespace kx::desktop {
 
@@ -18,7 +19,7 @@ QByteArray ShortcutText(const QString& executable, const QString& exeFolder)
     entry.comment = QStringLiteral("Zoma数码照片浏览器 v5.8");
     entry.executable = executable;
     entry.workingFolder = exeFolder;
-    entry.icon = QStringLiteral("kaleidopix");
+    entry.icon = kx::platform::DesktopEntryIcon(exeFolder);
     return kx::platform::DesktopEntryText(entry);
 }
 

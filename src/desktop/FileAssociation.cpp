@@ -3,6 +3,7 @@
 #include "app/VxRegistryControl.h"
 #include "imaging/AtomicFile.h"
 #include "platform/DesktopEntryFiles.h"
+#include "platform/InstalledFiles.h"
 #include "platform/MimeAppsList.h"
 
 #include <QFile>
@@ -213,7 +214,7 @@ bool TFileAssociation::InstallDesktopEntry(QString* error)
     entry.executable = !inPath.isEmpty() && QFileInfo(inPath).canonicalFilePath() == QFileInfo(executable_).canonicalFilePath()
                            ? QStringLiteral("kaleidopix")
                            : executable_;
-    entry.icon = QStringLiteral("kaleidopix");
+    entry.icon = kx::platform::DesktopEntryIcon(QFileInfo(executable_).absolutePath());
     entry.categories = {QStringLiteral("Graphics"), QStringLiteral("Photography"), QStringLiteral("Viewer")};
     entry.mimeTypes = AllMimeTypes();
     return kx::platform::WriteDesktopEntry(DesktopEntryPath(), kx::platform::DesktopEntryText(entry), false, runner_,
