@@ -37,7 +37,7 @@ TEST(ProgramIcon, AboutWindowShowsTheApplicationIcon)
     const QIcon before = QApplication::windowIcon();
     QApplication::setWindowIcon(kx::app::ProgramIcon());
     {
-        kx::browse::TFrmAbout about(QString());
+        kx::browse::TFrmAbout about{QString()};
         const auto* label = about.findChild<QLabel*>(QStringLiteral("Image_Icon"));
         ASSERT_NE(label, nullptr);
         const QImage shown = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);

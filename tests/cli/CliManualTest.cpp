@@ -44,13 +44,16 @@ QStringList helpVerbs()
     return verbs;
 }
 
-QSet<QString> optionsIn(const QString& text)
+// The long options a text names, sorted and joined by blanks (readable in a failure).
+std::string optionsIn(const QString& text)
 {
     QSet<QString> options;
     static const QRegularExpression option(QStringLiteral("--[a-z][a-z0-9-]*"));
     for (auto it = option.globalMatch(text); it.hasNext();)
         options << it.next().captured(0);
-    return options;
+    QStringList sorted(options.begin(), options.end());
+    sorted.sort();
+    return sorted.join(QLatin1Char(' ')).toStdString();
 }
 
 // The page's text as a reader sees it, split into its verb subsections (.SS).
@@ -90,7 +93,7 @@ TEST_F(CliManual, PageDescribesEveryVerbAndOnlyThose)
     const QString page = readText(kCliPage);
     ASSERT_FALSE(page.isEmpty()) << qPrintable(kCliPage);
     const QMap<QString, QString> sections = pageSections(page);
-    EXPECT_EQ(QStringList(sections.keys()), verbs);
+    EXPECT_EQ(QStringList(sections.keys()).join(QLatin1Char(' ')).toStdString(), verbs.join(QLatin1Char(' ')).toStdString());
     // Every section says what its verb does, as the overview does.
     for (const QString& verb : verbs)
         EXPECT_TRUE(sections.value(verb).contains(QStringLiteral("Usage: kaleidopix-cli ") + verb)) << qPrintable(verb);
@@ -100,8 +103,8 @@ TEST_F(CliManual, PageCarriesEveryOptionOfEachVerb)
 {
     const QMap<QString, QString> sections = pageSections(readText(kCliPage));
     for (const QString& verb : verbs) {
-        const QSet<QString> program = optionsIn(run(kCli, {verb, "--help"}));
-        EXPECT_FALSE(program.isEmpty()) << qPrintable(verb);
+        const std::string program = optionsIn(run(kCli, {verb, "--help"}));
+        EXPECT_FALSE(program.empty()) << qPrintable(verb);
         EXPECT_EQ(optionsIn(sections.value(verb)), program) << qPrintable(verb);
     }
 }
@@ -122,7 +125,7 @@ TEST(ManualPages, FormatWithoutWarnings)
     for (const QString& page : {kCliPage, kGuiPage}) {
         ASSERT_TRUE(QFile::exists(page)) << qPrintable(page);
         QString warnings;
-        const QString text = run(groff, {"-k", "-man", "-Tutf8", "-ww", page}, &warnings);
+        const QString text = run(groff, {"-k", "-man", "-Tutf8", "-P-cbou", "-ww", page}, &warnings);
         EXPECT_EQ(warnings, QString()) << qPrintable(page);
         EXPECT_TRUE(text.contains(QStringLiteral("SEE ALSO"))) << qPrintable(page);
     }
@@ -146,7 +149,7 @@ TEST_F(CliManual, CompletionOffersTheVerbsOptionsAndValuesOfHelp)
     QStringList all = verbs;
     all << "--help" << "--version";
     all.sort();
-    EXPECT_EQ(complete(kCli + " "), all);
+    EXPECT_EQ(complete(kCli + " ").join(QLatin1Char(' ')).toStdString(), all.join(QLatin1Char(' ')).toStdString());
 
     const struct {
         QString typed;
@@ -164,15 +167,15 @@ TEST_F(CliManual, CompletionOffersTheVerbsOptionsAndValuesOfHelp)
         {"adjust levels --ch", {"--channel"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(complete(kCli + " " + c.typed), c.offered) << qPrintable(c.typed);
+        EXPECT_EQ(complete(kCli + " " + c.typed).join(QLatin1Char(' ')).toStdString(),
+                  c.offered.join(QLatin1Char(' ')).toStdString())
+            << qPrintable(c.typed);
 
     // Every option of every verb is offered after "--".
-    for (const QString& verb : verbs) {
-        QSet<QString> offered;
-        for (QString o : complete(kCli + " " + verb + " --"))
-            offered << o.remove(QLatin1Char('='));
-        EXPECT_EQ(offered, optionsIn(run(kCli, {verb, "--help"}))) << qPrintable(verb);
-    }
+    for (const QString& verb : verbs)
+        EXPECT_EQ(optionsIn(complete(kCli + " " + verb + " --").join(QLatin1Char(' '))),
+                  optionsIn(run(kCli, {verb, "--help"})))
+            << qPrintable(verb);
 }
 
 } // namespace
