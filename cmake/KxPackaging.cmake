@@ -106,17 +106,17 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # gio marks the desktop launcher trusted and gsettings sets GNOME's wallpaper; xdg-user-dir finds
 # the desktop folder.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libglib2.0-bin, xdg-user-dirs")
+# The long description below the summary; CPack indents its lines and marks the empty one.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "photo browser and EXIF workbench for camera pictures
- Kaleidopix browses folders of digital-camera pictures as thumbnails and
- pictures with their EXIF data, including the maker notes of Canon, Nikon,
- Fujifilm, Olympus and Casio cameras. It collects pictures in a basket, runs
- batch tools (rename by shooting date, set or shift the date, orientation,
- comment and copyright, thumbnails, EXIF side files, resize, rotate, convert),
- prepares prints, video frames and ID-photo sheets, and edits pictures in a
- full-screen workshop. Its user interface is in Simplified Chinese.
- .
- kaleidopix-cli runs the same tools from the command line, one line per file.")
+    "Kaleidopix browses folders of digital-camera pictures as thumbnails and
+pictures with their EXIF data, including the maker notes of Canon, Nikon,
+Fujifilm, Olympus and Casio cameras. It collects pictures in a basket, runs
+batch tools (rename by shooting date, set or shift the date, orientation,
+comment and copyright, thumbnails, EXIF side files, resize, rotate, convert),
+prepares prints, video frames and ID-photo sheets, and edits pictures in a
+full-screen workshop. Its user interface is in Simplified Chinese.
+
+kaleidopix-cli runs the same tools from the command line, one line per file.")
 if(KX_HOME_PAGE)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KX_HOME_PAGE}")
 endif()

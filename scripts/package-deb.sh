@@ -7,7 +7,7 @@
 # dependencies. Needs dpkg-dev (dpkg-shlibdeps) and fakeroot-free CPack (it sets owners itself).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$root/build-deb}"
+build="$(readlink -m "${1:-$root/build-deb}")"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   launcher=()
