@@ -16,7 +16,9 @@ if [ ! -x "$chroot_dir/usr/bin/apt-get" ]; then
   debootstrap --variant=minbase "$suite" "$chroot_dir" "$mirror"
 fi
 mount -t proc proc "$chroot_dir/proc"
-trap 'umount "$chroot_dir/proc"' EXIT
+mkdir -p "$chroot_dir/dev/pts"
+mount --bind /dev/pts "$chroot_dir/dev/pts"
+trap 'umount "$chroot_dir/dev/pts"; umount "$chroot_dir/proc"' EXIT
 in_root() { chroot "$chroot_dir" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
 
 cp "$deb" "$chroot_dir/tmp/"
