@@ -39,6 +39,10 @@ trap 'rm -rf "$tree"' EXIT
 dpkg-deb -x "$deb" "$tree"
 desktop-file-validate "$tree/usr/share/applications/kaleidopix.desktop" || fail "the menu entry does not validate"
 appstreamcli validate --no-net "$tree"/usr/share/metainfo/*.metainfo.xml >/dev/null || fail "the metainfo does not validate"
+# The metainfo's screenshots are the README's.
+for shot in $(sed -n 's|.*<image>.*/\([^/<]*\)</image>.*|\1|p' "$tree"/usr/share/metainfo/*.metainfo.xml); do
+  [ -f "$root/docs/screenshots/$shot" ] || fail "the metainfo names $shot, which docs/screenshots/ lacks"
+done
 out="$("$tree/usr/bin/kaleidopix-cli" --version)" || fail "kaleidopix-cli --version failed"
 [ "$out" = "kaleidopix-cli $version" ] || fail "kaleidopix-cli --version says: $out"
 # A verb the front hands over: the full program is found in the library exec folder.
