@@ -155,7 +155,7 @@ out="$root/docs/screenshots"
 
 # Run as root, the program sees a /tmp of its own (a private mount namespace): the folder tree
 # then shows the pictures' folder and nothing of the machine's temporary files.
-if [ "${KX_SHOT_PRIVATE_TMP:-}" != 1 ] && [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
+if [ "${KX_SHOT_PRIVATE_TMP:-}" != 1 ] && [ "$(id -u)" = 0 ] && unshare --mount true 2>/dev/null; then
   exec env KX_SHOT_PRIVATE_TMP=1 unshare --mount --propagation private bash "$0" "$@"
 fi
 if [ "${KX_SHOT_PRIVATE_TMP:-}" = 1 ]; then
