@@ -52,6 +52,11 @@ foreach(shot IN LISTS KX_SCREENSHOTS)
          "      <image>${KX_SCREENSHOT_BASE_URL}/${file}</image>\n"
          "    </screenshot>\n")
 endforeach()
+# The project's home page, when the build names one (as the About window shows it).
+set(KX_METAINFO_URLS "")
+if(KX_HOME_PAGE)
+  set(KX_METAINFO_URLS "  <url type=\"homepage\">${KX_HOME_PAGE}</url>\n")
+endif()
 set(KX_METAINFO_FILE "${PROJECT_BINARY_DIR}/data/${KX_APP_ID}.metainfo.xml")
 configure_file("${KX_DATA}/metainfo/kaleidopix.metainfo.xml.in" "${KX_METAINFO_FILE}" @ONLY)
 install(FILES "${KX_METAINFO_FILE}" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
