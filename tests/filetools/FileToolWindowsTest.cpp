@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +168,20 @@ TEST_F(RenameWindowTest, CleanPreviewEnablesStartAndEveryChangeDisablesIt)
         change();
         EXPECT_FALSE(start()->isEnabled()) << i;
     }
+}
+
+TEST_F(RenameWindowTest, MakerAndModelTextsNeverLeadOutOfTheFolder)
+{
+    kx::test::WritePicture(dir() + "a.jpg", {"", "../../ESC", "sub/dir"});
+    window.List().AddRow(dir() + "a.jpg", false);
+    setPattern("<F>-<E>");
+    EXPECT_TRUE(previewMessages().empty());
+    EXPECT_EQ(window.List().ToolText(0, 0), QStringLiteral(".._.._ESC-sub_dir.jpg"));
+    ASSERT_TRUE(start()->isEnabled());
+    ModalAnswerer answers;
+    click(&window, "Button_StartOperate");
+    KX_WAIT_TRUE(QFileInfo::exists(dir() + ".._.._ESC-sub_dir.jpg"), 5000);
+    EXPECT_EQ(QDir(dir()).entryList(QDir::Files | QDir::Hidden), QStringList{".._.._ESC-sub_dir.jpg"});
 }
 
 TEST_F(RenameWindowTest, ProblemsShowTheirMessagesInOrderAndKeepStartDisabled)
