@@ -44,6 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
         }
     }
+    // Texts that are no valid UTF-16 (a lone surrogate escaped in the JSON) cannot be written back
+    // as they were; the round trip is checked for all others.
+    for (const auto& run : runs)
+        for (const TRenameJournal::Entry& e : run)
+            if (!e.oldPath.isValidUtf16() || !e.newPath.isValidUtf16())
+                return 0;
     std::vector<std::vector<TRenameJournal::Entry>> again;
     if (!TRenameJournal::ParseRuns(TRenameJournal::Serialize(runs), again) || again.size() != runs.size())
         std::abort();

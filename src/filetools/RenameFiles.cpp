@@ -8,6 +8,7 @@
 #include "exif/ExifInfoFile.h"
 #include "filetools/RenameJournal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -49,14 +50,29 @@ bool lstatOf(const QString& path, struct stat& st)
 // Compares names as the folder they are in does: letter case matters unless the file system
 // ignores it there (a FAT stick, a case-folding folder). Probed once per folder with a listed
 // file, whose name in the other case then reaches the same entry.
+// The folder itself is named by its identity, so that two spellings of one folder (a link to it,
+// "./") give one key.
 class FolderNameRule {
 public:
     QString Key(const TRenameRow& row, const QString& name)
     {
-        return ignoresCase(row) ? (row.folder + name).toCaseFolded() : row.folder + name;
+        return folderId(row.folder) + (ignoresCase(row) ? name.toCaseFolded() : name);
     }
 
 private:
+    QString folderId(const QString& folder)
+    {
+        auto it = m_folderIds.constFind(folder);
+        if (it == m_folderIds.constEnd()) {
+            struct stat st {};
+            const QString id = ::stat(QFile::encodeName(folder).constData(), &st) == 0
+                                   ? QStringLiteral("#%1:%2/").arg(quint64(st.st_dev)).arg(quint64(st.st_ino))
+                                   : QDir::cleanPath(folder) + QLatin1Char('/');
+            it = m_folderIds.insert(folder, id);
+        }
+        return *it;
+    }
+
     bool ignoresCase(const TRenameRow& row)
     {
         const auto it = m_ignoresCase.constFind(row.folder);
@@ -76,6 +92,7 @@ private:
     }
 
     QHash<QString, bool> m_ignoresCase;
+    QHash<QString, QString> m_folderIds;
 };
 
 // The extension with its dot, cut as NameWithoutExt cuts it.
