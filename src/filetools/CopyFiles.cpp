@@ -179,7 +179,8 @@ TCopyResult CCopyFiles::Run(CopyMode mode, const std::vector<TCopyRow>& rows, co
             status = kStatusNotOverwritten;
             continue;
         }
-        if (stopRequested()) {
+        // A cancel given at the question stops here; an interrupt lets the file in hand finish.
+        if (host.IsCancelled()) {
             result.cancelled = true;
             break;
         }

@@ -97,7 +97,8 @@ TEST(BatchFileList, SwapAndSortMoveWholeRows)
     list.Sort([&](int a, int b) { return list.FileName(a) < list.FileName(b); });
     EXPECT_EQ(list.FullPaths(), (QStringList{"/a/a.jpg", "/a/b.jpg", "/a/c.jpg"}));
     EXPECT_EQ(list.ToolText(2, 0), "for c");
-    EXPECT_EQ(list.FindRow("/A/B.JPG"), 1);
+    EXPECT_EQ(list.FindRow("/a/b.jpg"), 1);
+    EXPECT_EQ(list.FindRow("/A/B.JPG"), -1);  // another file where letter case counts
 }
 
 TEST(BatchListSettings, PreviewAndAddFolderLiveInTheToolsSection)

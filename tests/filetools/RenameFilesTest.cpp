@@ -258,6 +258,8 @@ TEST_F(RenameTest, ThePreviewRefusesEveryNameTheRunWouldRefuse)
         QStringList names;
         QString message;
     };
+    // Files without an extension: the maker alone is the whole name. The record is given as the
+    // quick scan would fill it.
     const PictureTags dotMaker{"", ".", ""};
     const PictureTags dotDotMaker{"", "..", ""};
     const QString longName = QString(120, QChar(u'图'));  // 360 bytes in UTF-8
@@ -279,6 +281,8 @@ TEST_F(RenameTest, ThePreviewRefusesEveryNameTheRunWouldRefuse)
         for (int i : c.rowsOf) {
             const QString name = c.files[size_t(i)].first;
             rows.push_back({f, name, TOneFileInfoInRenameOperate::Read(engine, f + name)});
+            if (rows.back().info.maker.isEmpty())
+                rows.back().info.maker = QString::fromStdString(c.files[size_t(i)].second.make);
         }
         const TRenamePreview p = preview(c.pattern);
         EXPECT_EQ(p.newNames, c.names);
