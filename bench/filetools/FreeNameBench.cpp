@@ -1,11 +1,11 @@
 // One picture named n times into one output folder ("a_(001).jpg", "a_(002).jpg", ...), as a
-// resize, convert or copy run with "keep existing files" does it: the free-name search of the
-// program, against creating the same n names known in advance, which is the least any tool pays.
+// resize or convert run with "keep existing files" does it (and the file operation's "free name on
+// collision", which asks the same helper): the free-name search of the program, against creating
+// the same n names known in advance, which is the least any tool pays.
 // Each round starts from a fresh folder holding only "a.jpg". A search that tested every taken
 // name again grew with n * n; this one should stay a small factor above the floor at every n.
 //   build/bench/filetools/bench_free_names [--benchmark_filter=...]
 #include "common/base/Helpers.h"
-#include "common/batch/FileOperation.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,27 +58,6 @@ void BM_FreeNameSearch(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-// The copy tool's file operation asked to take a free name on collision (an empty source, so the
-// copy itself costs little beside the naming; every copy is flushed as the program does).
-void BM_FileOperationRenameOnCollision(benchmark::State& state)
-{
-    const int n = int(state.range(0));
-    Rounds rounds;
-    for (auto _ : state) {
-        const std::string folder = rounds.Fresh(state);
-        state.PauseTiming();
-        const QString source = QString::fromStdString(folder + "-source.jpg");
-        touch(source.toStdString());
-        kx::common::TFileOperation op;
-        op.options = kx::common::TFileOperation::RenameOnCollision;
-        state.ResumeTiming();
-        const QString target = QString::fromStdString(folder) + QStringLiteral("/a.jpg");
-        for (int i = 0; i < n; ++i)
-            op.CopyPairs({{source, target}});
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-}
-
 // The floor: the same names, known in advance, created one after another.
 void BM_KnownNames(benchmark::State& state)
 {
@@ -99,6 +78,5 @@ void BM_KnownNames(benchmark::State& state)
 
 BENCHMARK(BM_FreeNameSearch)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KnownNames)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FileOperationRenameOnCollision)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -280,7 +281,9 @@ TEST_F(WindowTest, ListPanelAddsFromBasketAndFolderWithoutDuplicates)
     kx::test::WritePicture(dir() + "a.jpg");
     kx::test::WritePicture(dir() + "b.jpg");
     list.AddRow(dir() + "a.jpg", false);  // handed over by the main window
-    basket.files = QStringList{dir() + "A.JPG", dir() + "b.jpg"};
+    // The same file under another name (a link) is a duplicate; one differing in case would not be.
+    ASSERT_TRUE(QFile::link(dir() + "a.jpg", dir() + "same-a.jpg"));
+    basket.files = QStringList{dir() + "same-a.jpg", dir() + "b.jpg"};
     panel.AddFromBasket(false);
     EXPECT_TRUE(basket.taken);
     EXPECT_EQ(list.FullPaths(), (QStringList{dir() + "a.jpg", dir() + "b.jpg"}));
