@@ -284,6 +284,8 @@ void TFrmKaleidopixRenameFile::Button_StartOperateClick()
     disableStart();
     if (result.AnyFailed())
         kx::common::ShowHint(this, kx::common::kSomeOperationsFailed);
+    if (!result.journalError.isEmpty())
+        kx::common::ShowHint(this, QStringLiteral("无法读写重命名记录: ") + result.journalError);
 }
 
 void TFrmKaleidopixRenameFile::Button_UndoLastRenameClick()
