@@ -23,7 +23,8 @@ const char* const kHelp =
     "  --lower-case          write the extension in lower case (.jpg, .bmp)\n"
     "  --quality=Q           JPEG quality 1..100 (default 95)\n"
     "  --delete-same-type    with --to: first delete every file of the new type in DIR; no\n"
-    "                        file-exists question is asked afterwards\n"
+    "                        file-exists question is asked afterwards. Refused when DIR holds\n"
+    "                        one of the FILEs\n"
     "  --to-trash            with --delete-same-type: move them to the trash instead\n";
 
 int run(const QStringList& args)
@@ -59,13 +60,17 @@ int run(const QStringList& args)
     const QStringList files = QtFiles(a);
     if (files.isEmpty())
         return ArgumentError(kVerb, QStringLiteral("no files given"));
+    // Emptying the folder the pictures are in would delete what the run was asked to convert.
+    if (o.deleteSameType && FolderHoldsSource(QtValue(a, "to"), files))
+        return ArgumentError(kVerb, QStringLiteral("--delete-same-type would empty the folder of files given to convert: %1")
+                                        .arg(QtValue(a, "to")));
     if (o.useNewPath) {
         if (!PrepareToFolder(a, kVerb, o.folder))
             return kExitFailed;
     }
     CConvertFile converter(o);
     kx::common::TFileOperation fileOp;
-    if (!converter.PrepareFolder(fileOp))
+    if (!converter.PrepareFolder(fileOp, files))
         err(QStringLiteral("kaleidopix-cli %1: %2\n").arg(QLatin1String(kVerb), fileOp.LastError()));
     TCliBatchHost host(overwrite);
     return PrintBatchResults(files, converter.Run(files, host), kx::cli::out);

@@ -1,6 +1,7 @@
 // copy and move: pictures into one folder, with their EXIF info files when asked.
 #include "cli/CliBatchHost.h"
 #include "cli/CliVerb.h"
+#include "common/base/AtomicReplace.h"
 #include "common/batch/FileOperation.h"
 #include "filetools/CopyFiles.h"
 
@@ -50,9 +51,16 @@ int runCopyOrMove(const char* verb, CopyMode mode, const QStringList& args)
         err(QStringLiteral("kaleidopix-cli %1: %2\n").arg(QLatin1String(verb), CCopyFiles::SetupMessage(r.setup)));
         return kExitFailed;
     }
-    for (size_t i = 0; i < rows.size(); ++i)
+    const bool interrupted = kx::base::InterruptRequested();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        // After an interrupt: the results so far, nothing for the files not reached.
+        if (interrupted && r.status[i].isEmpty())
+            continue;
         out(files[qsizetype(i)] + QStringLiteral(": ") + (r.status[i].isEmpty() ? QStringLiteral("-") : r.status[i])
             + QLatin1Char('\n'));
+    }
+    if (interrupted)
+        return kx::base::kInterruptedExitCode;
     return r.AllDone() ? kExitDone : kExitFailed;
 }
 

@@ -1,5 +1,6 @@
 // rename: new names from a pattern, as the rename window makes them, and the undo of the last run.
 #include "cli/CliVerb.h"
+#include "common/base/AtomicReplace.h"
 #include "common/batch/FileOperation.h"
 #include "common/batch/OverwritePolicy.h"
 #include "common/batch/UnattendedBatchHost.h"
@@ -82,7 +83,8 @@ int runRename(const QStringList& args)
             "the fields <C begin+step:width> (a counter), <Y:4> <Y:2> <M> <D> <H> <I> <S> (parts of the\n"
             "shooting date), <F> (maker), <E> (model), <N> <UN> <LN> (the old name as it is, upper,\n"
             "lower). Prints \"old -> new\" for each file. Nothing is renamed when any file cannot get\n"
-            "a name (no shooting date, the name exists, two files get the same name).\n\n"
+            "a name (no shooting date, the name exists, two files get the same name, a name the file\n"
+            "system refuses, a file listed twice). A \"/\" in a maker or model becomes \"_\".\n\n"
             "  --ext=keep|upper|lower   letter case of the extension (default keep)\n"
             "  --reset-by=LIST          restart the counters at a new maker, model and/or date\n"
             "                           (comma-separated: maker,model,date)\n"
@@ -161,13 +163,28 @@ int runRename(const QStringList& args)
     kx::common::TFileOperation op;
     TRenameJournal journal;
     const TRenameRunResult r = CRenameFiles::Run(rows, preview.newNames, host, op, &journal);
+    const bool interrupted = kx::base::InterruptRequested();
     for (size_t i = 0; i < rows.size(); ++i) {
         const QString& s = r.status[i];
+        // After an interrupt: the results so far, nothing for the files not reached.
+        if (interrupted && s.isEmpty())
+            continue;
         if (kx::common::IsResultDone(s))
             out(rows[i].OldPath() + QStringLiteral(" -> ") + rows[i].folder + preview.newNames[qsizetype(i)] + QLatin1Char('\n'));
         else
-            out(rows[i].OldPath() + QStringLiteral(": ") + (s.isEmpty() ? QStringLiteral("-") : s) + QLatin1Char('\n'));
+            out(rows[i].OldPath() + QStringLiteral(": ") + (s.isEmpty() ? QStringLiteral("-") : s)
+                + (r.reasons[i].isEmpty() ? QString() : QStringLiteral(" (") + r.reasons[i] + QLatin1Char(')'))
+                + QLatin1Char('\n'));
     }
+    if (!r.journalError.isEmpty()) {
+        err(QStringLiteral("kaleidopix-cli rename: the rename journal %1 could not be written, --undo-last cannot put "
+                           "these names back: %2\n")
+                .arg(journal.FilePath(), r.journalError));
+        if (!interrupted)
+            return kExitFailed;
+    }
+    if (interrupted)
+        return kx::base::kInterruptedExitCode;
     return r.AnyFailed() || r.cancelled ? kExitFailed : kExitDone;
 }
 

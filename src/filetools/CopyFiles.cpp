@@ -6,8 +6,14 @@
 #include "common/batch/ScopedFileOperationOptions.h"
 #include "filetools/RenameFiles.h"
 
+#include "common/base/AtomicReplace.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace kx::filetools {
 
@@ -15,14 +21,50 @@ namespace {
 
 const QString kInfoFolder = QStringLiteral("Exif Info");
 
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
+};
+
+bool idOf(const QString& path, FileId& id, bool followLinks)
+{
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if ((followLinks ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st)) != 0)
+        return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+// One folder to the file system: the same folder reached through a link, or spelt in another
+// letter case where the file system ignores case. "Photos" and "photos" are two folders here.
 bool sameFolder(const QString& a, const QString& b)
 {
-    if (QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0)
+    if (QDir::cleanPath(a) == QDir::cleanPath(b))
         return true;
-    // The same folder reached through a link is the same folder too.
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+    FileId ia, ib;
+    return idOf(a, ia, true) && idOf(b, ib, true) && ia == ib;
 }
+
+// The files this run wrote, so that a later source of the same name does not replace one of them.
+class WrittenInRun {
+public:
+    void Add(const QString& path)
+    {
+        FileId id;
+        if (idOf(path, id, false))
+            m_ids.push_back(id);
+    }
+    bool Holds(const QString& path) const
+    {
+        FileId id;
+        return idOf(path, id, false) && std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end();
+    }
+
+private:
+    std::vector<FileId> m_ids;
+};
 
 } // namespace
 
@@ -47,6 +89,12 @@ QString CCopyFiles::Section(CopyMode mode)
 QString CCopyFiles::NoInfoFilesCaption(CopyMode mode)
 {
     return mode == CopyMode::Copy ? QStringLiteral("不复制导出的Exif信息文件") : QStringLiteral("不移动导出的Exif信息文件");
+}
+
+QString CCopyFiles::InfoFileNotOverwrittenStatus(CopyMode mode)
+{
+    return mode == CopyMode::Copy ? QStringLiteral("图片已复制, 其Exif信息文件未复制: 用户不允许覆盖")
+                                  : QStringLiteral("图片已移动, 其Exif信息文件未移动: 用户不允许覆盖");
 }
 
 QString CCopyFiles::SetupMessage(CopySetup setup)
@@ -102,10 +150,14 @@ TCopyResult CCopyFiles::Run(CopyMode mode, const std::vector<TCopyRow>& rows, co
         return move ? fileOp.MovePairs({{from, to}}) : fileOp.CopyPairs({{from, to}});
     };
 
+    // An interrupt of the command line ends the run after the file in hand, as a cancel does.
+    const kx::base::InterruptibleWork interruptible;
+    const auto stopRequested = [&] { return host.IsCancelled() || kx::base::InterruptRequested(); };
+    WrittenInRun written;
     const int count = int(rows.size());
     host.BeginRun(Caption(mode), count);
     for (int i = 0; i < count; ++i) {
-        if (host.IsCancelled()) {
+        if (stopRequested()) {
             result.cancelled = true;
             break;
         }
@@ -117,10 +169,17 @@ TCopyResult CCopyFiles::Run(CopyMode mode, const std::vector<TCopyRow>& rows, co
             continue;
         }
         const QString target = dest + row.name;
+        // Two sources of one name: the first one's copy is not the "existing file" the overwrite
+        // answer was about, and replacing it would lose a picture.
+        if (written.Holds(target)) {
+            status = kStatusSameNameInRun;
+            continue;
+        }
         if (kx::common::IsNoPath(policy.DecideForPath(target, kx::common::OverwriteQuestionText(row.name), host))) {
             status = kStatusNotOverwritten;
             continue;
         }
+        // A cancel given at the question stops here; an interrupt lets the file in hand finish.
         if (host.IsCancelled()) {
             result.cancelled = true;
             break;
@@ -128,15 +187,15 @@ TCopyResult CCopyFiles::Run(CopyMode mode, const std::vector<TCopyRow>& rows, co
         status = transfer(row.folder + row.name, target) ? kx::common::kResultDone : fileOp.LastError();
         if (status.isEmpty())
             status = QStringLiteral("处理失败");
+        if (kx::common::IsResultDone(status))
+            written.Add(target);
     }
 
-    if (withInfoFiles && !result.cancelled) {
+    // The info files of the pictures that went follow them even after a cancel or an interrupt:
+    // a picture is never parted from its info file by stopping early.
+    if (withInfoFiles) {
         const QString infoDest = dest + kInfoFolder + QLatin1Char('/');
         for (int i = 0; i < count; ++i) {
-            if (host.IsCancelled()) {
-                result.cancelled = true;
-                break;
-            }
             QString& status = result.status[size_t(i)];
             const TCopyRow& row = rows[size_t(i)];
             const QString source = InfoFilePath(row.folder, row.name);
@@ -146,12 +205,8 @@ TCopyResult CCopyFiles::Run(CopyMode mode, const std::vector<TCopyRow>& rows, co
             host.ReportFile(i + 1, infoName);
             const QString target = infoDest + infoName;
             if (kx::common::IsNoPath(policy.DecideForPath(target, kx::common::OverwriteQuestionText(infoName), host))) {
-                status = kStatusNotOverwritten;
+                status = CCopyFiles::InfoFileNotOverwrittenStatus(mode);
                 continue;
-            }
-            if (host.IsCancelled()) {
-                result.cancelled = true;
-                break;
             }
             if (!transfer(source, target))
                 status = kInfoFileFailed;

@@ -30,6 +30,8 @@ inline const QString kMsgCreateDestinationFailed = QStringLiteral("创建新路�
 inline const QString kMsgCreateInfoFolderFailed = QStringLiteral("创建新的Exif信息路径失败, 请检查路径名是否正确!");
 inline const QString kStatusSameFolder = QStringLiteral("目的文件与源文件不能在同一个路径下!");
 inline const QString kStatusNotOverwritten = QStringLiteral("用户不允许覆盖");
+// A second source with the name of a file this run already wrote into the destination.
+inline const QString kStatusSameNameInRun = QStringLiteral("目的路径下的同名文件是本次操作刚写入的, 未覆盖");
 
 struct TCopyRow {
     QString folder;  // with trailing '/'
@@ -40,7 +42,7 @@ struct TCopyResult {
     CopySetup setup = CopySetup::Ready;
     QString destination;          // the prepared destination, with trailing '/'
     std::vector<QString> status;  // per row: "v", a failure text, or empty when not reached
-    bool cancelled = false;
+    bool cancelled = false;  // stopped early by a cancel or an interrupt
     // Every row "v" (none failed or was left out by a cancel).
     bool AllDone() const;
 };
@@ -51,6 +53,9 @@ public:
     static QString Caption(CopyMode mode);
     static QString Section(CopyMode mode);
     static QString NoInfoFilesCaption(CopyMode mode);
+    // The status of a row whose picture went but whose info file was kept out by the overwrite
+    // answer.
+    static QString InfoFileNotOverwrittenStatus(CopyMode mode);
     // The message for a set-up failure (empty for Ready and EmptyList, which the list words).
     static QString SetupMessage(CopySetup setup);
 

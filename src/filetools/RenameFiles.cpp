@@ -1,5 +1,6 @@
 #include "filetools/RenameFiles.h"
 
+#include "common/base/AtomicReplace.h"
 #include "common/batch/FileOperation.h"
 #include "common/batch/OverwritePolicy.h"
 #include "common/batch/ScopedFileOperationOptions.h"
@@ -7,10 +8,13 @@
 #include "exif/ExifInfoFile.h"
 #include "filetools/RenameJournal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -19,10 +23,77 @@ namespace kx::filetools {
 
 namespace {
 
-QString fold(const QString& path)
+// A maker or model text may hold anything a camera or an editor wrote; in a new name it must not
+// reach another folder.
+QString safeFieldText(QString text)
 {
-    return path.toCaseFolded();
+    text.replace(QLatin1Char('/'), QLatin1Char('_'));
+    text.replace(QChar(u'\0'), QLatin1Char('_'));
+    return text;
 }
+
+// A name the file system takes for a file in the folder: not empty, not "." or "..", within its
+// length limit, without a folder separator or NUL.
+bool isUsableName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QLatin1Char('/')) || name.contains(QChar(u'\0')))
+        return false;
+    return QFile::encodeName(name).size() <= kMaxNameBytes;
+}
+
+bool lstatOf(const QString& path, struct stat& st)
+{
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Compares names as the folder they are in does: letter case matters unless the file system
+// ignores it there (a FAT stick, a case-folding folder). Probed once per folder with a listed
+// file, whose name in the other case then reaches the same entry.
+// The folder itself is named by its identity, so that two spellings of one folder (a link to it,
+// "./") give one key.
+class FolderNameRule {
+public:
+    QString Key(const TRenameRow& row, const QString& name)
+    {
+        return folderId(row.folder) + (ignoresCase(row) ? name.toCaseFolded() : name);
+    }
+
+private:
+    QString folderId(const QString& folder)
+    {
+        auto it = m_folderIds.constFind(folder);
+        if (it == m_folderIds.constEnd()) {
+            struct stat st {};
+            const QString id = ::stat(QFile::encodeName(folder).constData(), &st) == 0
+                                   ? QStringLiteral("#%1:%2/").arg(quint64(st.st_dev)).arg(quint64(st.st_ino))
+                                   : QDir::cleanPath(folder) + QLatin1Char('/');
+            it = m_folderIds.insert(folder, id);
+        }
+        return *it;
+    }
+
+    bool ignoresCase(const TRenameRow& row)
+    {
+        const auto it = m_ignoresCase.constFind(row.folder);
+        if (it != m_ignoresCase.constEnd())
+            return *it;
+        bool ignores = false;
+        QString other = row.oldName.toUpper();
+        if (other == row.oldName)
+            other = row.oldName.toLower();
+        struct stat a {}, b {};
+        if (other != row.oldName && lstatOf(row.OldPath(), a) && lstatOf(row.folder + other, b))
+            ignores = a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+        else if (other == row.oldName)
+            return false;  // nothing to probe with (no letters); asked again for the next file
+        m_ignoresCase.insert(row.folder, ignores);
+        return ignores;
+    }
+
+    QHash<QString, bool> m_ignoresCase;
+    QHash<QString, QString> m_folderIds;
+};
 
 // The extension with its dot, cut as NameWithoutExt cuts it.
 QString extensionOf(const QString& name)
@@ -109,6 +180,10 @@ QStringList TRenamePreview::Messages() const
         out << kMsgNameExists;
     if (duplicate)
         out << kMsgNameDuplicate;
+    if (invalidName)
+        out << kMsgNameInvalid;
+    if (listedTwice)
+        out << kMsgFileListedTwice;
     return out;
 }
 
@@ -127,8 +202,10 @@ TRenamePreview CRenameFiles::Preview(const std::vector<TRenameRow>& rows, const 
 
     QString prevMaker, prevModel;
     DateKey prevDate;
-    QSet<QString> earlierNewPaths;  // folded full paths named by earlier rows
-    QSet<QString> earlierOldPaths;  // folded old full paths of earlier rows that get a name
+    FolderNameRule names;
+    QSet<QString> earlierNewPaths;  // full paths named by earlier rows
+    QSet<QString> earlierOldPaths;  // old full paths of earlier rows that get a name
+    QSet<QString> listed;           // old full paths of every earlier row
     preview.newNames.reserve(qsizetype(rows.size()));
 
     for (const TRenameRow& row : rows) {
@@ -187,8 +264,8 @@ TRenamePreview CRenameFiles::Preview(const std::vector<TRenameRow>& rows, const 
             case ElementKind::Hour: name += twoDigits(hour); break;
             case ElementKind::Minute: name += twoDigits(minute); break;
             case ElementKind::Second: name += twoDigits(second); break;
-            case ElementKind::Maker: name += row.info.maker; break;
-            case ElementKind::Model: name += row.info.model; break;
+            case ElementKind::Maker: name += safeFieldText(row.info.maker); break;
+            case ElementKind::Model: name += safeFieldText(row.info.model); break;
             case ElementKind::OldName: name += oldBase; break;
             case ElementKind::OldNameUpper: name += oldBase.toUpper(); break;
             case ElementKind::OldNameLower: name += oldBase.toLower(); break;
@@ -197,24 +274,42 @@ TRenamePreview CRenameFiles::Preview(const std::vector<TRenameRow>& rows, const 
         }
 
         QString newName;
-        if (missing)
+        if (missing) {
             preview.missingData = true;
-        else
+        } else if (!isUsableName(name + ext)) {
+            preview.invalidName = true;
+        } else {
             newName = name + ext;
+        }
 
-        if (!newName.isEmpty() && fold(newName) != fold(row.oldName)) {
+        // The same file twice would be renamed once and then fail as missing.
+        const QString oldKey = names.Key(row, row.oldName);
+        if (listed.contains(oldKey)) {
+            newName.clear();
+            preview.listedTwice = true;
+        }
+        listed.insert(oldKey);
+
+        if (!newName.isEmpty() && names.Key(row, newName) != oldKey) {
             const QString newPath = row.folder + newName;
-            if (earlierNewPaths.contains(fold(newPath))) {
+            struct stat existing {}, old {};
+            // An existing entry under the new name, unless it is this very entry in another
+            // letter case (a folder that ignores case) or an earlier row renames it away first.
+            const bool taken = lstatOf(newPath, existing)
+                               && !(lstatOf(row.OldPath(), old) && old.st_dev == existing.st_dev
+                                    && old.st_ino == existing.st_ino
+                                    && newName.compare(row.oldName, Qt::CaseInsensitive) == 0);
+            if (earlierNewPaths.contains(names.Key(row, newName))) {
                 newName.clear();
                 preview.duplicate = true;
-            } else if (QFileInfo::exists(newPath) && !earlierOldPaths.contains(fold(newPath))) {
+            } else if (taken && !earlierOldPaths.contains(names.Key(row, newName))) {
                 newName.clear();
                 preview.exists = true;
             }
         }
         if (!newName.isEmpty()) {
-            earlierNewPaths.insert(fold(row.folder + newName));
-            earlierOldPaths.insert(fold(row.OldPath()));
+            earlierNewPaths.insert(names.Key(row, newName));
+            earlierOldPaths.insert(oldKey);
         }
         preview.newNames << newName;
     }
@@ -262,16 +357,20 @@ TRenameRunResult CRenameFiles::Run(const std::vector<TRenameRow>& rows, const QS
     using kx::common::TFileOperation;
     TRenameRunResult result;
     result.status.assign(rows.size(), QString());
+    result.reasons.assign(rows.size(), QString());
     // An existing file is never replaced: the preview rules one out, and one that appeared since
     // must not be lost.
     const kx::common::TScopedFileOperationOptions scoped(
         fileOp, TFileOperation::AllowUndo | TFileOperation::FilesOnly | TFileOperation::NoConfirmMkDir
                     | TFileOperation::NoErrorUI | TFileOperation::Silent);
+    // An interrupt of the command line ends the run after the file in hand, as a cancel does;
+    // what was done is still journaled below.
+    const kx::base::InterruptibleWork interruptible;
     std::vector<TRenameJournal::Entry> done;
     const int count = int(rows.size());
     host.BeginRun(kRenameCaption, count);
     for (int i = 0; i < count; ++i) {
-        if (host.IsCancelled()) {
+        if (host.IsCancelled() || kx::base::InterruptRequested()) {
             result.cancelled = true;
             break;
         }
@@ -290,15 +389,13 @@ TRenameRunResult CRenameFiles::Run(const std::vector<TRenameRow>& rows, const QS
                 done.push_back(TRenameJournal::MakeEntry(from, to));
         } else {
             result.status[size_t(i)] = kRenameFailed;
+            result.reasons[size_t(i)] = fileOp.LastError();
         }
     }
-    // The info files follow their pictures; a stale info file under the new name belongs to no
-    // picture any more and is replaced.
-    for (int i = 0; i < count && !result.cancelled; ++i) {
-        if (host.IsCancelled()) {
-            result.cancelled = true;
-            break;
-        }
+    // The info files follow their pictures, also those renamed before a cancel or an interrupt:
+    // stopping early never parts a picture from its info file. A stale info file under the new
+    // name belongs to no picture any more and is replaced.
+    for (int i = 0; i < count; ++i) {
         if (!kx::common::IsResultDone(result.status[size_t(i)]))
             continue;
         const TRenameRow& row = rows[size_t(i)];
@@ -309,14 +406,16 @@ TRenameRunResult CRenameFiles::Run(const std::vector<TRenameRow>& rows, const QS
         fileOp.options |= TFileOperation::NoConfirmation;
         const bool ok = fileOp.MovePairs({{from, to}});
         fileOp.options &= ~unsigned(TFileOperation::NoConfirmation);
-        if (ok)
+        if (ok) {
             done.push_back(TRenameJournal::MakeEntry(from, to));
-        else
+        } else {
             result.status[size_t(i)] = kInfoFileFailed;
+            result.reasons[size_t(i)] = fileOp.LastError();
+        }
     }
     host.EndRun();
-    if (journal && !done.empty())
-        journal->AppendRun(done);
+    if (journal && !done.empty() && !journal->AppendRun(done))
+        result.journalError = journal->LastError();
     return result;
 }
 

@@ -55,8 +55,13 @@ struct TRenamePreview {
     bool missingData = false;
     bool exists = false;
     bool duplicate = false;
+    bool invalidName = false;  // a name the file system refuses: empty, "." or "..", too long
+    bool listedTwice = false;  // one file in the list more than once
 
-    bool Clean() const { return parse == PatternResult::Ok && !missingData && !exists && !duplicate; }
+    bool Clean() const
+    {
+        return parse == PatternResult::Ok && !missingData && !exists && !duplicate && !invalidName && !listedTwice;
+    }
     // The messages to show, in their order (the pattern message alone when parsing failed).
     QStringList Messages() const;
 };
@@ -64,14 +69,20 @@ struct TRenamePreview {
 inline const QString kMsgNoShotTime = QStringLiteral("部分文件没有拍摄时间信息, 处理失败!");
 inline const QString kMsgNameExists = QStringLiteral("某些改名后的文件已经存在, 处理失败!");
 inline const QString kMsgNameDuplicate = QStringLiteral("新文件名有重复, 处理失败!");
+inline const QString kMsgNameInvalid = QStringLiteral("某些文件无法得到有效的新文件名, 处理失败!");
+inline const QString kMsgFileListedTwice = QStringLiteral("文件列表中有重复的文件, 处理失败!");
+// The longest file name the file system takes, in bytes.
+inline constexpr qsizetype kMaxNameBytes = 255;
 inline const QString kMsgNoPattern = QStringLiteral("请输入新的文件名!");
 inline const QString kRenameCaption = QStringLiteral("重命名文件");
 inline const QString kRenameFailed = QStringLiteral("处理失败");
 inline const QString kInfoFileFailed = QStringLiteral("处理Exif信息文件失败");
 
 struct TRenameRunResult {
-    std::vector<QString> status;  // per row: "v", a failure text, or empty when not reached
-    bool cancelled = false;
+    std::vector<QString> status;   // per row: "v", a failure text, or empty when not reached
+    std::vector<QString> reasons;  // per row: what the system said about a failure, or empty
+    bool cancelled = false;        // stopped early by a cancel or an interrupt
+    QString journalError;          // why the journal could not be written, empty when it was
     bool AnyFailed() const;
 };
 
@@ -80,8 +91,9 @@ public:
     static TRenamePreview Preview(const std::vector<TRenameRow>& rows, const TRenameOptions& options);
 
     // Renames every row to its new name (rows with an empty new name fail), then moves each
-    // renamed picture's "Exif Info/<old>.DEI" to "Exif Info/<new>.DEI". Every rename done is
-    // written to the journal when one is given.
+    // renamed picture's "Exif Info/<old>.DEI" to "Exif Info/<new>.DEI". A cancel or an interrupt
+    // stops the pictures after the one in hand; the info files of those renamed still follow.
+    // Every rename done is written to the journal when one is given.
     static TRenameRunResult Run(const std::vector<TRenameRow>& rows, const QStringList& newNames,
                                 kx::common::IBatchHost& host, kx::common::TFileOperation& fileOp,
                                 TRenameJournal* journal);

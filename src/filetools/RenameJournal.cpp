@@ -3,9 +3,12 @@
 #include "common/base/AtomicReplace.h"
 #include "common/base/Helpers.h"
 
+#include "exif/ExifInfoFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -117,6 +120,18 @@ private:
     int m_fd = -1;
 };
 
+// For "<folder>/Exif Info/<picture>.DEI" the picture's path "<folder>/<picture>", else empty.
+QString pictureOfInfoFile(const QString& path)
+{
+    const QString infoFolder = QString::fromUtf8(kx::exif::kInfoFileFolder.data(), qsizetype(kx::exif::kInfoFileFolder.size()));
+    const QString infoExt = QString::fromUtf8(kx::exif::kInfoFileExtension.data(), qsizetype(kx::exif::kInfoFileExtension.size()));
+    const QFileInfo fi(path);
+    const QString name = fi.fileName();
+    if (!name.endsWith(infoExt) || name.size() == infoExt.size() || QFileInfo(fi.path()).fileName() != infoFolder)
+        return {};
+    return QFileInfo(fi.path()).path() + QLatin1Char('/') + name.left(name.size() - infoExt.size());
+}
+
 } // namespace
 
 TRenameJournal::TRenameJournal(const QString& folder)
@@ -141,20 +156,14 @@ TRenameJournal::Entry TRenameJournal::MakeEntry(const QString& oldPath, const QS
     return e;
 }
 
-bool TRenameJournal::read(std::vector<std::vector<Entry>>& runs) const
+bool TRenameJournal::ParseRuns(const QByteArray& bytes, std::vector<std::vector<Entry>>& runs, QString* error)
 {
     runs.clear();
-    QFile f(m_file);
-    if (!f.exists())
-        return true;
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_error = f.errorString();
-        return false;
-    }
     QJsonParseError perr;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &perr);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &perr);
     if (perr.error != QJsonParseError::NoError || !doc.isObject()) {
-        m_error = QStringLiteral("damaged journal: ") + m_file;
+        if (error)
+            *error = perr.error != QJsonParseError::NoError ? perr.errorString() : QStringLiteral("not a journal");
         return false;
     }
     for (const QJsonValue& run : doc.object()[QStringLiteral("runs")].toArray()) {
@@ -166,9 +175,60 @@ bool TRenameJournal::read(std::vector<std::vector<Entry>>& runs) const
     return true;
 }
 
-bool TRenameJournal::write(const std::vector<std::vector<Entry>>& runs)
+QByteArray TRenameJournal::Serialize(const std::vector<std::vector<Entry>>& runs)
 {
     QJsonArray runArray;
+    for (const std::vector<Entry>& run : runs) {
+        QJsonArray entries;
+        for (const Entry& e : run)
+            entries.append(toJson(e));
+        QJsonObject o;
+        o[QStringLiteral("entries")] = entries;
+        runArray.append(o);
+    }
+    QJsonObject root;
+    root[QStringLiteral("version")] = kJournalVersion;
+    root[QStringLiteral("runs")] = runArray;
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+bool TRenameJournal::IsSound(const Entry& e)
+{
+    const auto usableName = [](const QString& path) {
+        const QString name = QFileInfo(path).fileName();
+        return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
+    };
+    // A rename of this program keeps a file in its folder, and names it by an absolute path.
+    return e.oldPath.startsWith(QLatin1Char('/')) && e.newPath.startsWith(QLatin1Char('/'))
+           && !e.oldPath.contains(QChar(u'\0')) && !e.newPath.contains(QChar(u'\0'))
+           && usableName(e.oldPath) && usableName(e.newPath) && e.oldPath != e.newPath
+           && QDir::cleanPath(QFileInfo(e.oldPath).path()) == QDir::cleanPath(QFileInfo(e.newPath).path());
+}
+
+bool TRenameJournal::read(std::vector<std::vector<Entry>>& runs) const
+{
+    runs.clear();
+    QFile f(m_file);
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_error = f.errorString();
+        return false;
+    }
+    if (f.size() > kMaxJournalBytes) {
+        m_error = QStringLiteral("damaged journal (too large): ") + m_file;
+        return false;
+    }
+    QString why;
+    if (!ParseRuns(f.read(kMaxJournalBytes + 1), runs, &why)) {
+        m_error = QStringLiteral("damaged journal: ") + m_file + QStringLiteral(" (") + why + QLatin1Char(')');
+        return false;
+    }
+    return true;
+}
+
+bool TRenameJournal::write(const std::vector<std::vector<Entry>>& runs)
+{
     size_t first = runs.size();
     size_t entries = 0;
     while (first > 0) {
@@ -178,18 +238,7 @@ bool TRenameJournal::write(const std::vector<std::vector<Entry>>& runs)
         entries += size;
         --first;
     }
-    for (size_t r = first; r < runs.size(); ++r) {
-        QJsonArray entries;
-        for (const Entry& e : runs[r])
-            entries.append(toJson(e));
-        QJsonObject run;
-        run[QStringLiteral("entries")] = entries;
-        runArray.append(run);
-    }
-    QJsonObject root;
-    root[QStringLiteral("version")] = kJournalVersion;
-    root[QStringLiteral("runs")] = runArray;
-    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    const QByteArray bytes = Serialize(std::vector<std::vector<Entry>>(runs.begin() + std::ptrdiff_t(first), runs.end()));
 
     if (!QDir().mkpath(QFileInfo(m_file).absolutePath())) {
         m_error = QStringLiteral("cannot create ") + QFileInfo(m_file).absolutePath();
@@ -236,27 +285,58 @@ TRenameJournal::UndoResult TRenameJournal::UndoLast()
     result.hadRun = true;
     const std::vector<Entry> run = runs.back();
     runs.pop_back();
-    for (auto it = run.rbegin(); it != run.rend(); ++it) {
-        const Entry& e = *it;
+
+    // An info file goes back only with its picture: pictures first, then the info files of the
+    // pictures that went back (and those whose picture is not in the run).
+    QHash<QString, size_t> pictureOf;  // the picture entry's new path -> its index
+    for (size_t i = 0; i < run.size(); ++i)
+        pictureOf.insert(run[i].newPath, i);
+    std::vector<qsizetype> pictureOfInfo(run.size(), -1);
+    for (size_t i = 0; i < run.size(); ++i) {
+        const QString picture = pictureOfInfoFile(run[i].newPath);
+        const auto it = picture.isEmpty() ? pictureOf.constEnd() : pictureOf.constFind(picture);
+        if (it != pictureOf.constEnd())
+            pictureOfInfo[i] = qsizetype(*it);
+    }
+    std::vector<bool> restored(run.size(), false);
+    const auto undoOne = [&](size_t i) {
+        const Entry& e = run[i];
+        if (!IsSound(e)) {
+            result.skipped << e.newPath + QStringLiteral(": not a rename of this program (edited journal)");
+            return;
+        }
         struct stat st;
         if (!statOf(e.newPath, st)) {
             result.skipped << e.newPath + QStringLiteral(": removed since the rename");
-            continue;
+            return;
         }
         if (std::int64_t(st.st_size) != e.size || modifiedNs(st) != e.modifiedNs || std::uint64_t(st.st_ino) != e.inode) {
             result.skipped << e.newPath + QStringLiteral(": changed since the rename");
-            continue;
+            return;
         }
         if (existsOrLink(e.oldPath)) {
             result.skipped << e.newPath + QStringLiteral(": the old name is taken by ") + e.oldPath;
-            continue;
+            return;
         }
         int error = 0;
         if (!renameNoReplace(e.newPath, e.oldPath, error)) {
             result.skipped << e.newPath + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+            return;
+        }
+        restored[i] = true;
+        result.restored << e.newPath + QStringLiteral(" -> ") + e.oldPath;
+    };
+    for (size_t i = run.size(); i-- > 0;)
+        if (pictureOfInfo[i] < 0)
+            undoOne(i);
+    for (size_t i = run.size(); i-- > 0;) {
+        if (pictureOfInfo[i] < 0)
+            continue;
+        if (!restored[size_t(pictureOfInfo[i])]) {
+            result.skipped << run[i].newPath + QStringLiteral(": its picture keeps its new name");
             continue;
         }
-        result.restored << e.newPath + QStringLiteral(" -> ") + e.oldPath;
+        undoOne(i);
     }
     if (!write(runs))
         result.journalError = true;

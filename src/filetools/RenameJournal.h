@@ -42,8 +42,17 @@ public:
     bool AppendRun(const std::vector<Entry>& entries);
     // The runs in the journal, oldest first.
     std::vector<std::vector<Entry>> Runs() const;
-    // Puts back the names of the last run, last rename first, so chains of names unwind.
+    // Puts back the names of the last run, last rename first, so chains of names unwind. An info
+    // file ("Exif Info/<picture>.DEI") goes back only when its picture of the same run did.
     UndoResult UndoLast();
+
+    // The journal's bytes: what the file holds. ParseRuns is false (with the reason) for bytes
+    // that are no journal; entries it returns may still be unsound (the file is the user's).
+    static bool ParseRuns(const QByteArray& bytes, std::vector<std::vector<Entry>>& runs, QString* error = nullptr);
+    static QByteArray Serialize(const std::vector<std::vector<Entry>>& runs);
+    // An entry this program could have written: absolute paths of two different names in one
+    // folder. Undo leaves any other entry alone.
+    static bool IsSound(const Entry& entry);
 
     const QString& LastError() const { return m_error; }
 
@@ -51,6 +60,8 @@ public:
     // older runs are dropped, so that appending stays cheap.
     static constexpr int kMaxRuns = 50;
     static constexpr int kMaxEntries = 100000;
+    // A journal file larger than this is no journal of ours (the runs above take far less).
+    static constexpr qint64 kMaxJournalBytes = 64 * 1024 * 1024;
 
 private:
     bool write(const std::vector<std::vector<Entry>>& runs);

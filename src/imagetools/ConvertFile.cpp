@@ -7,7 +7,12 @@
 #include "imaging/ImageCodecs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <vector>
 
 namespace kx::imagetools {
 
@@ -28,6 +33,28 @@ public:
 private:
     common::IBatchHost& m_inner;
 };
+
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
+};
+
+// The file or folder a path reaches, links followed: "same" as the file system sees it.
+bool idOf(const QString& path, FileId& id)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    FileId ia, ib;
+    return idOf(a, ia) && idOf(b, ib) && ia == ib;
+}
 
 } // namespace
 
@@ -50,14 +77,41 @@ QString DeleteOptionCaption(ConvertTarget target)
 
 bool DeleteNeedsQuestion(const QString& folder, const QString& browsingFolder)
 {
-    if (browsingFolder.trimmed().isEmpty())
+    if (browsingFolder.trimmed().isEmpty() || folder.trimmed().isEmpty())
         return false;
     const QString a = QDir::cleanPath(QFileInfo(folder.trimmed()).absoluteFilePath());
     const QString b = QDir::cleanPath(QFileInfo(browsingFolder.trimmed()).absoluteFilePath());
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    // Letter case counts where the file system counts it: the folders are compared as files.
+    return a == b || sameFolder(a, b);
 }
 
-bool CConvertFile::PrepareFolder(common::TFileOperation& fileOp)
+QString DeleteQuestion(const TConvertOptions& options, const QString& browsingFolder)
+{
+    if (!options.useNewPath || !options.deleteSameType)
+        return {};
+    if (DeleteNeedsQuestion(options.folder, browsingFolder))
+        return kMsgDeleteInBrowsingFolder;
+    if (options.toTrash)
+        return {};
+    return (options.target == ConvertTarget::Bmp ? QStringLiteral("将永久删除[%1]下的所有BMP文件, 是否继续?")
+                                                 : QStringLiteral("将永久删除[%1]下的所有JPEG文件, 是否继续?"))
+        .arg(QDir::toNativeSeparators(options.folder));
+}
+
+bool FolderHoldsSource(const QString& folder, const QStringList& sources)
+{
+    FileId target;
+    if (!idOf(folder, target))
+        return false;
+    for (const QString& source : sources) {
+        FileId f;
+        if (idOf(QFileInfo(source).absolutePath(), f) && f == target)
+            return true;
+    }
+    return false;
+}
+
+bool CConvertFile::PrepareFolder(common::TFileOperation& fileOp, const QStringList& sources)
 {
     m_overwriteAll = false;
     if (!m_options.useNewPath || !m_options.deleteSameType)
@@ -73,11 +127,24 @@ bool CConvertFile::PrepareFolder(common::TFileOperation& fileOp)
     const QString mask = m_options.target == ConvertTarget::Bmp ? QStringLiteral("*.BMP") : QStringLiteral("*.JPG");
     const QDir dir(m_options.folder);
     const QStringList found = dir.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
-    if (found.isEmpty())
-        return true;
+    // A file of the run is never deleted before it is read: not under its own name, nor under
+    // another name or link that reaches it.
+    std::vector<FileId> sourceIds;
+    for (const QString& source : sources) {
+        FileId id;
+        if (idOf(source, id))
+            sourceIds.push_back(id);
+    }
     QStringList paths;
-    for (const QString& name : found)
-        paths << dir.filePath(name);
+    for (const QString& name : found) {
+        const QString path = dir.filePath(name);
+        FileId id;
+        if (idOf(path, id) && std::find(sourceIds.begin(), sourceIds.end(), id) != sourceIds.end())
+            continue;
+        paths << path;
+    }
+    if (paths.isEmpty())
+        return true;
     return fileOp.Delete(paths);
 }
 
@@ -86,17 +153,26 @@ exiftools::BatchReport CConvertFile::Run(const QStringList& files, common::IBatc
     m_policy.Reset();
     TOverwriteAllHost overwriteAll(host);
     common::IBatchHost& runHost = m_overwriteAll ? static_cast<common::IBatchHost&>(overwriteAll) : host;
+    std::string reason;
     return exiftools::RunBatch(files, runHost, kConvertCaption,
                                [&](int index, bool& stop) {
-                                   const QString r = ProcessFile(files[index], runHost);
+                                   QString why;
+                                   const QString r = ProcessFile(files[index], runHost, nullptr, &why);
+                                   reason = why.toStdString();
                                    // A cancel pressed while the question was shown ends the run here.
                                    stop = r.isEmpty();
                                    return r;
-                               });
+                               },
+                               &reason);
 }
 
-QString CConvertFile::ProcessFile(const QString& file, common::IBatchHost& host, QString* written)
+QString CConvertFile::ProcessFile(const QString& file, common::IBatchHost& host, QString* written, QString* reason)
 {
+    const auto failed = [reason](const QString& result, const QString& why) {
+        if (reason)
+            *reason = why;
+        return result;
+    };
     const QFileInfo source(file);
     const QString folder = m_options.useNewPath ? m_options.folder : source.absolutePath() + QLatin1Char('/');
     const QString wanted =
@@ -105,18 +181,21 @@ QString CConvertFile::ProcessFile(const QString& file, common::IBatchHost& host,
     if (host.IsCancelled())
         return {};
     if (path.isEmpty())
-        return kResultSaveFailed;
+        return failed(kResultSaveFailed, QStringLiteral("no free file name is left"));
     const DecodeResult decoded = decodeFile(file);
     if (!decoded.clean())
-        return kResultReadFailed;
+        return failed(kResultReadFailed, decoded.problem());
     EncodeOptions options;
     options.jpegQuality = m_options.jpegQuality;
     if (decoded.xDpi > 0 && decoded.yDpi > 0) {
         options.xDpi = decoded.xDpi;
         options.yDpi = decoded.yDpi;
     }
-    if (encodeFile(path, decoded.bitmap, options) != ImageError::None)
-        return kResultSaveFailed;
+    QString writeError;
+    const ImageError e = encodeFile(path, decoded.bitmap, options, &writeError);
+    if (e != ImageError::None)
+        return failed(kResultSaveFailed,
+                      writeError.isEmpty() ? errorText(e) : errorText(e) + QStringLiteral(" (") + writeError + QLatin1Char(')'));
     if (written)
         *written = path;
     return common::kResultDone;

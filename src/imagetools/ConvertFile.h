@@ -26,8 +26,11 @@ ConvertTarget PreselectedTarget(int storedExtIndex);
 QString ConvertExtension(ConvertTarget target, bool lowerCase);
 // "操作前删除目的路径下的所有BMP文件" / "...JPEG文件".
 QString DeleteOptionCaption(ConvertTarget target);
-// Whether deleting in `folder` must be confirmed first: it is the folder being browsed.
+// Whether deleting in `folder` must be confirmed first: it is the folder being browsed (the same
+// folder to the file system, reached by any spelling or link).
 bool DeleteNeedsQuestion(const QString& folder, const QString& browsingFolder);
+// True when `folder` is the folder of one of the sources.
+bool FolderHoldsSource(const QString& folder, const QStringList& sources);
 
 struct TConvertOptions {
     ConvertTarget target = ConvertTarget::Bmp;
@@ -39,15 +42,22 @@ struct TConvertOptions {
     bool toTrash = false;
 };
 
+// The question the window asks before the output folder is emptied, empty when none is due: the
+// browsing folder's question, or for any other folder one before a permanent deletion.
+QString DeleteQuestion(const TConvertOptions& options, const QString& browsingFolder);
+
 class CConvertFile {
 public:
     explicit CConvertFile(const TConvertOptions& options) : m_options(options) {}
 
-    // Deletes the target type's files of the output folder (when asked); the overwrite question
-    // is not asked afterwards. False when a deletion failed (the run may still go on).
-    bool PrepareFolder(common::TFileOperation& fileOp);
+    // Deletes the target type's files of the output folder (when asked), but never one of the
+    // sources (by any name); the overwrite question is not asked afterwards. False when a
+    // deletion failed (the run may still go on).
+    bool PrepareFolder(common::TFileOperation& fileOp, const QStringList& sources);
+    // Per file "v" or the result text, with the reason beside it in the report.
     exiftools::BatchReport Run(const QStringList& files, common::IBatchHost& host);
-    QString ProcessFile(const QString& file, common::IBatchHost& host, QString* written = nullptr);
+    QString ProcessFile(const QString& file, common::IBatchHost& host, QString* written = nullptr,
+                        QString* reason = nullptr);
 
 private:
     TConvertOptions m_options;

@@ -99,6 +99,35 @@ TEST_F(ImageBatchVerbs, ConvertWritesTheOtherTypeAndEmptiesTheFolderWhenAsked)
     EXPECT_EQ(sizeOf(out + "b.bmp"), QSize(64, 48));
 }
 
+TEST_F(ImageBatchVerbs, ConvertRefusesToEmptyTheFolderOfItsOwnSources)
+{
+    // The pictures are in the folder to be emptied, with an unlisted picture of the type beside them.
+    QDir().mkpath(out);
+    const QString c = out + "c.jpg";
+    const QString other = out + "other.JPG";
+    ASSERT_EQ(encodeFile(c, test::patternBitmap(40, 30)), ImageError::None);
+    ASSERT_EQ(encodeFile(other, test::patternBitmap(40, 30)), ImageError::None);
+    QFile src(a);
+    ASSERT_TRUE(src.copy(out + "a.png"));
+    const CliRun r = cli({"convert", "--to-format=jpg", "--delete-same-type", "--to=" + out, out + "a.png", c});
+    EXPECT_EQ(r.code, 2) << r.out.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(c));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_FALSE(QFileInfo::exists(out + "a.JPG"));
+}
+
+TEST_F(ImageBatchVerbs, ConvertGivesTheReasonOfAFailure)
+{
+    QFile damaged(dir.filePath("damaged.jpg"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\xff\xd8 not a picture");
+    damaged.close();
+    const CliRun r = cli({"convert", "--to-format=bmp", "--to=" + out, dir.filePath("damaged.jpg")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.startsWith(dir.filePath("damaged.jpg") + QStringLiteral(": 读取原文件失败 ("))) << r.out.toStdString();
+}
+
 TEST(ImageBatchVerbArgs, WrongArgumentsChangeNothing)
 {
     const QStringList wrong[] = {

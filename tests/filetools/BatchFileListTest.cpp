@@ -4,20 +4,24 @@
 #include "common/batch/BatchListSettings.h"
 #include "platform/MemoryRegistryBackend.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace kx::common;
 
-TEST(BatchFileList, DuplicatesAreRefusedByFullPathIgnoringCaseOnlyWhenAsked)
+TEST(BatchFileList, DuplicatesAreRefusedByFullPathOnlyWhenAsked)
 {
     TBatchFileList list({QStringLiteral("新文件名")});
     EXPECT_TRUE(list.AddRow("/p/a/IMG_1.JPG", false));
     EXPECT_TRUE(list.AddRow("/p/a/IMG_1.JPG", false));  // handed over by the main window as it comes
-    EXPECT_FALSE(list.AddRow("/P/A/img_1.jpg", true));
+    EXPECT_FALSE(list.AddRow("/p/a/./IMG_1.JPG", true));
     EXPECT_TRUE(list.AddRow("/p/b/img_1.jpg", true));
-    EXPECT_EQ(list.AddRows({"/p/a/x.jpg", "/p/a/X.JPG", "/p/b/IMG_1.jpg"}, true), 1);
+    EXPECT_EQ(list.AddRows({"/p/a/x.jpg", "/p/a/x.jpg", "/p/b/img_1.jpg"}, true), 1);
     EXPECT_EQ(list.Count(), 4);
     EXPECT_EQ(list.Folder(3), "/p/a/");
     EXPECT_EQ(list.FileName(3), "x.jpg");
@@ -28,6 +32,23 @@ TEST(BatchFileList, DuplicatesAreRefusedByFullPathIgnoringCaseOnlyWhenAsked)
     EXPECT_FALSE(list.AddRow("/p/a/IMG_1.JPG", true));
     list.RemoveRow(0);
     EXPECT_TRUE(list.AddRow("/p/a/IMG_1.JPG", true));
+}
+
+TEST(BatchFileList, OneFileIsOneRowAsTheFileSystemSeesIt)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    for (const QString& f : {d + "/Photos/a.jpg", d + "/photos/a.jpg", d + "/photos/A.jpg"}) {
+        QDir().mkpath(QFileInfo(f).absolutePath());
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(d + "/Photos", d + "/link"));
+    TBatchFileList list;
+    // Names that differ in letter case are different files here; a link reaches the same file.
+    EXPECT_EQ(list.AddRows({d + "/Photos/a.jpg", d + "/photos/a.jpg", d + "/photos/A.jpg", d + "/link/a.jpg"}, true), 3);
+    EXPECT_EQ(list.FindRow(d + "/photos/A.jpg"), 2);
+    EXPECT_EQ(list.FindRow(d + "/link/a.jpg"), 0);
 }
 
 TEST(BatchFileList, CompactDropsDoneRowsAndClearEmpties)
@@ -76,7 +97,8 @@ TEST(BatchFileList, SwapAndSortMoveWholeRows)
     list.Sort([&](int a, int b) { return list.FileName(a) < list.FileName(b); });
     EXPECT_EQ(list.FullPaths(), (QStringList{"/a/a.jpg", "/a/b.jpg", "/a/c.jpg"}));
     EXPECT_EQ(list.ToolText(2, 0), "for c");
-    EXPECT_EQ(list.FindRow("/A/B.JPG"), 1);
+    EXPECT_EQ(list.FindRow("/a/b.jpg"), 1);
+    EXPECT_EQ(list.FindRow("/A/B.JPG"), -1);  // another file where letter case counts
 }
 
 TEST(BatchListSettings, PreviewAndAddFolderLiveInTheToolsSection)

@@ -1,6 +1,7 @@
 // The copy/move engine: destination set-up, the overwrite rule over pictures and info files.
 #include "PictureFixtures.h"
 
+#include "common/base/AtomicReplace.h"
 #include "common/batch/FileOperation.h"
 #include "common/batch/UnattendedBatchHost.h"
 #include "filetools/CopyFiles.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 
 using namespace kx::filetools;
@@ -63,13 +66,100 @@ TEST_F(CopyTest, CopyIntoTheSourceFolderMarksEveryRow)
     add(QStringLiteral("a.jpg"), "a");
     add(QStringLiteral("b.jpg"), "b");
     kx::common::TUnattendedBatchHost host;
-    // Letter case and a missing trailing separator do not hide the same folder.
+    // A missing trailing separator or a link to it does not hide the same folder.
+    ASSERT_TRUE(QFile::link(src(), tmp.path() + "/link"));
+    for (const QString& folder : {tmp.path() + "/src", tmp.path() + "/link"}) {
+        const TCopyResult same = CCopyFiles::Run(CopyMode::Copy, rows, folder, false, host, op);
+        EXPECT_EQ(same.status, (std::vector<QString>{kStatusSameFolder, kStatusSameFolder})) << folder.toStdString();
+        EXPECT_FALSE(same.AllDone());
+    }
+}
+
+TEST_F(CopyTest, FoldersThatDifferOnlyInLetterCaseAreTwoFolders)
+{
+    add(QStringLiteral("a.jpg"), "a");
+    kx::common::TUnattendedBatchHost host;
     const TCopyResult r = CCopyFiles::Run(CopyMode::Copy, rows, tmp.path() + "/SRC", false, host, op);
-    // On a case-sensitive system "SRC" is another folder; compare with the exact spelling too.
-    const TCopyResult same = CCopyFiles::Run(CopyMode::Copy, rows, tmp.path() + "/src", false, host, op);
-    EXPECT_EQ(same.status, (std::vector<QString>{kStatusSameFolder, kStatusSameFolder}));
-    EXPECT_EQ(r.status, (std::vector<QString>{kStatusSameFolder, kStatusSameFolder}));
-    EXPECT_FALSE(same.AllDone());
+    EXPECT_EQ(r.status, std::vector<QString>{"v"});
+    EXPECT_EQ(ReadText(tmp.path() + "/SRC/a.jpg"), QByteArray("a"));
+    EXPECT_EQ(ReadText(src() + "a.jpg"), QByteArray("a"));
+}
+
+TEST_F(CopyTest, MovingOntoAHardLinkOfTheSourceIsNoSuccess)
+{
+    add(QStringLiteral("a.jpg"), "a");
+    QDir().mkpath(dst());
+    ASSERT_EQ(::link(QFile::encodeName(src() + "a.jpg").constData(), QFile::encodeName(dst() + "a.jpg").constData()), 0);
+    kx::common::TUnattendedBatchHost host(OverwriteAnswer::YesToAll);
+    const TCopyResult r = CCopyFiles::Run(CopyMode::Move, rows, dst(), false, host, op);
+    ASSERT_EQ(r.status.size(), 1u);
+    EXPECT_NE(r.status[0], QStringLiteral("v"));
+    EXPECT_FALSE(r.status[0].isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(src() + "a.jpg"));
+}
+
+TEST_F(CopyTest, ASecondSourceOfTheSameNameNeverReplacesTheFirst)
+{
+    add(QStringLiteral("a.jpg"), "first");
+    WriteText(tmp.path() + "/other/a.jpg", "second");
+    rows.push_back({tmp.path() + "/other/", QStringLiteral("a.jpg")});
+    for (const CopyMode mode : {CopyMode::Copy, CopyMode::Move}) {
+        QDir(dst()).removeRecursively();
+        kx::common::TUnattendedBatchHost host(OverwriteAnswer::YesToAll);
+        const TCopyResult r = CCopyFiles::Run(mode, rows, dst(), false, host, op);
+        EXPECT_EQ(r.status, (std::vector<QString>{"v", kStatusSameNameInRun}));
+        EXPECT_EQ(ReadText(dst() + "a.jpg"), QByteArray("first"));
+        EXPECT_EQ(ReadText(tmp.path() + "/other/a.jpg"), QByteArray("second"));
+        if (mode == CopyMode::Move)
+            WriteText(src() + "a.jpg", "first");
+    }
+}
+
+TEST_F(CopyTest, AnInfoFileKeptOutByTheAnswerSaysThePictureWent)
+{
+    add(QStringLiteral("a.jpg"), "new-a", "new-info-a");
+    WriteText(dst() + "Exif Info/a.jpg.DEI", "old-info-a");
+    ScriptedHost host({OverwriteAnswer::No});
+    const TCopyResult r = CCopyFiles::Run(CopyMode::Move, rows, dst(), true, host, op);
+    EXPECT_EQ(r.status, std::vector<QString>{CCopyFiles::InfoFileNotOverwrittenStatus(CopyMode::Move)});
+    EXPECT_TRUE(r.status[0].contains(QStringLiteral("已移动")));
+    EXPECT_EQ(ReadText(dst() + "a.jpg"), QByteArray("new-a"));
+    EXPECT_FALSE(QFileInfo::exists(src() + "a.jpg"));
+    EXPECT_EQ(ReadText(dst() + "Exif Info/a.jpg.DEI"), QByteArray("old-info-a"));
+}
+
+TEST_F(CopyTest, AnInterruptFinishesTheFileInHandAndItsInfoFileThenStops)
+{
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg"})
+        add(QString::fromLatin1(n), n, QByteArray("info-") + n);
+    kx::common::TUnattendedBatchHost host(OverwriteAnswer::NoToAll, [](int position, int, const QString&) {
+        if (position == 2)
+            kx::base::RequestInterruptForTesting(true);
+    });
+    const TCopyResult r = CCopyFiles::Run(CopyMode::Move, rows, dst(), true, host, op);
+    kx::base::RequestInterruptForTesting(false);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.status, (std::vector<QString>{"v", "v", QString()}));
+    for (const char* n : {"a.jpg", "b.jpg"}) {
+        EXPECT_EQ(ReadText(dst() + n), QByteArray(n));
+        EXPECT_EQ(ReadText(dst() + "Exif Info/" + n + ".DEI"), QByteArray("info-") + n);
+    }
+    EXPECT_EQ(ReadText(src() + "c.jpg"), QByteArray("c.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(src() + "Exif Info/c.jpg.DEI"));
+}
+
+TEST_F(CopyTest, CopyOntoALinkReplacesTheLinkNotTheFileItNames)
+{
+    add(QStringLiteral("a.jpg"), "new");
+    WriteText(tmp.path() + "/elsewhere/third.jpg", "third");
+    QDir().mkpath(dst());
+    ASSERT_TRUE(QFile::link(tmp.path() + "/elsewhere/third.jpg", dst() + "a.jpg"));
+    kx::common::TUnattendedBatchHost host(OverwriteAnswer::YesToAll);
+    const TCopyResult r = CCopyFiles::Run(CopyMode::Copy, rows, dst(), false, host, op);
+    EXPECT_EQ(r.status, std::vector<QString>{"v"});
+    EXPECT_FALSE(QFileInfo(dst() + "a.jpg").isSymLink());
+    EXPECT_EQ(ReadText(dst() + "a.jpg"), QByteArray("new"));
+    EXPECT_EQ(ReadText(tmp.path() + "/elsewhere/third.jpg"), QByteArray("third"));
 }
 
 TEST_F(CopyTest, MissingDestinationIsCreatedWithItsParentsAndInfoFolder)
@@ -155,7 +245,7 @@ TEST_F(CopyTest, AnExistingInfoFileIsAskedAboutLikeAPicture)
     EXPECT_EQ(host.questions, QStringList{QStringLiteral("文件[a.jpg.DEI]已经存在, 是否覆盖?")});
     EXPECT_EQ(ReadText(dst() + "a.jpg"), QByteArray("new-a"));
     EXPECT_EQ(ReadText(dst() + "Exif Info/a.jpg.DEI"), QByteArray("old-info-a"));
-    EXPECT_EQ(r.status, std::vector<QString>{kStatusNotOverwritten});
+    EXPECT_EQ(r.status, std::vector<QString>{CCopyFiles::InfoFileNotOverwrittenStatus(CopyMode::Copy)});
 }
 
 TEST_F(CopyTest, MoveWhoseInfoFileCannotMoveKeepsThePictureMovedAndMarksTheRow)

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +171,20 @@ TEST_F(RenameWindowTest, CleanPreviewEnablesStartAndEveryChangeDisablesIt)
     }
 }
 
+TEST_F(RenameWindowTest, MakerAndModelTextsNeverLeadOutOfTheFolder)
+{
+    kx::test::WritePicture(dir() + "a.jpg", {"", "../../ESC", "sub/dir"});
+    window.List().AddRow(dir() + "a.jpg", false);
+    setPattern("<F>-<E>");
+    EXPECT_TRUE(previewMessages().empty());
+    EXPECT_EQ(window.List().ToolText(0, 0), QStringLiteral(".._.._ESC-sub_dir.jpg"));
+    ASSERT_TRUE(start()->isEnabled());
+    ModalAnswerer answers;
+    click(&window, "Button_StartOperate");
+    KX_WAIT_TRUE(QFileInfo::exists(dir() + ".._.._ESC-sub_dir.jpg"), 5000);
+    EXPECT_EQ(QDir(dir()).entryList(QDir::Files | QDir::Hidden), QStringList{".._.._ESC-sub_dir.jpg"});
+}
+
 TEST_F(RenameWindowTest, ProblemsShowTheirMessagesInOrderAndKeepStartDisabled)
 {
     kx::test::WritePicture(dir() + "undated.jpg");
@@ -265,7 +281,9 @@ TEST_F(WindowTest, ListPanelAddsFromBasketAndFolderWithoutDuplicates)
     kx::test::WritePicture(dir() + "a.jpg");
     kx::test::WritePicture(dir() + "b.jpg");
     list.AddRow(dir() + "a.jpg", false);  // handed over by the main window
-    basket.files = QStringList{dir() + "A.JPG", dir() + "b.jpg"};
+    // The same file under another name (a link) is a duplicate; one differing in case would not be.
+    ASSERT_TRUE(QFile::link(dir() + "a.jpg", dir() + "same-a.jpg"));
+    basket.files = QStringList{dir() + "same-a.jpg", dir() + "b.jpg"};
     panel.AddFromBasket(false);
     EXPECT_TRUE(basket.taken);
     EXPECT_EQ(list.FullPaths(), (QStringList{dir() + "a.jpg", dir() + "b.jpg"}));

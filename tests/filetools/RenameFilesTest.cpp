@@ -1,6 +1,7 @@
 // The rename engine: new names, the preview's checks, and the run with the info files.
 #include "PictureFixtures.h"
 
+#include "common/base/AtomicReplace.h"
 #include "common/batch/FileOperation.h"
 #include "common/batch/UnattendedBatchHost.h"
 #include "exif/ExifInfo.h"
@@ -228,4 +229,109 @@ TEST_F(RenameTest, CancelLeavesLaterRowsUnrenamedWithAnEmptyStatus)
     EXPECT_TRUE(QFileInfo::exists(folder() + "g2.jpg"));
     EXPECT_TRUE(QFileInfo::exists(folder() + "f2.jpg"));
     EXPECT_TRUE(QFileInfo::exists(folder() + "f3.jpg"));
+}
+
+TEST_F(RenameTest, MakerAndModelTextsNeverLeadOutOfTheFolder)
+{
+    add(QStringLiteral("a.jpg"), {"", "../../ESC", "sub/dir"});
+    TRenamePreview p = preview(QStringLiteral("<F>"));
+    ASSERT_TRUE(p.Clean()) << p.Messages().join(' ').toStdString();
+    EXPECT_EQ(p.newNames, QStringList{".._.._ESC.jpg"});
+    p = preview(QStringLiteral("<E>-<F>"));
+    EXPECT_EQ(p.newNames, QStringList{"sub_dir-.._.._ESC.jpg"});
+
+    kx::common::TUnattendedBatchHost host;
+    kx::common::TFileOperation op;
+    EXPECT_EQ(CRenameFiles::Run(rows, p.newNames, host, op, nullptr).status, std::vector<QString>{"v"});
+    EXPECT_TRUE(QFileInfo::exists(folder() + "sub_dir-.._.._ESC.jpg"));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"sub_dir-.._.._ESC.jpg"});
+}
+
+TEST_F(RenameTest, ThePreviewRefusesEveryNameTheRunWouldRefuse)
+{
+    // Each case: the files, the pattern, the names the preview gives, the message it shows.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<QString, PictureTags>> files;
+        std::vector<int> rowsOf;  // rows by file index (a file may be listed twice)
+        QString pattern;
+        QStringList names;
+        QString message;
+    };
+    // Files without an extension: the maker alone is the whole name. The record is given as the
+    // quick scan would fill it.
+    const PictureTags dotMaker{"", ".", ""};
+    const PictureTags dotDotMaker{"", "..", ""};
+    const QString longName = QString(120, QChar(u'图'));  // 360 bytes in UTF-8
+    const Case cases[] = {
+        {"over 255 bytes", {{"a.jpg", {}}}, {0}, longName + "<N>", {""}, kMsgNameInvalid},
+        {"exactly 255 bytes", {{"a.jpg", {}}}, {0}, QString(250, QChar('x')) + "<N>", {QString(250, QChar('x')) + "a.jpg"}, {}},
+        {"case-only onto another file", {{"a.jpg", {}}, {"A.jpg", {}}}, {0}, "<UN>", {""}, kMsgNameExists},
+        {"the same file twice", {{"a.jpg", {}}}, {0, 0}, "x<C1+1:1>", {"x1.jpg", ""}, kMsgFileListedTwice},
+        {"name \".\"", {{"noext", dotMaker}}, {0}, "<F>", {""}, kMsgNameInvalid},
+        {"name \"..\"", {{"noext", dotDotMaker}}, {0}, "<F>", {""}, kMsgNameInvalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString f = dir.path() + QLatin1Char('/');
+        rows.clear();
+        for (const auto& [name, tags] : c.files)
+            kx::test::WritePicture(f + name, tags);
+        for (int i : c.rowsOf) {
+            const QString name = c.files[size_t(i)].first;
+            rows.push_back({f, name, TOneFileInfoInRenameOperate::Read(engine, f + name)});
+            if (rows.back().info.maker.isEmpty())
+                rows.back().info.maker = QString::fromStdString(c.files[size_t(i)].second.make);
+        }
+        const TRenamePreview p = preview(c.pattern);
+        EXPECT_EQ(p.newNames, c.names);
+        EXPECT_EQ(p.Messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(p.Clean(), c.message.isEmpty());
+    }
+}
+
+TEST_F(RenameTest, ACaseOnlyRenameIsAllowedWhereNoOtherFileHoldsTheName)
+{
+    add(QStringLiteral("img_1.jpg"));
+    const TRenamePreview p = preview(QStringLiteral("<UN>"));
+    ASSERT_TRUE(p.Clean());
+    kx::common::TUnattendedBatchHost host;
+    kx::common::TFileOperation op;
+    EXPECT_EQ(CRenameFiles::Run(rows, p.newNames, host, op, nullptr).status, std::vector<QString>{"v"});
+    EXPECT_TRUE(QFileInfo::exists(folder() + "IMG_1.jpg"));
+}
+
+TEST_F(RenameTest, AnInterruptFinishesTheFileInHandJournalsWhatWasDoneAndKeepsInfoFilesWithPictures)
+{
+    for (int i = 0; i < 4; ++i) {
+        add(QStringLiteral("f%1.jpg").arg(i));
+        kx::test::WriteText(InfoFilePath(folder(), QStringLiteral("f%1.jpg").arg(i)), "info");
+    }
+    const TRenamePreview p = preview(QStringLiteral("g<C1+1:1>"));
+    ASSERT_TRUE(p.Clean());
+    kx::common::TUnattendedBatchHost host(kx::common::OverwriteAnswer::NoToAll, [](int position, int, const QString&) {
+        if (position == 2)
+            kx::base::RequestInterruptForTesting(true);
+    });
+    QTemporaryDir journalDir;
+    TRenameJournal journal(journalDir.path());
+    kx::common::TFileOperation op;
+    const TRenameRunResult r = CRenameFiles::Run(rows, p.newNames, host, op, &journal);
+    kx::base::RequestInterruptForTesting(false);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.status, (std::vector<QString>{"v", "v", "", ""}));
+    for (const char* n : {"g1.jpg", "g2.jpg"})
+        EXPECT_TRUE(QFileInfo::exists(InfoFilePath(folder(), n))) << n;
+    EXPECT_TRUE(QFileInfo::exists(InfoFilePath(folder(), "f2.jpg")));
+    const auto runs = journal.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].size(), 4u);  // two pictures and their info files
+
+    const TRenameJournal::UndoResult undo = journal.UndoLast();
+    EXPECT_TRUE(undo.skipped.isEmpty()) << undo.skipped.join('\n').toStdString();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("f%1.jpg").arg(i))) << i;
+        EXPECT_TRUE(QFileInfo::exists(InfoFilePath(folder(), QStringLiteral("f%1.jpg").arg(i)))) << i;
+    }
 }

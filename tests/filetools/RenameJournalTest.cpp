@@ -6,6 +6,7 @@
 #include "filetools/RenameFiles.h"
 #include "filetools/RenameJournal.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -116,4 +117,69 @@ TEST_F(JournalTest, OldRunsAreDroppedBeyondTheLimitsButTheNewestStays)
     const auto runs = journal.Runs();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].size(), huge.size());
+}
+
+TEST_F(JournalTest, AnInfoFileStaysWithAPictureThatUndoLeavesAlone)
+{
+    TRenameJournal journal(data.path());
+    add("a.jpg", "a");
+    add("b.jpg", "b");
+    WriteText(InfoFilePath(dir(), "a.jpg"), "info-a");
+    WriteText(InfoFilePath(dir(), "b.jpg"), "info-b");
+    rename({"a2.jpg", "b2.jpg"}, journal);
+    ASSERT_EQ(journal.Runs().at(0).size(), 4u);
+    WriteText(dir() + "a2.jpg", "edited since the rename");
+
+    const auto u = journal.UndoLast();
+    // b and its info file go back; a2 was changed, so it and its info file keep their names.
+    EXPECT_EQ(ReadText(dir() + "b.jpg"), QByteArray("b"));
+    EXPECT_EQ(ReadText(InfoFilePath(dir(), "b.jpg")), QByteArray("info-b"));
+    EXPECT_EQ(ReadText(dir() + "a2.jpg"), QByteArray("edited since the rename"));
+    EXPECT_EQ(ReadText(InfoFilePath(dir(), "a2.jpg")), QByteArray("info-a"));
+    EXPECT_FALSE(QFileInfo::exists(InfoFilePath(dir(), "a.jpg")));
+    EXPECT_EQ(u.skipped.size(), 2);
+    EXPECT_EQ(u.skipped.filter("a2.jpg.DEI").size(), 1);
+}
+
+TEST_F(JournalTest, AnEditedEntryThatWouldMoveAFileToAnotherFolderIsLeftAlone)
+{
+    add("a.jpg", "a");
+    QDir().mkpath(dir() + "sub");
+    // Written by hand: the old name in another folder than the new one, and a relative path.
+    std::vector<TRenameJournal::Entry> run{TRenameJournal::MakeEntry(dir() + "sub/a.jpg", dir() + "a.jpg"),
+                                           TRenameJournal::MakeEntry("a.jpg", "b.jpg")};
+    const QByteArray bytes = TRenameJournal::Serialize({run});
+    WriteText(data.path() + "/rename-journal.json", bytes);
+    TRenameJournal journal(data.path());
+    const auto u = journal.UndoLast();
+    EXPECT_TRUE(u.restored.isEmpty());
+    EXPECT_EQ(u.skipped.size(), 2);
+    EXPECT_EQ(ReadText(dir() + "a.jpg"), QByteArray("a"));
+    EXPECT_FALSE(QFileInfo::exists(dir() + "sub/a.jpg"));
+}
+
+TEST(RenameJournalBytes, WhatIsWrittenReadsBackAndDamageIsReported)
+{
+    TRenameJournal::Entry e;
+    e.oldPath = QStringLiteral("/p/a.jpg");
+    e.newPath = QStringLiteral("/p/图 b.jpg");
+    e.size = 12;
+    e.modifiedNs = 1234567890123456789;
+    e.inode = 99;
+    std::vector<std::vector<TRenameJournal::Entry>> runs{{e, e}, {e}}, back;
+    ASSERT_TRUE(TRenameJournal::ParseRuns(TRenameJournal::Serialize(runs), back));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].size(), 2u);
+    EXPECT_EQ(back[1][0].newPath, e.newPath);
+    EXPECT_EQ(back[1][0].modifiedNs, e.modifiedNs);
+    EXPECT_TRUE(TRenameJournal::IsSound(back[1][0]));
+    QString why;
+    EXPECT_FALSE(TRenameJournal::ParseRuns("{\"runs\": [", back, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(TRenameJournal::ParseRuns("[1, 2]", back));
+    // Odd values where entries belong are read as unsound entries, never trusted.
+    ASSERT_TRUE(TRenameJournal::ParseRuns("{\"runs\": [{\"entries\": [7, {\"old\": \"/p/..\", \"new\": \"/p/x\"}]}, 3]}", back));
+    ASSERT_EQ(back.size(), 2u);
+    for (const auto& entry : back[0])
+        EXPECT_FALSE(TRenameJournal::IsSound(entry));
 }

@@ -478,6 +478,36 @@ TEST_F(WindowTest, ConvertDeletingInTheBrowsingFolderAsksAndNoTouchesNothing)
     EXPECT_EQ(store.ReadString(kConvertSection, QStringLiteral("ToBMPSourPath")), src);
 }
 
+TEST_F(WindowTest, ConvertAsksBeforeEmptyingAnyFolderForGood)
+{
+    const QString a = picture(QStringLiteral("a.png"), 32, 24);
+    QDir().mkpath(out);
+    QFile old(out + QStringLiteral("old.BMP"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    TFrmKaleidopixConvertFile window(services, src);  // BMP target; the output folder is not the browsed one
+    window.List().AddRow(a, false);
+    window.show();
+    QObject::connect(&window, &TFrmKaleidopixConvertFile::processDialogShown,
+                     [this](TFrmKaleidopixConvertFile_Process* d) {
+                         QTimer::singleShot(0, d, [d, this] {
+                             d->OutputPart()->UseNewPath()->setChecked(true);
+                             d->OutputPart()->SetFolderText(out);
+                             d->DeleteSameType()->setChecked(true);
+                             d->MoveToRecy()->setChecked(false);
+                             d->Button_OKClick();
+                         });
+                     });
+    BoxAnswerer boxes(QMessageBox::No);
+    window.Button_StartOperateClick();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("永久删除"))) << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("提 示"));
+    EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("old.BMP")));
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("a.BMP")));
+}
+
 TEST_F(WindowTest, ConvertBackToJpegStartsInTheLastBrowsedFolder)
 {
     store.WriteString(kConvertSection, QStringLiteral("ToBMPSourPath"), src);

@@ -201,7 +201,10 @@ int LiveTempFilesOfOtherThreads()
     return std::max(0, gLiveTemps.load() - tThreadTemps);
 }
 
-AtomicReplace::AtomicReplace(const std::string& target) : target_(ResolveLinks(target)) {}
+AtomicReplace::AtomicReplace(const std::string& target, LinkAtTarget links)
+    : target_(links == LinkAtTarget::Follow ? ResolveLinks(target) : target), links_(links)
+{
+}
 
 AtomicReplace::~AtomicReplace()
 {
@@ -219,6 +222,7 @@ AtomicReplace& AtomicReplace::operator=(AtomicReplace&& other) noexcept
         Abandon();
         target_ = std::move(other.target_);
         temp_ = std::move(other.temp_);
+        links_ = other.links_;
         fd_ = other.fd_;
         slot_ = other.slot_;
         existed_ = other.existed_;
@@ -231,6 +235,14 @@ AtomicReplace& AtomicReplace::operator=(AtomicReplace&& other) noexcept
         other.slot_ = -1;
     }
     return *this;
+}
+
+FileIdentity AtomicReplace::currentIdentity() const
+{
+    if (links_ == LinkAtTarget::Follow)
+        return IdentityOfPath(target_);
+    struct stat st {};
+    return ::lstat(target_.c_str(), &st) == 0 ? identityOf(st) : FileIdentity{};
 }
 
 bool AtomicReplace::fail(ReplaceError error, int systemError)
@@ -252,7 +264,20 @@ bool AtomicReplace::Begin(const std::string& suffix, const FileIdentity& expecte
     errno_ = 0;
     struct stat st {};
     existed_ = ::stat(target_.c_str(), &st) == 0;
-    if (existed_) {
+    struct stat own {};
+    const bool replaceLink = links_ == LinkAtTarget::ReplaceName && ::lstat(target_.c_str(), &own) == 0
+                             && S_ISLNK(own.st_mode);
+    if (replaceLink) {
+        // Only the name is replaced: what the link points to is neither checked nor copied from.
+        existed_ = true;
+        seen_ = identityOf(own);
+        st = {};
+        st.st_uid = ::geteuid();
+        st.st_gid = ::getegid();
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        st.st_mode = 0666 & ~mask;
+    } else if (existed_) {
         if (!S_ISREG(st.st_mode))
             return fail(ReplaceError::NotRegular, 0);
         // Root may write anything; a file without any write permission is read-only for it too.
@@ -317,7 +342,7 @@ bool AtomicReplace::Rename(bool syncFolder)
     if (temp_.empty() || (!flushed_ && !Flush()))
         return false;
     // Another program that saved the file while we made ours wins: its data is not replaced.
-    if (IdentityOfPath(target_) != seen_)
+    if (currentIdentity() != seen_)
         return fail(ReplaceError::Changed, 0);
     if (::rename(temp_.c_str(), target_.c_str()) != 0)
         return fail(ReplaceError::Rename, errno);

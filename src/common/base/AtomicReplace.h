@@ -3,7 +3,8 @@
 // in the target's folder, is flushed, gets the target's mode (and owner and group where the
 // system lets us), and is renamed over the target; the folder is flushed after. The target is
 // therefore always either the old file or the complete new one. A symbolic link is followed, so
-// the file it names is replaced and the link stays. A read-only target is refused, as a
+// the file it names is replaced and the link stays (an edit of the picture a link shows), unless
+// the caller asks for the name itself to be replaced (a copy onto that name). A read-only target is refused, as a
 // read-only file refuses an edit on other systems. Plain C++, no Qt.
 #include <cstdint>
 #include <ctime>
@@ -43,10 +44,17 @@ enum class ReplaceError {
 // A file name starting with this is one of our temporary files.
 inline constexpr char kTempPrefix[] = ".kaleidopix-tmp-";
 
+// What a symbolic link at the target name means.
+enum class LinkAtTarget {
+    Follow,       // the file it names is replaced; the link stays
+    ReplaceName,  // the link itself is replaced; the file it names is never touched
+};
+
 class AtomicReplace {
 public:
-    // target: the file to replace or create. The link, if it is one, is resolved here.
-    explicit AtomicReplace(const std::string& target);
+    // target: the file to replace or create. The link, if it is one, is resolved here unless
+    // `links` says the name itself is replaced.
+    explicit AtomicReplace(const std::string& target, LinkAtTarget links = LinkAtTarget::Follow);
     ~AtomicReplace();  // abandons an uncommitted temporary file
     AtomicReplace(AtomicReplace&& other) noexcept;
     AtomicReplace& operator=(AtomicReplace&& other) noexcept;
@@ -80,9 +88,11 @@ public:
 
 private:
     bool fail(ReplaceError error, int systemError);
+    FileIdentity currentIdentity() const;  // of the target as this replacement sees it
 
     std::string target_;
     std::string temp_;
+    LinkAtTarget links_ = LinkAtTarget::Follow;
     int fd_ = -1;
     int slot_ = -1;
     bool existed_ = false;

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,22 +190,69 @@ int OpenRegularFileForRead(const std::string& path, int* error)
     return fd;
 }
 
+namespace {
+
+// The counter of the last free name handed out for each wanted name. A run that names one
+// picture thousands of times into one folder goes on from there instead of testing every taken
+// name again, which made the search quadratic.
+class FreeNameMemo {
+public:
+    int Start(const std::string& wanted, const std::string& base, const std::string& ext)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_last.find(wanted);
+        if (it == m_last.end())
+            return 1;
+        // Only while the name handed out last still exists: when it was removed since, the
+        // lower names may be free again and the search starts over.
+        return fileExists(NameWithCounter(base, it->second, ext)) ? it->second + 1 : 1;
+    }
+    void Found(const std::string& wanted, int counter)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_last.size() >= kMaxRemembered && m_last.find(wanted) == m_last.end())
+            m_last.clear();
+        m_last[wanted] = counter;
+    }
+    static std::string NameWithCounter(const std::string& base, int counter, const std::string& ext)
+    {
+        char number[16];
+        std::snprintf(number, sizeof number, "%03d", counter);
+        return base + "_(" + number + ")" + ext;
+    }
+
+private:
+    static constexpr std::size_t kMaxRemembered = 4096;
+    std::mutex m_mutex;
+    std::unordered_map<std::string, int> m_last;
+};
+
+FreeNameMemo& freeNameMemo()
+{
+    static FreeNameMemo memo;
+    return memo;
+}
+
+} // namespace
+
 std::string UniqueFileName(std::string_view path)
 {
     const std::string_view p = TrimBlanks(path);
     if (p.empty())
         return std::string();
+    const std::string wanted(p);
     const std::string base = NameWithoutExt(p);
     const std::string ext = ExtOf(p);
+    FreeNameMemo& memo = freeNameMemo();
     std::string name;
-    for (int i = 1; i <= 65536; ++i) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%03d", i);
-        name = base + "_(" + number + ")" + ext;
-        if (!fileExists(name))
+    for (int i = memo.Start(wanted, base, ext); i <= kMaxFreeNameCounter; ++i) {
+        name = FreeNameMemo::NameWithCounter(base, i, ext);
+        if (!fileExists(name)) {
+            memo.Found(wanted, i);
             return name;
+        }
     }
-    return name;
+    return FreeNameMemo::NameWithCounter(base, kMaxFreeNameCounter, ext);
 }
 
 } // namespace kx::base

@@ -54,6 +54,9 @@ int OpenRegularFileForRead(const std::string& path, int* error = nullptr);
 
 // "" for an empty path; otherwise base + "_(" + i + ")" + extension for the first i in
 // 1..65536 (at least three digits) that names no existing file; the 65536 name when all exist.
+// Repeated calls for one path go on after the name found last while that name still exists, so
+// naming one picture n times costs n tests, not n * n / 2.
+inline constexpr int kMaxFreeNameCounter = 65536;
 std::string UniqueFileName(std::string_view path);
 
 // Trims ASCII blanks (space, tab, CR, LF) at both ends.

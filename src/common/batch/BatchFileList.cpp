@@ -4,6 +4,9 @@
 #include "common/batch/OverwritePolicy.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <numeric>
@@ -13,6 +16,17 @@ namespace kx::common {
 TBatchFileList::TBatchFileList(const QStringList& toolColumns, QObject* parent)
     : QAbstractTableModel(parent), m_toolColumns(toolColumns)
 {
+}
+
+QString TBatchFileList::key(const QString& path)
+{
+    // One file to the file system is one row: the same file by another spelling (a folder that
+    // ignores letter case, a link to it) counts once; "a.jpg" and "A.jpg" are two files where
+    // case counts.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        return QStringLiteral("#%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+    return QLatin1Char('=') + QDir::cleanPath(path);
 }
 
 TBatchFileList::Row TBatchFileList::makeRow(const QString& path) const
@@ -36,10 +50,10 @@ int TBatchFileList::AddRows(const QStringList& paths, bool checkDuplicates)
     std::vector<Row> fresh;
     for (const QString& path : paths) {
         Row r = makeRow(path);
-        const QString k = key(r.folder + r.name);
-        if (checkDuplicates && m_keys.contains(k))
+        r.key = key(r.folder + r.name);
+        if (checkDuplicates && m_keys.contains(r.key))
             continue;
-        m_keys.insert(k);
+        m_keys.insert(r.key);
         fresh.push_back(std::move(r));
     }
     if (fresh.empty())
@@ -99,9 +113,13 @@ void TBatchFileList::ClearResults()
 
 int TBatchFileList::FindRow(const QString& path) const
 {
-    const QString k = key(QDir::cleanPath(path));
+    const QString clean = QDir::cleanPath(path);
     for (int i = 0; i < Count(); ++i)
-        if (key(FullPath(i)) == k)
+        if (FullPath(i) == clean)
+            return i;
+    const QString k = key(clean);
+    for (int i = 0; i < Count(); ++i)
+        if (m_rows[size_t(i)].key == k)
             return i;
     return -1;
 }
@@ -111,9 +129,9 @@ void TBatchFileList::RemoveRow(int row)
     if (row < 0 || row >= Count())
         return;
     beginRemoveRows({}, row, row);
-    const QString k = key(FullPath(row));
+    const QString k = m_rows[size_t(row)].key;
     m_rows.erase(m_rows.begin() + row);
-    if (FindRow(k) < 0)
+    if (std::none_of(m_rows.begin(), m_rows.end(), [&](const Row& r) { return r.key == k; }))
         m_keys.remove(k);
     endRemoveRows();
     emit contentChanged();
@@ -131,7 +149,7 @@ int TBatchFileList::Compact()
     }
     m_keys.clear();
     for (const Row& r : m_rows)
-        m_keys.insert(key(r.folder + r.name));
+        m_keys.insert(r.key);
     endResetModel();
     if (removed)
         emit contentChanged();

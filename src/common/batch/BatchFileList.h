@@ -34,8 +34,8 @@ public:
     int ToolColumnCount() const { return int(m_toolColumns.size()); }
 
     // Splits the path into folder (with trailing '/') and name and appends a row; with
-    // checkDuplicates nothing happens when a row with the same full path (letter case ignored)
-    // exists. True when a row was added.
+    // checkDuplicates nothing happens when a row names the same file (device and inode; the same
+    // path for a file that does not exist). True when a row was added.
     bool AddRow(const QString& path, bool checkDuplicates);
     // AddRow for each path; returns how many rows were added.
     int AddRows(const QStringList& paths, bool checkDuplicates);
@@ -53,7 +53,7 @@ public:
     void SetToolText(int row, int toolColumn, const QString& text);
     // Empties the tool columns and the status of every row.
     void ClearResults();
-    // The row with this full path (letter case ignored), -1 when none.
+    // The row with this full path, else the row of the same file, -1 when none.
     int FindRow(const QString& path) const;
 
     void RemoveRow(int row);
@@ -88,14 +88,15 @@ private:
         QString name;
         QStringList tool;
         QString status;
+        QString key;  // the file's identity when the row was added
     };
-    static QString key(const QString& path) { return path.toCaseFolded(); }
+    static QString key(const QString& path);
     Row makeRow(const QString& path) const;
     QString cellText(int row, int column) const;
 
     QStringList m_toolColumns;
     std::vector<Row> m_rows;
-    QSet<QString> m_keys;  // folded full paths; a path given twice by the main window counts once
+    QSet<QString> m_keys;  // the rows' keys; a path given twice by the main window counts once
 };
 
 } // namespace kx::common

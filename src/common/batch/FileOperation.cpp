@@ -51,26 +51,34 @@ QStringList expandWildcard(const QString& pattern, bool filesOnly)
 // The program's free name: base + "_(" + counter of at least three digits + ")" + extension.
 QString freeName(const QString& path)
 {
-    const QFileInfo fi(path);
-    const QString name = fi.fileName();
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = fi.dir().filePath(dot > 0 ? name.left(dot) : name);
-    const QString ext = dot > 0 ? name.mid(dot) : QString();
-    QString candidate;
-    for (int i = 1; i <= 65536; ++i) {
-        candidate = base + QStringLiteral("_(") + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')) +
-                    QStringLiteral(")") + ext;
-        if (!existsOrLink(candidate))
-            break;
-    }
-    return candidate;
+    return QFile::decodeName(QByteArray::fromStdString(base::UniqueFileName(QFile::encodeName(path).toStdString())));
 }
 
+bool lstatOf(const QString& path, struct stat& st)
+{
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Both names are one file to the file system (a hard link, or a spelling that a folder ignoring
+// letter case takes for the same entry); links are not followed, so a link to a file is not it.
 bool sameFile(const QString& a, const QString& b)
 {
-    const QFileInfo fa(a), fb(b);
-    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
-    return !ca.isEmpty() && ca == cb;
+    struct stat sa {}, sb {};
+    return lstatOf(a, sa) && lstatOf(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A folder itself, not a link to one: a link at a destination name is replaced, never entered.
+bool isRealFolder(const QString& path)
+{
+    struct stat st {};
+    return lstatOf(path, st) && S_ISDIR(st.st_mode);
+}
+
+// The two names are one entry of a folder that ignores letter case (a case-only rename there),
+// not two names of one file (hard links), which a rename would silently leave both in place.
+bool sameEntry(const QString& a, const QString& b)
+{
+    return sameFile(a, b) && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -164,10 +172,10 @@ bool TFileOperation::transferOne(const QString& source, QString destination, boo
     if (!src.exists() && !src.isSymLink())
         return fail(QStringLiteral("源文件不存在: ") + source);
 
-    QFileInfo dst(destination);
     // A destination that is an existing folder receives the source under its own name.
-    if (dst.isDir() && !src.isDir())
+    if (isRealFolder(destination) && !src.isDir())
         destination = QDir(destination).filePath(src.fileName());
+    // Also a hard link of the source: a rename onto it would do nothing and report success.
     if (sameFile(source, destination))
         return fail(QStringLiteral("源文件与目标文件相同: ") + source);
 
@@ -178,11 +186,13 @@ bool TFileOperation::transferOne(const QString& source, QString destination, boo
     if (existsOrLink(destination)) {
         if (options & RenameOnCollision) {
             destination = freeName(destination);
+            if (existsOrLink(destination))
+                return fail(QStringLiteral("没有空闲的文件名: ") + destination);
         } else {
             const bool replace = (options & NoConfirmation) || (confirmReplace && confirmReplace(destination));
             if (!replace)
                 return fail(QStringLiteral("目标文件已存在: ") + destination);
-            if (QFileInfo(destination).isDir() != src.isDir())
+            if (isRealFolder(destination) != (src.isDir() && !src.isSymLink()))
                 return fail(QStringLiteral("无法覆盖目标: ") + destination);
         }
     }
@@ -198,7 +208,8 @@ bool TFileOperation::transferOne(const QString& source, QString destination, boo
     }
 
     if (move) {
-        // Same file system: a rename replaces the destination in one step.
+        // Same file system: a rename replaces the destination name in one step (a link there is
+        // replaced, not followed); across file systems the copy below does the same.
         if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) == 0)
             return true;
     }
@@ -241,7 +252,8 @@ bool TFileOperation::copyFileAtomic(const QString& source, const QString& destin
     ::fstat(in, &sourceStat);
 
     // The destination appears complete or not at all; an existing one is replaced in one step.
-    base::AtomicReplace out(QFile::encodeName(destination).toStdString());
+    // A link at the destination name is replaced itself: the file it points to may lie anywhere.
+    base::AtomicReplace out(QFile::encodeName(destination).toStdString(), base::LinkAtTarget::ReplaceName);
     if (!out.Begin())
         return fail(QStringLiteral("无法写入目标文件: ") + destination + QStringLiteral(" (")
                     + QString::fromStdString(out.Reason()) + QLatin1Char(')'));
@@ -340,16 +352,18 @@ bool TFileOperation::RenamePairs(const std::vector<Pair>& pairs)
         }
         if (from == to)
             continue;
-        if (existsOrLink(to) && !sameFile(from, to)) {
+        if (existsOrLink(to) && !sameEntry(from, to)) {
             if (options & RenameOnCollision)
                 to = freeName(to);
-            else {
+            if (existsOrLink(to)) {
                 allOk = fail(QStringLiteral("目标文件已存在: ") + to) && allOk;
                 continue;
             }
         }
-        if (!QFile::rename(from, to) && !QDir().rename(from, to))
-            allOk = fail(QStringLiteral("无法重命名文件: ") + from) && allOk;
+        QFile file(from);
+        if (!file.rename(to) && !QDir().rename(from, to))
+            allOk = fail(QStringLiteral("无法重命名文件: ") + from + QStringLiteral(" (") + file.errorString()
+                         + QLatin1Char(')')) && allOk;
     }
     return allOk;
 }

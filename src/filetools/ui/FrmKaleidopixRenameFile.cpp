@@ -202,11 +202,11 @@ void TFrmKaleidopixRenameFile::disableStart()
 
 const TOneFileInfoInRenameOperate& TFrmKaleidopixRenameFile::infoOf(int row)
 {
+    // By the exact path: "a.jpg" and "A.jpg" are two pictures where letter case counts.
     const QString path = m_list.FullPath(row);
-    const QString key = path.toCaseFolded();
-    auto it = m_infos.find(key);
+    auto it = m_infos.find(path);
     if (it == m_infos.end())
-        it = m_infos.insert(key, TOneFileInfoInRenameOperate::Read(m_services.engine, path));
+        it = m_infos.insert(path, TOneFileInfoInRenameOperate::Read(m_services.engine, path));
     return *it;
 }
 
@@ -284,6 +284,8 @@ void TFrmKaleidopixRenameFile::Button_StartOperateClick()
     disableStart();
     if (result.AnyFailed())
         kx::common::ShowHint(this, kx::common::kSomeOperationsFailed);
+    if (!result.journalError.isEmpty())
+        kx::common::ShowHint(this, QStringLiteral("无法读写重命名记录: ") + result.journalError);
 }
 
 void TFrmKaleidopixRenameFile::Button_UndoLastRenameClick()

@@ -61,7 +61,7 @@ private:
     kx::common::TBatchFileList m_list;
     kx::common::TBatchListSettings m_settings;
     kx::common::TBatchFileListPanel* m_panel;
-    QHash<QString, TOneFileInfoInRenameOperate> m_infos;  // by folded full path
+    QHash<QString, TOneFileInfoInRenameOperate> m_infos;  // by full path
     QString m_journalFolder;
     int m_keys[3] = {0, 0, 0};
 

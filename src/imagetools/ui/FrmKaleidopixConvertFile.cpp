@@ -128,11 +128,14 @@ void TFrmKaleidopixConvertFile::Button_StartOperateClick()
     options.toTrash = chosen.toTrash;
     CConvertFile converter(options);
 
-    if (options.useNewPath && options.deleteSameType && DeleteNeedsQuestion(options.folder, m_browsingFolder) &&
-        QMessageBox::question(this, QStringLiteral("提 示"), kMsgDeleteInBrowsingFolder,
+    // Emptying a folder is asked about first: the browsing folder always, any other one when the
+    // files are deleted for good rather than moved to the trash.
+    const QString deleteQuestion = DeleteQuestion(options, m_browsingFolder);
+    if (!deleteQuestion.isEmpty() &&
+        QMessageBox::question(this, QStringLiteral("提 示"), deleteQuestion,
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
-    if (!converter.PrepareFolder(m_services.dataModule.FileOperation1))
+    if (!converter.PrepareFolder(m_services.dataModule.FileOperation1, m_list.FullPaths()))
         kx::common::ShowHint(this, m_services.dataModule.LastFileOpError());
     if (target == ConvertTarget::Bmp && !m_browsingFolder.isEmpty())
         store.WriteString(kSection, QStringLiteral("ToBMPSourPath"), m_browsingFolder);

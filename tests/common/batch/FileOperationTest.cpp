@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using kx::common::TFileOperation;
 
 namespace {
@@ -197,4 +201,103 @@ TEST_F(FileOperationTest, CopyKeepsTheModificationTime)
     TFileOperation op;
     EXPECT_TRUE(op.Copy({w("old.jpg")}, w("copy")));
     EXPECT_EQ(QFileInfo(w("copy/old.jpg")).lastModified(), when);
+}
+
+namespace {
+
+bool makeLink(const QString& target, const QString& link)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+bool makeHardLink(const QString& existing, const QString& name)
+{
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(name).constData()) == 0;
+}
+
+bool isLink(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+TEST_F(FileOperationTest, ALinkAtTheDestinationNameIsReplacedNeverTheFileItPointsTo)
+{
+    ASSERT_TRUE(writeText(w("src/a.jpg"), "new"));
+    ASSERT_TRUE(writeText(w("elsewhere/third.jpg"), "third"));
+    QDir().mkpath(w("dst"));
+    ASSERT_TRUE(makeLink(w("elsewhere/third.jpg"), w("dst/a.jpg")));
+    TFileOperation op;
+    op.options |= TFileOperation::NoConfirmation;
+    EXPECT_TRUE(op.CopyPairs({{w("src/a.jpg"), w("dst/a.jpg")}})) << op.LastError().toStdString();
+    EXPECT_FALSE(isLink(w("dst/a.jpg")));
+    EXPECT_EQ(readText(w("dst/a.jpg")), "new");
+    EXPECT_EQ(readText(w("elsewhere/third.jpg")), "third");
+
+    // A link to a folder at the destination name is replaced too, not entered.
+    QDir().mkpath(w("elsewhere/folder"));
+    ASSERT_TRUE(makeLink(w("elsewhere/folder"), w("dst/b.jpg")));
+    EXPECT_TRUE(op.CopyPairs({{w("src/a.jpg"), w("dst/b.jpg")}})) << op.LastError().toStdString();
+    EXPECT_EQ(readText(w("dst/b.jpg")), "new");
+    EXPECT_TRUE(QDir(w("elsewhere/folder")).isEmpty());
+}
+
+TEST_F(FileOperationTest, AMoveAcrossFileSystemsReplacesALinkAtTheDestinationAsARenameDoes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a second file system";
+    const QString mountPoint = w("other-fs");
+    QDir().mkpath(mountPoint);
+    if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(mountPoint)};
+
+    ASSERT_TRUE(writeText(mountPoint + "/a.jpg", "moved"));
+    ASSERT_TRUE(writeText(w("elsewhere/third.jpg"), "third"));
+    QDir().mkpath(w("dst"));
+    ASSERT_TRUE(makeLink(w("elsewhere/third.jpg"), w("dst/a.jpg")));
+    TFileOperation op;
+    op.options |= TFileOperation::NoConfirmation;
+    EXPECT_TRUE(op.MovePairs({{mountPoint + "/a.jpg", w("dst/a.jpg")}})) << op.LastError().toStdString();
+    EXPECT_FALSE(isLink(w("dst/a.jpg")));
+    EXPECT_EQ(readText(w("dst/a.jpg")), "moved");
+    EXPECT_EQ(readText(w("elsewhere/third.jpg")), "third");
+    EXPECT_FALSE(QFileInfo::exists(mountPoint + "/a.jpg"));
+}
+
+TEST_F(FileOperationTest, AHardLinkOfTheSourceIsTheSourceItself)
+{
+    ASSERT_TRUE(writeText(w("src/a.jpg"), "a"));
+    QDir().mkpath(w("dst"));
+    ASSERT_TRUE(makeHardLink(w("src/a.jpg"), w("dst/a.jpg")));
+    TFileOperation op;
+    op.options |= TFileOperation::NoConfirmation;
+    // A rename onto another name of the same file does nothing at all: it must not count as done.
+    EXPECT_FALSE(op.MovePairs({{w("src/a.jpg"), w("dst/a.jpg")}}));
+    EXPECT_TRUE(QFileInfo::exists(w("src/a.jpg")));
+    EXPECT_FALSE(op.CopyPairs({{w("src/a.jpg"), w("dst/a.jpg")}}));
+    ASSERT_TRUE(makeHardLink(w("src/a.jpg"), w("src/c.jpg")));
+    EXPECT_FALSE(op.RenamePairs({{w("src/a.jpg"), w("src/c.jpg")}}));
+}
+
+TEST_F(FileOperationTest, FreeNamesGoOnFromTheLastOneFoundAndStartOverWhenItIsGone)
+{
+    ASSERT_TRUE(writeText(w("src/a.jpg"), "a"));
+    ASSERT_TRUE(writeText(w("dst/a.jpg"), "taken"));
+    TFileOperation op;
+    op.options |= TFileOperation::RenameOnCollision;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(op.CopyPairs({{w("src/a.jpg"), w("dst/a.jpg")}})) << op.LastError().toStdString();
+    for (const char* n : {"a_(001).jpg", "a_(002).jpg", "a_(003).jpg"})
+        EXPECT_EQ(readText(w("dst/") + n), "a") << n;
+    // The names handed out were removed: the lowest free one is found again.
+    for (const char* n : {"a_(001).jpg", "a_(002).jpg", "a_(003).jpg"})
+        QFile::remove(w("dst/") + n);
+    ASSERT_TRUE(op.CopyPairs({{w("src/a.jpg"), w("dst/a.jpg")}}));
+    EXPECT_TRUE(QFileInfo::exists(w("dst/a_(001).jpg")));
 }
