@@ -10,7 +10,7 @@
 // Usage: bench_browse FOLDER [STEPS]
 // KX_BENCH_TRACE=1 also prints when the longest block and every step over 15 ms ended, in
 // CLOCK_MONOTONIC seconds, to find them in `perf record -k CLOCK_MONOTONIC` data.
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/MainBrowser.h"
@@ -67,10 +67,10 @@ int main(int argc, char** argv)
 
     // The program-wide objects as the start sequence makes them, over an in-memory store.
     QTemporaryDir temp;
-    auto& program = kx::app::Program();
+    auto& program = kx::settings::Program();
     program.TempFolder = temp.path() + QLatin1Char('/');
-    program.Registry = std::make_unique<kx::app::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
-    program.Registry->SetRootPath(kx::app::kSettingsRoot);
+    program.Registry = std::make_unique<kx::settings::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    program.Registry->SetRootPath(kx::settings::kSettingsRoot);
     CreateEngines(*program.Registry, 1280);
     auto& o = Objects();
     o.PictureDisplay->LoadSettings(*program.Registry);

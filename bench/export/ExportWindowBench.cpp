@@ -9,7 +9,7 @@
 // as a user looks at it; 0 clicks through as fast as the previews come. Besides the wall-clock
 // times, the process's CPU time per step is reported: it does not depend on what else the
 // machine is doing.
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/KLX_DataModule.h"
 #include "exif/ExifInfo.h"
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         files << path;
     }
 
-    auto store = std::make_unique<kx::app::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    auto store = std::make_unique<kx::settings::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
     kx::exif::CExifInfo engine;
     kx::common::TKLX_DataModule dataModule;
     kx::common::TBatchToolServices services{*store, engine, dataModule, nullptr, nullptr, QString()};

@@ -1,7 +1,7 @@
 // Opens the print export as the main window's File menu does (defaults dialog, then the window)
 // on the pictures of a folder, with settings in memory: for trying the windows by hand or under
 // a virtual screen. Usage: try_export_windows FOLDER_OR_PICTURE [print|video|id]
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/KLX_DataModule.h"
 #include "exif/ExifInfo.h"
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     } else {
         files << arg.absoluteFilePath();
     }
-    kx::app::TVxRegistryControl store(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    kx::settings::TVxRegistryControl store(std::make_unique<kx::platform::MemoryRegistryBackend>());
     kx::exif::CExifInfo engine;
     kx::common::TKLX_DataModule dataModule;
     kx::common::TBatchToolServices services{store, engine, dataModule};

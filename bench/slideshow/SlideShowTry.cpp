@@ -1,7 +1,7 @@
 // Try the slide show and the full-screen windows by hand: a full-screen show over the pictures
 // of a folder, with the companions at the edges. Space pauses, E forces the EXIF window,
 // O opens the preferences, Esc ends.
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/slideshow/SlideShowStyle.h"
 #include "browse/fullscreen/FrmFullScreenExifInfo.h"
 #include "browse/fullscreen/FrmFullScreenFileInfo.h"
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     for (const QFileInfo& f : QDir(folder).entryInfoList({"*.jpg", "*.JPG", "*.jpeg", "*.png"}, QDir::Files, QDir::Name))
         host.paths << f.absoluteFilePath();
 
-    app::TVxRegistryControl registry(std::make_unique<platform::MemoryRegistryBackend>());
+    settings::TVxRegistryControl registry(std::make_unique<platform::MemoryRegistryBackend>());
     browse::TSlideShowStyle style;
     style.LoadSettings(registry);
     style.Delay = 1500;

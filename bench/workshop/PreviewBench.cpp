@@ -6,7 +6,7 @@
 // which says more than the clock when other work shares the machine.
 //
 //   kx_workshop_preview_bench [--benchmark_filter=...] [--benchmark_min_time=2s]
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "imaging/ImageCodecs.h"
 #include "platform/MemoryRegistryBackend.h"
 #include "workshop/Glowbench_LabPlanes.h"
@@ -113,9 +113,9 @@ public:
     double ReductionFactor() const override { return 1.0; }
     QTimer* PreviewTimer() override { return nullptr; }
     TGlowbench_ProcModule& ProcModule() override { return module; }
-    kx::app::TVxRegistryControl& Registry() override { return registry; }
+    kx::settings::TVxRegistryControl& Registry() override { return registry; }
 
-    kx::app::TVxRegistryControl registry;
+    kx::settings::TVxRegistryControl registry;
     TGlowbench_ProcModule module;
     QImage picture, undo;
 };
@@ -202,7 +202,7 @@ void BM_UndoRedo(benchmark::State& s)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.jpg"));
     kx::imaging::encodeFile(path, makePicture());
-    kx::app::TVxRegistryControl registry(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    kx::settings::TVxRegistryControl registry(std::make_unique<kx::platform::MemoryRegistryBackend>());
     TFrmGlowbench_Main w(registry, nullptr);
     w.FileList().AddFiles({path});
     w.show();

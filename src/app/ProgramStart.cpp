@@ -2,9 +2,9 @@
 
 #include "app/KaleidopixApplication.h"
 #include "app/ProgramIcon.h"
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 #include "app/SettingsFailureNotice.h"
-#include "app/SettingsMigration.h"
+#include "settings/SettingsMigration.h"
 #include "browse/FrmMain.h"
 #include "browse/ProgramHints.h"
 #include "browse/ProgramObjects.h"
@@ -24,6 +24,11 @@
 #include <cstdio>
 
 namespace kx::app {
+
+using kx::settings::Program;
+using kx::settings::Registry;
+using kx::settings::kSettingsRoot;
+using kx::settings::TVxRegistryControl;
 
 namespace {
 

@@ -1,12 +1,14 @@
 #include "app/SettingsFailureNotice.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
 
 namespace kx::app {
+
+using kx::settings::TVxRegistryControl;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "browse/DesktopToolCommands.h"
 
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 #include "browse/CommandTable.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
@@ -119,7 +119,7 @@ void TDesktopToolCommands::ShowExecSlots()
 
 void TDesktopToolCommands::OpenWorkshop(ToolFiles source)
 {
-    auto& registry = kx::app::Registry();
+    auto& registry = kx::settings::Registry();
     OpenToolWindow(browser_, source, [&](QWidget* owner, const QStringList& files) {
         return kx::workshop::TFrmGlowbench_Main::Run(owner, files, registry, this);
     });
@@ -131,34 +131,34 @@ void TDesktopToolCommands::OpenWallPaper()
     const QString picture = display.FileName;
     const bool loaded = display.Loaded;
     OpenToolWindow(browser_, ToolFiles::None, [&](QWidget* owner, const QStringList&) {
-        return kx::desktop::TFrmSetWallPaper::Run(owner, kx::app::Registry(), picture, loaded);
+        return kx::desktop::TFrmSetWallPaper::Run(owner, kx::settings::Registry(), picture, loaded);
     });
 }
 
 void TDesktopToolCommands::OpenFileAssociation()
 {
     OpenToolWindow(browser_, ToolFiles::None, [](QWidget* owner, const QStringList&) {
-        return kx::desktop::TFrmFileAssociation::Run(owner, kx::app::Registry(), QCoreApplication::applicationFilePath());
+        return kx::desktop::TFrmFileAssociation::Run(owner, kx::settings::Registry(), QCoreApplication::applicationFilePath());
     });
 }
 
 void TDesktopToolCommands::OpenExecProgramSetup()
 {
     OpenToolWindow(browser_, ToolFiles::None, [](QWidget* owner, const QStringList&) {
-        return kx::desktop::TFrmExecProgramSet::Run(owner, kx::app::Registry(), Objects().ExecProgramSlots);
+        return kx::desktop::TFrmExecProgramSet::Run(owner, kx::settings::Registry(), Objects().ExecProgramSlots);
     });
     ShowExecSlots();
 }
 
 void TDesktopToolCommands::CreateDesktopShortcut()
 {
-    kx::desktop::RunDesktopShortcutCommand(&window_, QCoreApplication::applicationFilePath(), kx::app::Program().ExeFolder);
+    kx::desktop::RunDesktopShortcutCommand(&window_, QCoreApplication::applicationFilePath(), kx::settings::Program().ExeFolder);
 }
 
 void TDesktopToolCommands::OfferDesktopShortcutAtFirstRun()
 {
-    kx::desktop::OfferDesktopShortcutAtFirstRun(&window_, kx::app::Registry(), QCoreApplication::applicationFilePath(),
-                                                kx::app::Program().ExeFolder);
+    kx::desktop::OfferDesktopShortcutAtFirstRun(&window_, kx::settings::Registry(), QCoreApplication::applicationFilePath(),
+                                                kx::settings::Program().ExeFolder);
 }
 
 void TDesktopToolCommands::runSlot(int number, bool onBasket)
@@ -181,7 +181,7 @@ void TDesktopToolCommands::runSibling(kx::desktop::SiblingProgram program, bool 
     const QStringList files = browser_.ToolFileList(onBasket ? ToolFiles::Basket : ToolFiles::Selection);
     if (files.isEmpty())
         return;
-    const auto& p = kx::app::Program();
+    const auto& p = kx::settings::Program();
     kx::desktop::RunSiblingProgram(&window_, program, files, p.ExeFolder, p.TempFolder, window_.CurrentFolder(), control_);
 }
 

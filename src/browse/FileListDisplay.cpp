@@ -1,6 +1,6 @@
 #include "browse/FileListDisplay.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/ShellList.h"
 #include "imaging/ThumbGrid.h"
 

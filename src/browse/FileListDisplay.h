@@ -2,7 +2,7 @@
 #include <QObject>
 #include <QString>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 namespace kx::imaging {
@@ -18,7 +18,7 @@ class TShellList;
 class TFileListDisplay : public QObject {
     Q_OBJECT
 public:
-    explicit TFileListDisplay(kx::app::TVxRegistryControl& registry) : registry_(&registry) {}
+    explicit TFileListDisplay(kx::settings::TVxRegistryControl& registry) : registry_(&registry) {}
 
     // Reads section "FileListClass"; a size index outside 1..7 reads as 3.
     void LoadSettings();
@@ -95,7 +95,7 @@ private:
         bool* flag_;
         bool old_;
     };
-    kx::app::TVxRegistryControl* registry_;
+    kx::settings::TVxRegistryControl* registry_;
 };
 
 } // namespace kx::browse

@@ -1,6 +1,6 @@
 #include "browse/FrmMain.h"
 
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 #include "browse/MainBrowser.h"
 #include "browse/MainLayoutStore.h"
 #include "browse/ProgramObjects.h"
@@ -75,7 +75,7 @@ void TFrmMain::PrepareAtStart()
 
 void TFrmMain::LoadLayout()
 {
-    TMainLayoutStore store(kx::app::Registry());
+    TMainLayoutStore store(kx::settings::Registry());
     recentFolders_ = store.RecentFolders();
     QRect work(0, 0, 1024, 768);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -134,7 +134,7 @@ void TFrmMain::HandOverMessage(quint32 message)
 
 void TFrmMain::ReceiveHandOver()
 {
-    const QString tempFolder = kx::app::Program().TempFolder;
+    const QString tempFolder = kx::settings::Program().TempFolder;
     if (tempFolder.isEmpty())
         return;
     const QString file = tempFolder + QString::fromLatin1(kx::platform::kHandOverFileName);
@@ -203,13 +203,13 @@ void TFrmMain::closeEvent(QCloseEvent* event)
     timer.start();
     while (timer.elapsed() < 100)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    kx::app::Program().AppActive = false;
+    kx::settings::Program().AppActive = false;
     event->accept();
 }
 
 void TFrmMain::ExitApplication()
 {
-    kx::app::Program().AppActive = false;
+    kx::settings::Program().AppActive = false;
     QCoreApplication::exit(0);
 }
 

@@ -1,6 +1,6 @@
 #include "browse/ImageBasket.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "imaging/ThumbGrid.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@ struct EventsOffGuard {
 
 } // namespace
 
-TImageBasket::TImageBasket(kx::app::TVxRegistryControl& registry, int screenWidth)
+TImageBasket::TImageBasket(kx::settings::TVxRegistryControl& registry, int screenWidth)
     : registry_(&registry),
       defaultThumbSize_(screenWidth < 1280 ? 4 : 7),
       defaultFSThumbSize_(screenWidth < 1280 ? 5 : 7)

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 namespace kx::imaging {
@@ -29,7 +29,7 @@ class TImageBasket : public QObject {
     Q_OBJECT
 public:
     // Reads section "ImageBasket". Screens narrower than 1280 pixels get smaller default cells.
-    TImageBasket(kx::app::TVxRegistryControl& registry, int screenWidth);
+    TImageBasket(kx::settings::TVxRegistryControl& registry, int screenWidth);
 
     void SetThumbSize(int size);
     void SetFSThumbSize(int size);
@@ -83,7 +83,7 @@ private:
     void syncGrids();
     void removeIndex(int index);
 
-    kx::app::TVxRegistryControl* registry_;
+    kx::settings::TVxRegistryControl* registry_;
     TImageBasketQuestions messageBoxes_;
     TImageBasketQuestions* questions_ = &messageBoxes_;
     int defaultThumbSize_;

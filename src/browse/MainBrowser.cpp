@@ -1,6 +1,6 @@
 #include "browse/MainBrowser.h"
 
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmAbout.h"
 #include "browse/FrmKaleidopixHelp.h"
@@ -104,7 +104,7 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
     if (!o.PictureDisplay)
         ownDisplay_ = std::make_unique<TPictureDisplay>();
     display_ = o.PictureDisplay ? o.PictureDisplay.get() : ownDisplay_.get();
-    auto* registry = kx::app::Program().Registry.get();
+    auto* registry = kx::settings::Program().Registry.get();
     if (!o.FileListDisplay && registry)
         ownFileList_ = std::make_unique<TFileListDisplay>(*registry);
     fileList_ = o.FileListDisplay ? o.FileListDisplay.get() : ownFileList_.get();
@@ -864,7 +864,7 @@ void TMainBrowser::buildPopupMenus()
     bsizes->setObjectName(QStringLiteral("PopupMenu_Basket_ThumbSize"));
     for (int n = 1; n <= 7; ++n) {
         QAction* a = action(bsizes, QStringLiteral("PopupMenu_Basket_Size%1").arg(n), sizeCaptions[n - 1], [this, n] {
-            if (kx::app::Program().FullScreenExifShown)
+            if (kx::settings::Program().FullScreenExifShown)
                 basket_->SetFSThumbSize(n);
             else
                 basket_->SetThumbSize(n);
@@ -882,7 +882,7 @@ void TMainBrowser::buildPopupMenus()
         bdel->setEnabled(!basket_->IsEmpty());
         viewLarge->setChecked(basket_->ViewLarge);
         noBasketHint->setChecked(!basket_->DispHint);
-        const int size = kx::app::Program().FullScreenExifShown ? basket_->FSThumbSize : basket_->ThumbSize;
+        const int size = kx::settings::Program().FullScreenExifShown ? basket_->FSThumbSize : basket_->ThumbSize;
         for (QAction* a : bsizes->actions())
             a->setChecked(a->data().toInt() == size);
     });
@@ -1075,7 +1075,7 @@ void TMainBrowser::treeLabelEdited()
 void TMainBrowser::RememberRecent(const QString& folder)
 {
     recent_ = TMainLayoutStore::MovedToFront(recent_, folder);
-    if (auto* reg = kx::app::Program().Registry.get())
+    if (auto* reg = kx::settings::Program().Registry.get())
         TMainLayoutStore(*reg).WriteRecentFolders(recent_);
 }
 
@@ -1095,7 +1095,7 @@ void TMainBrowser::EnterFolder(const QString& path)
     // 3.
     Thumbnails->setFolder(QString());
     // 4.
-    const bool watched = watch && folder.compare(kx::app::Program().TempFolder, Qt::CaseInsensitive) != 0;
+    const bool watched = watch && folder.compare(kx::settings::Program().TempFolder, Qt::CaseInsensitive) != 0;
     if (watcher_)
         watcher_->Watch(watched ? folder : QString());
     ShellList->SetFolder(folder);
@@ -1726,7 +1726,7 @@ void TMainBrowser::LoadLayout()
     recent_ = w_.RecentFolders();
     while (recent_.size() < 10)
         recent_ << QString();
-    auto* reg = kx::app::Program().Registry.get();
+    auto* reg = kx::settings::Program().Registry.get();
     if (!reg)
         return;
     TMainLayoutStore store(*reg);
@@ -1746,7 +1746,7 @@ void TMainBrowser::LoadLayout()
         connect(ExifList, &TExifPanelList::columnWidthsChanged, this, [this](int t, int v) {
             if (!layoutWritable())
                 return;
-            if (auto* r = kx::app::Program().Registry.get())
+            if (auto* r = kx::settings::Program().Registry.get())
                 TMainLayoutStore(*r).WriteExifColumns(t, v);
         });
     }
@@ -1769,14 +1769,14 @@ void TMainBrowser::LoadLayout()
 
 bool TMainBrowser::layoutWritable() const
 {
-    return kx::app::Program().AppActive && w_.isVisible();
+    return kx::settings::Program().AppActive && w_.isVisible();
 }
 
 void TMainBrowser::SaveWindowSize()
 {
     if (!layoutWritable())
         return;
-    if (auto* reg = kx::app::Program().Registry.get())
+    if (auto* reg = kx::settings::Program().Registry.get())
         TMainLayoutStore(*reg).WriteWindowSize(w_.size(), workArea());
     fileList_->UpdateColumns();
     // The picture is fitted again through the view's own resize (refitPicture).
@@ -1786,7 +1786,7 @@ void TMainBrowser::SaveSplitters()
 {
     if (!layoutWritable())
         return;
-    if (auto* reg = kx::app::Program().Registry.get())
+    if (auto* reg = kx::settings::Program().Registry.get())
         TMainLayoutStore(*reg).WriteBars({SplitMain->sizes().value(0), SplitLeft->sizes().value(0), SplitRight->sizes().value(0)});
 }
 
@@ -1801,7 +1801,7 @@ void TMainBrowser::ShowAbout()
 
 QString TMainBrowser::HelpFilePath()
 {
-    const QString exeFolder = kx::app::Program().ExeFolder;
+    const QString exeFolder = kx::settings::Program().ExeFolder;
     const QString folder = exeFolder.isEmpty() ? kx::common::WithTrailingBackslash(QCoreApplication::applicationDirPath()) : exeFolder;
     return kx::platform::ProgramDataFile(folder, QStringLiteral("help/index.html"));
 }

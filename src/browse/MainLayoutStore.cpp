@@ -1,6 +1,6 @@
 #include "browse/MainLayoutStore.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/PathText.h"
 
 #include <algorithm>

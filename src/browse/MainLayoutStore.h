@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -19,7 +19,7 @@ public:
     static constexpr int kRecentCount = 10;
     static constexpr QSize kMinimumWindow{640, 480};
 
-    explicit TMainLayoutStore(kx::app::TVxRegistryControl& registry) : registry_(registry) {}
+    explicit TMainLayoutStore(kx::settings::TVxRegistryControl& registry) : registry_(registry) {}
 
     struct Bars {
         int leftWidth = 210;      // bar 0
@@ -49,7 +49,7 @@ public:
     static QStringList MovedToFront(QStringList recent, const QString& folder);
 
 private:
-    kx::app::TVxRegistryControl& registry_;
+    kx::settings::TVxRegistryControl& registry_;
 };
 
 } // namespace kx::browse

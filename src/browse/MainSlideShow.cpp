@@ -1,7 +1,7 @@
 #include "browse/MainSlideShow.h"
 
-#include "app/ProgramValues.h"
-#include "app/VxRegistryControl.h"
+#include "settings/ProgramValues.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
@@ -134,7 +134,7 @@ void TMainSlideShow::buildFullScreenWindows()
     exif_ = new kx::fullscreen::TFrmFullScreenExifInfo(view_);
     info_ = new kx::fullscreen::TFrmFullScreenFileInfo(view_);
     view_->SetCompanions(thumb_, exif_, info_);
-    if (auto* registry = kx::app::Program().Registry.get()) {
+    if (auto* registry = kx::settings::Program().Registry.get()) {
         const QRect work = workAreaRect();
         thumb_->LoadSettings(*registry, work.height());
         exif_->LoadSettings(*registry, screenRect().size(), work.height());
@@ -579,7 +579,7 @@ bool TMainSlideShow::IsFullScreen() const
 
 bool TMainSlideShow::FullScreenExifShown() const
 {
-    return kx::app::Program().FullScreenExifShown;
+    return kx::settings::Program().FullScreenExifShown;
 }
 
 bool TMainSlideShow::SlideShowRunning() const

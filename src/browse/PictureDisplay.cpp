@@ -1,6 +1,6 @@
 #include "browse/PictureDisplay.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "imaging/ImageView.h"
 #include "imaging/Transforms.h"
 
@@ -50,7 +50,7 @@ TPictureDisplay::TPictureDisplay()
 
 TPictureDisplay::~TPictureDisplay() = default;
 
-void TPictureDisplay::LoadSettings(kx::app::TVxRegistryControl& registry)
+void TPictureDisplay::LoadSettings(kx::settings::TVxRegistryControl& registry)
 {
     registry_ = &registry;
     DCFunc = registry.ReadInteger(kSection, QStringLiteral("DCFunc"), kDCRotateOrBasket);

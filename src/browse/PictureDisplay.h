@@ -12,7 +12,7 @@
 
 class QPainter;
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 namespace kx::imaging {
@@ -60,7 +60,7 @@ public:
     TPictureDisplay& operator=(const TPictureDisplay&) = delete;
 
     // Reads section "PicDisp"; the zoom always starts as fit window at 100 percent.
-    void LoadSettings(kx::app::TVxRegistryControl& registry);
+    void LoadSettings(kx::settings::TVxRegistryControl& registry);
     // The windowed single-picture state the main window starts in.
     void EnterWindowedState();
 
@@ -201,7 +201,7 @@ private:
     void writeBool(const char* name, bool value);
     void publishBitmaps();
 
-    kx::app::TVxRegistryControl* registry_ = nullptr;
+    kx::settings::TVxRegistryControl* registry_ = nullptr;
     kx::exif::CExifInfo* exif_ = nullptr;
     TPictureDisplayHost* host_ = nullptr;
     QString ahead_;  // the picture ShowAhead shows once decoded

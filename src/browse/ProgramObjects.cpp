@@ -1,6 +1,6 @@
 #include "browse/ProgramObjects.h"
 
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 
 namespace kx::browse {
 
@@ -10,7 +10,7 @@ TProgramObjects& Objects()
     return objects;
 }
 
-void CreateEngines(kx::app::TVxRegistryControl& registry, int screenWidth)
+void CreateEngines(kx::settings::TVxRegistryControl& registry, int screenWidth)
 {
     TProgramObjects& o = Objects();
     o.ExifInfo = std::make_unique<kx::exif::CExifInfo>();
@@ -24,7 +24,7 @@ void CreateEngines(kx::app::TVxRegistryControl& registry, int screenWidth)
 void ReleaseAtMainWindowEnd()
 {
     TProgramObjects& o = Objects();
-    auto& program = kx::app::Program();
+    auto& program = kx::settings::Program();
     o.SlideShowStyle.reset();
     program.Registry.reset();
     o.PictureDisplay.reset();

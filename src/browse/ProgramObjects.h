@@ -38,7 +38,7 @@ TProgramObjects& Objects();
 
 // Creates the EXIF engine (when built in), the picture display, the file-list display and the
 // image basket, in this order.
-void CreateEngines(kx::app::TVxRegistryControl& registry, int screenWidth);
+void CreateEngines(kx::settings::TVxRegistryControl& registry, int screenWidth);
 
 // Frees, in this order, the slide-show style, the settings store, the picture display, the
 // EXIF engine and the file-list display, and closes the instance lock.

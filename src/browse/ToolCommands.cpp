@@ -1,6 +1,6 @@
 #include "browse/ToolCommands.h"
 
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
@@ -111,8 +111,8 @@ int TToolCommands::runBatchTool(ToolFiles source, RunTool&& run)
     return OpenToolWindow(browser_, source, [&](QWidget* owner, const QStringList& files) {
         // The tool's own "from the basket" command takes the basket's files too.
         kx::common::TBasketFiles basketFiles{basket.Files()};
-        TBatchToolServices services{kx::app::Registry(), engine, dataModule, objects.SelectPathForm, &basketFiles,
-                                    kx::app::Program().ExeFolder};
+        TBatchToolServices services{kx::settings::Registry(), engine, dataModule, objects.SelectPathForm, &basketFiles,
+                                    kx::settings::Program().ExeFolder};
         const int result = run(owner, files, services);
         if (basketFiles.taken)
             basket.MarkHandedOver();
@@ -183,7 +183,7 @@ bool TToolCommands::Open(const QString& command, ToolFiles source)
         if (!objects.SlideShowStyle)
             objects.SlideShowStyle = std::make_unique<TSlideShowStyle>();
         OpenToolWindow(browser_, ToolFiles::None, [&](QWidget* owner, const QStringList&) {
-            kx::desktop::TFrmKaleidopixOption options(*objects.SlideShowStyle, kx::app::Registry(), owner);
+            kx::desktop::TFrmKaleidopixOption options(*objects.SlideShowStyle, kx::settings::Registry(), owner);
             if (TMainSlideShow* show = browser_.SlideShow())
                 QObject::connect(&options, &kx::desktop::TFrmKaleidopixOption::stepDelayChanged, show,
                                  &TMainSlideShow::ApplyStepDelay);

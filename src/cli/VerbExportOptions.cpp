@@ -1,7 +1,7 @@
 #include "cli/VerbExportOptions.h"
 
-#include "app/ProgramValues.h"
-#include "app/VxRegistryControl.h"
+#include "settings/ProgramValues.h"
+#include "settings/VxRegistryControl.h"
 #include "cli/CliVerb.h"
 #include "common/PathText.h"
 #include "export/ExportPicAndVideoBase.h"
@@ -97,10 +97,10 @@ bool ExportStampOption(const CliArgs& a, exporter::CExportPicAndVideoBase& stamp
     return true;
 }
 
-std::unique_ptr<app::TVxRegistryControl> OpenExportSettings()
+std::unique_ptr<settings::TVxRegistryControl> OpenExportSettings()
 {
-    auto store = std::make_unique<app::TVxRegistryControl>();
-    store->SetRootPath(app::kSettingsRoot);
+    auto store = std::make_unique<settings::TVxRegistryControl>();
+    store->SetRootPath(settings::kSettingsRoot);
     return store;
 }
 

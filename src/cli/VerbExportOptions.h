@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 namespace kx::exporter {
@@ -39,7 +39,7 @@ bool ExportStampOption(const CliArgs& a, exporter::CExportPicAndVideoBase& stamp
                        QString& error);
 
 // The user's settings store, opened read-only in spirit: the verbs only read it.
-std::unique_ptr<app::TVxRegistryControl> OpenExportSettings();
+std::unique_ptr<settings::TVxRegistryControl> OpenExportSettings();
 
 // Help lines of the options above.
 QString ExportStampHelp();

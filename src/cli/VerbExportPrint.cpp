@@ -1,5 +1,5 @@
 // kaleidopix-cli print-export: pictures prepared for a photo-print service, one file per print.
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "cli/CliBatchHost.h"
 #include "cli/CliVerb.h"
 #include "cli/VerbExportOptions.h"

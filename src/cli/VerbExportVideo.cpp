@@ -1,5 +1,5 @@
 // kaleidopix-cli video-export: pictures as frames of one video size.
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "cli/CliBatchHost.h"
 #include "cli/CliVerb.h"
 #include "cli/VerbExportOptions.h"

@@ -1,6 +1,6 @@
 #include "desktop/DesktopShortcut.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "platform/DesktopEntryFiles.h"
 #include "platform/InstalledFiles.h"
 
@@ -33,12 +33,12 @@ ShortcutResult CreateDesktopShortcut(const QString& executable, const QString& e
     return result;
 }
 
-bool ShortcutOfferDue(kx::app::TVxRegistryControl& registry)
+bool ShortcutOfferDue(kx::settings::TVxRegistryControl& registry)
 {
     return registry.ReadInteger(kMainWindow, kShortcut, 0) != kOffered;
 }
 
-void MarkShortcutOffered(kx::app::TVxRegistryControl& registry)
+void MarkShortcutOffered(kx::settings::TVxRegistryControl& registry)
 {
     registry.WriteInteger(kMainWindow, kShortcut, kOffered);
 }

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -27,8 +27,8 @@ ShortcutResult CreateDesktopShortcut(const QString& executable, const QString& e
                                      kx::platform::ICommandRunner& runner = kx::platform::DefaultCommandRunner());
 
 // Whether the first-run offer is still due.
-bool ShortcutOfferDue(kx::app::TVxRegistryControl& registry);
+bool ShortcutOfferDue(kx::settings::TVxRegistryControl& registry);
 // Records that the offer was made (before asking, so it is asked once whatever the answer).
-void MarkShortcutOffered(kx::app::TVxRegistryControl& registry);
+void MarkShortcutOffered(kx::settings::TVxRegistryControl& registry);
 
 } // namespace kx::desktop

@@ -1,6 +1,6 @@
 #include "desktop/ExecPrograms.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 
 #include <QProcess>
 
@@ -24,7 +24,7 @@ QString joinWords(const QStringList& words)
 }
 } // namespace
 
-void TExecProgramSlots::Load(kx::app::TVxRegistryControl& registry, kx::platform::ICommandRunner& runner,
+void TExecProgramSlots::Load(kx::settings::TVxRegistryControl& registry, kx::platform::ICommandRunner& runner,
                              const QStringList& applicationFolders)
 {
     bool anyProgram = false;
@@ -50,7 +50,7 @@ void TExecProgramSlots::Load(kx::app::TVxRegistryControl& registry, kx::platform
         registry.WriteString(kExecProgSection, argumentsName(1), first.arguments);
 }
 
-void TExecProgramSlots::Save(kx::app::TVxRegistryControl& registry, const QList<ExecProgramSlot>& list)
+void TExecProgramSlots::Save(kx::settings::TVxRegistryControl& registry, const QList<ExecProgramSlot>& list)
 {
     for (int n = 1; n <= kExecSlotCount; ++n) {
         const ExecProgramSlot slot = n <= list.size() ? list[n - 1] : ExecProgramSlot{};

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <array>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -31,10 +31,10 @@ class TExecProgramSlots {
 public:
     // Reads slots 1 to 5; when no slot names a program, an installed image editor found in
     // `applicationFolders` becomes slot 1 and is stored.
-    void Load(kx::app::TVxRegistryControl& registry, kx::platform::ICommandRunner& runner,
+    void Load(kx::settings::TVxRegistryControl& registry, kx::platform::ICommandRunner& runner,
               const QStringList& applicationFolders = kx::platform::ApplicationFolders());
     // Writes slots 1 to 5 from the list (empty strings beyond its end).
-    static void Save(kx::app::TVxRegistryControl& registry, const QList<ExecProgramSlot>& list);
+    static void Save(kx::settings::TVxRegistryControl& registry, const QList<ExecProgramSlot>& list);
 
     const ExecProgramSlot& Slot(int number) const { return slots_.at(size_t(number - 1)); }
     QList<ExecProgramSlot> UsedSlots() const;

@@ -1,6 +1,6 @@
 #include "desktop/FileAssociation.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "imaging/AtomicFile.h"
 #include "platform/DesktopEntryFiles.h"
 #include "platform/InstalledFiles.h"
@@ -42,17 +42,17 @@ const QString kNoLine = QStringLiteral("none");
 // The classes root with an empty root path for the time of one operation.
 class ClassesRoot {
 public:
-    explicit ClassesRoot(kx::app::TVxRegistryControl& r) : r_(r)
+    explicit ClassesRoot(kx::settings::TVxRegistryControl& r) : r_(r)
     {
         r_.SaveLocation();
         r_.SetRootKey(RegHive::ClassesRoot);
         r_.SetRootPath(QString());
     }
     ~ClassesRoot() { r_.RestoreLocation(); }
-    kx::app::TVxRegistryControl* operator->() { return &r_; }
+    kx::settings::TVxRegistryControl* operator->() { return &r_; }
 
 private:
-    kx::app::TVxRegistryControl& r_;
+    kx::settings::TVxRegistryControl& r_;
 };
 
 QByteArray readFile(const QString& path, bool* exists)
@@ -78,7 +78,7 @@ QString ShellVerbName(ShellVerb verb)
     return QStringLiteral("PrintTo");
 }
 
-TFileAssociation::TFileAssociation(kx::app::TVxRegistryControl& registry, const QString& executable,
+TFileAssociation::TFileAssociation(kx::settings::TVxRegistryControl& registry, const QString& executable,
                                    kx::platform::ICommandRunner& runner, const QString& mimeApps,
                                    const QString& applications)
     : registry_(registry), executable_(executable), runner_(runner),

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <array>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -44,7 +44,7 @@ class TFileAssociation {
 public:
     // executable: the program's full path. mimeApps: the user's mimeapps.list; applications:
     // the folder our desktop entry goes into (defaults: the XDG places of the user).
-    TFileAssociation(kx::app::TVxRegistryControl& registry, const QString& executable,
+    TFileAssociation(kx::settings::TVxRegistryControl& registry, const QString& executable,
                      kx::platform::ICommandRunner& runner = kx::platform::DefaultCommandRunner(),
                      const QString& mimeApps = QString(), const QString& applications = QString());
 
@@ -69,7 +69,7 @@ private:
     void restoreDefaults(const QString& extension);
     bool extensionStillOurs(const QString& mimeType, const QString& except);
 
-    kx::app::TVxRegistryControl& registry_;
+    kx::settings::TVxRegistryControl& registry_;
     QString executable_;
     kx::platform::ICommandRunner& runner_;
     QString mimeApps_;

@@ -1,6 +1,6 @@
 #include "desktop/VxWallPaper.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/PathText.h"
 #include "imaging/AtomicFile.h"
 #include "imaging/ImageCodecs.h"
@@ -47,7 +47,7 @@ bool SaveTypeIsJpeg(int saveType)
     return SaveTypeExtension(saveType).compare(QLatin1String(".jpg"), Qt::CaseInsensitive) == 0;
 }
 
-TVxWallPaper::TVxWallPaper(kx::app::TVxRegistryControl& registry)
+TVxWallPaper::TVxWallPaper(kx::settings::TVxRegistryControl& registry)
     : registry_(registry), runner_(&kx::platform::DefaultCommandRunner()), desktop_(kx::platform::DetectDesktop())
 {
     auto& r = registry_;

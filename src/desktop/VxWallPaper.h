@@ -8,7 +8,7 @@
 #include <QSize>
 #include <QString>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -27,7 +27,7 @@ enum class WallpaperSizeType { GivenSize = 1, ScreenSize = 2 };
 class TVxWallPaper {
 public:
     // Reads the section.
-    explicit TVxWallPaper(kx::app::TVxRegistryControl& registry);
+    explicit TVxWallPaper(kx::settings::TVxRegistryControl& registry);
 
     bool CopyFileToOtherPath = true;
     QString FileCopyToPath;  // with trailing '/'
@@ -56,7 +56,7 @@ public:
     void SetDesktop(kx::platform::ICommandRunner& runner, kx::platform::DesktopKind desktop);
 
 private:
-    kx::app::TVxRegistryControl& registry_;
+    kx::settings::TVxRegistryControl& registry_;
     kx::platform::ICommandRunner* runner_;
     kx::platform::DesktopKind desktop_;
 };

@@ -1,6 +1,6 @@
 #include "export/ExportPicAndVideoBase.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/base/Helpers.h"
 
 #include <limits>
@@ -27,7 +27,7 @@ int numberAt(const QString& text, int from, int length)
 
 } // namespace
 
-CExportPicAndVideoBase::CExportPicAndVideoBase(app::TVxRegistryControl& store, ExportMode mode) : m_store(store)
+CExportPicAndVideoBase::CExportPicAndVideoBase(settings::TVxRegistryControl& store, ExportMode mode) : m_store(store)
 {
     SetMode(mode);
 }

@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -43,7 +43,7 @@ public:
     static inline const QString kDefaultVideoDateFormat = QStringLiteral("<Y:4>/<M>/<D><R:0><H>:<I>[<W>]");
 
     // The store is only read and written by the Load/Save operations.
-    CExportPicAndVideoBase(app::TVxRegistryControl& store, ExportMode mode);
+    CExportPicAndVideoBase(settings::TVxRegistryControl& store, ExportMode mode);
 
     void SetMode(ExportMode mode);
     ExportMode Mode() const { return m_mode; }
@@ -82,7 +82,7 @@ public:
 private:
     QString slotSection(int slot) const;
 
-    app::TVxRegistryControl& m_store;
+    settings::TVxRegistryControl& m_store;
     ExportMode m_mode = ExportMode::Print;
     QString m_section;
     std::vector<TOneDFPatternInExport> m_pattern;

@@ -1,6 +1,6 @@
 #include "export/ExportPicSizeDefine.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/base/NumberFormat.h"
 #include "export/ExportUnits.h"
 
@@ -39,7 +39,7 @@ std::int64_t currencyOf(const QString& text)
 
 } // namespace
 
-CExportPicSizeDefine::CExportPicSizeDefine(app::TVxRegistryControl& store) : m_store(store)
+CExportPicSizeDefine::CExportPicSizeDefine(settings::TVxRegistryControl& store) : m_store(store)
 {
     LoadSizes();
 }

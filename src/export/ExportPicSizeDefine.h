@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -40,7 +40,7 @@ public:
     static inline const QString kOriginalSizeName = QStringLiteral("原始尺寸");
 
     // Loads the list from the store (the default table when nothing is stored).
-    explicit CExportPicSizeDefine(app::TVxRegistryControl& store);
+    explicit CExportPicSizeDefine(settings::TVxRegistryControl& store);
 
     void LoadSizes();
     void SaveSizes();
@@ -75,7 +75,7 @@ public:
     static QString InchText(std::int64_t currency);
 
 private:
-    app::TVxRegistryControl& m_store;
+    settings::TVxRegistryControl& m_store;
     std::array<TOneExportPicSizeDefine, kSlotCount> m_slots;
 };
 

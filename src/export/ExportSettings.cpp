@@ -1,6 +1,6 @@
 #include "export/ExportSettings.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/PathText.h"
 #include "export/ExportPicAndVideoBase.h"
 #include "export/ExportUnits.h"
@@ -19,14 +19,14 @@ QString numbered(const char* stem, int n)
     return QString::fromLatin1(stem) + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-int readDpi(app::TVxRegistryControl& store, const QString& section)
+int readDpi(settings::TVxRegistryControl& store, const QString& section)
 {
     return std::clamp(store.ReadInteger(section, QStringLiteral("ExportDPI"), 300), kMinDpi, kMaxDpi);
 }
 
 } // namespace
 
-void LoadStampDefaults(app::TVxRegistryControl& store, const QString& section, int& memoSource, QString& memo,
+void LoadStampDefaults(settings::TVxRegistryControl& store, const QString& section, int& memoSource, QString& memo,
                        bool& addDate, bool& addDateNP, QString& fixedDate)
 {
     memoSource = std::clamp(store.ReadInteger(section, QStringLiteral("MTextType"), kMemoNone), int(kMemoNone),
@@ -43,7 +43,7 @@ void LoadStampDefaults(app::TVxRegistryControl& store, const QString& section, i
     }
 }
 
-TExportPicDefaultSet LoadExportPicDefaults(app::TVxRegistryControl& store, int sizeCount)
+TExportPicDefaultSet LoadExportPicDefaults(settings::TVxRegistryControl& store, int sizeCount)
 {
     TExportPicDefaultSet d;
     const QString& s = kPrintSection;
@@ -59,7 +59,7 @@ TExportPicDefaultSet LoadExportPicDefaults(app::TVxRegistryControl& store, int s
     return d;
 }
 
-TExportVideoDefaultSet LoadExportVideoDefaults(app::TVxRegistryControl& store)
+TExportVideoDefaultSet LoadExportVideoDefaults(settings::TVxRegistryControl& store)
 {
     TExportVideoDefaultSet d;
     const QString& s = kVideoSection;
@@ -79,7 +79,7 @@ TExportVideoDefaultSet LoadExportVideoDefaults(app::TVxRegistryControl& store)
     return d;
 }
 
-TRegExportDefaultSet LoadRegExportDefaults(app::TVxRegistryControl& store)
+TRegExportDefaultSet LoadRegExportDefaults(settings::TVxRegistryControl& store)
 {
     const QString& s = kIdSection;
     const int dpi = readDpi(store, s);
@@ -100,7 +100,7 @@ TRegExportDefaultSet LoadRegExportDefaults(app::TVxRegistryControl& store)
     return d;
 }
 
-TExportProcessOptions LoadExportProcessOptions(app::TVxRegistryControl& store, const QString& section)
+TExportProcessOptions LoadExportProcessOptions(settings::TVxRegistryControl& store, const QString& section)
 {
     TExportProcessOptions o;
     o.ResampleFilter = std::clamp(store.ReadInteger(section, QStringLiteral("ResampleFilter"), kResampleLanczos3),

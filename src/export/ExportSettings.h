@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -23,17 +23,17 @@ inline const QString kExportExtensions[] = {QStringLiteral(".JPG"), QStringLiter
                                             QStringLiteral(".bmp")};
 
 // The print defaults; PhotoSize is clamped to a list of sizeCount entries.
-TExportPicDefaultSet LoadExportPicDefaults(app::TVxRegistryControl& store, int sizeCount);
-TExportVideoDefaultSet LoadExportVideoDefaults(app::TVxRegistryControl& store);
+TExportPicDefaultSet LoadExportPicDefaults(settings::TVxRegistryControl& store, int sizeCount);
+TExportVideoDefaultSet LoadExportVideoDefaults(settings::TVxRegistryControl& store);
 // The ID defaults, every length converted to pixels at the stored resolution; only the sheet
 // margins of the stored AdjustRS choice are read.
-TRegExportDefaultSet LoadRegExportDefaults(app::TVxRegistryControl& store);
+TRegExportDefaultSet LoadRegExportDefaults(settings::TVxRegistryControl& store);
 // The process dialog's choices in a section; NewFolder is the newest recent folder when the new
 // folder is used, else empty.
-TExportProcessOptions LoadExportProcessOptions(app::TVxRegistryControl& store, const QString& section);
+TExportProcessOptions LoadExportProcessOptions(settings::TVxRegistryControl& store, const QString& section);
 
 // The memo source, common text and date switches of the stamping part of a section.
-void LoadStampDefaults(app::TVxRegistryControl& store, const QString& section, int& memoSource, QString& memo,
+void LoadStampDefaults(settings::TVxRegistryControl& store, const QString& section, int& memoSource, QString& memo,
                        bool& addDate, bool& addDateNP, QString& fixedDate);
 
 } // namespace kx::exporter

@@ -1,7 +1,7 @@
 // The real program started twice in an isolated home: the second start hands its file to the
 // first one through the hand-over file and the message, then ends silently. What the first
 // instance received is read from its trace lines (KALEIDOPIX_TRACE_HANDOVER=1).
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "platform/FileRegistryBackend.h"
 #include "platform/SingleInstance.h"
 
@@ -22,7 +22,7 @@ const QString kProgram = QStringLiteral(KX_PROGRAM);
 // start still migrates it): the first-run question would otherwise hold the start modal.
 void seedAskedStore(const QString& configHome)
 {
-    kx::app::TVxRegistryControl reg(std::make_unique<kx::platform::FileRegistryBackend>(configHome + "/kaleidopix/"));
+    kx::settings::TVxRegistryControl reg(std::make_unique<kx::platform::FileRegistryBackend>(configHome + "/kaleidopix/"));
     reg.SetRootPath("\\Software\\Zoma\\Kaleidopix");
     reg.WriteFloat("", "Version", 4.0);
     reg.WriteInteger("MainWindow", "Shortcut", 1);
@@ -157,7 +157,7 @@ TEST_F(TwoStarts, StaleHandOverFileIsRemovedByTheNextMessage)
 
 TEST_F(TwoStarts, FirstStartWroteTheSettingsVersionAndKeepsItsFilesPrivate)
 {
-    kx::app::TVxRegistryControl reg(std::make_unique<kx::platform::FileRegistryBackend>(root + "/config/kaleidopix/"));
+    kx::settings::TVxRegistryControl reg(std::make_unique<kx::platform::FileRegistryBackend>(root + "/config/kaleidopix/"));
     reg.SetRootPath("\\Software\\Zoma\\Kaleidopix");
     EXPECT_EQ(reg.ReadFloat("", "Version", 0), 4.1);
     struct stat st {};

@@ -1,6 +1,6 @@
 #include "support/WaitFor.h"
 #include "app/SettingsFailureNotice.h"
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 
 #include "platform/FileRegistryBackend.h"
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using kx::app::TVxRegistryControl;
+using kx::settings::TVxRegistryControl;
 
 QList<QMessageBox*> boxesOver(QWidget& window)
 {

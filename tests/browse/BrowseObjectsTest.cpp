@@ -1,4 +1,4 @@
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/FileListDisplay.h"
 #include "browse/ImageBasket.h"
 #include "browse/PictureDisplay.h"
@@ -12,9 +12,9 @@ namespace {
 
 using namespace kx::browse;
 
-std::unique_ptr<kx::app::TVxRegistryControl> memoryStore()
+std::unique_ptr<kx::settings::TVxRegistryControl> memoryStore()
 {
-    auto reg = std::make_unique<kx::app::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    auto reg = std::make_unique<kx::settings::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
     reg->SetRootPath("\\Software\\Zoma\\Kaleidopix");
     return reg;
 }

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/ImageBasket.h"
 #include "browse/PictureDisplay.h"
@@ -13,12 +13,12 @@ namespace kx::browse::test {
 
 void InstallBrowsingObjects(const QString& tempFolder)
 {
-    auto& program = kx::app::Program();
+    auto& program = kx::settings::Program();
     program.TempFolder = tempFolder + "/";
     // Thumbnails the grids share with the desktop go to the test's own folder.
     qputenv("XDG_CACHE_HOME", QFile::encodeName(tempFolder + "/cache"));
-    program.Registry = std::make_unique<kx::app::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
-    program.Registry->SetRootPath(kx::app::kSettingsRoot);
+    program.Registry = std::make_unique<kx::settings::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    program.Registry->SetRootPath(kx::settings::kSettingsRoot);
     auto& o = Objects();
     o.SlideShowStyle = std::make_unique<TSlideShowStyle>();
     o.PictureDisplay = std::make_unique<TPictureDisplay>();

@@ -2,7 +2,7 @@
 // A main window over an in-memory store and a folder of three small JPEGs a, b, c, with its
 // messages and the delete confirmation answered by the test.
 #include "BrowseTestProgram.h"
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
@@ -66,7 +66,7 @@ protected:
         o.ImageBasket.reset();
         o.FileListDisplay.reset();
         o.PictureDisplay.reset();
-        kx::app::Program().Registry.reset();
+        kx::settings::Program().Registry.reset();
     }
     static void writeJpeg(const QString& path)
     {

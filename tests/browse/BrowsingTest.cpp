@@ -1,7 +1,7 @@
 #include "support/WaitFor.h"
 #include "BrowsingFixture.h"
 #include "browse/MainLayoutStore.h"
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
@@ -97,7 +97,7 @@ TEST_F(Browsing, RecentFoldersMoveToTheFront)
     EXPECT_EQ(recent.value(1), c.path() + "/");
     EXPECT_EQ(recent.value(2), folder);
     EXPECT_TRUE(recent.value(3).isEmpty());
-    EXPECT_EQ(kx::app::Registry().ReadString("DirArea", "RecentViewDirectory01"), a.path() + "/");
+    EXPECT_EQ(kx::settings::Registry().ReadString("DirArea", "RecentViewDirectory01"), a.path() + "/");
 }
 
 TEST_F(Browsing, DeleteWithTheTreeFocusedNeverDeletes)
@@ -187,7 +187,7 @@ TEST_F(Browsing, ThumbnailModeMirrorsTheListAndSizeChangeRebuilds)
     EXPECT_TRUE(b->Thumbnails->isSelected(0));
     Objects().FileListDisplay->ChangeThumbSize(5);
     EXPECT_EQ(b->Thumbnails->cellSize(), QSize(120, 90));
-    EXPECT_EQ(kx::app::Registry().ReadInteger("FileListClass", "ThumbSizeIndex", 0), 5);
+    EXPECT_EQ(kx::settings::Registry().ReadInteger("FileListClass", "ThumbSizeIndex", 0), 5);
     EXPECT_EQ(TFileListDisplay::HintText("a.jpg", ""), "a.jpg");
     EXPECT_EQ(TFileListDisplay::HintText("a.jpg", "x"), "a.jpg\r\nx");
 }
@@ -219,7 +219,7 @@ TEST_F(Browsing, RenamingTheFolderInTheTreeHoldsHandOversAndEntersTheNewName)
     ASSERT_TRUE(window->EditingLabel());
 
     // A hand-over meanwhile is dropped.
-    const QString handOverFile = kx::app::Program().TempFolder + "~filetomess.tmp";
+    const QString handOverFile = kx::settings::Program().TempFolder + "~filetomess.tmp";
     ASSERT_TRUE(kx::platform::WriteHandOverFile(handOverFile, QFile::encodeName(folder + "a.jpg")));
     window->HandOverMessage(kx::platform::kHandOverMessage);
     EXPECT_FALSE(QFile::exists(handOverFile));

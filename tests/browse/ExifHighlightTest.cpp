@@ -1,7 +1,7 @@
 // The EXIF panel beside the browsed pictures: "变化量高亮显示" compares each picture with the one
 // shown before it, so browsing from one orientation to another marks the orientation line.
 #include "BrowseTestProgram.h"
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
@@ -55,7 +55,7 @@ protected:
         kx::browse::test::InstallBrowsingObjects(temp.path());
         auto& o = Objects();
         o.ExifInfo = std::make_unique<kx::exif::CExifInfo>();
-        o.ExifPanel = std::make_unique<TExifPanelModel>(*o.ExifInfo, *kx::app::Program().Registry);
+        o.ExifPanel = std::make_unique<TExifPanelModel>(*o.ExifInfo, *kx::settings::Program().Registry);
         o.PictureDisplay->SetExifEngine(o.ExifInfo.get());
         o.ExifPanel->LoadSettings();
         o.ExifPanel->SetChangeHighlight(true);
@@ -79,7 +79,7 @@ protected:
         o.ImageBasket.reset();
         o.FileListDisplay.reset();
         o.PictureDisplay.reset();
-        kx::app::Program().Registry.reset();
+        kx::settings::Program().Registry.reset();
     }
 
     QTemporaryDir temp;

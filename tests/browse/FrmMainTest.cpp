@@ -1,4 +1,4 @@
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 #include "browse/FrmMain.h"
 #include "browse/ProgramObjects.h"
 #include "platform/MemoryRegistryBackend.h"
@@ -20,11 +20,11 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto& program = kx::app::Program();
+        auto& program = kx::settings::Program();
         program.TempFolder = temp.path() + "/";
-        program.Registry = std::make_unique<kx::app::TVxRegistryControl>(
+        program.Registry = std::make_unique<kx::settings::TVxRegistryControl>(
             std::make_unique<kx::platform::MemoryRegistryBackend>());
-        program.Registry->SetRootPath(kx::app::kSettingsRoot);
+        program.Registry->SetRootPath(kx::settings::kSettingsRoot);
         kx::browse::Objects().PictureDisplay = std::make_unique<kx::browse::TPictureDisplay>();
         window = std::make_unique<TFrmMain>();
         window->PrepareAtStart();
@@ -37,10 +37,10 @@ protected:
     {
         window.reset();
         kx::browse::Objects().PictureDisplay.reset();
-        kx::app::Program().Registry.reset();
-        kx::app::Program().TempFolder.clear();
+        kx::settings::Program().Registry.reset();
+        kx::settings::Program().TempFolder.clear();
     }
-    QString handOverFile() const { return kx::app::Program().TempFolder + "~filetomess.tmp"; }
+    QString handOverFile() const { return kx::settings::Program().TempFolder + "~filetomess.tmp"; }
     void handOver(const QByteArray& bytes)
     {
         ASSERT_TRUE(kx::platform::WriteHandOverFile(handOverFile(), bytes));
@@ -159,7 +159,7 @@ TEST_F(MainWindow, FirstShowOpensTheCommandLineFile)
 
 TEST_F(MainWindow, LayoutReadsRecentFoldersWithTrailingSeparator)
 {
-    auto& reg = kx::app::Registry();
+    auto& reg = kx::settings::Registry();
     reg.WriteString("DirArea", "RecentViewDirectory01", pictures.path());
     reg.WriteString("DirArea", "RecentViewDirectory10", " /x/y/ ");
     reg.WriteInteger("MainWindow", "MainWidth", 100);
@@ -177,13 +177,13 @@ TEST_F(MainWindow, LayoutReadsRecentFoldersWithTrailingSeparator)
 
 TEST_F(MainWindow, ClosingStopsTheSlideShowAndClearsAppActive)
 {
-    kx::app::Program().AppActive = true;
+    kx::settings::Program().AppActive = true;
     kx::browse::Objects().PictureDisplay->SlideShowRunning = true;
     QSignalSpy stop(window.get(), &TFrmMain::stopSlideShowRequested);
     window->show();
     EXPECT_TRUE(window->close());
     EXPECT_EQ(stop.count(), 1);
-    EXPECT_FALSE(kx::app::Program().AppActive);
+    EXPECT_FALSE(kx::settings::Program().AppActive);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "support/WaitFor.h"
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
@@ -26,11 +26,11 @@ class Layout : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto& program = kx::app::Program();
+        auto& program = kx::settings::Program();
         program.TempFolder = temp.path() + "/";
-        program.Registry = std::make_unique<kx::app::TVxRegistryControl>(
+        program.Registry = std::make_unique<kx::settings::TVxRegistryControl>(
             std::make_unique<kx::platform::MemoryRegistryBackend>());
-        program.Registry->SetRootPath(kx::app::kSettingsRoot);
+        program.Registry->SetRootPath(kx::settings::kSettingsRoot);
         auto& o = Objects();
         o.PictureDisplay = std::make_unique<TPictureDisplay>();
         o.FileListDisplay = std::make_unique<TFileListDisplay>(*program.Registry);
@@ -44,13 +44,13 @@ protected:
         o.ImageBasket.reset();
         o.FileListDisplay.reset();
         o.PictureDisplay.reset();
-        kx::app::Program().Registry.reset();
-        kx::app::Program().AppActive = false;
+        kx::settings::Program().Registry.reset();
+        kx::settings::Program().AppActive = false;
     }
     void open(const QList<QPair<QString, int>>& stored)
     {
         for (const auto& [name, value] : stored)
-            kx::app::Registry().WriteInteger("MainWindow", name, value);
+            kx::settings::Registry().WriteInteger("MainWindow", name, value);
         window = std::make_unique<TFrmMain>();
         window->PrepareAtStart();
         window->LoadLayout();
@@ -80,9 +80,9 @@ TEST_F(Layout, WindowSizeIsKeptBetween640x480AndTheWorkArea)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.storedW << "x" << c.storedH);
-        kx::app::Program().Registry = std::make_unique<kx::app::TVxRegistryControl>(
+        kx::settings::Program().Registry = std::make_unique<kx::settings::TVxRegistryControl>(
             std::make_unique<kx::platform::MemoryRegistryBackend>());
-        kx::app::Program().Registry->SetRootPath(kx::app::kSettingsRoot);
+        kx::settings::Program().Registry->SetRootPath(kx::settings::kSettingsRoot);
         QList<QPair<QString, int>> stored;
         if (c.storedW)
             stored = {{"MainWidth", c.storedW}, {"MainHeight", c.storedH}};
@@ -116,9 +116,9 @@ TEST_F(Layout, SplitterBarsComeFromTheSettingsWithTheirDefaultsAndFloors)
         {{{"TLPHeight", 30}, {"TRPHeight", 20}}, 210, 50, 60},
     };
     for (const auto& c : cases) {
-        kx::app::Program().Registry = std::make_unique<kx::app::TVxRegistryControl>(
+        kx::settings::Program().Registry = std::make_unique<kx::settings::TVxRegistryControl>(
             std::make_unique<kx::platform::MemoryRegistryBackend>());
-        kx::app::Program().Registry->SetRootPath(kx::app::kSettingsRoot);
+        kx::settings::Program().Registry->SetRootPath(kx::settings::kSettingsRoot);
         QList<QPair<QString, int>> stored = c.stored;
         stored << QPair<QString, int>{"MainWidth", 800} << QPair<QString, int>{"MainHeight", height};
         open(stored);
@@ -137,16 +137,16 @@ TEST_F(Layout, SplitterBarsComeFromTheSettingsWithTheirDefaultsAndFloors)
 TEST_F(Layout, SplitterAndSizeChangesAreSavedOnlyWhileTheProgramRuns)
 {
     open({{"MainWidth", 800}, {"MainHeight", 600}});
-    kx::app::Program().AppActive = false;
+    kx::settings::Program().AppActive = false;
     b->SplitMain->setSizes({250, 550});
     b->SaveSplitters();
-    EXPECT_EQ(kx::app::Registry().ReadInteger("MainWindow", "TLPWidth", 0), 0);
-    kx::app::Program().AppActive = true;
+    EXPECT_EQ(kx::settings::Registry().ReadInteger("MainWindow", "TLPWidth", 0), 0);
+    kx::settings::Program().AppActive = true;
     b->SaveSplitters();
-    EXPECT_EQ(kx::app::Registry().ReadInteger("MainWindow", "TLPWidth", 0), 250);
+    EXPECT_EQ(kx::settings::Registry().ReadInteger("MainWindow", "TLPWidth", 0), 250);
     window->resize(700, 500);
-    KX_WAIT_EQ(kx::app::Registry().ReadInteger("MainWindow", "MainWidth", 0), 700, 5000);
-    EXPECT_EQ(kx::app::Registry().ReadInteger("MainWindow", "MainHeight", 0), 500);
+    KX_WAIT_EQ(kx::settings::Registry().ReadInteger("MainWindow", "MainWidth", 0), 700, 5000);
+    EXPECT_EQ(kx::settings::Registry().ReadInteger("MainWindow", "MainHeight", 0), 500);
 }
 
 TEST_F(Layout, TheShownFileViewFillsItsPane)

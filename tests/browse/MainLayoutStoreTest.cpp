@@ -1,6 +1,6 @@
 // The main window's layout in the settings store, on its own: the limits applied when reading,
 // what is written, and the recent-folder list.
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/MainLayoutStore.h"
 #include "platform/MemoryRegistryBackend.h"
 
@@ -13,7 +13,7 @@ using kx::browse::TMainLayoutStore;
 
 class MainLayoutStoreTest : public ::testing::Test {
 protected:
-    kx::app::TVxRegistryControl registry{std::make_unique<kx::platform::MemoryRegistryBackend>()};
+    kx::settings::TVxRegistryControl registry{std::make_unique<kx::platform::MemoryRegistryBackend>()};
     TMainLayoutStore store{registry};
     const QRect work{0, 0, 1280, 770};
 };

@@ -1,6 +1,6 @@
 #include "support/WaitFor.h"
 #include "BrowseTestProgram.h"
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
@@ -51,7 +51,7 @@ protected:
         o.ImageBasket.reset();
         o.FileListDisplay.reset();
         o.PictureDisplay.reset();
-        kx::app::Program().Registry.reset();
+        kx::settings::Program().Registry.reset();
     }
     void click(int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {

@@ -1,6 +1,6 @@
 #include "support/WaitFor.h"
 #include "BrowseTestProgram.h"
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
@@ -49,8 +49,8 @@ protected:
         o.ImageBasket.reset();
         o.FileListDisplay.reset();
         o.PictureDisplay.reset();
-        kx::app::Program().Registry.reset();
-        kx::app::Program().TempFolder.clear();
+        kx::settings::Program().Registry.reset();
+        kx::settings::Program().TempFolder.clear();
     }
     static void writeJpeg(const QString& path)
     {
@@ -143,12 +143,12 @@ TEST_F(StartWithFile, HandOverToAnotherFolderAndToTheCurrentFolderSelectsTheFile
 {
     QTemporaryDir other;
     window->SetCommandLineFile(QString());
-    kx::app::Registry().WriteString("DirArea", "RecentViewDirectory01", other.path());
+    kx::settings::Registry().WriteString("DirArea", "RecentViewDirectory01", other.path());
     window->LoadLayout();
     window->show();
     KX_WAIT_EQ(window->CurrentFolder(), other.path() + "/", 5000);
 
-    const QString handOverFile = kx::app::Program().TempFolder + "~filetomess.tmp";
+    const QString handOverFile = kx::settings::Program().TempFolder + "~filetomess.tmp";
     ASSERT_TRUE(kx::platform::WriteHandOverFile(handOverFile, QFile::encodeName(folder + "p3.jpg")));
     window->HandOverMessage(kx::platform::kHandOverMessage);
     expectShown("p3.jpg");
@@ -163,7 +163,7 @@ TEST_F(StartWithFile, HandOverToAnotherFolderAndToTheCurrentFolderSelectsTheFile
 
 TEST_F(StartWithFile, WithoutAFileOrWithAMissingOneTheTreeStandsOnTheRecentFolder)
 {
-    kx::app::Registry().WriteString("DirArea", "RecentViewDirectory01", folder);
+    kx::settings::Registry().WriteString("DirArea", "RecentViewDirectory01", folder);
     window->LoadLayout();
     window->SetCommandLineFile(folder + "gone.jpg");
     window->show();
@@ -185,7 +185,7 @@ TEST_F(StartWithFile, AFolderOnTheCommandLineOrHandedOverOpensThatFolder)
     EXPECT_EQ(b->ShellList->SelectedIndex(), -1);
     EXPECT_FALSE(window->StartedWithFile());
 
-    const QString handOverFile = kx::app::Program().TempFolder + "~filetomess.tmp";
+    const QString handOverFile = kx::settings::Program().TempFolder + "~filetomess.tmp";
     for (const QString& handed : {pictures.path() + "/deep/", pictures.path() + "/deep/er/Photos"}) {
         ASSERT_TRUE(kx::platform::WriteHandOverFile(handOverFile, QFile::encodeName(handed)));
         window->HandOverMessage(kx::platform::kHandOverMessage);

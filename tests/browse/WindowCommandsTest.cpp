@@ -331,7 +331,7 @@ void whenModal(const std::function<void(Window*)>& inspect, bool* seen)
 TEST_F(Browsing, HelpPagesBesideTheProgramOpenWithTheDesktop)
 {
     QTemporaryDir exe;
-    kx::app::Program().ExeFolder = exe.path() + "/";
+    kx::settings::Program().ExeFolder = exe.path() + "/";
     ASSERT_TRUE(QDir(exe.path()).mkdir("help"));
     QFile page(exe.path() + "/help/index.html");
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
@@ -340,13 +340,13 @@ TEST_F(Browsing, HelpPagesBesideTheProgramOpenWithTheDesktop)
     EXPECT_TRUE(b->DispatchKey(kx::browse::ScanCodeOf(Qt::Key_F1, false)));
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(exe.path() + "/help/index.html")});
     EXPECT_TRUE(warnings.isEmpty());
-    kx::app::Program().ExeFolder.clear();
+    kx::settings::Program().ExeFolder.clear();
 }
 
 TEST_F(Browsing, MissingHelpShowsTheHelpWindowInsideTheBusyBracket)
 {
     QTemporaryDir exe;
-    kx::app::Program().ExeFolder = exe.path() + "/";
+    kx::settings::Program().ExeFolder = exe.path() + "/";
     bool seen = false;
     bool busyMeanwhile = false;
     QString caption, text;
@@ -365,7 +365,7 @@ TEST_F(Browsing, MissingHelpShowsTheHelpWindowInsideTheBusyBracket)
     EXPECT_EQ(caption, QString::fromUtf8("Zoma数码照片浏览器帮助"));
     EXPECT_TRUE(text.startsWith(QString::fromUtf8("未找到帮助文件，请到主页重新下载，地址为：\n\n"))) << qPrintable(text);
     EXPECT_EQ(text.mid(text.indexOf("\n\n") + 2), kx::browse::ProgramHomePage());
-    kx::app::Program().ExeFolder.clear();
+    kx::settings::Program().ExeFolder.clear();
 }
 
 // The home page comes from the build; the window never offers one it was not given.

@@ -1,7 +1,7 @@
 // The desktop engines: file types in the classes root and the desktop's defaults with their exact
 // restoration, the desktop launcher, external-program slots and their arguments, the sibling
 // programs' list files, and the wallpaper's options and file.
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "desktop/DesktopShortcut.h"
 #include "desktop/ExecPrograms.h"
 #include "desktop/FileAssociation.h"
@@ -22,7 +22,7 @@
 namespace {
 
 using namespace kx::desktop;
-using kx::app::TVxRegistryControl;
+using kx::settings::TVxRegistryControl;
 using kx::platform::RegHive;
 using kx::test::FakeCommandRunner;
 

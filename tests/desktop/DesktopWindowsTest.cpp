@@ -2,7 +2,7 @@
 // external-program list and item window, the menus' signals, the wallpaper window from preview to
 // the desktop's command, and the launcher commands with their questions.
 // With KX_DESKTOP_SHOTS set to a folder, each window is saved there as a picture to look at.
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "desktop/DesktopShortcut.h"
 #include "desktop/ui/DesktopCommands.h"
 #include "desktop/ui/ExecProgramMenus.h"
@@ -37,7 +37,7 @@
 namespace {
 
 using namespace kx::desktop;
-using kx::app::TVxRegistryControl;
+using kx::settings::TVxRegistryControl;
 using kx::test::FakeCommandRunner;
 
 std::unique_ptr<TVxRegistryControl> memoryStore()

@@ -34,9 +34,9 @@ QString WritePicture(const QString& path, const PictureRecipe& recipe)
     return path;
 }
 
-std::unique_ptr<app::TVxRegistryControl> MemoryStore()
+std::unique_ptr<settings::TVxRegistryControl> MemoryStore()
 {
-    auto store = std::make_unique<app::TVxRegistryControl>(std::make_unique<platform::MemoryRegistryBackend>());
+    auto store = std::make_unique<settings::TVxRegistryControl>(std::make_unique<platform::MemoryRegistryBackend>());
     store->SetRootPath(QStringLiteral("\\Software\\Zoma\\Kaleidopix"));
     return store;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Pictures for the export tests: solid-colour JPEGs with an EXIF block (orientation, resolution,
 // shooting date), and a settings store in memory.
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "imaging/Bitmap.h"
 
 #include <QColor>
@@ -21,7 +21,7 @@ struct PictureRecipe {
 // Writes a JPEG (quality 95) with the EXIF block the recipe asks for; returns its path.
 QString WritePicture(const QString& path, const PictureRecipe& recipe);
 
-std::unique_ptr<app::TVxRegistryControl> MemoryStore();
+std::unique_ptr<settings::TVxRegistryControl> MemoryStore();
 
 // Whether a pixel is within `tolerance` of a colour in every channel (JPEG is not exact).
 bool NearColour(const imaging::Bitmap& bitmap, int x, int y, const QColor& colour, int tolerance = 12);

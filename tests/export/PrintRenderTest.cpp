@@ -57,7 +57,7 @@ protected:
 
     QTemporaryDir dir;
     QString out;
-    std::unique_ptr<kx::app::TVxRegistryControl> store = kx::test::MemoryStore();
+    std::unique_ptr<kx::settings::TVxRegistryControl> store = kx::test::MemoryStore();
     CExportPicSizeDefine sizes{*store};
     CExportPicAndVideoBase stamping{*store, ExportMode::Print};
     kx::exif::CExifInfo engine;

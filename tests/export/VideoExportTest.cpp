@@ -43,7 +43,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<kx::app::TVxRegistryControl> store = kx::test::MemoryStore();
+    std::unique_ptr<kx::settings::TVxRegistryControl> store = kx::test::MemoryStore();
     CExportPicAndVideoBase stamping{*store, ExportMode::Video};
     kx::exif::CExifInfo engine;
     TExportVideoDefaultSet defaults;

@@ -1,5 +1,5 @@
 // The batch tools' file list without its window.
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/batch/BatchFileList.h"
 #include "common/batch/BatchListSettings.h"
 #include "platform/MemoryRegistryBackend.h"
@@ -103,7 +103,7 @@ TEST(BatchFileList, SwapAndSortMoveWholeRows)
 
 TEST(BatchListSettings, PreviewAndAddFolderLiveInTheToolsSection)
 {
-    kx::app::TVxRegistryControl store(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    kx::settings::TVxRegistryControl store(std::make_unique<kx::platform::MemoryRegistryBackend>());
     TBatchListSettings rename(store, "RenameFile", "/opt/kaleidopix/");
     TBatchListSettings copy(store, "CopyFile", "/opt/kaleidopix/");
     EXPECT_TRUE(rename.Preview());

@@ -2,7 +2,7 @@
 #include "support/WaitFor.h"
 #include "PictureFixtures.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/batch/BatchFileList.h"
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/BatchFileListPanel.h"
@@ -93,7 +93,7 @@ protected:
     {
     }
     QTemporaryDir tmp, journalDir;
-    kx::app::TVxRegistryControl store;
+    kx::settings::TVxRegistryControl store;
     kx::exif::CExifInfo engine;
     kx::common::TKLX_DataModule dataModule;
     kx::common::TBasketFiles basket;

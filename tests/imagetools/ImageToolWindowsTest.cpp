@@ -1,6 +1,6 @@
 // The resize, rotate/flip and convert windows used as a user would (offscreen): their controls
 // and settings, their messages, and runs over copies of real camera pictures.
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/batch/BatchFileList.h"
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/BatchFileListPanel.h"
@@ -168,7 +168,7 @@ protected:
 
     QTemporaryDir tmp;
     QString src, out;
-    kx::app::TVxRegistryControl store;
+    kx::settings::TVxRegistryControl store;
     kx::exif::CExifInfo engine;
     kx::common::TKLX_DataModule dataModule;
     kx::common::TBasketFiles basket;

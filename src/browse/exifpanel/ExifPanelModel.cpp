@@ -1,6 +1,6 @@
 #include "browse/exifpanel/ExifPanelModel.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/exifpanel/ExifPanelList.h"
 #include "exif/ExifInfo.h"
 
@@ -59,7 +59,7 @@ QColor ColorFromSetting(int value)
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-TExifPanelModel::TExifPanelModel(CExifInfo& engine, kx::app::TVxRegistryControl& store)
+TExifPanelModel::TExifPanelModel(CExifInfo& engine, kx::settings::TVxRegistryControl& store)
     : m_engine(engine), m_store(store)
 {
     for (int n = 0; n < kExifGroupCount; ++n) {

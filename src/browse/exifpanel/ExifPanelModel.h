@@ -14,7 +14,7 @@
 class QListWidget;
 class QPainter;
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 namespace kx::exif {
@@ -55,7 +55,7 @@ public:
 
 class TExifPanelModel {
 public:
-    TExifPanelModel(kx::exif::CExifInfo& engine, kx::app::TVxRegistryControl& store);
+    TExifPanelModel(kx::exif::CExifInfo& engine, kx::settings::TVxRegistryControl& store);
 
     kx::exif::CExifInfo& Engine() { return m_engine; }
     const kx::exif::CExifInfo& Engine() const { return m_engine; }
@@ -128,7 +128,7 @@ private:
     TExifPanelHost m_noHost;
     const TExifPanelHost* m_host = &m_noHost;
     kx::exif::CExifInfo& m_engine;
-    kx::app::TVxRegistryControl& m_store;
+    kx::settings::TVxRegistryControl& m_store;
     std::array<TExifDisplayGroup, kExifGroupCount> m_groups;
 };
 

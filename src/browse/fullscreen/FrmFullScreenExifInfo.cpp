@@ -1,7 +1,7 @@
 #include "browse/fullscreen/FrmFullScreenExifInfo.h"
 
-#include "app/ProgramValues.h"
-#include "app/VxRegistryControl.h"
+#include "settings/ProgramValues.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/exifpanel/ExifPanelList.h"
 #include "imaging/ThumbGrid.h"
 
@@ -33,7 +33,7 @@ TFrmFullScreenExifInfo::TFrmFullScreenExifInfo(QWidget* parent)
             &TFrmFullScreenExifInfo::ColumnsResized);
 }
 
-void TFrmFullScreenExifInfo::LoadSettings(kx::app::TVxRegistryControl& registry, QSize screen, int workAreaHeight)
+void TFrmFullScreenExifInfo::LoadSettings(kx::settings::TVxRegistryControl& registry, QSize screen, int workAreaHeight)
 {
     registry_ = &registry;
     screen_ = screen;
@@ -101,14 +101,14 @@ void TFrmFullScreenExifInfo::ColumnsResized(int name, int value)
 void TFrmFullScreenExifInfo::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    kx::app::Program().FullScreenExifShown = true;
+    kx::settings::Program().FullScreenExifShown = true;
     emit exifRefreshWanted();
 }
 
 void TFrmFullScreenExifInfo::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    kx::app::Program().FullScreenExifShown = false;
+    kx::settings::Program().FullScreenExifShown = false;
     if (registry_) {
         if (current_.top != saved_.top)
             registry_->WriteInteger(kSection, QStringLiteral("WindowTop"), current_.top);

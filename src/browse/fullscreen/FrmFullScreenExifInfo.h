@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 namespace kx::browse {
@@ -25,7 +25,7 @@ public:
     explicit TFrmFullScreenExifInfo(QWidget* parent = nullptr);
 
     // "FSExif": top, height, width and the two column widths, clamped to `screen`.
-    void LoadSettings(kx::app::TVxRegistryControl& registry, QSize screen, int workAreaHeight);
+    void LoadSettings(kx::settings::TVxRegistryControl& registry, QSize screen, int workAreaHeight);
     // Places the window by its settings, or over the work area's height when the EXIF panel
     // shows all items.
     void Place(bool showsAll);
@@ -51,7 +51,7 @@ private:
     void NoteGeometry();
     void ColumnsResized(int name, int value);
 
-    kx::app::TVxRegistryControl* registry_ = nullptr;
+    kx::settings::TVxRegistryControl* registry_ = nullptr;
     QSize screen_;
     int workAreaHeight_ = 0;
     bool showsAll_ = false;

@@ -1,6 +1,6 @@
 #include "browse/fullscreen/FrmFullScreenFileInfo.h"
 
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -63,14 +63,14 @@ void TFrmFullScreenFileInfo::SetStatus(const kx::browse::TPictureDisplay::Status
 void TFrmFullScreenFileInfo::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    kx::app::Program().FullScreenFileInfoShown = true;
+    kx::settings::Program().FullScreenFileInfoShown = true;
     emit statusWanted();
 }
 
 void TFrmFullScreenFileInfo::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    kx::app::Program().FullScreenFileInfoShown = false;
+    kx::settings::Program().FullScreenFileInfoShown = false;
     if (nearEdge_) {
         nearEdge_ = false;
         taskbar_.Lower();

@@ -1,7 +1,7 @@
 #include "browse/fullscreen/FrmFullScreenThumb.h"
 
-#include "app/ProgramValues.h"
-#include "app/VxRegistryControl.h"
+#include "settings/ProgramValues.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/fullscreen/FullScreenRules.h"
 #include "imaging/ThumbGrid.h"
 
@@ -30,7 +30,7 @@ TFrmFullScreenThumb::TFrmFullScreenThumb(QWidget* parent)
             &TFrmFullScreenThumb::entryDoubleClicked);
 }
 
-void TFrmFullScreenThumb::LoadSettings(kx::app::TVxRegistryControl& registry, int workAreaHeight)
+void TFrmFullScreenThumb::LoadSettings(kx::settings::TVxRegistryControl& registry, int workAreaHeight)
 {
     registry_ = &registry;
     workAreaHeight_ = workAreaHeight;
@@ -94,7 +94,7 @@ QString TFrmFullScreenThumb::Folder() const
 void TFrmFullScreenThumb::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    kx::app::Program().FullScreenThumbShown = true;
+    kx::settings::Program().FullScreenThumbShown = true;
 }
 
 void TFrmFullScreenThumb::resizeEvent(QResizeEvent* event)
@@ -107,7 +107,7 @@ void TFrmFullScreenThumb::resizeEvent(QResizeEvent* event)
 void TFrmFullScreenThumb::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    kx::app::Program().FullScreenThumbShown = false;
+    kx::settings::Program().FullScreenThumbShown = false;
     if (registry_ && stripHeight_ != savedHeight_) {
         registry_->WriteInteger(kSection, QStringLiteral("WindowHeight"), stripHeight_);
         savedHeight_ = stripHeight_;

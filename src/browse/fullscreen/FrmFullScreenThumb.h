@@ -2,7 +2,7 @@
 #include <QStringList>
 #include <QWidget>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 namespace kx::imaging {
@@ -20,8 +20,8 @@ public:
     explicit TFrmFullScreenThumb(QWidget* parent = nullptr);
 
     // "FSThumb": "WindowHeight" (80 .. a third of the work area) and "ThumbSize" (1..7, else 4).
-    void LoadSettings(kx::app::TVxRegistryControl& registry, int workAreaHeight);
-    void SetRegistry(kx::app::TVxRegistryControl* registry) { registry_ = registry; }
+    void LoadSettings(kx::settings::TVxRegistryControl& registry, int workAreaHeight);
+    void SetRegistry(kx::settings::TVxRegistryControl* registry) { registry_ = registry; }
     // Top 0, left 0, the work area's width, the remembered height.
     void Place(QRect workArea);
     void SetThumbSize(int index);
@@ -50,7 +50,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    kx::app::TVxRegistryControl* registry_ = nullptr;
+    kx::settings::TVxRegistryControl* registry_ = nullptr;
     int stripHeight_ = 137;
     int savedHeight_ = 137;
     int thumbSize_ = 4;

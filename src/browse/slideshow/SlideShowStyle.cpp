@@ -1,6 +1,6 @@
 #include "browse/slideshow/SlideShowStyle.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 
 namespace kx::browse {
 
@@ -40,14 +40,14 @@ int TSlideShowStyle::NextTransition()
     return r;
 }
 
-void TSlideShowStyle::LoadSettings(kx::app::TVxRegistryControl& registry)
+void TSlideShowStyle::LoadSettings(kx::settings::TVxRegistryControl& registry)
 {
     SlideTransitions = registry.ReadBool(kSection, QStringLiteral("SlideTransitions"), true);
     Delay = registry.ReadInteger(kSection, QStringLiteral("Delay"), 2000);
     Speed = registry.ReadInteger(kSection, QStringLiteral("Speed"), 40);
 }
 
-void TSlideShowStyle::SaveSettings(kx::app::TVxRegistryControl& registry) const
+void TSlideShowStyle::SaveSettings(kx::settings::TVxRegistryControl& registry) const
 {
     registry.WriteBool(kSection, QStringLiteral("SlideTransitions"), SlideTransitions);
     registry.WriteInteger(kSection, QStringLiteral("Delay"), Delay);

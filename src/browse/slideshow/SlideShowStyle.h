@@ -2,7 +2,7 @@
 #include <array>
 #include <random>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -18,8 +18,8 @@ public:
 
     // A transition number 1..150, or 0 when transitions are off.
     int NextTransition();
-    void LoadSettings(kx::app::TVxRegistryControl& registry);
-    void SaveSettings(kx::app::TVxRegistryControl& registry) const;
+    void LoadSettings(kx::settings::TVxRegistryControl& registry);
+    void SaveSettings(kx::settings::TVxRegistryControl& registry) const;
 
     bool IsEnabled(int transition) const;
     int EnabledCount() const { return enabledCount_; }

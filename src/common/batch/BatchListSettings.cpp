@@ -1,6 +1,6 @@
 #include "common/batch/BatchListSettings.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/PathText.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // shown, and the folder in which the add-from-folder dialog opens.
 #include <QString>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -12,13 +12,13 @@ namespace kx::common {
 class TBatchListSettings {
 public:
     // section: the tool's ("RenameFile", "CopyFile", ...); exeFolder: the default add folder.
-    TBatchListSettings(kx::app::TVxRegistryControl& store, QString section, QString exeFolder)
+    TBatchListSettings(kx::settings::TVxRegistryControl& store, QString section, QString exeFolder)
         : m_store(store), m_section(std::move(section)), m_exeFolder(std::move(exeFolder))
     {
     }
 
     const QString& Section() const { return m_section; }
-    kx::app::TVxRegistryControl& Store() { return m_store; }
+    kx::settings::TVxRegistryControl& Store() { return m_store; }
 
     bool Preview() const;
     void SetPreview(bool on);
@@ -27,7 +27,7 @@ public:
     void RememberAddFolderOf(const QString& firstFile);
 
 private:
-    kx::app::TVxRegistryControl& m_store;
+    kx::settings::TVxRegistryControl& m_store;
     QString m_section;
     QString m_exeFolder;
 };

@@ -4,7 +4,7 @@
 // and the image basket's files.
 #include <QString>
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 namespace kx::exif {
@@ -18,7 +18,7 @@ class TFrmSelectPathForm;
 struct TBasketFiles;
 
 struct TBatchToolServices {
-    kx::app::TVxRegistryControl& store;
+    kx::settings::TVxRegistryControl& store;
     kx::exif::CExifInfo& engine;
     TKLX_DataModule& dataModule;
     TFrmSelectPathForm* selectPathForm = nullptr;  // the chooser created at start; null: the tool makes one

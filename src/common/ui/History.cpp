@@ -1,6 +1,6 @@
 #include "common/ui/History.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 
 #include <QComboBox>
 
@@ -22,7 +22,7 @@ void showText(QComboBox* combo, const QString& text)
 } // namespace
 
 void LoadHistory(QComboBox* combo, int count, const QString& prefix, const QString& section,
-                 kx::app::TVxRegistryControl& store)
+                 kx::settings::TVxRegistryControl& store)
 {
     if (!combo)
         return;
@@ -40,7 +40,7 @@ void LoadHistory(QComboBox* combo, int count, const QString& prefix, const QStri
 }
 
 void RememberHistory(QComboBox* combo, const QString& text, bool exact, const QString& prefix,
-                     const QString& section, int count, kx::app::TVxRegistryControl& store)
+                     const QString& section, int count, kx::settings::TVxRegistryControl& store)
 {
     if (!combo || text.isEmpty())
         return;

@@ -25,7 +25,7 @@ bool askAndCreate(QWidget* parent, const QString& executable, const QString& exe
 
 } // namespace
 
-bool OfferDesktopShortcutAtFirstRun(QWidget* parent, kx::app::TVxRegistryControl& registry, const QString& executable,
+bool OfferDesktopShortcutAtFirstRun(QWidget* parent, kx::settings::TVxRegistryControl& registry, const QString& executable,
                                     const QString& exeFolder, TDesktopMessages* messages,
                                     kx::platform::ICommandRunner& runner)
 {

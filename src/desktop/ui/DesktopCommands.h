@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -17,7 +17,7 @@ namespace kx::desktop {
 
 // Start sequence, after the windows exist: when "Shortcut" in "MainWindow" is not 1, stores 1
 // and offers the launcher once; says nothing afterwards. Returns whether a launcher was made.
-bool OfferDesktopShortcutAtFirstRun(QWidget* parent, kx::app::TVxRegistryControl& registry, const QString& executable,
+bool OfferDesktopShortcutAtFirstRun(QWidget* parent, kx::settings::TVxRegistryControl& registry, const QString& executable,
                                     const QString& exeFolder, TDesktopMessages* messages = nullptr,
                                     kx::platform::ICommandRunner& runner = kx::platform::DefaultCommandRunner());
 

@@ -34,7 +34,7 @@ void fill(QTreeWidgetItem* row, const ExecProgramSlot& item)
 
 } // namespace
 
-TFrmExecProgramSet::TFrmExecProgramSet(kx::app::TVxRegistryControl& registry, const TExecProgramSlots& current,
+TFrmExecProgramSet::TFrmExecProgramSet(kx::settings::TVxRegistryControl& registry, const TExecProgramSlots& current,
                                        QWidget* parent, TDesktopMessages* messages)
     : QDialog(parent), registry_(registry), messages_(messages ? messages : &TDesktopMessages::Boxes())
 {
@@ -177,7 +177,7 @@ void TFrmExecProgramSet::Button_OKClick()
     accept();
 }
 
-int TFrmExecProgramSet::Run(QWidget* parent, kx::app::TVxRegistryControl& registry, TExecProgramSlots& programSlots,
+int TFrmExecProgramSet::Run(QWidget* parent, kx::settings::TVxRegistryControl& registry, TExecProgramSlots& programSlots,
                             kx::platform::ICommandRunner& runner)
 {
     TFrmExecProgramSet window(registry, programSlots, parent);

@@ -15,12 +15,12 @@ class TDesktopMessages;
 class TFrmExecProgramSet : public QDialog {
     Q_OBJECT
 public:
-    TFrmExecProgramSet(kx::app::TVxRegistryControl& registry, const TExecProgramSlots& current,
+    TFrmExecProgramSet(kx::settings::TVxRegistryControl& registry, const TExecProgramSlots& current,
                        QWidget* parent = nullptr, TDesktopMessages* messages = nullptr);
 
     // The main window's entry (SpeedButton_Exec, and the arrow without used slots): after OK the
     // slots are stored and `programSlots` reloaded; returns QDialog::Accepted then.
-    static int Run(QWidget* parent, kx::app::TVxRegistryControl& registry, TExecProgramSlots& programSlots,
+    static int Run(QWidget* parent, kx::settings::TVxRegistryControl& registry, TExecProgramSlots& programSlots,
                    kx::platform::ICommandRunner& runner = kx::platform::DefaultCommandRunner());
 
     QList<ExecProgramSlot> Items() const;
@@ -49,7 +49,7 @@ private:
     int selectedRow() const;
     void swapRows(int a, int b);
 
-    kx::app::TVxRegistryControl& registry_;
+    kx::settings::TVxRegistryControl& registry_;
     TDesktopMessages* messages_;
 };
 

@@ -53,7 +53,7 @@ void TFrmFileAssociation::Button_OKClick()
     accept();
 }
 
-int TFrmFileAssociation::Run(QWidget* parent, kx::app::TVxRegistryControl& registry, const QString& executable)
+int TFrmFileAssociation::Run(QWidget* parent, kx::settings::TVxRegistryControl& registry, const QString& executable)
 {
     TFileAssociation engine(registry, executable);
     TFrmFileAssociation window(engine, parent);

@@ -17,7 +17,7 @@ public:
     TFrmFileAssociation(TFileAssociation& engine, QWidget* parent = nullptr);
 
     // The Tools menu's entry: opens the window modally over parent; QDialog::Accepted after OK.
-    static int Run(QWidget* parent, kx::app::TVxRegistryControl& registry, const QString& executable);
+    static int Run(QWidget* parent, kx::settings::TVxRegistryControl& registry, const QString& executable);
 
     QListWidget* ListBox_FileAssociation;
     QPushButton* Button_OK;

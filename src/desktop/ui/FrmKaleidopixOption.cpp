@@ -1,6 +1,6 @@
 #include "desktop/ui/FrmKaleidopixOption.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/slideshow/SlideShowStyle.h"
 
 #include <QCheckBox>
@@ -29,7 +29,7 @@ QScrollBar* MakeBar(QWidget* parent, const char* name, int max, int page)
 }
 } // namespace
 
-TFrmKaleidopixOption::TFrmKaleidopixOption(kx::browse::TSlideShowStyle& style, kx::app::TVxRegistryControl& registry,
+TFrmKaleidopixOption::TFrmKaleidopixOption(kx::browse::TSlideShowStyle& style, kx::settings::TVxRegistryControl& registry,
                                            QWidget* parent)
     : QDialog(parent), style_(style), registry_(registry)
 {

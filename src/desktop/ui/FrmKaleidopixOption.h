@@ -5,7 +5,7 @@ class QCheckBox;
 class QLabel;
 class QScrollBar;
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 namespace kx::browse {
@@ -19,7 +19,7 @@ namespace kx::desktop {
 class TFrmKaleidopixOption : public QDialog {
     Q_OBJECT
 public:
-    TFrmKaleidopixOption(kx::browse::TSlideShowStyle& style, kx::app::TVxRegistryControl& registry,
+    TFrmKaleidopixOption(kx::browse::TSlideShowStyle& style, kx::settings::TVxRegistryControl& registry,
                          QWidget* parent = nullptr);
 
     QCheckBox* CheckBox_SlideTransitions = nullptr;
@@ -37,7 +37,7 @@ private:
     void Button_OKClick();
 
     kx::browse::TSlideShowStyle& style_;
-    kx::app::TVxRegistryControl& registry_;
+    kx::settings::TVxRegistryControl& registry_;
 };
 
 } // namespace kx::desktop

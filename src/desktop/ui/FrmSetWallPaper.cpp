@@ -368,7 +368,7 @@ kx::imaging::Bitmap TFrmSetWallPaper::LoadPreview(const QString& picture, const 
     return decoded.bitmap;
 }
 
-int TFrmSetWallPaper::Run(QWidget* parent, kx::app::TVxRegistryControl& registry, const QString& picture, bool loaded,
+int TFrmSetWallPaper::Run(QWidget* parent, kx::settings::TVxRegistryControl& registry, const QString& picture, bool loaded,
                           TDesktopMessages* messages)
 {
     TDesktopMessages& m = messages ? *messages : TDesktopMessages::Boxes();

@@ -33,7 +33,7 @@ public:
     // The Tools and picture menus' entry: picture is the shown picture's path (empty without a
     // selection), loaded whether it was shown without error. Tells the user why when it cannot
     // open; returns QDialog::Accepted after OK.
-    static int Run(QWidget* parent, kx::app::TVxRegistryControl& registry, const QString& picture, bool loaded,
+    static int Run(QWidget* parent, kx::settings::TVxRegistryControl& registry, const QString& picture, bool loaded,
                    TDesktopMessages* messages = nullptr);
     // The preview bitmap of a picture: a JPEG at the divisor the picture display would use for
     // a view of viewSize. Null when it cannot be read.

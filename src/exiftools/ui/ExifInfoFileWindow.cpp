@@ -1,6 +1,6 @@
 #include "exiftools/ui/ExifInfoFileWindow.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/WidgetHelpers.h"

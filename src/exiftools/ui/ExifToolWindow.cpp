@@ -1,6 +1,6 @@
 #include "exiftools/ui/ExifToolWindow.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
@@ -70,7 +70,7 @@ TExifToolWindow::TExifToolWindow(const QString& objectName, const QString& capti
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-kx::app::TVxRegistryControl& TExifToolWindow::Store()
+kx::settings::TVxRegistryControl& TExifToolWindow::Store()
 {
     return m_services.store;
 }
@@ -125,14 +125,14 @@ void TDateTimeEdits::SetEnabled(bool on)
         kx::common::EnableControl(edit, on);
 }
 
-void TDateTimeEdits::Load(kx::app::TVxRegistryControl& store, const QString& section, const DateFields& d)
+void TDateTimeEdits::Load(kx::settings::TVxRegistryControl& store, const QString& section, const DateFields& d)
 {
     const int defaults[FieldCount] = {d.year, d.month, d.day, d.hour, d.minute, d.second};
     for (int f = 0; f < FieldCount; ++f)
         m_edits[size_t(f)]->setValue(store.ReadInteger(section, QLatin1String(kFields[f].valueName), defaults[f]));
 }
 
-void TDateTimeEdits::Save(kx::app::TVxRegistryControl& store, const QString& section) const
+void TDateTimeEdits::Save(kx::settings::TVxRegistryControl& store, const QString& section) const
 {
     for (int f = 0; f < FieldCount; ++f)
         store.WriteInteger(section, QLatin1String(kFields[f].valueName), m_edits[size_t(f)]->value());

@@ -19,7 +19,7 @@ namespace kx::common {
 class TBatchFileListPanel;
 struct TBatchToolServices;
 }
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -41,7 +41,7 @@ public:
 protected:
     // Where a tool puts its own groups, between the list and the buttons.
     QVBoxLayout* OptionsLayout() const { return m_options; }
-    kx::app::TVxRegistryControl& Store();
+    kx::settings::TVxRegistryControl& Store();
     // Tools whose start button has another name and caption.
     void SetStartButton(const QString& objectName, const QString& caption, const QString& hint);
     // Writes each reached file's result into the list and tells when any failed.
@@ -73,8 +73,8 @@ public:
     void SetValue(const DateFields& value);
     void SetEnabled(bool on);
     // "Year", "Month", ... in the section, with the defaults.
-    void Load(kx::app::TVxRegistryControl& store, const QString& section, const DateFields& defaults);
-    void Save(kx::app::TVxRegistryControl& store, const QString& section) const;
+    void Load(kx::settings::TVxRegistryControl& store, const QString& section, const DateFields& defaults);
+    void Save(kx::settings::TVxRegistryControl& store, const QString& section) const;
 
 private:
     QGroupBox* m_row;

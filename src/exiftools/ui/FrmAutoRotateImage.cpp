@@ -1,6 +1,6 @@
 #include "exiftools/ui/FrmAutoRotateImage.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/History.h"
@@ -97,7 +97,7 @@ void TFrmAutoRotateImage::Button_StartOperateClick()
     emit startDialogShown(&start);
     if (start.exec() != QDialog::Accepted)
         return;
-    kx::app::TVxRegistryControl& store = Store();
+    kx::settings::TVxRegistryControl& store = Store();
     if (start.PrefixOn() != store.ReadBool(kSection, kPrefixFlag, true))
         store.WriteBool(kSection, kPrefixFlag, start.PrefixOn());
     if (start.UseNewPath() != store.ReadBool(kSection, kUseNewPath, false))

@@ -1,6 +1,6 @@
 #include "exiftools/ui/FrmAutoRotateImage_Process.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/EnterKeyFilter.h"

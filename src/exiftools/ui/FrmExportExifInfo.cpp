@@ -1,6 +1,6 @@
 #include "exiftools/ui/FrmExportExifInfo.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/KLX_DataModule.h"
@@ -43,7 +43,7 @@ void TFrmExportExifInfo::Button_StartOperateClick()
     if (!FilesOfRange(files, sourceFolder, CExifInfoExport::CheckList({})))
         return;
 
-    kx::app::TVxRegistryControl& store = Store();
+    kx::settings::TVxRegistryControl& store = Store();
     const bool wasNewPath = store.ReadBool(kSection, kNewPathFlag, false);
     TFrmExportExifInfo_Process start(wasNewPath, store.ReadString(kSection, kNewPath), this);
     emit startDialogShown(&start);

@@ -1,6 +1,6 @@
 #include "exiftools/ui/FrmInportExifInfo.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/KLX_DataModule.h"
@@ -45,7 +45,7 @@ void TFrmInportExifInfo::Button_StartOperateClick()
     if (!FilesOfRange(files, sourceFolder, CExifInfoImport::CheckList({})))
         return;
 
-    kx::app::TVxRegistryControl& store = Store();
+    kx::settings::TVxRegistryControl& store = Store();
     CExifInfoImport::Options stored;
     stored.folderMode = CurrentRange() == RangeFolder;
     stored.sourceFolder = sourceFolder;

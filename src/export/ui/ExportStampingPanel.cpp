@@ -1,6 +1,6 @@
 #include "export/ui/ExportStampingPanel.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/ui/History.h"
 #include "export/ExportFileSet.h"
 #include "export/ExportPicAndVideoBase.h"
@@ -156,7 +156,7 @@ void TTextSlotHalf::Take(TTextEffectSet& e) const
     e.FontColor = ColorBox_Font->Color();
 }
 
-TExportStampingPanel::TExportStampingPanel(CExportPicAndVideoBase& stamping, app::TVxRegistryControl& store,
+TExportStampingPanel::TExportStampingPanel(CExportPicAndVideoBase& stamping, settings::TVxRegistryControl& store,
                                            TFrmExportPicAndVideo_TextEffectSet& effectDialog, QWidget* parent)
     : QWidget(parent), m_stamping(stamping), m_store(store), m_effectDialog(effectDialog)
 {

@@ -19,7 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -45,7 +45,7 @@ struct TStampChoices {
 class TExportStampingPanel : public QWidget {
     Q_OBJECT
 public:
-    TExportStampingPanel(CExportPicAndVideoBase& stamping, app::TVxRegistryControl& store,
+    TExportStampingPanel(CExportPicAndVideoBase& stamping, settings::TVxRegistryControl& store,
                          TFrmExportPicAndVideo_TextEffectSet& effectDialog, QWidget* parent = nullptr);
 
     // The stamping part of OK, in its order: checks (false, message shown, dialog stays), then the
@@ -91,7 +91,7 @@ private:
     void rebuildWeekHint();
 
     CExportPicAndVideoBase& m_stamping;
-    app::TVxRegistryControl& m_store;
+    settings::TVxRegistryControl& m_store;
     TFrmExportPicAndVideo_TextEffectSet& m_effectDialog;
     int m_resolution = 300;
 };

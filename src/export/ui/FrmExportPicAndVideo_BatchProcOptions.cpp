@@ -1,6 +1,6 @@
 #include "export/ui/FrmExportPicAndVideo_BatchProcOptions.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@ const QString kDelayValue = QStringLiteral("BatchDT");
 constexpr int kMaxDelayMs = 3600000;
 }
 
-TFrmExportPicAndVideo_BatchProcOptions::TFrmExportPicAndVideo_BatchProcOptions(app::TVxRegistryControl& store,
+TFrmExportPicAndVideo_BatchProcOptions::TFrmExportPicAndVideo_BatchProcOptions(settings::TVxRegistryControl& store,
                                                                                QString section, QWidget* parent)
     : QDialog(parent), m_store(store), m_section(std::move(section))
 {

@@ -4,7 +4,7 @@
 
 class QSpinBox;
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -17,7 +17,7 @@ public:
     static constexpr int kDelayStepMs = 100;
 
     // section: "ExportPic" or "ExportVideo"; the delay is read from and stored in "BatchDT".
-    TFrmExportPicAndVideo_BatchProcOptions(app::TVxRegistryControl& store, QString section, QWidget* parent = nullptr);
+    TFrmExportPicAndVideo_BatchProcOptions(settings::TVxRegistryControl& store, QString section, QWidget* parent = nullptr);
 
     int DelayMs() const;
     void Button_OKClick();
@@ -25,7 +25,7 @@ public:
     QSpinBox* SpinEdit_DelayTime;
 
 private:
-    app::TVxRegistryControl& m_store;
+    settings::TVxRegistryControl& m_store;
     QString m_section;
 };
 

@@ -1,6 +1,6 @@
 #include "export/ui/FrmExportPicAndVideo_ProcessDialog.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/PathText.h"
 #include "common/batch/ScopedFileOperationOptions.h"
 #include "common/ui/BatchToolServices.h"
@@ -52,7 +52,7 @@ TFrmExportPicAndVideo_ProcessDialog::TFrmExportPicAndVideo_ProcessDialog(kx::com
 {
     setObjectName(QStringLiteral("FrmExportPicAndVideo_ProcessDialog"));
     setWindowTitle(QStringLiteral("图片导出处理"));
-    app::TVxRegistryControl& store = services.store;
+    settings::TVxRegistryControl& store = services.store;
     const TExportProcessOptions stored = LoadExportProcessOptions(store, m_section);
 
     ComboBox_ResampleFilter = new QComboBox(this);

@@ -1,6 +1,6 @@
 #include "export/ui/FrmExportPic_PreProcess.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "export/ExportPicAndVideoBase.h"
 #include "export/ExportPicSizeDefine.h"
 #include "export/ExportSettings.h"
@@ -30,7 +30,7 @@ constexpr int kMaxDpi = 65535;
 
 TFrmExportPic_PreProcess::TFrmExportPic_PreProcess(CExportPicSizeDefine& sizes, CExportPicAndVideoBase& stamping,
                                                    TFrmExportPicAndVideo_TextEffectSet& effectDialog,
-                                                   app::TVxRegistryControl& store, QWidget* parent)
+                                                   settings::TVxRegistryControl& store, QWidget* parent)
     : QDialog(parent), m_sizes(sizes), m_stamping(stamping), m_store(store)
 {
     setObjectName(QStringLiteral("FrmExportPic_PreProcess"));

@@ -12,7 +12,7 @@ class QPushButton;
 class QSpinBox;
 class QTreeWidget;
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 namespace kx::exporter {
@@ -29,7 +29,7 @@ class TFrmExportPic_PreProcess : public QDialog {
     Q_OBJECT
 public:
     TFrmExportPic_PreProcess(CExportPicSizeDefine& sizes, CExportPicAndVideoBase& stamping,
-                             TFrmExportPicAndVideo_TextEffectSet& effectDialog, app::TVxRegistryControl& store,
+                             TFrmExportPicAndVideo_TextEffectSet& effectDialog, settings::TVxRegistryControl& store,
                              QWidget* parent = nullptr);
 
     // The defaults the controls show (read from the store at construction).
@@ -62,7 +62,7 @@ private:
 
     CExportPicSizeDefine& m_sizes;
     CExportPicAndVideoBase& m_stamping;
-    app::TVxRegistryControl& m_store;
+    settings::TVxRegistryControl& m_store;
     TExportPicDefaultSet m_defaults;
     TExportPicDefaultSet m_stored;
     bool m_fromWindow = false;

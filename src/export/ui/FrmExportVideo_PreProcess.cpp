@@ -1,6 +1,6 @@
 #include "export/ui/FrmExportVideo_PreProcess.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "export/ExportPicAndVideoBase.h"
 #include "export/ExportSettings.h"
 #include "export/ui/ExportColorButton.h"
@@ -27,7 +27,7 @@ constexpr int kMaxFrameSide = 65535;
 
 TFrmExportVideo_PreProcess::TFrmExportVideo_PreProcess(CExportPicAndVideoBase& stamping,
                                                        TFrmExportPicAndVideo_TextEffectSet& effectDialog,
-                                                       app::TVxRegistryControl& store, QWidget* parent)
+                                                       settings::TVxRegistryControl& store, QWidget* parent)
     : QDialog(parent), m_store(store)
 {
     setObjectName(QStringLiteral("FrmExportVideo_PreProcess"));

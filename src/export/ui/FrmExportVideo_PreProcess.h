@@ -10,7 +10,7 @@ class QComboBox;
 class QGroupBox;
 class QSpinBox;
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 namespace kx::exporter {
@@ -27,7 +27,7 @@ class TFrmExportVideo_PreProcess : public QDialog {
     Q_OBJECT
 public:
     TFrmExportVideo_PreProcess(CExportPicAndVideoBase& stamping, TFrmExportPicAndVideo_TextEffectSet& effectDialog,
-                               app::TVxRegistryControl& store, QWidget* parent = nullptr);
+                               settings::TVxRegistryControl& store, QWidget* parent = nullptr);
 
     TExportVideoDefaultSet Defaults() const { return m_defaults; }
     void SetDefaults(const TExportVideoDefaultSet& defaults);
@@ -50,7 +50,7 @@ public:
 private:
     void typeChanged();
 
-    app::TVxRegistryControl& m_store;
+    settings::TVxRegistryControl& m_store;
     TExportVideoDefaultSet m_defaults;
     int m_storedType = 1;
 };

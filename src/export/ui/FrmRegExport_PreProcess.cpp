@@ -1,6 +1,6 @@
 #include "export/ui/FrmRegExport_PreProcess.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "export/ExportSettings.h"
 
 #include <QCheckBox>
@@ -31,7 +31,7 @@ constexpr int kMaxTenths = 65535;
 
 } // namespace
 
-TFrmRegExport_PreProcess::TFrmRegExport_PreProcess(app::TVxRegistryControl& store, QWidget* parent)
+TFrmRegExport_PreProcess::TFrmRegExport_PreProcess(settings::TVxRegistryControl& store, QWidget* parent)
     : QDialog(parent), m_store(store)
 {
     setObjectName(QStringLiteral("FrmRegExport_PreProcess"));

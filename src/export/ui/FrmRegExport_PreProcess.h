@@ -12,7 +12,7 @@ class QComboBox;
 class QRadioButton;
 class QSpinBox;
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -21,7 +21,7 @@ namespace kx::exporter::ui {
 class TFrmRegExport_PreProcess : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmRegExport_PreProcess(app::TVxRegistryControl& store, QWidget* parent = nullptr);
+    explicit TFrmRegExport_PreProcess(settings::TVxRegistryControl& store, QWidget* parent = nullptr);
 
     // The defaults after OK, every length in pixels at the resolution.
     TRegExportDefaultSet Defaults() const;
@@ -42,7 +42,7 @@ public:
 
 private:
     void enableControls();
-    app::TVxRegistryControl& m_store;
+    settings::TVxRegistryControl& m_store;
 };
 
 } // namespace kx::exporter::ui

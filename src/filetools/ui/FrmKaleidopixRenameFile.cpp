@@ -1,6 +1,6 @@
 #include "filetools/ui/FrmKaleidopixRenameFile.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
@@ -184,7 +184,7 @@ int TFrmKaleidopixRenameFile::Run(QWidget* parent, const QStringList& files, kx:
 
 void TFrmKaleidopixRenameFile::loadSettings()
 {
-    kx::app::TVxRegistryControl& s = m_services.store;
+    kx::settings::TVxRegistryControl& s = m_services.store;
     kx::common::LoadHistory(m_pattern, kHistoryCount, kHistoryPrefix, kSection, s);
     m_pattern->setToolTip(m_pattern->currentText());
     int ext = s.ReadInteger(kSection, QStringLiteral("ExtProcessIndex"), 0);
@@ -343,7 +343,7 @@ void TFrmKaleidopixRenameFile::SortRows(int first, int second, int third)
 void TFrmKaleidopixRenameFile::Button_SortClick()
 {
     TFrmKaleidopixRenameFile_Sort dialog(this);
-    kx::app::TVxRegistryControl& s = m_services.store;
+    kx::settings::TVxRegistryControl& s = m_services.store;
     const auto clamp = [](int v, int hi) { return v >= 0 && v <= hi ? v : 0; };
     dialog.SetKeys(clamp(s.ReadInteger(kSection, QStringLiteral("FirstSort"), 0), 3),
                    clamp(s.ReadInteger(kSection, QStringLiteral("SecondSort"), 0), 4),

@@ -1,6 +1,6 @@
 #include "filetools/ui/FrmKaleidopixRenameFile_Counter.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "filetools/RenamePattern.h"
 
 #include <QDialogButtonBox>
@@ -17,7 +17,7 @@ namespace {
 const QString kSection = QStringLiteral("RenameFile");
 } // namespace
 
-TFrmKaleidopixRenameFile_Counter::TFrmKaleidopixRenameFile_Counter(kx::app::TVxRegistryControl& store, QWidget* parent)
+TFrmKaleidopixRenameFile_Counter::TFrmKaleidopixRenameFile_Counter(kx::settings::TVxRegistryControl& store, QWidget* parent)
     : QDialog(parent), m_store(store)
 {
     setObjectName(QStringLiteral("FrmKaleidopixRenameFile_Counter"));

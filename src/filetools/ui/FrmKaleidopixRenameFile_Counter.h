@@ -4,7 +4,7 @@
 
 class QSpinBox;
 
-namespace kx::app {
+namespace kx::settings {
 class TVxRegistryControl;
 }
 
@@ -14,7 +14,7 @@ class TFrmKaleidopixRenameFile_Counter : public QDialog {
     Q_OBJECT
 public:
     // Preset from the section's "CounterBeginValue", "CounterStep", "CounterWidth".
-    TFrmKaleidopixRenameFile_Counter(kx::app::TVxRegistryControl& store, QWidget* parent = nullptr);
+    TFrmKaleidopixRenameFile_Counter(kx::settings::TVxRegistryControl& store, QWidget* parent = nullptr);
 
     int Begin() const;
     int Step() const;
@@ -25,7 +25,7 @@ public:
     void accept() override;  // writes the three values
 
 private:
-    kx::app::TVxRegistryControl& m_store;
+    kx::settings::TVxRegistryControl& m_store;
     QSpinBox* m_begin;
     QSpinBox* m_step;
     QSpinBox* m_width;

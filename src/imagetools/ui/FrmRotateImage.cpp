@@ -1,6 +1,6 @@
 #include "imagetools/ui/FrmRotateImage.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"

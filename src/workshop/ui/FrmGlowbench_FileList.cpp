@@ -1,6 +1,6 @@
 #include "workshop/ui/FrmGlowbench_FileList.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "imaging/GridThumbnail.h"
 #include "imaging/ThumbProvider.h"
 #include "workshop/ui/GlowbenchEdgeResizer.h"
@@ -34,7 +34,7 @@ bool isJpegName(const QString& name)
 QSize thumbCell(int k) { return kx::imaging::thumbCellSize(k); }
 }
 
-TFrmGlowbench_FileList::TFrmGlowbench_FileList(kx::app::TVxRegistryControl& registry, IGlowbenchHost* host, QWidget* parent)
+TFrmGlowbench_FileList::TFrmGlowbench_FileList(kx::settings::TVxRegistryControl& registry, IGlowbenchHost* host, QWidget* parent)
     : QWidget(parent), m_registry(registry), m_host(host)
 {
     setObjectName(QStringLiteral("TFrmGlowbench_FileList"));

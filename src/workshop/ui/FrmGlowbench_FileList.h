@@ -6,7 +6,7 @@
 class QLabel;
 class QListWidget;
 namespace kx::imaging { class ThumbProvider; }
-namespace kx::app { class TVxRegistryControl; }
+namespace kx::settings { class TVxRegistryControl; }
 
 namespace kx::workshop {
 
@@ -16,7 +16,7 @@ class TGlowbench_EdgeResizer;
 class TFrmGlowbench_FileList : public QWidget {
     Q_OBJECT
 public:
-    TFrmGlowbench_FileList(kx::app::TVxRegistryControl& registry, IGlowbenchHost* host, QWidget* parent = nullptr);
+    TFrmGlowbench_FileList(kx::settings::TVxRegistryControl& registry, IGlowbenchHost* host, QWidget* parent = nullptr);
     ~TFrmGlowbench_FileList() override;
 
     // Only JPEG names are taken; names already present (any letter case) are skipped. When
@@ -61,7 +61,7 @@ private:
     void ThumbnailReady(int index, const QString& path, const QImage& image);
     void AddFromFolder();
 
-    kx::app::TVxRegistryControl& m_registry;
+    kx::settings::TVxRegistryControl& m_registry;
     IGlowbenchHost* m_host;
     QStringList m_files;
     int m_current = -1;

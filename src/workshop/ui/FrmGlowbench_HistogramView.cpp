@@ -1,6 +1,6 @@
 #include "workshop/ui/FrmGlowbench_HistogramView.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,7 +13,7 @@ constexpr int kBoxLeft = 5, kBoxTop = 5, kBoxWidth = 256, kBoxHeight = 90;
 constexpr int kSumHistogram = 0;
 }
 
-TFrmGlowbench_HistogramView::TFrmGlowbench_HistogramView(kx::app::TVxRegistryControl& registry, QWidget* parent)
+TFrmGlowbench_HistogramView::TFrmGlowbench_HistogramView(kx::settings::TVxRegistryControl& registry, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_registry(registry)
 {
     setWindowTitle(QStringLiteral("曝光直方图"));

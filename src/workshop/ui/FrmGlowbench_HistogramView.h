@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-namespace kx::app { class TVxRegistryControl; }
+namespace kx::settings { class TVxRegistryControl; }
 
 namespace kx::workshop {
 
@@ -11,7 +11,7 @@ namespace kx::workshop {
 class TFrmGlowbench_HistogramView : public QWidget {
     Q_OBJECT
 public:
-    TFrmGlowbench_HistogramView(kx::app::TVxRegistryControl& registry, QWidget* parent = nullptr);
+    TFrmGlowbench_HistogramView(kx::settings::TVxRegistryControl& registry, QWidget* parent = nullptr);
     ~TFrmGlowbench_HistogramView() override;
 
     void Compute(const QImage& picture) { m_histogram.Compute(picture); update(); }
@@ -23,7 +23,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    kx::app::TVxRegistryControl& m_registry;
+    kx::settings::TVxRegistryControl& m_registry;
     TGlowbench_HistogramBase m_histogram;
 };
 

@@ -1,6 +1,6 @@
 #include "workshop/ui/FrmGlowbench_Main.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/batch/FileOperation.h"
 #include "common/ui/ImageIO.h"
 #include "exif/ExifInfo.h"
@@ -73,7 +73,7 @@ QImage reducedCopy(const QImage& picture, QSize size)
 }
 } // namespace
 
-int TFrmGlowbench_Main::Run(QWidget* parent, const QStringList& files, kx::app::TVxRegistryControl& registry,
+int TFrmGlowbench_Main::Run(QWidget* parent, const QStringList& files, kx::settings::TVxRegistryControl& registry,
                             IGlowbenchHost* host)
 {
     TFrmGlowbench_PreMessages::ShowIfWanted(parent, registry);
@@ -85,7 +85,7 @@ int TFrmGlowbench_Main::Run(QWidget* parent, const QStringList& files, kx::app::
     return workshop.exec();
 }
 
-TFrmGlowbench_Main::TFrmGlowbench_Main(kx::app::TVxRegistryControl& registry, IGlowbenchHost* host, QWidget* parent)
+TFrmGlowbench_Main::TFrmGlowbench_Main(kx::settings::TVxRegistryControl& registry, IGlowbenchHost* host, QWidget* parent)
     : QDialog(parent), m_registry(registry), m_host(host)
 {
     setObjectName(QStringLiteral("TFrmGlowbench_Main"));

@@ -17,7 +17,7 @@ class QMenu;
 class QProgressBar;
 class QStatusBar;
 class QTimer;
-namespace kx::app { class TVxRegistryControl; }
+namespace kx::settings { class TVxRegistryControl; }
 namespace kx::common { class TImageIO; }
 namespace kx::imaging { class ImageView; }
 
@@ -43,10 +43,10 @@ public:
 
     // Opens the workshop modally on the JPEG files among `files` (after the pre-message, unless
     // switched off). host may be null: the basket and external programs are then not offered.
-    static int Run(QWidget* parent, const QStringList& files, kx::app::TVxRegistryControl& registry,
+    static int Run(QWidget* parent, const QStringList& files, kx::settings::TVxRegistryControl& registry,
                    IGlowbenchHost* host = nullptr);
 
-    TFrmGlowbench_Main(kx::app::TVxRegistryControl& registry, IGlowbenchHost* host, QWidget* parent = nullptr);
+    TFrmGlowbench_Main(kx::settings::TVxRegistryControl& registry, IGlowbenchHost* host, QWidget* parent = nullptr);
     ~TFrmGlowbench_Main() override;
 
     TFrmGlowbench_FileList& FileList() const { return *m_fileList; }
@@ -95,7 +95,7 @@ public:
     double ReductionFactor() const override { return m_reduction; }
     QTimer* PreviewTimer() override { return m_previewTimer; }
     TGlowbench_ProcModule& ProcModule() override { return m_module; }
-    kx::app::TVxRegistryControl& Registry() override { return m_registry; }
+    kx::settings::TVxRegistryControl& Registry() override { return m_registry; }
 
 signals:
     // A dialog is about to run modally.
@@ -129,7 +129,7 @@ private:
     bool RunDialog(Adjustment adjustment);
     int Ask(const QString& text, int buttons);
 
-    kx::app::TVxRegistryControl& m_registry;
+    kx::settings::TVxRegistryControl& m_registry;
     IGlowbenchHost* m_host;
     TGlowbench_ProcModule m_module;
     std::unique_ptr<kx::common::TImageIO> m_io;

@@ -1,6 +1,6 @@
 #include "workshop/ui/FrmGlowbench_Options.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "workshop/ui/GlowbenchEdgeResizer.h"
 
 #include <QLabel>
@@ -17,7 +17,7 @@ constexpr int kDefaultWidth = 180, kDefaultHeight = 120;
 constexpr int kAboveMouse = 30;
 }
 
-TFrmGlowbench_Options::TFrmGlowbench_Options(kx::app::TVxRegistryControl& registry, QWidget* parent)
+TFrmGlowbench_Options::TFrmGlowbench_Options(kx::settings::TVxRegistryControl& registry, QWidget* parent)
     : QWidget(parent), m_registry(registry)
 {
     setObjectName(QStringLiteral("TFrmGlowbench_Options"));

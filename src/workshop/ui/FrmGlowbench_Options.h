@@ -3,7 +3,7 @@
 
 class QLabel;
 class QScrollBar;
-namespace kx::app { class TVxRegistryControl; }
+namespace kx::settings { class TVxRegistryControl; }
 
 namespace kx::workshop {
 
@@ -11,7 +11,7 @@ namespace kx::workshop {
 class TFrmGlowbench_Options : public QWidget {
     Q_OBJECT
 public:
-    TFrmGlowbench_Options(kx::app::TVxRegistryControl& registry, QWidget* parent = nullptr);
+    TFrmGlowbench_Options(kx::settings::TVxRegistryControl& registry, QWidget* parent = nullptr);
     ~TFrmGlowbench_Options() override;
 
     // Shows the panel at the left edge with its top 30 pixels above the mouse.
@@ -24,7 +24,7 @@ protected:
     void leaveEvent(QEvent*) override { hide(); }
 
 private:
-    kx::app::TVxRegistryControl& m_registry;
+    kx::settings::TVxRegistryControl& m_registry;
     QSize m_readSize;
 };
 

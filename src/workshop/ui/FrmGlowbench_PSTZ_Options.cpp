@@ -1,6 +1,6 @@
 #include "workshop/ui/FrmGlowbench_PSTZ_Options.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "workshop/Glowbench_Recipes.h"
 #include "workshop/ui/GlowbenchSliderBox.h"
 #include "workshop/ui/GlowbenchWorkbench.h"

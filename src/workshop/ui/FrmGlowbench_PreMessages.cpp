@@ -1,6 +1,6 @@
 #include "workshop/ui/FrmGlowbench_PreMessages.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -29,7 +29,7 @@ TFrmGlowbench_PreMessages::TFrmGlowbench_PreMessages(QWidget* parent) : QDialog(
     connect(Button_OK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TFrmGlowbench_PreMessages::ShowIfWanted(QWidget* parent, kx::app::TVxRegistryControl& registry)
+void TFrmGlowbench_PreMessages::ShowIfWanted(QWidget* parent, kx::settings::TVxRegistryControl& registry)
 {
     const QString section = QStringLiteral("Glowbench");
     if (!registry.ReadBool(section, QStringLiteral("PreMess"), true))

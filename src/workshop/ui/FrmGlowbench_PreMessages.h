@@ -4,7 +4,7 @@
 class QCheckBox;
 class QPushButton;
 class QPlainTextEdit;
-namespace kx::app { class TVxRegistryControl; }
+namespace kx::settings { class TVxRegistryControl; }
 
 namespace kx::workshop {
 
@@ -15,7 +15,7 @@ public:
     explicit TFrmGlowbench_PreMessages(QWidget* parent = nullptr);
 
     // Shows the note unless "PreMess" is off; "不再显示此提示信息" switches it off.
-    static void ShowIfWanted(QWidget* parent, kx::app::TVxRegistryControl& registry);
+    static void ShowIfWanted(QWidget* parent, kx::settings::TVxRegistryControl& registry);
 
     QPlainTextEdit* Memo_Text;
     QCheckBox* CheckBox_NoMore;

@@ -1,6 +1,6 @@
 #include "workshop/ui/FrmGlowbench_SMTX_Options.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "workshop/Glowbench_ProcModule.h"
 #include "workshop/ui/GlowbenchSliderBox.h"
 #include "workshop/ui/GlowbenchWorkbench.h"

@@ -1,6 +1,6 @@
 #include "workshop/ui/FrmGlowbench_USMSharp_Options.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "imaging/ImageView.h"
 #include "workshop/Glowbench_LabPlanes.h"
 #include "workshop/Glowbench_ProcModule.h"

@@ -1,6 +1,6 @@
 #include "workshop/ui/FrmGlowbench_WBByPoint_Options.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "imaging/ImageView.h"
 #include "workshop/Glowbench_ProcModule.h"
 #include "workshop/GlowbenchZoom.h"

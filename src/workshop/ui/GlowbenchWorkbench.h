@@ -5,7 +5,7 @@
 #include <QImage>
 
 class QTimer;
-namespace kx::app { class TVxRegistryControl; }
+namespace kx::settings { class TVxRegistryControl; }
 
 namespace kx::workshop {
 
@@ -28,7 +28,7 @@ public:
     // The 500 ms timer of this run; null when none could be made.
     virtual QTimer* PreviewTimer() = 0;
     virtual TGlowbench_ProcModule& ProcModule() = 0;
-    virtual kx::app::TVxRegistryControl& Registry() = 0;
+    virtual kx::settings::TVxRegistryControl& Registry() = 0;
 };
 
 } // namespace kx::workshop

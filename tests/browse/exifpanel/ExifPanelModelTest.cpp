@@ -1,4 +1,4 @@
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/exifpanel/ExifPanelList.h"
 #include "browse/exifpanel/ExifPanelModel.h"
 #include "exif/ExifInfo.h"
@@ -13,7 +13,7 @@
 #include <set>
 
 using namespace kx::browse;
-using kx::app::TVxRegistryControl;
+using kx::settings::TVxRegistryControl;
 using kx::exif::CExifInfo;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/exifpanel/ExifPanelList.h"
 #include "browse/exifpanel/ExifPanelModel.h"
 #include "browse/exifpanel/ExifPopupMenu.h"
@@ -15,7 +15,7 @@ using namespace kx::browse;
 TEST(ExifPopupMenu, CommandsChangeTheOptionsAndChecksFollowThem)
 {
     kx::exif::CExifInfo engine;
-    kx::app::TVxRegistryControl store(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    kx::settings::TVxRegistryControl store(std::make_unique<kx::platform::MemoryRegistryBackend>());
     TExifPanelModel model(engine, store);
     TExifPanelList list;
     model.MainList = &list;

@@ -1,4 +1,4 @@
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/exifpanel/ExifPanelList.h"
 #include "browse/exifpanel/ExifPanelModel.h"
 #include "browse/exifpanel/FrmExifInfoDispSet.h"
@@ -97,7 +97,7 @@ protected:
     }
 
     kx::exif::CExifInfo engine;
-    kx::app::TVxRegistryControl store;
+    kx::settings::TVxRegistryControl store;
     TExifPanelModel model;
     TExifPanelList list;
     std::unique_ptr<TFrmExifInfoDispSet> dlg;

@@ -1,5 +1,5 @@
-#include "app/ProgramValues.h"
-#include "app/VxRegistryControl.h"
+#include "settings/ProgramValues.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/slideshow/SlideShowStyle.h"
 #include "browse/fullscreen/FrmFullScreenExifInfo.h"
 #include "browse/fullscreen/FrmFullScreenFileInfo.h"
@@ -25,9 +25,9 @@ namespace {
 
 using namespace kx::fullscreen;
 
-std::unique_ptr<kx::app::TVxRegistryControl> MemoryRegistry()
+std::unique_ptr<kx::settings::TVxRegistryControl> MemoryRegistry()
 {
-    return std::make_unique<kx::app::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    return std::make_unique<kx::settings::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
 }
 
 TEST(FullScreenExifWindow, SavedTopBelowTheScreenIsMovedUpAndWrittenBackWhenHidden)
@@ -43,9 +43,9 @@ TEST(FullScreenExifWindow, SavedTopBelowTheScreenIsMovedUpAndWrittenBackWhenHidd
     EXPECT_EQ(exif.PlannedRect(true), QRect(0, 0, 220, 994));
     exif.Place(false);
     exif.show();
-    EXPECT_TRUE(kx::app::Program().FullScreenExifShown);
+    EXPECT_TRUE(kx::settings::Program().FullScreenExifShown);
     exif.hide();
-    EXPECT_FALSE(kx::app::Program().FullScreenExifShown);
+    EXPECT_FALSE(kx::settings::Program().FullScreenExifShown);
     EXPECT_EQ(hidden.count(), 1);
     EXPECT_EQ(reg->ReadInteger("FSExif", "WindowTop", -1), 504);
     EXPECT_EQ(reg->ReadInteger("FSExif", "WindowHeight", -1), 520);
@@ -92,7 +92,7 @@ TEST(FullScreenView, MouseAtTheEdgesShowsAndHidesTheCompanionsAndForceExifEndsWi
 
     view.MouseMoved({500, 50}, 0);
     EXPECT_TRUE(strip.isVisible());
-    EXPECT_TRUE(kx::app::Program().FullScreenThumbShown);
+    EXPECT_TRUE(kx::settings::Program().FullScreenThumbShown);
     view.MouseMoved({50, 400}, 10);
     EXPECT_FALSE(strip.isVisible());
     EXPECT_TRUE(exif.isVisible());
@@ -101,7 +101,7 @@ TEST(FullScreenView, MouseAtTheEdgesShowsAndHidesTheCompanionsAndForceExifEndsWi
     EXPECT_TRUE(exif.isVisible());  // forced: stays
     view.MouseMoved({500, view.height() - 2}, 30);
     EXPECT_TRUE(info.isVisible());
-    EXPECT_TRUE(kx::app::Program().FullScreenFileInfoShown);
+    EXPECT_TRUE(kx::settings::Program().FullScreenFileInfoShown);
 
     QSignalSpy zoom(&view, &TFrmFullScreenView::zoomToggleRequested);
     view.MouseMoved({980, 300}, 1000);
@@ -112,7 +112,7 @@ TEST(FullScreenView, MouseAtTheEdgesShowsAndHidesTheCompanionsAndForceExifEndsWi
     view.hide();  // leaving full screen takes the companions down
     EXPECT_FALSE(exif.isVisible());
     EXPECT_FALSE(view.ForceExif());
-    EXPECT_FALSE(kx::app::Program().FullScreenExifShown);
+    EXPECT_FALSE(kx::settings::Program().FullScreenExifShown);
 }
 
 // The view takes the full-screen state, which covers the desktop's panel; the file bar lifts the

@@ -1,4 +1,4 @@
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/slideshow/SlideShowStyle.h"
 #include "platform/MemoryRegistryBackend.h"
 
@@ -50,7 +50,7 @@ TEST(SlideShowStyle, NoTransitionsMeansEffectZero)
 
 TEST(SlideShowStyle, SettingsDefaultsAndRoundTrip)
 {
-    kx::app::TVxRegistryControl reg(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    kx::settings::TVxRegistryControl reg(std::make_unique<kx::platform::MemoryRegistryBackend>());
     TSlideShowStyle style;
     style.LoadSettings(reg);
     EXPECT_TRUE(style.SlideTransitions);

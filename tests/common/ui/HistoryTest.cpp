@@ -1,11 +1,11 @@
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/ui/History.h"
 #include "platform/MemoryRegistryBackend.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>
 
-using kx::app::TVxRegistryControl;
+using kx::settings::TVxRegistryControl;
 using namespace kx::common;
 
 namespace {

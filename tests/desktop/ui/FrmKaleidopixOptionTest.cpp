@@ -1,4 +1,4 @@
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/slideshow/SlideShowStyle.h"
 #include "desktop/ui/FrmKaleidopixOption.h"
 #include "platform/MemoryRegistryBackend.h"
@@ -17,7 +17,7 @@ using kx::desktop::TFrmKaleidopixOption;
 
 class Preferences : public ::testing::Test {
 protected:
-    kx::app::TVxRegistryControl reg{std::make_unique<kx::platform::MemoryRegistryBackend>()};
+    kx::settings::TVxRegistryControl reg{std::make_unique<kx::platform::MemoryRegistryBackend>()};
     kx::browse::TSlideShowStyle style;
     QPushButton* Button(TFrmKaleidopixOption& w, const char* name) { return w.findChild<QPushButton*>(name); }
 };

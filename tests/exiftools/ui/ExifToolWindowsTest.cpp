@@ -5,7 +5,7 @@
 #include "support/TestSupport.h"
 #include "support/WaitFor.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/ConfimOverwriteDlg.h"
@@ -174,7 +174,7 @@ protected:
     {
     }
     QTemporaryDir tmp;
-    kx::app::TVxRegistryControl store;
+    kx::settings::TVxRegistryControl store;
     kx::exif::CExifInfo engine;
     kx::common::TKLX_DataModule dataModule;
     kx::common::TBatchToolServices services;

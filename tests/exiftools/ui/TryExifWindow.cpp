@@ -1,7 +1,7 @@
 // Opens one EXIF tool window over the pictures of a folder, for trying it by hand under a
 // virtual screen: kx_try_exif_window FOLDER, with KX_TRY_WINDOW naming the window (export,
 // import, setdate, shiftdate, orientation, autorotate, modifyexif, rebuildthumb).
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/KLX_DataModule.h"
 #include "exif/ExifInfo.h"
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     QStringList files;
     for (const QFileInfo& f : QDir(folder).entryInfoList({"*.jpg", "*.JPG", "*.jpeg"}, QDir::Files, QDir::Name))
         files << f.absoluteFilePath();
-    kx::app::TVxRegistryControl store(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    kx::settings::TVxRegistryControl store(std::make_unique<kx::platform::MemoryRegistryBackend>());
     kx::exif::CExifInfo engine;
     kx::common::TKLX_DataModule dataModule;
     kx::common::TBatchToolServices services{store, engine, dataModule, nullptr, nullptr, folder};

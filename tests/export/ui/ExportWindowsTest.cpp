@@ -132,7 +132,7 @@ public:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<kx::app::TVxRegistryControl> store = kx::test::MemoryStore();
+    std::unique_ptr<kx::settings::TVxRegistryControl> store = kx::test::MemoryStore();
     kx::exif::CExifInfo engine;
     kx::common::TKLX_DataModule dataModule;
     kx::common::TBatchToolServices services{*store, engine, dataModule};

@@ -1,7 +1,7 @@
 #pragma once
 // A workshop window over an in-memory settings store and generated JPEG pictures in a temporary
 // folder, with helpers that answer its message boxes and drive its modal dialogs.
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "imaging/ImageCodecs.h"
 #include "platform/MemoryRegistryBackend.h"
 #include "support/TestImages.h"
@@ -91,7 +91,7 @@ protected:
         return a.size() == b.size() && a.convertToFormat(QImage::Format_BGR888) == b.convertToFormat(QImage::Format_BGR888);
     }
 
-    kx::app::TVxRegistryControl registry;
+    kx::settings::TVxRegistryControl registry;
     QTemporaryDir dir;
     QStringList paths;
     std::unique_ptr<TFrmGlowbench_Main> workshop;

@@ -1,8 +1,8 @@
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 
 #include <QtGlobal>
 
-namespace kx::app {
+namespace kx::settings {
 
 TProgramValues& Program()
 {
@@ -16,4 +16,4 @@ TVxRegistryControl& Registry()
     return *Program().Registry;
 }
 
-} // namespace kx::app
+} // namespace kx::settings

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kx::app {
+namespace kx::settings {
 
 class TVxRegistryControl;
 
@@ -12,4 +12,4 @@ inline constexpr double kSettingsVersion = 4.1;
 // a version of 4.1 or newer is left alone. Returns true when it wrote.
 bool MigrateSettings(TVxRegistryControl& registry);
 
-} // namespace kx::app
+} // namespace kx::settings

@@ -1,6 +1,6 @@
 // The settings store shared by real processes: a writer killed mid-way never damages the file,
 // and two writers at once lose nothing.
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "platform/FileRegistryBackend.h"
 
 #include <QDir>
@@ -16,9 +16,9 @@ namespace {
 
 const QString kWriter = QStringLiteral(KX_SETTINGS_WRITER);
 
-std::unique_ptr<kx::app::TVxRegistryControl> openStore(const QString& folder)
+std::unique_ptr<kx::settings::TVxRegistryControl> openStore(const QString& folder)
 {
-    auto reg = std::make_unique<kx::app::TVxRegistryControl>(std::make_unique<kx::platform::FileRegistryBackend>(folder));
+    auto reg = std::make_unique<kx::settings::TVxRegistryControl>(std::make_unique<kx::platform::FileRegistryBackend>(folder));
     reg->SetRootPath("\\Software\\Zoma\\Kaleidopix");
     return reg;
 }

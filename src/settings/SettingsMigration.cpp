@@ -1,8 +1,8 @@
-#include "app/SettingsMigration.h"
+#include "settings/SettingsMigration.h"
 
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 
-namespace kx::app {
+namespace kx::settings {
 
 bool MigrateSettings(TVxRegistryControl& registry)
 {
@@ -15,4 +15,4 @@ bool MigrateSettings(TVxRegistryControl& registry)
     return true;
 }
 
-} // namespace kx::app
+} // namespace kx::settings

@@ -1,11 +1,11 @@
 #pragma once
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "platform/SingleInstance.h"
 
 #include <QString>
 #include <memory>
 
-namespace kx::app {
+namespace kx::settings {
 
 // The program-wide values every window may reach, created by the start sequence.
 struct TProgramValues {
@@ -27,4 +27,4 @@ TVxRegistryControl& Registry();
 // The settings root inside HKEY_CURRENT_USER.
 inline const QString kSettingsRoot = QStringLiteral("\\Software\\Zoma\\Kaleidopix");
 
-} // namespace kx::app
+} // namespace kx::settings

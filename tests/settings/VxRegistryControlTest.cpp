@@ -1,5 +1,5 @@
-#include "app/SettingsMigration.h"
-#include "app/VxRegistryControl.h"
+#include "settings/SettingsMigration.h"
+#include "settings/VxRegistryControl.h"
 
 #include "platform/FileRegistryBackend.h"
 #include "platform/MemoryRegistryBackend.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-using kx::app::TVxRegistryControl;
+using kx::settings::TVxRegistryControl;
 using kx::platform::FileRegistryBackend;
 using kx::platform::MemoryRegistryBackend;
 using kx::platform::RegHive;
@@ -327,7 +327,7 @@ TEST_P(Settings, MigrationByVersionTable)
         reg->WriteString("DirArea", "RecentViewDirectory01", "/p/");
         if (c.present)
             reg->WriteFloat("", "Version", c.version);
-        kx::app::MigrateSettings(*reg);
+        kx::settings::MigrateSettings(*reg);
         auto fresh = open();
         EXPECT_EQ(fresh->ReadInteger("MainWindow", "MainWidth", -1), c.keeps ? 900 : -1);
         EXPECT_EQ(fresh->ReadString("DirArea", "RecentViewDirectory01", ""), c.keeps ? "/p/" : "");
@@ -341,7 +341,7 @@ TEST_P(Settings, MigrationOfAVersionStoredAsAnotherKindWipes)
     // An integer "Version" cannot be read as a float: it counts as missing.
     reg->WriteInteger("", "Version", 5);
     reg->WriteInteger("MainWindow", "MainWidth", 900);
-    EXPECT_TRUE(kx::app::MigrateSettings(*reg));
+    EXPECT_TRUE(kx::settings::MigrateSettings(*reg));
     EXPECT_EQ(reg->ReadInteger("MainWindow", "MainWidth", -1), -1);
     EXPECT_EQ(reg->ReadFloat("", "Version", -1), 4.1);
 }

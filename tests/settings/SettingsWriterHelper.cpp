@@ -3,7 +3,7 @@
 // For pass = 1..PASSES writes, for each key k, the integer PREFIX<k> = pass and the string
 // PREFIX<k>S = "pass <pass>" into section "Stress" of the store in FOLDER. Prints "started"
 // once the first write is on disk so a test knows when killing it interrupts real work.
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 #include "platform/FileRegistryBackend.h"
 
 #include <QCoreApplication>
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FOLDER PREFIX PASSES KEYS\n", argv[0]);
         return 2;
     }
-    kx::app::TVxRegistryControl reg(std::make_unique<kx::platform::FileRegistryBackend>(QString::fromLocal8Bit(argv[1])));
+    kx::settings::TVxRegistryControl reg(std::make_unique<kx::platform::FileRegistryBackend>(QString::fromLocal8Bit(argv[1])));
     reg.SetRootPath("\\Software\\Zoma\\Kaleidopix");
     const QString prefix = QString::fromLocal8Bit(argv[2]);
     const int passes = std::atoi(argv[3]);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace kx::app {
+namespace kx::settings {
 
 using kx::platform::RegHive;
 
@@ -78,4 +78,4 @@ private:
     QString saveFailure_;
 };
 
-} // namespace kx::app
+} // namespace kx::settings

@@ -1,11 +1,11 @@
-#include "app/VxRegistryControl.h"
+#include "settings/VxRegistryControl.h"
 
 #include "platform/FileRegistryBackend.h"
 
 #include <QtGlobal>
 #include <cstring>
 
-namespace kx::app {
+namespace kx::settings {
 
 using kx::platform::RegKind;
 using kx::platform::RegValue;
@@ -254,4 +254,4 @@ void TVxRegistryControl::SetRootKey(RegHive hive)
     hive_ = hive;
 }
 
-} // namespace kx::app
+} // namespace kx::settings
