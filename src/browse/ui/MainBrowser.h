@@ -7,6 +7,7 @@
 #include "browse/ui/BusyGuards.h"
 #include "browse/ui/FolderTreePane.h"
 #include "browse/ui/MainKeys.h"
+#include "browse/ui/MainWindowMessages.h"
 #include "browse/ui/MainPanes.h"
 
 #include <QHash>
@@ -55,18 +56,6 @@ class TMainPanes;
 class TFolderTreePane;
 class TMainCommands;
 class TMainKeys;
-
-// The main window's messages and confirmations; these show message boxes, tests answer themselves.
-class TMainWindowMessages {
-public:
-    virtual ~TMainWindowMessages() = default;
-    virtual void Warning(QWidget* owner, const QString& text, const QString& caption);
-    virtual void ErrorBox(QWidget* owner, const QString& text, const QString& caption);
-    // Before files go (to the trash, or for good with permanent).
-    virtual bool ConfirmDelete(QWidget* owner, const QStringList& files, bool permanent);
-    // Before the folder menu puts a folder into the trash.
-    virtual bool ConfirmFolderDelete(QWidget* owner, const QString& folder);
-};
 
 // The browsing side of the main window: it holds the picture display, the file list and the
 // basket together with the window's parts (the layout TMainPanes, the folder tree
