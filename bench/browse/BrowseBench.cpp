@@ -13,7 +13,7 @@
 #include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
-#include "browse/MainBrowser.h"
+#include "browse/ui/MainBrowser.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 #include "imaging/ImageView.h"
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     window->show();
     pump(200);
     TMainBrowser* b = window->Browser();
-    kx::imaging::ThumbGrid* grid = b->Thumbnails;
+    kx::imaging::ThumbGrid* grid = b->Thumbnails();
     o.FileListDisplay->ShowThumbnails();
     pump(50);
     if (qEnvironmentVariableIsSet("KX_BENCH_TRACE"))
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
     heartbeat.setInterval(5);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (shownNs < 0 && o.PictureDisplay->FileName == named && o.PictureDisplay->Loaded)
+        if (shownNs < 0 && o.PictureDisplay->FileName() == named && o.PictureDisplay->Loaded())
             shownNs = now;
         if (now - lastBeat > maxGap) {
             maxGap = now - lastBeat;
@@ -191,7 +191,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         b->NextPicture();
-        b->SingleView->viewport()->repaint();
+        b->SingleView()->viewport()->repaint();
         stepMs.push_back(double(t.nsecsElapsed()) / 1e6);
         if (qEnvironmentVariableIsSet("KX_BENCH_TRACE") && stepMs.back() > 15)
             std::printf("TRACE step %d took %.1f ms, ended at %.6f s monotonic\n", i, stepMs.back(),

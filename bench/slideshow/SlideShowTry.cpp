@@ -47,7 +47,7 @@ public:
     {
         selected = n;
         thumb->Fill(QFileInfo(paths.at(n)).absolutePath(), paths, n);
-        browse::TPictureDisplay::StatusTexts s;
+        browse::TPictureStatusTexts s;
         s.FileName = QFileInfo(paths.at(n)).fileName();
         s.Position = QStringLiteral("%1/%2").arg(n + 1).arg(paths.size());
         s.Resolution = next.isNull() ? QString() : QStringLiteral("%1 x %2").arg(next.width()).arg(next.height());
@@ -107,7 +107,11 @@ int main(int argc, char** argv)
     view.Place(screen, work);
     view.ShowPlayer(true);
     fullscreen::TPicShowWidget mainPlayer;
-    bool fullScreen = true;
+    struct : fullscreen::TFullScreenFlag {
+        bool FullScreen() const override { return on; }
+        void SetFullScreen(bool value) override { on = value; }
+        bool on = true;
+    } fullScreen;
     fullscreen::TFullScreenSwitch change(show, fullScreen, mainPlayer, *view.PicShow_FullScreenView);
     host.change = &change;
     host.thumb = &thumb;

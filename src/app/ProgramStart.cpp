@@ -13,7 +13,7 @@
 #include "platform/SingleInstance.h"
 
 #include "browse/DesktopToolCommands.h"
-#include "browse/MainBrowser.h"
+#include "browse/ui/MainBrowser.h"
 #include "common/ui/FrmSelectPathForm.h"
 #include "common/ui/KLX_DataModule.h"
 

@@ -4,7 +4,7 @@
 #include "browse/CommandTable.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
-#include "browse/MainBrowser.h"
+#include "browse/ui/MainBrowser.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 #include "desktop/ExecPrograms.h"
@@ -128,8 +128,8 @@ void TDesktopToolCommands::OpenWorkshop(ToolFiles source)
 void TDesktopToolCommands::OpenWallPaper()
 {
     const TPictureDisplay& display = browser_.Display();
-    const QString picture = display.FileName;
-    const bool loaded = display.Loaded;
+    const QString picture = display.FileName();
+    const bool loaded = display.Loaded();
     OpenToolWindow(browser_, ToolFiles::None, [&](QWidget* owner, const QStringList&) {
         return kx::desktop::TFrmSetWallPaper::Run(owner, kx::settings::Registry(), picture, loaded);
     });
@@ -166,8 +166,8 @@ void TDesktopToolCommands::runSlot(int number, bool onBasket)
     QStringList files;
     if (onBasket) {
         files = browser_.Basket().Files();
-    } else if (browser_.Display().Loaded) {
-        files << browser_.Display().FileName;
+    } else if (browser_.Display().Loaded()) {
+        files << browser_.Display().FileName();
     }
     if (files.isEmpty())
         return;

@@ -2,6 +2,7 @@
 
 #include "settings/VxRegistryControl.h"
 #include "browse/ShellList.h"
+#include "browse/ui/BusyGuards.h"
 #include "imaging/ThumbGrid.h"
 
 #include <QApplication>
@@ -17,10 +18,6 @@ namespace kx::browse {
 namespace {
 const QString kSection = QStringLiteral("FileListClass");
 
-struct HourGlass {
-    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourGlass() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 void TFileListDisplay::LoadSettings()
@@ -169,7 +166,6 @@ void TFileListDisplay::GridSelectionChanged(int clicked, bool slideShowRunning)
     }
     if (!slideShowRunning)
         emit showSelectedRequested(true);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TFileListDisplay::DoubleClick()
@@ -210,7 +206,7 @@ void TFileListDisplay::ChangeThumbSize(int index)
 {
     if (index < 1 || index > 7)
         return;
-    HourGlass wait;
+    TWaitCursor wait;
     SetThumbSizeIndex(index);
     if (!Grid)
         return;

@@ -1,7 +1,7 @@
 #include "browse/FrmMain.h"
 
 #include "settings/ProgramValues.h"
-#include "browse/MainBrowser.h"
+#include "browse/ui/MainBrowser.h"
 #include "browse/MainLayoutStore.h"
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
@@ -45,13 +45,13 @@ TFrmMain::~TFrmMain()
 bool TFrmMain::SlideShowRunning() const
 {
     const auto& display = Objects().PictureDisplay;
-    return display && display->SlideShowRunning;
+    return display && display->SlideShowRunning();
 }
 
 bool TFrmMain::FullScreenMode() const
 {
     const auto& display = Objects().PictureDisplay;
-    return display && display->FullScreen;
+    return display && display->FullScreen();
 }
 
 void TFrmMain::SetCurrentFolder(const QString& folder)
@@ -197,12 +197,9 @@ void TFrmMain::showEvent(QShowEvent* event)
 
 void TFrmMain::closeEvent(QCloseEvent* event)
 {
+    // The show's worker stops after the step in hand; the window's end (TMainBrowser) waits for it.
     if (SlideShowRunning())
         emit stopSlideShowRequested();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 100)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     kx::settings::Program().AppActive = false;
     event->accept();
 }

@@ -1,16 +1,23 @@
 #include "browse/ImageBasket.h"
 
 #include "settings/VxRegistryControl.h"
+#include "browse/ui/BusyGuards.h"
 #include "imaging/ThumbGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <memory>
 
 namespace kx::browse {
 
 namespace {
+
+// How long the wait cursor stays after an addition, while the grid paints it.
+constexpr int kWaitCursorHoldMs = 100;
 
 const QString kSection = QStringLiteral("ImageBasket");
 
@@ -161,7 +168,8 @@ void TImageBasket::Add(const QString& path)
                 return;
         }
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The wait cursor stays a moment after the grid has its new entry, until it has painted it.
+    auto wait = std::make_shared<TWaitCursor>();
     emit openGroupRequested();
     {
         EventsOffGuard off(EventsOn);
@@ -186,11 +194,7 @@ void TImageBasket::Add(const QString& path)
             g->scrollToIndex(index);
         }
     }
-    QElapsedTimer pump;
-    pump.start();
-    while (pump.elapsed() < 100)
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    QApplication::restoreOverrideCursor();
+    QTimer::singleShot(kWaitCursorHoldMs, this, [wait] {});
 }
 
 void TImageBasket::removeIndex(int index)

@@ -5,7 +5,7 @@
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
-#include "browse/MainBrowser.h"
+#include "browse/ui/MainBrowser.h"
 #include "browse/PictureDisplay.h"
 #include "browse/PictureFacts.h"
 #include "browse/ProgramObjects.h"
@@ -61,7 +61,7 @@ TMainSlideShow::TMainSlideShow(TMainBrowser& browser, TFrmMain& window) : QObjec
     style_ = objects.SlideShowStyle.get();
 
     // The main player stands where the picture view stands, one of the two shown at a time.
-    QWidget* pane = b_.SingleView->parentWidget();
+    QWidget* pane = b_.SingleView()->parentWidget();
     mainPlayer_ = new kx::fullscreen::TPicShowWidget(pane);
     mainPlayer_->setObjectName(QStringLiteral("PicShow"));
     mainPlayer_->SetBackground(pane->palette().color(QPalette::Window));
@@ -89,9 +89,9 @@ TMainSlideShow::~TMainSlideShow()
     }
     exif_->ListBox_FullScreenExifInfo->SetModel(nullptr);
     TPictureDisplay& d = b_.Display();
-    if (d.FullScreenView == view_->Image_FullScreenView)
-        d.FullScreenView = nullptr;
-    d.FullScreen = false;
+    if (d.FullScreenView() == view_->Image_FullScreenView)
+        d.SetFullScreenView(nullptr);
+    d.SetFullScreen(false);
     TFileListDisplay& f = b_.FileList();
     if (f.Strip == thumb_->FileList_FullScreenThumbnails)
         f.Strip = nullptr;
@@ -110,7 +110,7 @@ void TMainSlideShow::makeController(kx::platform::TScreenSaverInhibitor* inhibit
 {
     switch_.reset();
     controller_ = std::make_unique<kx::slideshow::TSlideShowController>(*this, *style_, inhibitor);
-    switch_ = std::make_unique<kx::fullscreen::TFullScreenSwitch>(*controller_, b_.Display().FullScreen, *mainPlayer_,
+    switch_ = std::make_unique<kx::fullscreen::TFullScreenSwitch>(*controller_, b_.Display(), *mainPlayer_,
                                                                    *view_->PicShow_FullScreenView);
     for (auto* player : {mainPlayer_, view_->PicShow_FullScreenView})
         connect(&player->Player(), &kx::slideshow::TTransitionPlayer::finished, controller_.get(),
@@ -141,7 +141,7 @@ void TMainSlideShow::buildFullScreenWindows()
     }
 
     TPictureDisplay& d = b_.Display();
-    d.FullScreenView = view_->Image_FullScreenView;
+    d.SetFullScreenView(view_->Image_FullScreenView);
     view_->Image_FullScreenView->setPaintHook([&d](QPainter& p, const kx::imaging::ImageView& v) {
         d.PaintOverlay(p, v);
         d.ViewPainted();
@@ -236,7 +236,7 @@ bool TMainSlideShow::Paused() const
 
 bool TMainSlideShow::FullScreen() const
 {
-    return b_.Display().FullScreen;
+    return b_.Display().FullScreen();
 }
 
 kx::fullscreen::TPicShowWidget& TMainSlideShow::ActivePlayer() const
@@ -294,10 +294,10 @@ void TMainSlideShow::placeView()
 void TMainSlideShow::EnterFullScreen()
 {
     TPictureDisplay& d = b_.Display();
-    if (d.FullScreen)
+    if (d.FullScreen())
         return;
     b_.FileList().KeepOnlyFocused();
-    d.DisplayDisabled = false;
+    d.SetDisplayDisabled(false);
     if (auto& model = Objects().ExifPanel)
         view_->SetExifShowsAll(model->DispAllItem());
     placeView();
@@ -308,7 +308,6 @@ void TMainSlideShow::EnterFullScreen()
         view_->ShowPlayer(false);
         switch_->Enter();
         b_.ShowSelected(true);
-        QCoreApplication::processEvents();
     }
     view_->show();
     view_->raise();
@@ -320,7 +319,7 @@ void TMainSlideShow::EnterFullScreen()
 void TMainSlideShow::LeaveFullScreen()
 {
     TPictureDisplay& d = b_.Display();
-    if (!d.FullScreen)
+    if (!d.FullScreen())
         return;
     leaving_ = true;
     if (Running()) {
@@ -353,7 +352,7 @@ void TMainSlideShow::fullScreenLeft()
     // The view went without being left (its window closed): the window takes the picture back.
     if (FullScreen() && !leaving_)
         LeaveFullScreen();
-    TShellList* list = b_.ShellList;
+    TShellList* list = b_.ShellList();
     const int focused = list->FocusedIndex();
     if (focused >= 0 && !list->IsSelected(focused) && !Running())
         list->SetSelected(focused, true);
@@ -376,7 +375,7 @@ void TMainSlideShow::UpdateStrip()
     if (!thumb_->isVisible())
         return;
     QStringList paths;
-    TShellList* list = b_.ShellList;
+    TShellList* list = b_.ShellList();
     paths.reserve(list->Count());
     for (int i = 0; i < list->Count(); ++i)
         paths << list->FullPath(i);
@@ -389,10 +388,9 @@ void TMainSlideShow::UpdateStrip()
 
 void TMainSlideShow::stripEntrySelected(int index)
 {
-    if (Running() || index < 0 || index >= b_.ShellList->Count())
+    if (Running() || index < 0 || index >= b_.ShellList()->Count())
         return;
     b_.SelectEntry(index);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool TMainSlideShow::eventFilter(QObject* watched, QEvent* event)
@@ -411,17 +409,17 @@ bool TMainSlideShow::eventFilter(QObject* watched, QEvent* event)
 
 int TMainSlideShow::PictureCount() const
 {
-    return b_.ShellList->Count();
+    return b_.ShellList()->Count();
 }
 
 int TMainSlideShow::SelectedIndex() const
 {
-    return b_.ShellList->SelectedIndex();
+    return b_.ShellList()->SelectedIndex();
 }
 
 QString TMainSlideShow::EntryPath(int index) const
 {
-    return b_.ShellList->FullPath(index);
+    return b_.ShellList()->FullPath(index);
 }
 
 int TMainSlideShow::LoadPicture(const QString& path)
@@ -431,7 +429,7 @@ int TMainSlideShow::LoadPicture(const QString& path)
 
 void TMainSlideShow::SetLoadMeter(int percent)
 {
-    b_.LoadIndicator->setValue(percent);
+    b_.LoadIndicator()->setValue(percent);
 }
 
 void TMainSlideShow::RefreshExif()
@@ -442,9 +440,9 @@ void TMainSlideShow::RefreshExif()
 
 void TMainSlideShow::MoveSelection(int current, int next)
 {
-    TShellList* list = b_.ShellList;
+    TShellList* list = b_.ShellList();
     TFileListDisplay& f = b_.FileList();
-    kx::imaging::ThumbGrid* grid = b_.Thumbnails;
+    kx::imaging::ThumbGrid* grid = b_.Thumbnails();
     // The show moves the selection itself: the list must not take the unselected entry for a
     // Ctrl click and clear the picture just loaded.
     struct EventsOff {
@@ -488,7 +486,7 @@ void TMainSlideShow::ShowPicture(int effect)
     d.ShowPicture();
     kx::fullscreen::TPicShowWidget& player = ActivePlayer();
     player.Player().SetEffect(effect);
-    if (!d.Loaded) {
+    if (!d.Loaded()) {
         player.ShowBitmap(QImage(), QRect());
         return;
     }
@@ -518,11 +516,11 @@ void TMainSlideShow::EnterSlideMode()
     view_->HideExifWindow();
     info_->hide();
     // 2.
-    d.SlideShowRunning = true;
+    d.SetSlideShowRunning(true);
     slideMode_ = true;
     b_.FileList().KeepOnlyFocused();
     b_.FileList().SetMultiLine(false);
-    d.DisplayDisabled = false;
+    d.SetDisplayDisabled(false);
     // 3.
     b_.SetSlideMode(true);
     // 5. Both players take the place of the views; the active one starts from the picture on
@@ -540,7 +538,7 @@ void TMainSlideShow::EnterSlideMode()
     else
         player.ShowBitmap(QImage(), QRect());
     // 6.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    wait_ = std::make_unique<TWaitCursor>();
     emit slideModeChanged(true);
 }
 
@@ -549,18 +547,18 @@ void TMainSlideShow::LeaveSlideMode()
     if (!slideMode_)
         return;
     TPictureDisplay& d = b_.Display();
-    b_.LoadIndicator->setValue(0);
-    d.SlideShowRunning = false;
+    b_.LoadIndicator()->setValue(0);
+    d.SetSlideShowRunning(false);
     slideMode_ = false;
     b_.SetSlideMode(false);
     b_.FocusBrowsingList();
     if (auto* stack = qobject_cast<QStackedLayout*>(mainPlayer_->parentWidget()->layout()))
-        stack->setCurrentWidget(b_.SingleView);
+        stack->setCurrentWidget(b_.SingleView());
     view_->ShowPlayer(false);
     d.ApplyZoomMode();
     d.UpdateStatus();
     b_.EndBusy();
-    QApplication::restoreOverrideCursor();
+    wait_.reset();
     emit slideModeChanged(false);
 }
 
@@ -574,7 +572,7 @@ void TMainSlideShow::ShowStartWarning(const QString& text, const QString& captio
 
 bool TMainSlideShow::IsFullScreen() const
 {
-    return b_.Display().FullScreen;
+    return b_.Display().FullScreen();
 }
 
 bool TMainSlideShow::FullScreenExifShown() const
@@ -584,7 +582,7 @@ bool TMainSlideShow::FullScreenExifShown() const
 
 bool TMainSlideShow::SlideShowRunning() const
 {
-    return b_.Display().SlideShowRunning;
+    return b_.Display().SlideShowRunning();
 }
 
 } // namespace kx::browse

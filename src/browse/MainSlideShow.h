@@ -1,6 +1,7 @@
 #pragma once
 #include "browse/exifpanel/ExifPanelModel.h"
 #include "browse/slideshow/SlideShowHost.h"
+#include "browse/ui/BusyGuards.h"
 
 #include <QObject>
 #include <QRect>
@@ -119,6 +120,8 @@ private:
     kx::fullscreen::TFrmFullScreenExifInfo* exif_ = nullptr;
     kx::fullscreen::TFrmFullScreenFileInfo* info_ = nullptr;
     bool slideMode_ = false;
+    // The wait cursor over the program while the show runs.
+    std::unique_ptr<TWaitCursor> wait_;
     bool leaving_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "browse/PictureDisplay.h"
 
 #include "settings/VxRegistryControl.h"
+#include "browse/ui/PictureOverlay.h"
 #include "imaging/ImageView.h"
 #include "imaging/Transforms.h"
 
@@ -29,17 +30,6 @@ qint64 fileTimeOf(const QFileInfo& info)
     return info.lastModified().toMSecsSinceEpoch();
 }
 
-// "#,###" of the original: thousands separated by commas, nothing for zero.
-QString groupedNumber(qint64 n)
-{
-    if (n == 0)
-        return QString();
-    QString digits = QString::number(n);
-    for (int i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return digits;
-}
-
 } // namespace
 
 TPictureDisplay::TPictureDisplay()
@@ -53,28 +43,28 @@ TPictureDisplay::~TPictureDisplay() = default;
 void TPictureDisplay::LoadSettings(kx::settings::TVxRegistryControl& registry)
 {
     registry_ = &registry;
-    DCFunc = registry.ReadInteger(kSection, QStringLiteral("DCFunc"), kDCRotateOrBasket);
-    AutoDispTime = registry.ReadBool(kSection, QStringLiteral("AutoDispTime"), true);
-    DCRotateByArea = registry.ReadBool(kSection, QStringLiteral("DCRotateByArea"), true);
-    DCRotateAngle = registry.ReadInteger(kSection, QStringLiteral("DCRotateAngle"), 0);
-    AutoRotate = registry.ReadBool(kSection, QStringLiteral("AutoRotate"), true);
-    DisSBInImage = registry.ReadBool(kSection, QStringLiteral("DisSBInImage"), false);
-    MWZoom = registry.ReadBool(kSection, QStringLiteral("MWZoom"), false);
+    dcFunc_ = registry.ReadInteger(kSection, QStringLiteral("DCFunc"), kDCRotateOrBasket);
+    autoDispTime_ = registry.ReadBool(kSection, QStringLiteral("AutoDispTime"), true);
+    dcRotateByArea_ = registry.ReadBool(kSection, QStringLiteral("DCRotateByArea"), true);
+    dcRotateAngle_ = registry.ReadInteger(kSection, QStringLiteral("DCRotateAngle"), 0);
+    autoRotate_ = registry.ReadBool(kSection, QStringLiteral("AutoRotate"), true);
+    disSBInImage_ = registry.ReadBool(kSection, QStringLiteral("DisSBInImage"), false);
+    mwZoom_ = registry.ReadBool(kSection, QStringLiteral("MWZoom"), false);
     // "ZoomPercent" is written when chosen but each run starts from fit window.
-    Zoom = FitWindow;
-    ZoomPercent = 100;
+    zoom_ = FitWindow;
+    zoomPercent_ = 100;
 }
 
 void TPictureDisplay::EnterWindowedState()
 {
-    FullScreen = false;
+    fullScreen_ = false;
 }
 
 kx::imaging::ImageView* TPictureDisplay::ActiveView() const
 {
-    if (FullScreen && FullScreenView)
-        return FullScreenView;
-    return View;
+    if (fullScreen_ && fullScreenView_)
+        return fullScreenView_;
+    return view_;
 }
 
 QSize TPictureDisplay::ViewArea() const
@@ -82,7 +72,7 @@ QSize TPictureDisplay::ViewArea() const
     const kx::imaging::ImageView* view = ActiveView();
     if (!view)
         return QSize(0, 0);
-    if (FullScreen)
+    if (fullScreen_)
         return view->size();
     return QSize(view->width() - 2, view->height() - 2);
 }
@@ -90,23 +80,23 @@ QSize TPictureDisplay::ViewArea() const
 TViewWants TPictureDisplay::wants(bool fullScale) const
 {
     TViewWants w;
-    w.AutoRotate = AutoRotate;
+    w.AutoRotate = autoRotate_;
     w.FullScale = fullScale;
-    w.FitWindow = Zoom == FitWindow;
+    w.FitWindow = zoom_ == FitWindow;
     w.View = ViewArea();
     return w;
 }
 
 int TPictureDisplay::readExif(const QString& path)
 {
-    ShootingTimeText.clear();
+    shootingTime_.clear();
     if (!exif_)
         return 0;
     exif_->ReadExifInfo(QFile::encodeName(path).toStdString());
     for (int item : kx::exif::item::kPictureDateItems) {
         if (exif_->ItemHasValue(item)) {
-            ShootingTimeText = QString::fromStdString(exif_->ItemValue(item, kx::exif::kLangEnglish));
-            if (!ShootingTimeText.isEmpty())
+            shootingTime_ = QString::fromStdString(exif_->ItemValue(item, kx::exif::kLangEnglish));
+            if (!shootingTime_.isEmpty())
                 break;
         }
     }
@@ -125,16 +115,16 @@ void TPictureDisplay::ClearPicture()
 
 void TPictureDisplay::clearFacts()
 {
-    Loaded = false;
-    InfoValid = false;
-    ShootingTimeText.clear();
-    FileSize = 0;
+    loaded_ = false;
+    infoValid_ = false;
+    shootingTime_.clear();
+    fileSize_ = 0;
     shown_ = TDecodedPicture();
 }
 
 int TPictureDisplay::LoadPicture(const QString& requested)
 {
-    // A copy: callers often pass FileName itself, which clearing empties.
+    // A copy: callers often pass FileName() itself, which clearing empties.
     const QString path = requested;
     const QFileInfo info(path);
     ahead_.clear();
@@ -146,8 +136,8 @@ int TPictureDisplay::LoadPicture(const QString& requested)
     }
     const qint64 time = fileTimeOf(info);
     // 2. The same picture is already shown as it should be.
-    if (Loaded && shown_.Facts.matches(path, time, wants(ForceFullScale))) {
-        InfoValid = true;
+    if (loaded_ && shown_.Facts.matches(path, time, wants(forceFullScale_))) {
+        infoValid_ = true;
         return Unchanged;
     }
     loading_ = true;
@@ -161,11 +151,11 @@ int TPictureDisplay::LoadPicture(const QString& requested)
     const int orientation = readExif(path);
     // 4. The preloaded picture (shown before its preload could start: decoded here instead).
     preloader_.DropHeldBack(path);
-    if (preloader_.Take(path, time, wants(ForceFullScale), shown_)) {
-        ShownSlot = 1 - ShownSlot;
-        FileSize = info.size();
-        Loaded = true;
-        InfoValid = true;
+    if (preloader_.Take(path, time, wants(forceFullScale_), shown_)) {
+        shownSlot_ = 1 - shownSlot_;
+        fileSize_ = info.size();
+        loaded_ = true;
+        infoValid_ = true;
         turnUpright();
         publishBitmaps();
         return Done;
@@ -174,9 +164,9 @@ int TPictureDisplay::LoadPicture(const QString& requested)
     TDecodeJob job;
     job.Path = path;
     job.FileTime = time;
-    job.Wants = wants(ForceFullScale);
+    job.Wants = wants(forceFullScale_);
     job.Orientation = orientation;
-    job.HeaderOnly = DisplayDisabled;
+    job.HeaderOnly = displayDisabled_;
     job.Progress = std::make_shared<std::atomic<int>>(0);
     QFuture<TDecodeOutcome> future = StartDecode(job);
     TDecodeOutcome done = AwaitDecode(future, job.Progress, [this](int percent) { emit meterChanged(percent); });
@@ -186,7 +176,7 @@ int TPictureDisplay::LoadPicture(const QString& requested)
         shown_.Facts.FileName = path;
         return FileMissing;
     }
-    FileSize = info.size();
+    fileSize_ = info.size();
     shown_ = std::move(done.Picture);
     switch (done.Outcome) {
     case ViewDecodeOutcome::UnknownFormat:
@@ -194,15 +184,15 @@ int TPictureDisplay::LoadPicture(const QString& requested)
     case ViewDecodeOutcome::ZeroSize:
         return ZeroSize;
     case ViewDecodeOutcome::DecodeFailed:
-        InfoValid = true;
+        infoValid_ = true;
         return DecodeFailed;
     default:
         break;
     }
-    InfoValid = true;
+    infoValid_ = true;
     if (done.Outcome == ViewDecodeOutcome::HeaderOnly)
         return Done;
-    Loaded = true;
+    loaded_ = true;
     // 9. The worker has already turned it upright.
     publishBitmaps();
     return Done;
@@ -211,7 +201,7 @@ int TPictureDisplay::LoadPicture(const QString& requested)
 void TPictureDisplay::turnUpright()
 {
     TPictureFacts& f = shown_.Facts;
-    if (!AutoRotate || f.Orientation <= 1 || f.Rotated)
+    if (!autoRotate_ || f.Orientation <= 1 || f.Rotated)
         return;
     f.Rotated = true;
     // A failed turn leaves the picture as decoded.
@@ -232,9 +222,9 @@ bool TPictureDisplay::PreloadRunning() const
 
 void TPictureDisplay::PreloadAfterPaint(const QString& path)
 {
-    if (DisplayDisabled)
+    if (displayDisabled_)
         return;
-    preloader_.StartAfterPaint(path, View && View->isVisible());
+    preloader_.StartAfterPaint(path, view_ && view_->isVisible());
 }
 
 void TPictureDisplay::ViewPainted()
@@ -249,14 +239,14 @@ void TPictureDisplay::WaitForPreload()
 
 void TPictureDisplay::PreloadPicture(const QString& path)
 {
-    if (DisplayDisabled)
+    if (displayDisabled_)
         return;
     preloader_.Start(path);
 }
 
 void TPictureDisplay::ShowAhead(const QString& path)
 {
-    if (DisplayDisabled || SlideShowRunning || path.isEmpty())
+    if (displayDisabled_ || slideShowRunning_ || path.isEmpty())
         return;
     ahead_ = path;
     preloader_.Start(path);
@@ -267,7 +257,7 @@ void TPictureDisplay::ShowAhead(const QString& path)
 
 void TPictureDisplay::PreloadFinished(const QString& path)
 {
-    if (ahead_.isEmpty() || ahead_.compare(path, Qt::CaseInsensitive) != 0 || loading_ || SlideShowRunning)
+    if (ahead_.isEmpty() || ahead_.compare(path, Qt::CaseInsensitive) != 0 || loading_ || slideShowRunning_)
         return;
     ahead_.clear();
     if (LoadPicture(path) != Unchanged)
@@ -276,19 +266,19 @@ void TPictureDisplay::PreloadFinished(const QString& path)
 
 void TPictureDisplay::StashCurrent()
 {
-    if (!Loaded)
+    if (!loaded_)
         return;
     // The shown picture becomes the preloaded one; the view keeps its own reference.
     preloader_.Stash(shown_);
 }
 void TPictureDisplay::ShowPicture()
 {
-    const kx::imaging::Bitmap shown = Loaded ? shown_.Bitmap : kx::imaging::Bitmap();
-    const QImage scaled = Loaded ? CurrentScaledCopy() : QImage();
-    if (View)
-        View->setBitmap(shown, scaled);
-    if (FullScreenView)
-        FullScreenView->setBitmap(shown, scaled);
+    const kx::imaging::Bitmap shown = loaded_ ? shown_.Bitmap : kx::imaging::Bitmap();
+    const QImage scaled = loaded_ ? CurrentScaledCopy() : QImage();
+    if (view_)
+        view_->setBitmap(shown, scaled);
+    if (fullScreenView_)
+        fullScreenView_->setBitmap(shown, scaled);
     ApplyZoomMode();
     UpdateStatus();
     emit exifRefreshRequested();
@@ -296,89 +286,46 @@ void TPictureDisplay::ShowPicture()
 
 void TPictureDisplay::ApplyZoomMode()
 {
-    if (SlideShowRunning || !Loaded)
+    if (slideShowRunning_ || !loaded_)
         return;
     kx::imaging::ImageView* view = ActiveView();
     if (!view)
         return;
-    const QSize area = ViewArea();
     const QSize bitmap(shown_.Facts.BitmapWidth, shown_.Facts.BitmapHeight);
-    const double W = std::max(1, bitmap.width()), H = std::max(1, bitmap.height());
-    const double VW = area.width(), VH = area.height();
-    double zoom = 100;
-    switch (Zoom) {
-    case FitWindow:
-        zoom = FitWindowZoom(bitmap, area);
-        break;
-    case ActualSize:
-        zoom = 100;
-        break;
-    case FitHeight:
-        zoom = VH * 100 / H;
-        break;
-    case FitWidth:
-        zoom = VW * 100 / W;
-        break;
-    case FillWindow:
-        zoom = std::min(VW * 100 / W, VH * 100 / H);
-        break;
-    default:
-        zoom = ZoomPercent;
-        break;
-    }
-    if (zoom <= 0)
-        zoom = 1;
-    ZoomChanged = zoom != view->zoom();
-    if (ZoomChanged)
-        view->setZoom(zoom);
+    const double wanted = zoom::ForMode(zoom_, zoomPercent_, bitmap, ViewArea());
+    if (wanted != view->zoom())
+        view->setZoom(wanted);
     else
         view->viewport()->update();
 }
 
-QString TPictureDisplay::SizeText(qint64 bytes)
-{
-    if (bytes > 2048)
-        return groupedNumber(qRound64(double(bytes) / 1024)) + QStringLiteral("KB");
-    return groupedNumber(bytes) + QStringLiteral("字节");
-}
-
 TPictureDisplay::StatusTexts TPictureDisplay::CurrentStatus() const
 {
-    StatusTexts s;
     const TPictureFacts& f = shown_.Facts;
-    if (InfoValid) {
-        s.Resolution = QStringLiteral("%1x%2").arg(f.FileWidth).arg(f.FileHeight);
-        if (!f.BitsText.isEmpty())
-            s.Resolution += QStringLiteral("x") + f.BitsText;
-        s.Size = SizeText(FileSize);
-    }
-    const int selected = host_ ? host_->SelectedIndex() : -1;
-    if (DisplayDisabled) {
-        s.FileName = QStringLiteral("[禁止显示图片!]");
-        s.FileNameRed = true;
-    } else if (!Loaded && selected >= 0) {
-        s.FileName = QStringLiteral("[载入文件失败!]");
-        s.FileNameRed = true;
-    } else {
-        s.FileName = QFileInfo(f.FileName).fileName();
-    }
-    if (Loaded) {
-        double zoom = 100;
-        if (SlideShowRunning && host_ && host_->SlideShowZoom() >= 0)
-            zoom = host_->SlideShowZoom();
-        else if (const auto* view = ActiveView())
-            zoom = view->zoom();
-        s.Zoom = QString::number(qRound(zoom / std::max(1, f.Scale))) + QStringLiteral("%");
-    }
-    s.Position = QStringLiteral("%1/%2").arg(selected + 1).arg(host_ ? host_->PictureCount() : 0);
-    s.Selection = QStringLiteral("选中:%1").arg(host_ ? host_->SelectedCount() : 0);
-    return s;
+    TPictureStatusFacts facts;
+    facts.InfoValid = infoValid_;
+    facts.Loaded = loaded_;
+    facts.DisplayDisabled = displayDisabled_;
+    facts.FileWidth = f.FileWidth;
+    facts.FileHeight = f.FileHeight;
+    facts.BitsText = f.BitsText;
+    facts.FileSize = fileSize_;
+    facts.FilePath = f.FileName;
+    facts.Scale = f.Scale;
+    if (slideShowRunning_ && host_ && host_->SlideShowZoom() >= 0)
+        facts.ViewZoom = host_->SlideShowZoom();
+    else if (const auto* view = ActiveView())
+        facts.ViewZoom = view->zoom();
+    facts.Selected = host_ ? host_->SelectedIndex() : -1;
+    facts.Count = host_ ? host_->PictureCount() : 0;
+    facts.SelectedCount = host_ ? host_->SelectedCount() : 0;
+    return PictureStatusTexts(facts);
 }
 
 void TPictureDisplay::UpdateStatus()
 {
     const StatusTexts s = CurrentStatus();
-    if (FullScreen) {
+    if (fullScreen_) {
         emit fullScreenStatusChanged(s);
         return;
     }
@@ -387,28 +334,28 @@ void TPictureDisplay::UpdateStatus()
 
 void TPictureDisplay::reloadAtFullScale()
 {
-    if (shown_.Facts.Scale == 1 || FileName.isEmpty())
+    if (shown_.Facts.Scale == 1 || FileName().isEmpty())
         return;
-    const QString path = FileName;
-    ForceFullScale = true;
+    const QString path = FileName();
+    forceFullScale_ = true;
     LoadPicture(path);
-    ForceFullScale = false;
+    forceFullScale_ = false;
     ShowPicture();
 }
 
 void TPictureDisplay::SetZoomMode(int mode, int percent)
 {
-    if (mode == Zoom && (mode != Percentage || percent == ZoomPercent))
+    if (mode == zoom_ && (mode != Percentage || percent == zoomPercent_))
         return;
-    const bool reload = Zoom == FitWindow && Loaded && shown_.Facts.Scale != 1;
-    Zoom = mode;
+    const bool reload = zoom_ == FitWindow && loaded_ && shown_.Facts.Scale != 1;
+    zoom_ = mode;
     if (mode == Percentage) {
-        ZoomPercent = percent;
+        zoomPercent_ = percent;
         if (registry_)
             registry_->WriteInteger(kSection, QStringLiteral("ZoomPercent"), percent);
     }
-    if (reload && !FileName.isEmpty()) {
-        LoadPicture(FileName);
+    if (reload && !FileName().isEmpty()) {
+        LoadPicture(FileName());
         ShowPicture();
         return;
     }
@@ -416,39 +363,16 @@ void TPictureDisplay::SetZoomMode(int mode, int percent)
     UpdateStatus();
 }
 
-int TPictureDisplay::ZoomInTarget(double d)
-{
-    if (d < 5) return 5;
-    if (d < 10) return 10;
-    if (d < 20) return 20;
-    if (d < 25) return 25;
-    if (d < 33) return 33;
-    if (d < 50) return 50;
-    if (d < 66) return 66;
-    if (d < 100) return 100;
-    return int(std::trunc(d / 50)) * 50 + 50;
-}
-
-int TPictureDisplay::ZoomOutTarget(double d)
-{
-    if (d > 100)
-        return int(std::trunc(d / 50)) * 50 - 50;
-    for (int step : {66, 50, 33, 25, 20, 10})
-        if (step < d)
-            return step;
-    return 5;
-}
-
 void TPictureDisplay::ZoomIn()
 {
     kx::imaging::ImageView* view = ActiveView();
-    if (SlideShowRunning || !Loaded || !view)
+    if (slideShowRunning_ || !loaded_ || !view)
         return;
     const double d = view->zoom() / shown_.Facts.Scale;
-    if (d >= 1500)
+    if (d >= zoom::kLargest)
         return;
     reloadAtFullScale();
-    const int target = ZoomInTarget(d);
+    const int target = zoom::InTarget(d);
     if (target == view->zoom())
         view->viewport()->update();
     else
@@ -459,13 +383,13 @@ void TPictureDisplay::ZoomIn()
 void TPictureDisplay::ZoomOut()
 {
     kx::imaging::ImageView* view = ActiveView();
-    if (SlideShowRunning || !Loaded || !view)
+    if (slideShowRunning_ || !loaded_ || !view)
         return;
     const double d = view->zoom() / shown_.Facts.Scale;
-    if (d <= 5)
+    if (d <= zoom::kSmallest)
         return;
     reloadAtFullScale();
-    const int target = ZoomOutTarget(d);
+    const int target = zoom::OutTarget(d);
     if (target == view->zoom())
         view->viewport()->update();
     else
@@ -475,7 +399,7 @@ void TPictureDisplay::ZoomOut()
 
 bool TPictureDisplay::RotateView(bool clockwise)
 {
-    if (!Loaded)
+    if (!loaded_)
         return true;
     reloadAtFullScale();
     kx::imaging::Bitmap& bitmap = shown_.Bitmap;
@@ -484,10 +408,10 @@ bool TPictureDisplay::RotateView(bool clockwise)
         return false;
     std::swap(shown_.Facts.FileWidth, shown_.Facts.FileHeight);
     std::swap(shown_.Facts.BitmapWidth, shown_.Facts.BitmapHeight);
-    if (View)
-        View->setBitmap(bitmap);
-    if (FullScreenView)
-        FullScreenView->setBitmap(bitmap);
+    if (view_)
+        view_->setBitmap(bitmap);
+    if (fullScreenView_)
+        fullScreenView_->setBitmap(bitmap);
     publishBitmaps();
     ApplyZoomMode();
     UpdateStatus();
@@ -496,69 +420,36 @@ bool TPictureDisplay::RotateView(bool clockwise)
 
 void TPictureDisplay::DoubleClick(QPoint viewPos, QSize viewSize)
 {
-    if (!Loaded)
+    if (!loaded_)
         return;
-    switch (DCFunc) {
+    switch (dcFunc_) {
     case kDCFullScreen:
         emit toggleFullScreenRequested();
         return;
     case kDCAddToBasket:
-        emit addToBasketRequested(FileName);
+        emit addToBasketRequested(FileName());
         return;
     default:
         break;
     }
     if (viewPos.y() > viewSize.height() / 2) {
-        emit addToBasketRequested(FileName);
+        emit addToBasketRequested(FileName());
         return;
     }
-    const bool clockwise = DCRotateByArea ? viewPos.x() > viewSize.width() / 2 : DCRotateAngle == 0;
+    const bool clockwise = dcRotateByArea_ ? viewPos.x() > viewSize.width() / 2 : dcRotateAngle_ == 0;
     if (!RotateView(clockwise)) {
         emit warningRequested(QStringLiteral("处理失败!"), QStringLiteral("错 误"));
-        const QString path = FileName;
-        Loaded = false;
+        const QString path = FileName();
+        loaded_ = false;
         LoadPicture(path);
         ShowPicture();
     }
 }
 
-int TPictureDisplay::OverlayFontSize(int displayedWidth, bool lowDpi)
-{
-    static const int T[12] = {179, 196, 196, 212, 245, 249, 266, 284, 298, 315, 331, 336};
-    int i = 11;
-    const int fifth = qRound(displayedWidth / 5.0);
-    while (i < 23 && fifth >= T[std::min(i, 22) - 11])
-        ++i;
-    return std::min(i, 16) + (lowDpi ? 1 : 0);
-}
-
 void TPictureDisplay::PaintOverlay(QPainter& painter, const kx::imaging::ImageView& view) const
 {
-    if (!AutoDispTime || view.bitmap().isNull() || ShootingTimeText.isEmpty())
-        return;
-    const QString text = QLatin1Char(' ') + ShootingTimeText + QLatin1Char(' ');
-    const int vw = view.viewport()->width();
-    const int vh = view.viewport()->height();
-    const int dw = std::min(int(std::trunc(view.bitmap().width() * view.zoom() / 100)), vw);
-    const int dh = std::min(int(std::trunc(view.bitmap().height() * view.zoom() / 100)), vh);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const bool lowDpi = !screen || screen->logicalDotsPerInch() < 120;
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSize(OverlayFontSize(dw, lowDpi));
-    const QFontMetrics metrics(font);
-    const int tw = metrics.horizontalAdvance(text);
-    const int th = metrics.height();
-    if (dw * 3 / 4 < tw)
-        return;
-    const int x = vw - (vw - dw) / 2 - tw - 10;
-    const int y = vh - (vh - dh) / 2 - th - 10;
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(QPen(QColor(255, 0, 0), 1));
-    painter.setBrush(QColor(255, 255, 230));
-    painter.drawRect(QRect(x, y, tw, th));
-    painter.drawText(QRect(x, y, tw, th), Qt::AlignLeft | Qt::AlignVCenter, text);
-    painter.restore();
+    if (autoDispTime_)
+        PaintShootingTime(painter, view, shootingTime_);
 }
 
 void TPictureDisplay::writeBool(const char* name, bool value)
@@ -569,69 +460,76 @@ void TPictureDisplay::writeBool(const char* name, bool value)
 
 void TPictureDisplay::ApplyScrollBars()
 {
-    const bool shown = !DisSBInImage && !MWZoom;
-    if (View)
-        View->setScrollBarsShown(shown);
-    if (FullScreenView)
-        FullScreenView->setScrollBarsShown(shown);
+    const bool shown = !disSBInImage_ && !mwZoom_;
+    if (view_)
+        view_->setScrollBarsShown(shown);
+    if (fullScreenView_)
+        fullScreenView_->setScrollBarsShown(shown);
+}
+
+void TPictureDisplay::SetAutoRotate(bool on)
+{
+    if (on == autoRotate_)
+        return;
+    autoRotate_ = on;
+    writeBool("AutoRotate", autoRotate_);
 }
 
 void TPictureDisplay::ToggleAutoRotate()
 {
-    AutoRotate = !AutoRotate;
-    writeBool("AutoRotate", AutoRotate);
+    SetAutoRotate(!autoRotate_);
 }
 
 void TPictureDisplay::ToggleAutoDispTime()
 {
-    AutoDispTime = !AutoDispTime;
-    writeBool("AutoDispTime", AutoDispTime);
-    if (View)
-        View->viewport()->update();
+    autoDispTime_ = !autoDispTime_;
+    writeBool("AutoDispTime", autoDispTime_);
+    if (view_)
+        view_->viewport()->update();
 }
 
 void TPictureDisplay::ToggleDCRotateByArea()
 {
-    DCRotateByArea = !DCRotateByArea;
-    writeBool("DCRotateByArea", DCRotateByArea);
+    dcRotateByArea_ = !dcRotateByArea_;
+    writeBool("DCRotateByArea", dcRotateByArea_);
 }
 
 void TPictureDisplay::ToggleMWZoom()
 {
-    MWZoom = !MWZoom;
-    writeBool("MWZoom", MWZoom);
-    if (!MWZoom) {
+    mwZoom_ = !mwZoom_;
+    writeBool("MWZoom", mwZoom_);
+    if (!mwZoom_) {
         SetZoomMode(FitWindow);
-    } else if (!DisSBInImage) {
+    } else if (!disSBInImage_) {
         ToggleDisSBInImage();
     }
 }
 
 void TPictureDisplay::ToggleDisSBInImage()
 {
-    DisSBInImage = !DisSBInImage;
-    writeBool("DisSBInImage", DisSBInImage);
-    const bool shown = !DisSBInImage;
-    if (View)
-        View->setScrollBarsShown(shown);
-    if (FullScreenView)
-        FullScreenView->setScrollBarsShown(shown);
+    disSBInImage_ = !disSBInImage_;
+    writeBool("DisSBInImage", disSBInImage_);
+    const bool shown = !disSBInImage_;
+    if (view_)
+        view_->setScrollBarsShown(shown);
+    if (fullScreenView_)
+        fullScreenView_->setScrollBarsShown(shown);
 }
 
 void TPictureDisplay::SetDCFunc(int value)
 {
-    if (value == DCFunc)
+    if (value == dcFunc_)
         return;
-    DCFunc = value;
+    dcFunc_ = value;
     if (registry_)
         registry_->WriteInteger(kSection, QStringLiteral("DCFunc"), value);
 }
 
 void TPictureDisplay::SetDCRotateAngle(int value)
 {
-    if (value == DCRotateAngle)
+    if (value == dcRotateAngle_)
         return;
-    DCRotateAngle = value;
+    dcRotateAngle_ = value;
     if (registry_)
         registry_->WriteInteger(kSection, QStringLiteral("DCRotateAngle"), value);
 }

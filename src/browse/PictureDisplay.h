@@ -1,6 +1,9 @@
 #pragma once
 #include "browse/PictureFacts.h"
 #include "browse/PicturePreloader.h"
+#include "browse/PictureStatus.h"
+#include "browse/ZoomRules.h"
+#include "browse/fullscreen/FullScreenSwitch.h"
 #include "imaging/Bitmap.h"
 
 #include <QColor>
@@ -40,16 +43,22 @@ public:
 // The shown picture and the preloaded one (TPicturePreloader) each come with their facts; the
 // preloaded one is taken by moving it over, so no decoding is needed. Every decode runs on a
 // worker (DecodePicture) so browsing stays responsive.
-class TPictureDisplay : public QObject, private TPreloaderHost {
+//
+// Its rules live apart: the zoom steps and modes in ZoomRules.h, the status texts in
+// PictureStatus.h, the shooting-time overlay in ui/PictureOverlay.h.
+class TPictureDisplay : public QObject, public kx::fullscreen::TFullScreenFlag, private TPreloaderHost {
     Q_OBJECT
 public:
-    enum ZoomMode { FitWindow = 0, ActualSize = 1, FitHeight = 2, FitWidth = 3, FillWindow = 4, Percentage = 5 };
+    using ZoomMode = zoom::Mode;
+    static constexpr int FitWindow = zoom::FitWindow;
+    static constexpr int ActualSize = zoom::ActualSize;
+    static constexpr int FitHeight = zoom::FitHeight;
+    static constexpr int FitWidth = zoom::FitWidth;
+    static constexpr int FillWindow = zoom::FillWindow;
+    static constexpr int Percentage = zoom::Percentage;
     enum LoadResult { Unchanged = -1, Done = 0, FileMissing = 1, UnknownFormat = 2, ZeroSize = 3, DecodeFailed = 4 };
 
-    struct StatusTexts {
-        QString Resolution, FileName, Zoom, Size, Position, Selection;
-        bool FileNameRed = false;
-    };
+    using StatusTexts = TPictureStatusTexts;
 
     TPictureDisplay();
     ~TPictureDisplay() override;
@@ -65,8 +74,29 @@ public:
     void EnterWindowedState();
 
     // ---- Where the picture goes (set by the windows) ----
-    kx::imaging::ImageView* View = nullptr;            // Image_SingleView
-    kx::imaging::ImageView* FullScreenView = nullptr;  // the full-screen view, when it exists
+    kx::imaging::ImageView* View() const { return view_; }  // Image_SingleView
+    void SetView(kx::imaging::ImageView* view) { view_ = view; }
+    // The full-screen view, when it exists.
+    kx::imaging::ImageView* FullScreenView() const { return fullScreenView_; }
+    void SetFullScreenView(kx::imaging::ImageView* view) { fullScreenView_ = view; }
+
+    // ---- View modes ----
+    bool SlideShowRunning() const { return slideShowRunning_; }
+    void SetSlideShowRunning(bool on) { slideShowRunning_ = on; }
+    bool FullScreen() const override { return fullScreen_; }
+    void SetFullScreen(bool on) override { fullScreen_ = on; }
+    // Which of the data module's two viewing IO objects holds the shown picture (0 or 1); the
+    // other holds the preloaded one, and taking the preloaded picture switches them.
+    int ShownSlot() const { return shownSlot_; }
+
+    // ---- The shown picture ----
+    bool Loaded() const { return loaded_; }
+    // The header was read (resolution and size are known), even when decoding failed.
+    bool InfoValid() const { return infoValid_; }
+    // The shown picture's full path (also after a failed load: the path that was asked for).
+    const QString& FileName() const { return shown_.Facts.FileName; }
+    qint64 FileSize() const { return fileSize_; }
+    const QString& ShootingTimeText() const { return shootingTime_; }
     // The list the pictures come from; without one nothing is selected and the folder is empty.
     void SetHost(TPictureDisplayHost* host) { host_ = host; }
     TPictureDisplayHost* Host() const { return host_; }
@@ -99,6 +129,8 @@ public:
     QImage CurrentScaledCopy() const { return shown_.ReducedCopy(); }
 
     // ---- Zoom and rotation ----
+    int Zoom() const { return zoom_; }
+    int ZoomPercent() const { return zoomPercent_; }
     void SetZoomMode(int mode, int percent = 100);
     void ApplyZoomMode();
     void UpdateStatus();
@@ -113,7 +145,26 @@ public:
     // The view that shows the picture now.
     kx::imaging::ImageView* ActiveView() const;
 
-    // ---- Options ----
+    // ---- Options ("PicDisp") ----
+    // What a double click on the picture does ("DCFunc"; the menu items PopupMenu_Image_DC0..2
+    // in this order; other stored values act as the last one).
+    enum DoubleClickFunction : int {
+        kDCFullScreen = 0,       // full screen / window
+        kDCAddToBasket = 1,      // put the picture into the basket
+        kDCRotateOrBasket = 2,   // upper half turns the picture, lower half puts it into the basket
+        kDCFunctionCount = 3,
+    };
+    int DCFunc() const { return dcFunc_; }
+    int DCRotateAngle() const { return dcRotateAngle_; }
+    bool DCRotateByArea() const { return dcRotateByArea_; }
+    bool AutoRotate() const { return autoRotate_; }
+    bool AutoDispTime() const { return autoDispTime_; }
+    bool MWZoom() const { return mwZoom_; }
+    bool DisSBInImage() const { return disSBInImage_; }
+    // The picture pane shows no picture (names only); not stored.
+    bool DisplayDisabled() const { return displayDisabled_; }
+    void SetDisplayDisabled(bool on) { displayDisabled_ = on; }
+    void SetAutoRotate(bool on);
     void ToggleAutoRotate();
     void ToggleAutoDispTime();
     void ToggleDCRotateByArea();
@@ -123,11 +174,7 @@ public:
     void SetDCRotateAngle(int value);
     void ApplyScrollBars();
 
-    // ---- Rules, open for tests ----
-    static int ZoomInTarget(double d);
-    static int ZoomOutTarget(double d);
-    static QString SizeText(qint64 bytes);
-    static int OverlayFontSize(int displayedWidth, bool lowDpi);
+    // The shooting time over the picture, when that option is on.
     void PaintOverlay(QPainter& painter, const kx::imaging::ImageView& view) const;
 
 signals:
@@ -146,48 +193,11 @@ signals:
     // The shown and the preloaded bitmap changed (the data module's two viewing IO objects).
     void bitmapsChanged(const kx::imaging::Bitmap& shown, const kx::imaging::Bitmap& preloaded);
 
-public:
-    bool SlideShowRunning = false;
-    // Which of the data module's two viewing IO objects holds the shown picture (0 or 1); the
-    // other holds the preloaded one, and taking the preloaded picture switches them.
-    int ShownSlot = 0;
-    bool FullScreen = false;
-    // What a double click on the picture does ("DCFunc"; the menu items PopupMenu_Image_DC0..2
-    // in this order; other stored values act as the last one).
-    enum DoubleClickFunction : int {
-        kDCFullScreen = 0,       // full screen / window
-        kDCAddToBasket = 1,      // put the picture into the basket
-        kDCRotateOrBasket = 2,   // upper half turns the picture, lower half puts it into the basket
-        kDCFunctionCount = 3,
-    };
-    int DCFunc = kDCRotateOrBasket;
-    bool PreloadRequested = false;
-    bool ForceFullScale = false;
-    int DCRotateAngle = 0;
-    bool DCRotateByArea = true;
-    bool AutoRotate = true;
-    bool ZoomChanged = false;
-    bool DisSBInImage = false;
-    bool MWZoom = false;
-    bool DisplayDisabled = false;
-    bool AutoDispTime = true;
-    int Zoom = FitWindow;
-    int ZoomPercent = 100;
-    qint64 FileSize = 0;
-    QString ShootingTimeText;
-    bool Loaded = false;
-    bool InfoValid = false;
-
 private:
     // The shown picture with its facts, and the preloader that holds the next one.
     TDecodedPicture shown_;
     TPicturePreloader preloader_{*this};
 
-public:
-    // The shown picture's full path (also after a failed load: the path that was asked for).
-    const QString& FileName = shown_.Facts.FileName;
-
-private:
     TViewWants wants(bool fullScale) const;
     TViewWants PreloadWants() const override { return wants(false); }
     void PreloadCacheChanged() override { publishBitmaps(); }
@@ -206,6 +216,27 @@ private:
     TPictureDisplayHost* host_ = nullptr;
     QString ahead_;  // the picture ShowAhead shows once decoded
     bool loading_ = false;
+
+    kx::imaging::ImageView* view_ = nullptr;
+    kx::imaging::ImageView* fullScreenView_ = nullptr;
+    bool slideShowRunning_ = false;
+    bool fullScreen_ = false;
+    int shownSlot_ = 0;
+    bool forceFullScale_ = false;
+    int zoom_ = FitWindow;
+    int zoomPercent_ = 100;
+    bool loaded_ = false;
+    bool infoValid_ = false;
+    qint64 fileSize_ = 0;
+    QString shootingTime_;
+    int dcFunc_ = kDCRotateOrBasket;
+    int dcRotateAngle_ = 0;
+    bool dcRotateByArea_ = true;
+    bool autoRotate_ = true;
+    bool autoDispTime_ = true;
+    bool mwZoom_ = false;
+    bool disSBInImage_ = false;
+    bool displayDisabled_ = false;
 };
 
 } // namespace kx::browse

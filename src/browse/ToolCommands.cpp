@@ -4,7 +4,7 @@
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
-#include "browse/MainBrowser.h"
+#include "browse/ui/MainBrowser.h"
 #include "browse/ProgramObjects.h"
 #include "browse/CommandTable.h"
 #include "browse/MainSlideShow.h"

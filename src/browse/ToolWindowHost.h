@@ -27,6 +27,8 @@
 //
 // Tool code includes only this header; the main window (TMainBrowser) is the host, tests bring
 // their own.
+#include "browse/ui/BusyGuards.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QStringList>
@@ -65,24 +67,6 @@ struct NoFinish {
     void operator()(Tool&, int) const {}
 };
 
-struct HourGlassScope {
-    explicit HourGlassScope(bool on) : on_(on)
-    {
-        if (on_)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~HourGlassScope()
-    {
-        if (on_)
-            QApplication::restoreOverrideCursor();
-    }
-    HourGlassScope(const HourGlassScope&) = delete;
-    HourGlassScope& operator=(const HourGlassScope&) = delete;
-
-private:
-    bool on_;
-};
-
 class ToolBusyScope {
 public:
     explicit ToolBusyScope(IToolWindowHost& host) : host_(host) { host_.BeginToolWindow(); }
@@ -106,7 +90,7 @@ int OpenToolWindow(IToolWindowHost& host, ToolFiles source, Factory&& factory, F
 {
     detail::ToolBusyScope busy(host);
     const auto takeFiles = [&] {
-        detail::HourGlassScope hourGlass(source != ToolFiles::None);
+        TWaitCursor hourGlass(source != ToolFiles::None);
         return source == ToolFiles::None ? QStringList() : host.ToolFileList(source);
     };
     using Made = std::invoke_result_t<Factory, QWidget*, const QStringList&>;

@@ -21,20 +21,6 @@ int RoundHalfEven(double v)
 
 } // namespace
 
-int PreviewFactorFor(QSize picture, QSize view)
-{
-    if (view.width() <= 0 || view.height() <= 0)
-        return 1;
-    const double r = std::max(double(picture.width()) / view.width(), double(picture.height()) / view.height());
-    if (r < 2)
-        return 1;
-    if (r < 4)
-        return 2;
-    if (r < 8)
-        return 4;
-    return 8;
-}
-
 double FitZoomPercent(QSize picture, QSize view)
 {
     if (picture.width() <= 0 || picture.height() <= 0)

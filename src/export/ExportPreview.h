@@ -14,9 +14,6 @@ namespace kx::exporter {
 
 class CExportPicAndVideoBase;
 
-// 1, 2, 4 or 8: a picture r times larger than the view (the larger ratio) is decoded reduced by
-// 1 below 2, 2 below 4, 4 below 8, else 8.
-int PreviewFactorFor(QSize picture, QSize view);
 // Zoom in percent that fits a picture into the view less 2 pixels; 100 when it fits already.
 double FitZoomPercent(QSize picture, QSize view);
 

@@ -2,6 +2,7 @@
 
 #include "exif/ExifInfo.h"
 #include "export/ExportPreview.h"
+#include "imaging/JpegScale.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -16,7 +17,10 @@ TPreviewPicture LoadPreviewPicture(const TPreviewRequest& r, exif::CExifInfo& en
     if (!p.facts.ok)
         return p;
     p.full = CorrectedSize(p.facts, r.autoRotate, r.rotation);
-    const int want = p.facts.jpeg ? PreviewFactorFor(p.full, r.view) : 1;
+    // The picture display's reduction: a picture r times larger than the view is decoded at 1/2,
+    // 1/4 or 1/8 when r reaches 2, 4 or 8.
+    const int want =
+        p.facts.jpeg ? kx::imaging::jpegScaleForView(p.full.width(), p.full.height(), r.view.width(), r.view.height()) : 1;
     TLoadedPicture loaded =
         LoadCroppedPicture(r.path, p.facts, r.autoRotate, r.rotation, QRect(QPoint(0, 0), p.full),
                            QSize(std::max(1, p.full.width() / want), std::max(1, p.full.height() / want)),

@@ -35,7 +35,7 @@ struct TPreviewPicture {
     TPictureFacts facts;
     QSize full;              // the picture's size after correction and turn
     imaging::Bitmap bitmap;  // reduced by factor; null when the picture cannot be shown
-    int factor = 1;          // PreviewFactorFor the view (1 for what is not a JPEG)
+    int factor = 1;          // jpegScaleForView of the view (1 for what is not a JPEG)
     double zoom = 100;       // FitZoomPercent of the bitmap in the view
     QImage scaled;           // bitmap at zoom in the screen's format, for zooms below 100
 };

@@ -4,7 +4,7 @@
 // the windows and objects were released.
 #include "app/ProgramStart.h"
 #include "browse/FrmMain.h"
-#include "browse/MainBrowser.h"
+#include "browse/ui/MainBrowser.h"
 #include "browse/ShellList.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
@@ -86,7 +86,7 @@ void takeTheWayOut(kx::browse::TFrmMain& frm)
         auto* poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, qApp, [poll, &frm] {
             const auto& display = kx::browse::Objects().PictureDisplay;
-            if (!display || !display->SlideShowRunning || !display->FileName.endsWith(QLatin1String("two.png")))
+            if (!display || !display->SlideShowRunning() || !display->FileName().endsWith(QLatin1String("two.png")))
                 return;
             poll->stop();
             frm.close();
@@ -108,10 +108,10 @@ void armExit()
         if (!frm || !frm->Ready())
             return;
         const auto& display = kx::browse::Objects().PictureDisplay;
-        if (g_waitForPicture && !(display && display->Loaded))
+        if (g_waitForPicture && !(display && display->Loaded()))
             return;
         // The named picture shows before its folder is listed; a show needs the listed folder.
-        if (g_exit == Exit::CloseDuringSlideShow && frm->Browser()->ShellList->Count() < 2)
+        if (g_exit == Exit::CloseDuringSlideShow && frm->Browser()->ShellList()->Count() < 2)
             return;
         poll->stop();
         takeTheWayOut(*frm);

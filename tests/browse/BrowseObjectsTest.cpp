@@ -63,20 +63,20 @@ TEST(PictureDisplay, LoadsPicDispAndStartsAtFitWindow)
     auto reg = memoryStore();
     TPictureDisplay d;
     d.LoadSettings(*reg);
-    EXPECT_EQ(d.DCFunc, 2);
-    EXPECT_TRUE(d.AutoDispTime);
-    EXPECT_TRUE(d.DCRotateByArea);
-    EXPECT_TRUE(d.AutoRotate);
-    EXPECT_FALSE(d.MWZoom);
+    EXPECT_EQ(d.DCFunc(), 2);
+    EXPECT_TRUE(d.AutoDispTime());
+    EXPECT_TRUE(d.DCRotateByArea());
+    EXPECT_TRUE(d.AutoRotate());
+    EXPECT_FALSE(d.MWZoom());
     reg->WriteInteger("PicDisp", "DCFunc", 1);
     reg->WriteInteger("PicDisp", "ZoomPercent", 250);
     reg->WriteBool("PicDisp", "MWZoom", true);
-    d.Zoom = TPictureDisplay::Percentage;
+    d.SetZoomMode(TPictureDisplay::Percentage, 250);
     d.LoadSettings(*reg);
-    EXPECT_EQ(d.DCFunc, 1);
-    EXPECT_TRUE(d.MWZoom);
-    EXPECT_EQ(d.Zoom, TPictureDisplay::FitWindow);
-    EXPECT_EQ(d.ZoomPercent, 100);
+    EXPECT_EQ(d.DCFunc(), 1);
+    EXPECT_TRUE(d.MWZoom());
+    EXPECT_EQ(d.Zoom(), TPictureDisplay::FitWindow);
+    EXPECT_EQ(d.ZoomPercent(), 100);
 }
 
 TEST(FileListDisplay, SizeIndexOutsideTheRangeReadsAsThreeAndSettersWriteOnChange)

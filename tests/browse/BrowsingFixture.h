@@ -6,7 +6,7 @@
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
-#include "browse/MainBrowser.h"
+#include "browse/ui/MainBrowser.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 #include "imaging/ImageCodecs.h"

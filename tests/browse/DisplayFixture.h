@@ -25,7 +25,7 @@ struct DisplayOverView {
     {
         view.resize(802, 602);
         view.setScrollBarsShown(false);
-        d.View = &view;
+        d.SetView(&view);
         d.SetHost(&list);
     }
     ListHost list;

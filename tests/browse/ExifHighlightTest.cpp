@@ -5,7 +5,7 @@
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
-#include "browse/MainBrowser.h"
+#include "browse/ui/MainBrowser.h"
 #include "browse/PictureDisplay.h"
 #include "browse/exifpanel/FrmExifInfoDispSet.h"
 #include "browse/ProgramObjects.h"
@@ -99,7 +99,7 @@ TEST_F(ExifHighlight, BrowsingMarksWhatChangedFromThePreviousPicture)
     b->NextPicture();  // a.jpg
     for (const auto& s : steps) {
         b->NextPicture();
-        ASSERT_EQ(Objects().PictureDisplay->FileName, folder + s.name);
+        ASSERT_EQ(Objects().PictureDisplay->FileName(), folder + s.name);
         EXPECT_EQ(model.ChangeHighlighted(kOrientationItem), s.changed) << s.name;
     }
 }

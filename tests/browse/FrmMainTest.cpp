@@ -96,14 +96,14 @@ TEST_F(MainWindow, HandOverIsDroppedAndTheFileDeletedWhenTheWindowCannotServeIt)
     } states[] = {
         {"not ready", [](TFrmMain& w) { w.SetReady(false); }},
         {"busy", [](TFrmMain& w) { w.SetBusy(true); }},
-        {"slide show", [](TFrmMain&) { kx::browse::Objects().PictureDisplay->SlideShowRunning = true; }},
+        {"slide show", [](TFrmMain&) { kx::browse::Objects().PictureDisplay->SetSlideShowRunning(true); }},
         {"editing a label", [](TFrmMain& w) { w.SetEditingLabel(true); }},
     };
     for (const auto& s : states) {
         SCOPED_TRACE(s.state);
         window->PrepareAtStart();
         window->SetEditingLabel(false);
-        kx::browse::Objects().PictureDisplay->SlideShowRunning = false;
+        kx::browse::Objects().PictureDisplay->SetSlideShowRunning(false);
         s.set(*window);
         QSignalSpy navigate(window.get(), &TFrmMain::navigateRequested);
         QSignalSpy refresh(window.get(), &TFrmMain::refreshRequested);
@@ -178,7 +178,7 @@ TEST_F(MainWindow, LayoutReadsRecentFoldersWithTrailingSeparator)
 TEST_F(MainWindow, ClosingStopsTheSlideShowAndClearsAppActive)
 {
     kx::settings::Program().AppActive = true;
-    kx::browse::Objects().PictureDisplay->SlideShowRunning = true;
+    kx::browse::Objects().PictureDisplay->SetSlideShowRunning(true);
     QSignalSpy stop(window.get(), &TFrmMain::stopSlideShowRequested);
     window->show();
     EXPECT_TRUE(window->close());

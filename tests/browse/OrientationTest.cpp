@@ -62,7 +62,7 @@ protected:
         d.SetExifEngine(&engine);
         view.resize(802, 602);
         view.setScrollBarsShown(false);
-        d.View = &view;
+        d.SetView(&view);
         d.SetHost(&list);
     }
 
@@ -99,7 +99,7 @@ TEST_F(Orientation, SixTurnsAQuarterClockwiseOnlyWithAutoRotate)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "AutoRotate " << c.autoRotate << " preloaded " << c.preloaded);
         d.ClearPicture();
-        d.AutoRotate = c.autoRotate;
+        d.SetAutoRotate(c.autoRotate);
         if (c.preloaded)
             d.PreloadPicture(path);
         ASSERT_EQ(d.LoadPicture(path), TPictureDisplay::Done);
@@ -133,7 +133,7 @@ TEST_F(Orientation, CameraPictureWithOrientationSixShowsUpright)
     EXPECT_EQ(QSize(d.Shown().FileWidth, d.Shown().FileHeight), QSize(600, 450));
     EXPECT_EQ(QSize(d.Shown().BitmapWidth, d.Shown().BitmapHeight), QSize(600, 450));
     d.ClearPicture();
-    d.AutoRotate = false;
+    d.SetAutoRotate(false);
     ASSERT_EQ(d.LoadPicture(path), TPictureDisplay::Done);
     EXPECT_EQ(QSize(d.Shown().FileWidth, d.Shown().FileHeight), QSize(450, 600));
     EXPECT_EQ(QSize(d.Shown().BitmapWidth, d.Shown().BitmapHeight), QSize(450, 600));

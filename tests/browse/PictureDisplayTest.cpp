@@ -1,5 +1,6 @@
 #include "DisplayFixture.h"
 #include "browse/PictureDisplay.h"
+#include "browse/ui/PictureOverlay.h"
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageView.h"
 
@@ -57,8 +58,8 @@ TEST(PictureDisplay, ZoomStepsFollowTheLadder)
         int in, out;
     } cases[] = {{20, 25, 10}, {100, 150, 66}, {149, 150, 50}, {150, 200, 100}, {110, 150, 50}, {66, 100, 50}, {4, 5, 5}};
     for (const auto& c : cases) {
-        EXPECT_EQ(TPictureDisplay::ZoomInTarget(c.from), c.in) << c.from;
-        EXPECT_EQ(TPictureDisplay::ZoomOutTarget(c.from), c.out) << c.from;
+        EXPECT_EQ(kx::browse::zoom::InTarget(c.from), c.in) << c.from;
+        EXPECT_EQ(kx::browse::zoom::OutTarget(c.from), c.out) << c.from;
     }
 }
 
@@ -80,23 +81,15 @@ TEST(PictureDisplay, ZoomOutAtFivePercentAndInAt1500DoNothing)
     EXPECT_DOUBLE_EQ(f.view.zoom(), 25);
 }
 
-TEST(PictureDisplay, SizeTexts)
-{
-    EXPECT_EQ(TPictureDisplay::SizeText(2048), QString::fromUtf8("2,048字节"));
-    EXPECT_EQ(TPictureDisplay::SizeText(2049), "2KB");
-    EXPECT_EQ(TPictureDisplay::SizeText(2000000), "1,953KB");
-    EXPECT_EQ(TPictureDisplay::SizeText(512), QString::fromUtf8("512字节"));
-}
-
 TEST(PictureDisplay, DisabledDisplayKeepsFactsAndShowsTheRedNotice)
 {
     QTemporaryDir dir;
     const QString path = writeJpeg(dir.filePath("a.jpg"), 640, 480);
     Fixture f;
-    f.d.DisplayDisabled = true;
+    f.d.SetDisplayDisabled(true);
     EXPECT_EQ(f.d.LoadPicture(path), TPictureDisplay::Done);
-    EXPECT_FALSE(f.d.Loaded);
-    EXPECT_TRUE(f.d.InfoValid);
+    EXPECT_FALSE(f.d.Loaded());
+    EXPECT_TRUE(f.d.InfoValid());
     const auto s = f.d.CurrentStatus();
     EXPECT_EQ(s.FileName, QString::fromUtf8("[禁止显示图片!]"));
     EXPECT_TRUE(s.FileNameRed);
@@ -126,13 +119,13 @@ TEST(PictureDisplay, PreloadedPictureIsTakenWithoutDecodingAndStashKeepsThePrevi
     const QString b = writeJpeg(dir.filePath("b.jpg"), 200, 300);
     Fixture f;
     ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
-    const int io = f.d.ShownSlot;
+    const int io = f.d.ShownSlot();
     f.d.PreloadPicture(b);
     f.d.WaitForPreload();
     EXPECT_EQ(f.d.Cache().FileName, b);
     EXPECT_EQ(f.d.Cache().BitmapWidth, 200);
     ASSERT_EQ(f.d.LoadPicture(b), TPictureDisplay::Done);
-    EXPECT_NE(f.d.ShownSlot, io);  // the other bitmap took over
+    EXPECT_NE(f.d.ShownSlot(), io);  // the other bitmap took over
     EXPECT_TRUE(f.d.Cache().FileName.isEmpty());
     f.d.StashCurrent();
     EXPECT_EQ(f.d.Cache().FileName, b);
@@ -149,11 +142,11 @@ TEST(PictureDisplay, RotatingTheViewSwapsSidesAndOverlayFontSteps)
     EXPECT_EQ(f.d.Shown().FileWidth, 200);
     EXPECT_EQ(f.d.Shown().FileHeight, 300);
     EXPECT_EQ(f.view.bitmap().width(), 200);
-    EXPECT_EQ(TPictureDisplay::OverlayFontSize(800, false), 11);
-    EXPECT_EQ(TPictureDisplay::OverlayFontSize(1700, false), 16);
-    EXPECT_EQ(TPictureDisplay::OverlayFontSize(500, false), 11);
-    EXPECT_EQ(TPictureDisplay::OverlayFontSize(900, false), 12);  // 180 >= 179
-    EXPECT_EQ(TPictureDisplay::OverlayFontSize(500, true), 12);
+    EXPECT_EQ(kx::browse::OverlayFontSize(800, false), 11);
+    EXPECT_EQ(kx::browse::OverlayFontSize(1700, false), 16);
+    EXPECT_EQ(kx::browse::OverlayFontSize(500, false), 11);
+    EXPECT_EQ(kx::browse::OverlayFontSize(900, false), 12);  // 180 >= 179
+    EXPECT_EQ(kx::browse::OverlayFontSize(500, true), 12);
 }
 
 } // namespace
@@ -274,7 +267,7 @@ TEST(PictureDisplay, PreloadAfterPaintWaitsForThePaintOfTheShownPicture)
     view.show();
     {
         TPictureDisplay gone;
-        gone.View = &view;
+        gone.SetView(&view);
         gone.PreloadAfterPaint(c);
         EXPECT_NE(gone.Cache().FileName, c);
     }

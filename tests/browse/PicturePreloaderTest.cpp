@@ -145,9 +145,9 @@ TEST(PictureDisplay, ShowAheadShowsTheNamedPictureBeforeTheListHasIt)
     int shown = 0;
     QObject::connect(&f.d, &TPictureDisplay::exifRefreshRequested, [&shown] { ++shown; });
     f.d.ShowAhead(named);
-    EXPECT_FALSE(f.d.Loaded) << "decoded on the worker, not inside the call";
-    KX_WAIT_TRUE(f.d.Loaded, 5000);
-    EXPECT_EQ(f.d.FileName, named);
+    EXPECT_FALSE(f.d.Loaded()) << "decoded on the worker, not inside the call";
+    KX_WAIT_TRUE(f.d.Loaded(), 5000);
+    EXPECT_EQ(f.d.FileName(), named);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(f.view.bitmap().size(), QSize(1200, 900));
     const auto status = f.d.CurrentStatus();
@@ -169,7 +169,7 @@ TEST(PictureDisplay, ALoadOrAClearBeforeTheAheadPictureArrivesWins)
     f.d.ShowPicture();
     f.d.WaitForPreload();
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.d.FileName, other);
+    EXPECT_EQ(f.d.FileName(), other);
     EXPECT_EQ(f.view.bitmap().size(), QSize(300, 200));
     // The decoded picture stays preloaded for a later step.
     EXPECT_EQ(f.d.Cache().FileName, named);
@@ -181,12 +181,12 @@ TEST(PictureDisplay, ALoadOrAClearBeforeTheAheadPictureArrivesWins)
     h.d.ShowPicture();
     h.d.WaitForPreload();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(h.d.Loaded);
+    EXPECT_FALSE(h.d.Loaded());
     EXPECT_TRUE(h.view.bitmap().isNull());
 
     // Display disabled: nothing is decoded ahead.
     AheadFixture g;
-    g.d.DisplayDisabled = true;
+    g.d.SetDisplayDisabled(true);
     g.d.ShowAhead(named);
     EXPECT_FALSE(g.d.PreloadRunning());
     EXPECT_TRUE(g.d.Cache().FileName.isEmpty());

@@ -67,7 +67,7 @@ protected:
         show->ApplyStepDelay();
         show->SetScreenSaverInhibitor(std::make_unique<CountingInhibitor>(inhibited));
         showOnFolder();
-        KX_WAIT_EQ(b->ShellList->Count(), 3, 5000);
+        KX_WAIT_EQ(b->ShellList()->Count(), 3, 5000);
     }
     void TearDown() override
     {
@@ -119,12 +119,12 @@ TEST_F(SlideShowWindow, StartsAndStopsFromEveryCommand)
         SCOPED_TRACE(c.name);
         c.start();
         ASSERT_TRUE(show->Running());
-        EXPECT_TRUE(display().SlideShowRunning);
+        EXPECT_TRUE(display().SlideShowRunning());
         EXPECT_EQ(inhibited, 1);
         waitForFirstPicture();
         c.stop();
         KX_WAIT_TRUE(!show->Running(), 5000);
-        EXPECT_FALSE(display().SlideShowRunning);
+        EXPECT_FALSE(display().SlideShowRunning());
         EXPECT_EQ(inhibited, 0);
         EXPECT_TRUE(window->isVisible());  // Esc stopped the show, it did not end the program
     }
@@ -151,11 +151,11 @@ TEST_F(SlideShowWindow, SlideModeDisablesTheWindowAndGivesEverythingBack)
     ASSERT_TRUE(show->Running());
     waitForFirstPicture();
     // The show moved on from b to c and shows it, while a (the next one) is decoded already.
-    EXPECT_TRUE(display().Loaded);
-    EXPECT_EQ(display().FileName, folder + "a.jpg");
-    EXPECT_EQ(b->ShellList->SelectedIndexes(), QList<int>{2});
+    EXPECT_TRUE(display().Loaded());
+    EXPECT_EQ(display().FileName(), folder + "a.jpg");
+    EXPECT_EQ(b->ShellList()->SelectedIndexes(), QList<int>{2});
     EXPECT_FALSE(show->MainPlayer().Bitmap().isNull());
-    EXPECT_EQ(b->Status.value("Info_ImageFileName")->text(), QStringLiteral("c.jpg"));
+    EXPECT_EQ(b->StatusField("Info_ImageFileName")->text(), QStringLiteral("c.jpg"));
     EXPECT_FALSE(begin->isEnabled());
     EXPECT_TRUE(single->isEnabled());  // it stops the show
     EXPECT_TRUE(end->isEnabled());
@@ -164,15 +164,15 @@ TEST_F(SlideShowWindow, SlideModeDisablesTheWindowAndGivesEverythingBack)
     EXPECT_FALSE(button("SpeedButton_NextPicture")->isEnabled());
     EXPECT_TRUE(slideMode->isChecked());
     EXPECT_FALSE(single->isChecked());
-    EXPECT_FALSE(b->ShellList->isEnabled());
-    EXPECT_FALSE(b->Thumbnails->isEnabled());
-    EXPECT_FALSE(b->ShellTree->isEnabled());
+    EXPECT_FALSE(b->ShellList()->isEnabled());
+    EXPECT_FALSE(b->Thumbnails()->isEnabled());
+    EXPECT_FALSE(b->ShellTree()->isEnabled());
     for (QAction* menu : window->menuBar()->actions())
         if (menu->text() == QStringLiteral("文件") || menu->text() == QStringLiteral("工具") || menu->text() == QStringLiteral("帮助")) {
             EXPECT_FALSE(menu->isEnabled()) << qPrintable(menu->text());
         }
     EXPECT_TRUE(show->MainPlayer().isVisible());
-    EXPECT_FALSE(b->SingleView->isVisible());
+    EXPECT_FALSE(b->SingleView()->isVisible());
 
     key(Qt::Key_T);
     KX_WAIT_TRUE(!show->Running(), 5000);
@@ -183,17 +183,17 @@ TEST_F(SlideShowWindow, SlideModeDisablesTheWindowAndGivesEverythingBack)
     EXPECT_FALSE(end->isEnabled());
     EXPECT_FALSE(stopButton->isEnabled());
     EXPECT_TRUE(exitButton->isEnabled());
-    EXPECT_TRUE(b->ShellList->isEnabled());
-    EXPECT_TRUE(b->ShellTree->isEnabled());
+    EXPECT_TRUE(b->ShellList()->isEnabled());
+    EXPECT_TRUE(b->ShellTree()->isEnabled());
     EXPECT_EQ(placeholder->isEnabled(), placeholderEnabled);  // a command without a window stays off
     for (QAction* menu : window->menuBar()->actions())
         EXPECT_TRUE(menu->isEnabled()) << qPrintable(menu->text());
-    EXPECT_TRUE(b->SingleView->isVisible());
+    EXPECT_TRUE(b->SingleView()->isVisible());
     EXPECT_FALSE(show->MainPlayer().isVisible());
     // The picture the show ended on is the one selected and shown.
-    ASSERT_EQ(b->ShellList->SelectedIndexes().size(), 1);
-    const int selected = b->ShellList->SelectedIndex();
-    EXPECT_EQ(display().FileName, b->ShellList->FullPath(selected));
+    ASSERT_EQ(b->ShellList()->SelectedIndexes().size(), 1);
+    const int selected = b->ShellList()->SelectedIndex();
+    EXPECT_EQ(display().FileName(), b->ShellList()->FullPath(selected));
 }
 
 TEST_F(SlideShowWindow, TheShowStepsThroughTheFolderAndWraps)
@@ -209,7 +209,7 @@ TEST_F(SlideShowWindow, TheShowStepsThroughTheFolderAndWraps)
     key(Qt::Key_Escape);
     KX_WAIT_TRUE(!show->Running(), 5000);
     // Exactly one entry stays selected: the one on screen.
-    EXPECT_EQ(b->ShellList->SelectedIndexes().size(), 1);
+    EXPECT_EQ(b->ShellList()->SelectedIndexes().size(), 1);
 }
 
 TEST_F(SlideShowWindow, StartRefusesAFolderWithoutTwoPictures)
@@ -227,7 +227,7 @@ TEST_F(SlideShowWindow, StartRefusesAFolderWithoutTwoPictures)
         for (const QString& name : c.remove)
             ASSERT_TRUE(QFile::remove(folder + name));
         b->GoToFolder(folder);
-        KX_WAIT_EQ(b->ShellList->Count(), c.left, 5000);
+        KX_WAIT_EQ(b->ShellList()->Count(), c.left, 5000);
         warnings.clear();
         key(Qt::Key_S);
         EXPECT_FALSE(show->Running());
@@ -271,7 +271,7 @@ TEST_F(SlideShowWindow, FullScreenInAndOutDuringAShowKeepsThePicture)
         ASSERT_EQ(kx::imaging::encodeFile(folder + name, bm), kx::imaging::ImageError::None);
     }
     b->GoToFolder(folder);
-    KX_WAIT_EQ(b->ShellList->Count(), 3, 5000);
+    KX_WAIT_EQ(b->ShellList()->Count(), 3, 5000);
     key(Qt::Key_S);
     waitForFirstPicture();
     const int index = show->Controller().CurrentIndex();
@@ -316,7 +316,7 @@ TEST_F(SlideShowWindow, FullScreenWithoutAShowShowsTheSelectedPicture)
     item("MenuItem_View_FullScreen")->trigger();
     ASSERT_TRUE(show->FullScreen());
     EXPECT_TRUE(show->View().Image_FullScreenView->isVisible());
-    EXPECT_EQ(display().FileName, folder + "c.jpg");
+    EXPECT_EQ(display().FileName(), folder + "c.jpg");
     EXPECT_FALSE(show->View().Image_FullScreenView->bitmap().isNull());
     // The picture menu offers the way back and the file commands in full screen only.
     emit b->PictureMenu()->aboutToShow();
@@ -332,7 +332,7 @@ TEST_F(SlideShowWindow, FullScreenWithoutAShowShowsTheSelectedPicture)
     EXPECT_EQ(item("PopupMenu_Image_FullScreen")->text(), QStringLiteral("全屏浏览      &F"));
     EXPECT_FALSE(item("PopupMenu_Image_OtherFolder")->isEnabled());
     EXPECT_FALSE(window->findChild<QMenu*>("PopupMenu_Image_File")->menuAction()->isEnabled());
-    EXPECT_EQ(b->ShellList->SelectedIndex(), 2);
+    EXPECT_EQ(b->ShellList()->SelectedIndex(), 2);
 }
 
 TEST_F(SlideShowWindow, KeyETogglesTheExifWindowInFullScreen)
@@ -357,7 +357,7 @@ TEST_F(SlideShowWindow, KeyETogglesTheExifWindowInFullScreen)
 TEST_F(SlideShowWindow, DoubleClickFunctionZeroSwitchesFullScreenFromListGridAndPicture)
 {
     b->FileList().DCFunc = TFileListDisplay::kDCFullScreen;
-    display().DCFunc = TPictureDisplay::kDCFullScreen;
+    display().SetDCFunc(TPictureDisplay::kDCFullScreen);
     b->SelectEntry(0);
     struct Case {
         const char* name;
@@ -366,18 +366,18 @@ TEST_F(SlideShowWindow, DoubleClickFunctionZeroSwitchesFullScreenFromListGridAnd
     const Case cases[] = {
         {"name list", [this] {
              // The list's own double-click signal, as a double click on the entry gives it.
-             emit b->ShellList->itemDoubleClicked(b->ShellList->item(0));
+             emit b->ShellList()->itemDoubleClicked(b->ShellList()->item(0));
          }},
         {"picture", [this] {
-             kx::imaging::ImageView* v = b->SingleView;
+             kx::imaging::ImageView* v = b->SingleView();
              QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->viewport()->rect().center());
          }},
         {"grid", [this] {
              b->ToggleListMode();
              ASSERT_EQ(b->FileList().Mode, TFileListDisplay::kThumbnailGrid);
-             KX_WAIT_TRUE(b->Thumbnails->count() == 3, 5000);
-             QTest::mouseDClick(b->Thumbnails->viewport(), Qt::LeftButton, {},
-                                b->Thumbnails->cellRect(0).center());
+             KX_WAIT_TRUE(b->Thumbnails()->count() == 3, 5000);
+             QTest::mouseDClick(b->Thumbnails()->viewport(), Qt::LeftButton, {},
+                                b->Thumbnails()->cellRect(0).center());
          }},
     };
     for (const Case& c : cases) {
@@ -412,8 +412,8 @@ TEST_F(SlideShowWindow, TheWindowGoesCleanlyWhileAShowRuns)
     window.reset();
     show = nullptr;
     EXPECT_EQ(inhibited, 0);
-    EXPECT_FALSE(display().SlideShowRunning);
-    EXPECT_FALSE(display().FullScreen);
+    EXPECT_FALSE(display().SlideShowRunning());
+    EXPECT_FALSE(display().FullScreen());
 }
 
 } // namespace
@@ -430,7 +430,7 @@ TEST_F(SlideShowWindow, StopAndPauseKeysAreNotHeldBackWhileTheWindowIsBusyWithAP
     key(Qt::Key_T);
     window->SetReady(true);
     KX_WAIT_TRUE(!show->Running(), 5000);
-    EXPECT_EQ(b->PendingKey(), 0);
+    EXPECT_EQ(b->Keys().PendingKey(), 0);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
-#include "browse/MainBrowser.h"
+#include "browse/ui/MainBrowser.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
@@ -60,18 +60,18 @@ protected:
     }
     QString treeFolder() const
     {
-        return QDir::cleanPath(b->TreeModel->filePath(b->ShellTree->currentIndex())) + "/";
+        return QDir::cleanPath(b->TreeModel()->filePath(b->ShellTree()->currentIndex())) + "/";
     }
     // Everything the request promises: listed, selected, focused, shown, tree standing there.
     void expectShown(const QString& name)
     {
-        KX_WAIT_EQ(b->ShellList->Count(), 8, 5000);
-        KX_WAIT_EQ(b->ShellList->SelectedIndex(), b->ShellList->IndexOfName(name), 5000);
-        EXPECT_EQ(b->ShellList->selectedItems().size(), 1);
-        EXPECT_EQ(Objects().PictureDisplay->FileName, folder + name);
-        EXPECT_TRUE(Objects().PictureDisplay->Loaded);
-        EXPECT_EQ(b->Status["Info_ImageFileIndex"]->text(),
-                  QString("%1/8").arg(b->ShellList->IndexOfName(name) + 1));
+        KX_WAIT_EQ(b->ShellList()->Count(), 8, 5000);
+        KX_WAIT_EQ(b->ShellList()->SelectedIndex(), b->ShellList()->IndexOfName(name), 5000);
+        EXPECT_EQ(b->ShellList()->selectedItems().size(), 1);
+        EXPECT_EQ(Objects().PictureDisplay->FileName(), folder + name);
+        EXPECT_TRUE(Objects().PictureDisplay->Loaded());
+        EXPECT_EQ(b->StatusField("Info_ImageFileIndex")->text(),
+                  QString("%1/8").arg(b->ShellList()->IndexOfName(name) + 1));
         EXPECT_EQ(window->CurrentFolder(), folder);
         KX_WAIT_EQ(treeFolder(), folder, 5000);
         EXPECT_TRUE(window->FileToSelectName().isEmpty());
@@ -92,8 +92,8 @@ TEST_F(StartWithFile, CommandLineFileIsSelectedShownAndTheTreeStandsOnItsFolder)
     EXPECT_TRUE(window->StartedWithFile());
     // The tree shows its folder once the model has filled and sorted the levels around it; the
     // selection survives that late loading.
-    KX_WAIT_TRUE(b->ShellTree->viewport()->rect().contains(b->ShellTree->visualRect(b->ShellTree->currentIndex())), 5000);
-    EXPECT_EQ(b->ShellList->SelectedIndex(), 4);
+    KX_WAIT_TRUE(b->ShellTree()->viewport()->rect().contains(b->ShellTree()->visualRect(b->ShellTree()->currentIndex())), 5000);
+    EXPECT_EQ(b->ShellList()->SelectedIndex(), 4);
     EXPECT_EQ(treeFolder(), folder);
 }
 
@@ -104,10 +104,10 @@ TEST_F(StartWithFile, NamedPictureIsDecodedWhileItsFolderIsStillToBeListed)
     window->SetCommandLineFile(folder + "p3.jpg");
     window->show();
     TPictureDisplay& display = *Objects().PictureDisplay;
-    EXPECT_EQ(b->ShellList->Count(), 0);
+    EXPECT_EQ(b->ShellList()->Count(), 0);
     EXPECT_TRUE(display.PreloadRunning());
     EXPECT_EQ(display.Cache().FileName, folder + "p3.jpg");
-    KX_WAIT_TRUE(display.Loaded && display.FileName == folder + "p3.jpg", 5000);
+    KX_WAIT_TRUE(display.Loaded() && display.FileName() == folder + "p3.jpg", 5000);
     expectShown("p3.jpg");
 
     QFile notes(folder + "notes.txt");
@@ -125,7 +125,7 @@ TEST_F(StartWithFile, FirstMouseMoveOverTheListBringsTheFileIntoView)
     window->show();
     expectShown("p8.jpg");
     ASSERT_TRUE(window->StartedWithFile());
-    QListWidget* list = b->ShellList;
+    QListWidget* list = b->ShellList();
     list->scrollToTop();
     const auto visible = [list] { return list->viewport()->rect().contains(list->visualItemRect(list->item(7))); };
     ASSERT_FALSE(visible()) << "the list pane must be too small for eight names";
@@ -169,8 +169,8 @@ TEST_F(StartWithFile, WithoutAFileOrWithAMissingOneTheTreeStandsOnTheRecentFolde
     window->show();
     KX_WAIT_EQ(window->CurrentFolder(), folder, 5000);
     KX_WAIT_EQ(treeFolder(), folder, 5000);
-    EXPECT_EQ(b->ShellList->Count(), 8);
-    EXPECT_EQ(b->ShellList->SelectedIndex(), -1);
+    EXPECT_EQ(b->ShellList()->Count(), 8);
+    EXPECT_EQ(b->ShellList()->SelectedIndex(), -1);
     EXPECT_FALSE(window->StartedWithFile());
 }
 
@@ -181,8 +181,8 @@ TEST_F(StartWithFile, AFolderOnTheCommandLineOrHandedOverOpensThatFolder)
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentFolder() == folder; }, 5000)) << qPrintable(window->CurrentFolder());
     EXPECT_TRUE(QTest::qWaitFor([&] { return treeFolder() == folder; }, 5000)) << qPrintable(treeFolder());
-    EXPECT_EQ(b->ShellList->Count(), 8);
-    EXPECT_EQ(b->ShellList->SelectedIndex(), -1);
+    EXPECT_EQ(b->ShellList()->Count(), 8);
+    EXPECT_EQ(b->ShellList()->SelectedIndex(), -1);
     EXPECT_FALSE(window->StartedWithFile());
 
     const QString handOverFile = kx::settings::Program().TempFolder + "~filetomess.tmp";
@@ -194,7 +194,7 @@ TEST_F(StartWithFile, AFolderOnTheCommandLineOrHandedOverOpensThatFolder)
         EXPECT_TRUE(QTest::qWaitFor([&] { return treeFolder() == expected; }, 5000)) << qPrintable(treeFolder());
         EXPECT_FALSE(QFile::exists(handOverFile));
     }
-    EXPECT_EQ(b->ShellList->Count(), 8);
+    EXPECT_EQ(b->ShellList()->Count(), 8);
 }
 
 } // namespace

@@ -41,9 +41,9 @@ private:
 TEST_F(Browsing, ToolWindowsGetTheSelectionOrTheBasketAndRunWhileBusy)
 {
     showOnFolder();
-    b->ShellList->clearSelection();
-    b->ShellList->item(2)->setSelected(true);
-    b->ShellList->item(0)->setSelected(true);
+    b->ShellList()->clearSelection();
+    b->ShellList()->item(2)->setSelected(true);
+    b->ShellList()->item(0)->setSelected(true);
     Objects().ImageBasket->AskBeforeAdding = false;
     Objects().ImageBasket->Add(folder + "b.jpg");
     Objects().ImageBasket->AskBeforeAdding = false;
@@ -82,18 +82,18 @@ TEST_F(Browsing, ToolWindowsGetTheSelectionOrTheBasketAndRunWhileBusy)
 TEST_F(Browsing, FolderChangeWhileAToolWindowIsOpenIsServedWhenItCloses)
 {
     showOnFolder();
-    ASSERT_EQ(b->ShellList->Count(), 3);
+    ASSERT_EQ(b->ShellList()->Count(), 3);
     int countMeanwhile = -1;
     OpenToolWindow(*b, ToolFiles::Selection, [&](QWidget* owner, const QStringList& files) {
         return std::make_unique<FakeTool>(owner, files, [&](FakeTool&) {
             writeJpeg(folder + "d.jpg");
             KX_WAIT_TRUE(Objects().FileListDisplay->RefreshPending, 5000);
-            countMeanwhile = b->ShellList->Count();
+            countMeanwhile = b->ShellList()->Count();
         });
     });
     EXPECT_EQ(countMeanwhile, 3) << "nothing is listed again while the tool is open";
     EXPECT_FALSE(Objects().FileListDisplay->RefreshPending);
-    EXPECT_EQ(b->ShellList->Count(), 4);
+    EXPECT_EQ(b->ShellList()->Count(), 4);
     EXPECT_FALSE(window->Busy());
 }
 
@@ -109,7 +109,7 @@ TEST_F(Browsing, BusyEndsAlsoWhenAToolWindowFails)
                  std::runtime_error);
     EXPECT_FALSE(window->Busy());
     EXPECT_FALSE(Objects().FileListDisplay->RefreshPending);
-    EXPECT_EQ(b->ShellList->Count(), 4);
+    EXPECT_EQ(b->ShellList()->Count(), 4);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The preview sums of the export windows: reduction factor, fitting zoom, area types, the area
+// The preview sums of the export windows: reduction factor (the picture display's rule), fitting zoom, area types, the area
 // check against the print target and the placement of a dropped text block.
 #include "export/ExportPreview.h"
+#include "imaging/JpegScale.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ TEST(ExportPreview, ReductionFollowsHowManyTimesThePictureExceedsTheView)
     } cases[] = {{{1000, 700}, 1}, {{1999, 600}, 1}, {{2000, 600}, 2}, {{3999, 2000}, 2},
                  {{4000, 3000}, 4}, {{600, 5599}, 4}, {{8000, 6000}, 8}, {{20000, 100}, 8}};
     for (const auto& c : cases)
-        EXPECT_EQ(PreviewFactorFor(c.picture, QSize(1000, 700)), c.factor) << c.picture.width() << "x" << c.picture.height();
+        EXPECT_EQ(kx::imaging::jpegScaleForView(c.picture.width(), c.picture.height(), 1000, 700), c.factor) << c.picture.width() << "x" << c.picture.height();
 }
 
 TEST(ExportPreview, ZoomFitsThePictureIntoTheViewLessTwoPixels)

@@ -50,7 +50,7 @@ void TFrmFullScreenFileInfo::Place(QRect screen)
     setGeometry(screen.left(), screen.bottom() + 1 - h, screen.width(), h);
 }
 
-void TFrmFullScreenFileInfo::SetStatus(const kx::browse::TPictureDisplay::StatusTexts& s)
+void TFrmFullScreenFileInfo::SetStatus(const kx::browse::TPictureStatusTexts& s)
 {
     Info_ImageResolution->setText(s.Resolution);
     Info_ZoomPercent->setText(s.Zoom);

@@ -1,5 +1,5 @@
 #pragma once
-#include "browse/PictureDisplay.h"
+#include "browse/PictureStatus.h"
 #include "common/ui/TaskbarCover.h"
 
 #include <QWidget>
@@ -17,7 +17,7 @@ public:
 
     // Left 0, the bottom of the screen, the screen's width; the bar's own height.
     void Place(QRect screen);
-    void SetStatus(const kx::browse::TPictureDisplay::StatusTexts& status);
+    void SetStatus(const kx::browse::TPictureStatusTexts& status);
 
     QFrame* Panel_InfoBar = nullptr;
     QLabel* Info_ImageResolution = nullptr;

@@ -5,39 +5,39 @@
 
 namespace kx::fullscreen {
 
-TFullScreenSwitch::TFullScreenSwitch(kx::slideshow::TSlideShowController& show, bool& fullScreenFlag,
+TFullScreenSwitch::TFullScreenSwitch(kx::slideshow::TSlideShowController& show, TFullScreenFlag& fullScreen,
                                      TPicShowWidget& mainPlayer, TPicShowWidget& fullScreenPlayer)
-    : show_(show), fullScreen_(fullScreenFlag), main_(mainPlayer), full_(fullScreenPlayer)
+    : show_(show), flag_(fullScreen), main_(mainPlayer), full_(fullScreenPlayer)
 {
 }
 
 void TFullScreenSwitch::Enter()
 {
-    if (fullScreen_)
+    if (flag_.FullScreen())
         return;
     if (!show_.Running()) {
-        fullScreen_ = true;
+        flag_.SetFullScreen(true);
         return;
     }
     const bool wasPaused = show_.Paused();
     show_.PauseAtSafePoint();
-    fullScreen_ = true;
+    flag_.SetFullScreen(true);
     full_.TakeOver(main_);
     show_.SetPaused(wasPaused);
 }
 
 void TFullScreenSwitch::Leave()
 {
-    if (!fullScreen_)
+    if (!flag_.FullScreen())
         return;
     if (!show_.Running()) {
-        fullScreen_ = false;
+        flag_.SetFullScreen(false);
         return;
     }
     const bool wasPaused = show_.Paused();
     show_.PauseAtSafePoint();
     main_.TakeOver(full_);
-    fullScreen_ = false;
+    flag_.SetFullScreen(false);
     show_.SetPaused(wasPaused);
 }
 

@@ -151,7 +151,7 @@ TEST(FullScreenView, CoversTheTaskBarWhileShownAndTheFileBarLiftsItNearItsBottom
 TEST(FullScreenFileInfo, ShowsTheFiveStatusFields)
 {
     TFrmFullScreenFileInfo info;
-    kx::browse::TPictureDisplay::StatusTexts s;
+    kx::browse::TPictureStatusTexts s;
     s.Resolution = "4000 x 3000";
     s.Zoom = "25%";
     s.Size = "3.2 MB";
@@ -203,6 +203,12 @@ public:
     TFullScreenSwitch* change = nullptr;
 };
 
+struct FlagOnly final : kx::fullscreen::TFullScreenFlag {
+    bool FullScreen() const override { return on; }
+    void SetFullScreen(bool value) override { on = value; }
+    bool on = false;
+};
+
 class FixedTicks final : public kx::slideshow::TTickSource {
 public:
     qint64 Now() const override { return now; }
@@ -225,7 +231,7 @@ TEST(FullScreenDuringShow, EnteringAndLeavingKeepsThePictureAndTheShowGoesOn)
         QObject::connect(&p->Player(), &kx::slideshow::TTransitionPlayer::finished, &show,
                          &kx::slideshow::TSlideShowController::TransitionFinished);
     }
-    bool fullScreen = false;
+    FlagOnly fullScreen;
     TFullScreenSwitch change(show, fullScreen, mainPlayer, fullPlayer);
     host.change = &change;
     ASSERT_TRUE(show.Start());
@@ -233,7 +239,7 @@ TEST(FullScreenDuringShow, EnteringAndLeavingKeepsThePictureAndTheShowGoesOn)
     EXPECT_EQ(mainPlayer.Frame().pixelColor(20, 20), QColor(Qt::green));
 
     change.Enter();
-    EXPECT_TRUE(fullScreen);
+    EXPECT_TRUE(fullScreen.on);
     EXPECT_FALSE(show.Paused());
     KX_WAIT_TRUE(!fullPlayer.Player().Playing(), 5000);
     EXPECT_EQ(fullPlayer.Bitmap(), mainPlayer.Bitmap());
@@ -244,7 +250,7 @@ TEST(FullScreenDuringShow, EnteringAndLeavingKeepsThePictureAndTheShowGoesOn)
     EXPECT_EQ(fullPlayer.Frame().pixelColor(20, 20), QColor(Qt::blue));
 
     change.Leave();
-    EXPECT_FALSE(fullScreen);
+    EXPECT_FALSE(fullScreen.on);
     KX_WAIT_TRUE(!mainPlayer.Player().Playing(), 5000);
     EXPECT_EQ(mainPlayer.Frame().pixelColor(100, 75), QColor(Qt::blue));
     ticks.now += 1000;

@@ -3,7 +3,7 @@
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
-#include "browse/MainBrowser.h"
+#include "browse/ui/MainBrowser.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
@@ -123,13 +123,13 @@ TEST_F(Layout, SplitterBarsComeFromTheSettingsWithTheirDefaultsAndFloors)
         stored << QPair<QString, int>{"MainWidth", 800} << QPair<QString, int>{"MainHeight", height};
         open(stored);
         SCOPED_TRACE(testing::Message() << "TLPWidth " << c.bar0 << " TRPHeight " << c.bar2);
-        EXPECT_EQ(b->SplitMain->sizes().value(0), c.bar0);
-        EXPECT_EQ(b->SplitRight->sizes().value(0), c.bar2);
+        EXPECT_EQ(b->Panes().SplitMain()->sizes().value(0), c.bar0);
+        EXPECT_EQ(b->Panes().SplitRight()->sizes().value(0), c.bar2);
         const int clientHeight = window->centralWidget()->height();
         const int bar1 = c.bar1 >= 0 ? c.bar1
                          : height - 535 > 100 ? height - 535
                                               : int(clientHeight * 0.382);
-        EXPECT_EQ(b->SplitLeft->sizes().value(0), bar1);
+        EXPECT_EQ(b->Panes().SplitLeft()->sizes().value(0), bar1);
         window.reset();
     }
 }
@@ -138,11 +138,11 @@ TEST_F(Layout, SplitterAndSizeChangesAreSavedOnlyWhileTheProgramRuns)
 {
     open({{"MainWidth", 800}, {"MainHeight", 600}});
     kx::settings::Program().AppActive = false;
-    b->SplitMain->setSizes({250, 550});
-    b->SaveSplitters();
+    b->Panes().SplitMain()->setSizes({250, 550});
+    b->Panes().SaveSplitters();
     EXPECT_EQ(kx::settings::Registry().ReadInteger("MainWindow", "TLPWidth", 0), 0);
     kx::settings::Program().AppActive = true;
-    b->SaveSplitters();
+    b->Panes().SaveSplitters();
     EXPECT_EQ(kx::settings::Registry().ReadInteger("MainWindow", "TLPWidth", 0), 250);
     window->resize(700, 500);
     KX_WAIT_EQ(kx::settings::Registry().ReadInteger("MainWindow", "MainWidth", 0), 700, 5000);
@@ -153,9 +153,9 @@ TEST_F(Layout, TheShownFileViewFillsItsPane)
 {
     open({{"MainWidth", 800}, {"MainHeight", 600}});
     Objects().FileListDisplay->ShowThumbnails();
-    KX_WAIT_EQ(b->Thumbnails->size(), b->Thumbnails->parentWidget()->size(), 5000);
+    KX_WAIT_EQ(b->Thumbnails()->size(), b->Thumbnails()->parentWidget()->size(), 5000);
     Objects().FileListDisplay->ShowNames();
-    KX_WAIT_EQ(b->ShellList->size(), b->ShellList->parentWidget()->size(), 5000);
+    KX_WAIT_EQ(b->ShellList()->size(), b->ShellList()->parentWidget()->size(), 5000);
 }
 
 } // namespace

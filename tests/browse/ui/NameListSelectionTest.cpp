@@ -4,7 +4,7 @@
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
-#include "browse/MainBrowser.h"
+#include "browse/ui/MainBrowser.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
@@ -41,7 +41,7 @@ protected:
         // The first show goes to the most recent folder; this folder comes after it.
         KX_WAIT_TRUE(!window->CurrentFolder().isEmpty(), 5000);
         b->GoToFolder(folder);
-        list = b->ShellList;
+        list = b->ShellList();
         ASSERT_EQ(list->Count(), 5);
     }
     void TearDown() override
@@ -69,7 +69,7 @@ protected:
     QString shown() const
     {
         const auto& d = *Objects().PictureDisplay;
-        return d.Loaded ? d.FileName.mid(folder.size()).left(1) : QString();
+        return d.Loaded() ? d.FileName().mid(folder.size()).left(1) : QString();
     }
 
     QTemporaryDir temp;
@@ -92,7 +92,7 @@ TEST_F(NameListSelection, CtrlClicksAddAndRemoveAndTheFocusFollows)
     click(4, Qt::ControlModifier);
     EXPECT_EQ(selected(), "ace");
     EXPECT_EQ(shown(), "e");
-    EXPECT_EQ(b->Status["Info_SelectCount"]->text(), QString::fromUtf8("选中:3"));
+    EXPECT_EQ(b->StatusField("Info_SelectCount")->text(), QString::fromUtf8("选中:3"));
 
     // The focused entry taken out: the last selected one before it takes the focus.
     click(4, Qt::ControlModifier);
@@ -107,7 +107,7 @@ TEST_F(NameListSelection, CtrlClicksAddAndRemoveAndTheFocusFollows)
     EXPECT_EQ(selected(), "ae");
     EXPECT_EQ(focused(), "e");
     EXPECT_EQ(shown(), "e");
-    EXPECT_EQ(b->Status["Info_ImageFileIndex"]->text(), "5/5");
+    EXPECT_EQ(b->StatusField("Info_ImageFileIndex")->text(), "5/5");
     // The last ones taken out: nothing is shown.
     click(4, Qt::ControlModifier);
     EXPECT_EQ(selected(), "a");
@@ -115,7 +115,7 @@ TEST_F(NameListSelection, CtrlClicksAddAndRemoveAndTheFocusFollows)
     click(0, Qt::ControlModifier);
     EXPECT_EQ(selected(), "");
     EXPECT_EQ(shown(), "");
-    EXPECT_EQ(b->Status["Info_ImageFileIndex"]->text(), "0/5");
+    EXPECT_EQ(b->StatusField("Info_ImageFileIndex")->text(), "0/5");
 }
 
 TEST_F(NameListSelection, ShiftClickSelectsFromTheFocusedEntryToTheClickedOne)

@@ -5,7 +5,7 @@
 #include "browse/FileListDisplay.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
-#include "browse/MainBrowser.h"
+#include "browse/ui/MainBrowser.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
@@ -38,32 +38,32 @@ using kx::browse::test::Browsing;
 
 TEST_F(Browsing, ListsTheFolderSortedAndFollowsNextAndPrevious)
 {
-    ASSERT_EQ(b->ShellList->Count(), 3);
+    ASSERT_EQ(b->ShellList()->Count(), 3);
     EXPECT_EQ(window->CurrentFolder(), folder);
     b->NextPicture();
-    EXPECT_EQ(b->ShellList->SelectedIndex(), 0);
-    EXPECT_EQ(display().FileName, folder + "a.jpg");
+    EXPECT_EQ(b->ShellList()->SelectedIndex(), 0);
+    EXPECT_EQ(display().FileName(), folder + "a.jpg");
     b->PreviousPicture();
-    EXPECT_EQ(b->ShellList->SelectedIndex(), 2);  // wraps to the last
-    EXPECT_EQ(b->Status["Info_ImageFileIndex"]->text(), "3/3");
-    EXPECT_EQ(b->Status["Info_SelectCount"]->text(), QString::fromUtf8("选中:1"));
+    EXPECT_EQ(b->ShellList()->SelectedIndex(), 2);  // wraps to the last
+    EXPECT_EQ(b->StatusField("Info_ImageFileIndex")->text(), "3/3");
+    EXPECT_EQ(b->StatusField("Info_SelectCount")->text(), QString::fromUtf8("选中:1"));
     // The folder tree draws its entries without asking the MIME database.
-    EXPECT_TRUE(dynamic_cast<const kx::common::TFolderIconProvider*>(b->TreeModel->iconProvider()));
+    EXPECT_TRUE(dynamic_cast<const kx::common::TFolderIconProvider*>(b->TreeModel()->iconProvider()));
 }
 
 TEST_F(Browsing, RefreshAfterDeletingTheSelectedFileSelectsTheNextOrThePrevious)
 {
     b->NextPicture();
     b->NextPicture();  // b.jpg
-    ASSERT_EQ(display().FileName, folder + "b.jpg");
+    ASSERT_EQ(display().FileName(), folder + "b.jpg");
     ASSERT_TRUE(QFile::remove(folder + "b.jpg"));
     Objects().FileListDisplay->RefreshKeepingSelection();
-    EXPECT_EQ(b->ShellList->Count(), 2);
-    EXPECT_EQ(b->ShellList->Name(b->ShellList->SelectedIndex()), "c.jpg");
-    EXPECT_EQ(display().FileName, folder + "c.jpg");
+    EXPECT_EQ(b->ShellList()->Count(), 2);
+    EXPECT_EQ(b->ShellList()->Name(b->ShellList()->SelectedIndex()), "c.jpg");
+    EXPECT_EQ(display().FileName(), folder + "c.jpg");
     ASSERT_TRUE(QFile::remove(folder + "c.jpg"));
     Objects().FileListDisplay->RefreshKeepingSelection();
-    EXPECT_EQ(b->ShellList->Name(b->ShellList->SelectedIndex()), "a.jpg");
+    EXPECT_EQ(b->ShellList()->Name(b->ShellList()->SelectedIndex()), "a.jpg");
 }
 
 TEST_F(Browsing, FolderWatcherRefreshesAndDefersWhileNotReady)
@@ -71,10 +71,10 @@ TEST_F(Browsing, FolderWatcherRefreshesAndDefersWhileNotReady)
     window->SetReady(false);
     writeJpeg(folder + "d.jpg");
     KX_WAIT_TRUE(Objects().FileListDisplay->RefreshPending, 5000);
-    EXPECT_EQ(b->ShellList->Count(), 3);
+    EXPECT_EQ(b->ShellList()->Count(), 3);
     window->SetReady(true);
     b->EndBusy();
-    EXPECT_EQ(b->ShellList->Count(), 4);
+    EXPECT_EQ(b->ShellList()->Count(), 4);
     EXPECT_FALSE(Objects().FileListDisplay->RefreshPending);
 }
 
@@ -104,9 +104,9 @@ TEST_F(Browsing, DeleteWithTheTreeFocusedNeverDeletes)
 {
     window->show();
     b->NextPicture();
-    b->ShellTree->setFocus();
-    KX_WAIT_TRUE(b->ShellTree->hasFocus(), 5000);
-    QTest::keyClick(b->ShellTree, Qt::Key_Delete);
+    b->ShellTree()->setFocus();
+    KX_WAIT_TRUE(b->ShellTree()->hasFocus(), 5000);
+    QTest::keyClick(b->ShellTree(), Qt::Key_Delete);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], QString::fromUtf8("错误|抱歉，不能使用Del键删除文件夹，请使用右键菜单!"));
     EXPECT_TRUE(QFile::exists(folder + "a.jpg"));
@@ -126,12 +126,12 @@ TEST_F(Browsing, DeleteWithoutSelectionWarnsAndWithSelectionRemovesTheFile)
 TEST_F(Browsing, AKeyPressedWhileNotReadyIsServedAfterwards)
 {
     window->SetReady(false);
-    EXPECT_TRUE(b->KeyPressed(kx::browse::ScanCodeOf(Qt::Key_Down, false), false));
-    EXPECT_EQ(b->PendingKey(), 80);
-    EXPECT_EQ(b->ShellList->SelectedIndex(), -1);
+    EXPECT_TRUE(b->Keys().KeyPressed(kx::browse::ScanCodeOf(Qt::Key_Down, false), false));
+    EXPECT_EQ(b->Keys().PendingKey(), 80);
+    EXPECT_EQ(b->ShellList()->SelectedIndex(), -1);
     window->SetReady(true);
-    KX_WAIT_EQ(b->PendingKey(), 0, 5000);
-    EXPECT_EQ(b->ShellList->SelectedIndex(), 0);
+    KX_WAIT_EQ(b->Keys().PendingKey(), 0, 5000);
+    EXPECT_EQ(b->ShellList()->SelectedIndex(), 0);
 }
 
 TEST_F(Browsing, KeypadDigitsShareTheNavigationCodes)
@@ -163,8 +163,8 @@ TEST_F(Browsing, BasketAddsOnceIgnoringCaseAndAsksAfterAHandOver)
     basket.Add(folder + "A.JPG");
     EXPECT_EQ(basket.Count(), 1);
     EXPECT_TRUE(basket.IsSelected(0));
-    EXPECT_EQ(b->BasketGrid->count(), 1);
-    EXPECT_EQ(b->GroupBar->itemText(1), QString::fromUtf8("图像收集篮 - 1"));
+    EXPECT_EQ(b->BasketGrid()->count(), 1);
+    EXPECT_EQ(b->GroupBar()->itemText(1), QString::fromUtf8("图像收集篮 - 1"));
     basket.MarkHandedOver();
     basket.Add(folder + "b.jpg");
     EXPECT_EQ(asked, 1);
@@ -183,10 +183,10 @@ TEST_F(Browsing, ThumbnailModeMirrorsTheListAndSizeChangeRebuilds)
 {
     b->NextPicture();
     Objects().FileListDisplay->ShowThumbnails();
-    EXPECT_EQ(b->Thumbnails->count(), 3);
-    EXPECT_TRUE(b->Thumbnails->isSelected(0));
+    EXPECT_EQ(b->Thumbnails()->count(), 3);
+    EXPECT_TRUE(b->Thumbnails()->isSelected(0));
     Objects().FileListDisplay->ChangeThumbSize(5);
-    EXPECT_EQ(b->Thumbnails->cellSize(), QSize(120, 90));
+    EXPECT_EQ(b->Thumbnails()->cellSize(), QSize(120, 90));
     EXPECT_EQ(kx::settings::Registry().ReadInteger("FileListClass", "ThumbSizeIndex", 0), 5);
     EXPECT_EQ(TFileListDisplay::HintText("a.jpg", ""), "a.jpg");
     EXPECT_EQ(TFileListDisplay::HintText("a.jpg", "x"), "a.jpg\r\nx");
@@ -205,11 +205,11 @@ TEST_F(Browsing, RenamingTheFolderInTheTreeHoldsHandOversAndEntersTheNewName)
     KX_WAIT_TRUE(!window->CurrentFolder().isEmpty(), 5000);
     b->GoToFolder(folder + "album");
     ASSERT_EQ(window->CurrentFolder(), folder + "album/");
-    const QModelIndex node = b->TreeModel->index(folder + "album");
-    KX_WAIT_TRUE(b->ShellTree->visualRect(node).isValid(), 5000);
+    const QModelIndex node = b->TreeModel()->index(folder + "album");
+    KX_WAIT_TRUE(b->ShellTree()->visualRect(node).isValid(), 5000);
 
     // The folder menu on the node, then its rename command.
-    emit b->ShellTree->customContextMenuRequested(b->ShellTree->visualRect(node).center());
+    emit b->ShellTree()->customContextMenuRequested(b->ShellTree()->visualRect(node).center());
     auto* menu = window->findChild<QMenu*>("PopupMenu_Dir");
     ASSERT_TRUE(menu);
     menu->hide();
@@ -232,7 +232,7 @@ TEST_F(Browsing, RenamingTheFolderInTheTreeHoldsHandOversAndEntersTheNewName)
     KX_WAIT_TRUE(!window->EditingLabel(), 5000);
     EXPECT_TRUE(QDir(folder + "holiday").exists());
     EXPECT_EQ(window->CurrentFolder(), folder + "holiday/");
-    EXPECT_EQ(b->ShellList->Count(), 1);
+    EXPECT_EQ(b->ShellList()->Count(), 1);
     EXPECT_EQ(b->RecentFolders().value(0), folder + "holiday/");
 }
 
@@ -261,9 +261,9 @@ TEST_F(Browsing, GridHintGivesTheNameAndTheShootingDate)
 
     b->GoToFolder(folder);
     Objects().FileListDisplay->ShowThumbnails();
-    ASSERT_EQ(b->Thumbnails->count(), 4);
-    EXPECT_EQ(b->Thumbnails->hintAt(b->Thumbnails->cellRect(3).center()), "d.jpg\r\n2024/05/06 07:08:09");
-    EXPECT_EQ(b->Thumbnails->hintAt(b->Thumbnails->cellRect(0).center()), "a.jpg");
+    ASSERT_EQ(b->Thumbnails()->count(), 4);
+    EXPECT_EQ(b->Thumbnails()->hintAt(b->Thumbnails()->cellRect(3).center()), "d.jpg\r\n2024/05/06 07:08:09");
+    EXPECT_EQ(b->Thumbnails()->hintAt(b->Thumbnails()->cellRect(0).center()), "a.jpg");
 }
 
 } // namespace

@@ -101,8 +101,8 @@ TEST_F(Trash, FilesAndFoldersThatCannotReachTheTrashStayAndTheUserIsTold)
     ASSERT_TRUE(QDir(folder).mkdir("album"));
     showOnFolder();
     b->GoToFolder(folder + "album");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return b->ShellTree->visualRect(b->TreeModel->index(folder + "album")).isValid(); }, 5000));
-    emit b->ShellTree->customContextMenuRequested(b->ShellTree->visualRect(b->TreeModel->index(folder + "album")).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->ShellTree()->visualRect(b->TreeModel()->index(folder + "album")).isValid(); }, 5000));
+    emit b->ShellTree()->customContextMenuRequested(b->ShellTree()->visualRect(b->TreeModel()->index(folder + "album")).center());
     window->findChild<QMenu*>("PopupMenu_Dir")->hide();
     window->findChild<QAction*>("PopupMenu_Dir_Delete")->trigger();
     EXPECT_EQ(messages.foldersAsked, QStringList{folder + "album"});
@@ -114,7 +114,7 @@ TEST_F(Trash, FilesAndFoldersThatCannotReachTheTrashStayAndTheUserIsTold)
 
 TEST_F(Browsing, RenameInTheFolderMenuWithoutAFolderAsksForOne)
 {
-    emit b->ShellTree->customContextMenuRequested(QPoint(-20, -20));
+    emit b->ShellTree()->customContextMenuRequested(QPoint(-20, -20));
     window->findChild<QMenu*>("PopupMenu_Dir")->hide();
     window->findChild<QAction*>("PopupMenu_Dir_Rename")->trigger();
     EXPECT_EQ(warnings, QStringList{QString::fromUtf8("错误|请先选定路径!")});
@@ -133,7 +133,7 @@ TEST_F(Browsing, DoubleClickFunctionIsAOneOfThreeChoice)
     EXPECT_EQ(group->actions(), items);
     for (int i : {1, 0, 2}) {
         items[i]->trigger();
-        EXPECT_EQ(display().DCFunc, i);
+        EXPECT_EQ(display().DCFunc(), i);
         for (int j = 0; j < 3; ++j)
             EXPECT_EQ(items[j]->isChecked(), i == j) << "chose " << i << ", item " << j;
     }
@@ -144,11 +144,11 @@ TEST_F(Browsing, BasketHintIsPositionThenPath)
     TImageBasket& basket = *Objects().ImageBasket;
     basket.Add(folder + "a.jpg");
     basket.Add(folder + "c.jpg");
-    b->GroupBar->setCurrentIndex(1);
+    b->GroupBar()->setCurrentIndex(1);
     showOnFolder();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return b->BasketGrid->isVisible(); }, 5000));
-    EXPECT_EQ(b->BasketGrid->hintAt(b->BasketGrid->cellRect(1).center()), "2/2\r\n" + folder + "c.jpg");
-    EXPECT_EQ(b->BasketGrid->hintAt(b->BasketGrid->cellRect(0).center()), "1/2\r\n" + folder + "a.jpg");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->BasketGrid()->isVisible(); }, 5000));
+    EXPECT_EQ(b->BasketGrid()->hintAt(b->BasketGrid()->cellRect(1).center()), "2/2\r\n" + folder + "c.jpg");
+    EXPECT_EQ(b->BasketGrid()->hintAt(b->BasketGrid()->cellRect(0).center()), "1/2\r\n" + folder + "a.jpg");
 }
 
 TEST_F(Browsing, WheelScrollsTheSingleRowGrid)
@@ -157,15 +157,15 @@ TEST_F(Browsing, WheelScrollsTheSingleRowGrid)
         writeJpeg(folder + QString("x%1.jpg").arg(i, 2, 10, QChar('0')));
     showOnFolder();
     Objects().FileListDisplay->ShowThumbnails();
-    ASSERT_FALSE(b->Thumbnails->multiLine());
-    QScrollBar* bar = b->Thumbnails->horizontalScrollBar();
+    ASSERT_FALSE(b->Thumbnails()->multiLine());
+    QScrollBar* bar = b->Thumbnails()->horizontalScrollBar();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 5000));
     ASSERT_EQ(bar->value(), 0);
-    const QPointF at(b->Thumbnails->viewport()->rect().center());
+    const QPointF at(b->Thumbnails()->viewport()->rect().center());
     const auto wheel = [&](int dy) {
-        QWheelEvent e(at, b->Thumbnails->viewport()->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+        QWheelEvent e(at, b->Thumbnails()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-        QApplication::sendEvent(b->Thumbnails->viewport(), &e);
+        QApplication::sendEvent(b->Thumbnails()->viewport(), &e);
     };
     wheel(-120);  // towards the user: on to later entries
     const int after = bar->value();
@@ -182,7 +182,7 @@ TEST_F(Browsing, ZoomCommandsHoldReadyWhileTheyRun)
     writeBigJpeg(folder + "z_big.jpg");
     showOnFolder();
     b->LastPicture();  // big.jpg, decoded reduced for fit window
-    ASSERT_TRUE(display().Loaded);
+    ASSERT_TRUE(display().Loaded());
     ASSERT_GT(display().Shown().Scale, 1);
     int calls = 0;
     bool readyWhileRunning = true;
@@ -198,10 +198,10 @@ TEST_F(Browsing, ZoomCommandsHoldReadyWhileTheyRun)
         {"zoom button", [&] { window->findChild<QAbstractButton*>("SpeedButton_Zoom")->click(); }},
         {"picture menu zoom out", [&] { window->findChild<QAction*>("PopupMenu_Image_ZoomOut")->trigger(); }},
         {"picture menu zoom in", [&] { window->findChild<QAction*>("PopupMenu_Image_ZoomIn")->trigger(); }},
-        {"keypad minus", [&] { b->DispatchKey(74); }},
-        {"keypad plus", [&] { b->DispatchKey(78); }},
+        {"keypad minus", [&] { b->Keys().DispatchKey(74); }},
+        {"keypad plus", [&] { b->Keys().DispatchKey(78); }},
         {"percentage", [&] { window->findChild<QAction*>("MenuItem_Zoom_P50")->trigger(); }},
-        {"fit window key", [&] { b->DispatchKey(53); }},
+        {"fit window key", [&] { b->Keys().DispatchKey(53); }},
     };
     for (const auto& c : commands) {
         calls = 0;
@@ -220,10 +220,10 @@ TEST_F(Browsing, FitWindowIsAppliedAgainAfterTurnsResizesAndSplitterMoves)
     writeBigJpeg(folder + "z_big.jpg");
     showOnFolder();
     b->LastPicture();
-    ASSERT_TRUE(display().Loaded);
+    ASSERT_TRUE(display().Loaded());
     const auto fitted = [&] {
         const QSize bitmap(display().Shown().BitmapWidth, display().Shown().BitmapHeight);
-        const QSize shown = b->SingleView->displayedSize();
+        const QSize shown = b->SingleView()->displayedSize();
         const QSize want = kx::browse::FitWindowSize(bitmap, display().ViewArea());
         return std::abs(shown.width() - want.width()) <= 1 && std::abs(shown.height() - want.height()) <= 1;
     };
@@ -236,14 +236,14 @@ TEST_F(Browsing, FitWindowIsAppliedAgainAfterTurnsResizesAndSplitterMoves)
         {"larger window", [&] { window->resize(1000, 760); }},
         {"turn counter-clockwise", [&] { window->findChild<QAction*>("PopupMenu_Image_RotateCCW")->trigger(); }},
         {"smaller window", [&] { window->resize(700, 520); }},
-        {"left column wider", [&] { b->SplitMain->setSizes({400, 300}); }},
-        {"list pane taller", [&] { b->SplitRight->setSizes({300, 150}); }},
+        {"left column wider", [&] { b->Panes().SplitMain()->setSizes({400, 300}); }},
+        {"list pane taller", [&] { b->Panes().SplitRight()->setSizes({300, 150}); }},
     };
     for (const auto& c : changes) {
         c.run();
         EXPECT_TRUE(QTest::qWaitFor(fitted, 5000)) << c.what;
-        EXPECT_LE(b->SingleView->displayedSize().width(), display().ViewArea().width()) << c.what;
-        EXPECT_LE(b->SingleView->displayedSize().height(), display().ViewArea().height()) << c.what;
+        EXPECT_LE(b->SingleView()->displayedSize().width(), display().ViewArea().width()) << c.what;
+        EXPECT_LE(b->SingleView()->displayedSize().height(), display().ViewArea().height()) << c.what;
     }
 }
 
@@ -252,11 +252,11 @@ TEST_F(Browsing, FolderChangeDuringAClickedPictureLoadIsServedAfterIt)
     // The change arrived while the clicked picture was loading, so it was kept pending.
     writeJpeg(folder + "d.jpg");
     Objects().FileListDisplay->RefreshPending = true;
-    b->ShellList->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
-    ASSERT_EQ(display().FileName, folder + "b.jpg");
+    b->ShellList()->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(display().FileName(), folder + "b.jpg");
     EXPECT_FALSE(Objects().FileListDisplay->RefreshPending);
-    EXPECT_EQ(b->ShellList->Count(), 4);
-    EXPECT_EQ(b->ShellList->Name(b->ShellList->SelectedIndex()), "b.jpg");
+    EXPECT_EQ(b->ShellList()->Count(), 4);
+    EXPECT_EQ(b->ShellList()->Name(b->ShellList()->SelectedIndex()), "b.jpg");
 }
 
 TEST_F(Browsing, FolderChangeDuringANameEditIsServedWhenTheEditEnds)
@@ -267,12 +267,12 @@ TEST_F(Browsing, FolderChangeDuringANameEditIsServedWhenTheEditEnds)
     ASSERT_TRUE(window->EditingLabel());
     writeJpeg(folder + "d.jpg");
     ASSERT_TRUE(QTest::qWaitFor([] { return Objects().FileListDisplay->RefreshPending; }, 5000));
-    EXPECT_EQ(b->ShellList->Count(), 3);
+    EXPECT_EQ(b->ShellList()->Count(), 3);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_TRUE(editor);
     QTest::keyClick(editor, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->EditingLabel(); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return b->ShellList->Count() == 4; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b->ShellList()->Count() == 4; }, 5000));
     EXPECT_FALSE(Objects().FileListDisplay->RefreshPending);
 }
 
@@ -285,12 +285,12 @@ TEST_F(Browsing, MainKeyboardPlusAndMinusZoomLikeTheKeypad)
     showOnFolder();
     b->LastPicture();
     // The true percentage: the view's zoom of a bitmap decoded at 1/scale.
-    const auto percent = [&] { return b->SingleView->zoom() / display().Shown().Scale; };
+    const auto percent = [&] { return b->SingleView()->zoom() / display().Shown().Scale; };
     const double fit = percent();
-    QTest::keyClick(b->ShellList, Qt::Key_Plus);
+    QTest::keyClick(b->ShellList(), Qt::Key_Plus);
     const double in = percent();
     EXPECT_GT(in, fit);
-    QTest::keyClick(b->ShellList, Qt::Key_Minus);
+    QTest::keyClick(b->ShellList(), Qt::Key_Minus);
     EXPECT_LT(percent(), in);
 }
 
@@ -298,8 +298,8 @@ TEST_F(Browsing, F2RenamesTheSelectedFileInPlace)
 {
     showOnFolder();
     b->NextPicture();
-    QTest::keyClick(b->ShellList, Qt::Key_F2);
-    EXPECT_TRUE(b->ShellList->Editing());
+    QTest::keyClick(b->ShellList(), Qt::Key_F2);
+    EXPECT_TRUE(b->ShellList()->Editing());
     EXPECT_TRUE(window->EditingLabel());
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_TRUE(editor);
@@ -337,7 +337,7 @@ TEST_F(Browsing, HelpPagesBesideTheProgramOpenWithTheDesktop)
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
     kx::browse::test::UrlRecorder opened("file");
-    EXPECT_TRUE(b->DispatchKey(kx::browse::ScanCodeOf(Qt::Key_F1, false)));
+    EXPECT_TRUE(b->Keys().DispatchKey(kx::browse::ScanCodeOf(Qt::Key_F1, false)));
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(exe.path() + "/help/index.html")});
     EXPECT_TRUE(warnings.isEmpty());
     kx::settings::Program().ExeFolder.clear();
@@ -419,19 +419,19 @@ TEST_F(Browsing, CtrlOOpensThePictureDialogAndShowsTheChosenPicture)
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(seen);
     EXPECT_FALSE(window->Busy());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return display().FileName == other.path() + "/picked.jpg"; }, 5000))
-        << qPrintable(display().FileName);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return display().FileName() == other.path() + "/picked.jpg"; }, 5000))
+        << qPrintable(display().FileName());
     EXPECT_EQ(window->CurrentFolder(), other.path() + "/");
 }
 
 TEST_F(Browsing, WideScreensGetTheSmallerExifFont)
 {
-    const int before = b->ExifList->font().pointSize();
-    b->ApplyScreenWidth(1024);
-    EXPECT_EQ(b->ExifList->font().pointSize(), before);
-    b->ApplyScreenWidth(1280);
-    EXPECT_EQ(b->ExifList->font().pointSize(), 8);
-    EXPECT_EQ(b->LoadIndicator->contentsMargins(), QMargins(4, 4, 4, 4));
+    const int before = b->ExifList()->font().pointSize();
+    b->Panes().ApplyScreenWidth(1024);
+    EXPECT_EQ(b->ExifList()->font().pointSize(), before);
+    b->Panes().ApplyScreenWidth(1280);
+    EXPECT_EQ(b->ExifList()->font().pointSize(), 8);
+    EXPECT_EQ(b->LoadIndicator()->contentsMargins(), QMargins(4, 4, 4, 4));
 }
 
 } // namespace

@@ -1,0 +1,803 @@
+#include "browse/ui/MainBrowser.h"
+
+#include "settings/ProgramValues.h"
+#include "browse/FileListDisplay.h"
+#include "browse/FrmAbout.h"
+#include "browse/FrmKaleidopixHelp.h"
+#include "browse/FrmMain.h"
+#include "browse/ImageBasket.h"
+#include "browse/MainLayoutStore.h"
+#include "browse/MainSlideShow.h"
+#include "browse/ProgramObjects.h"
+#include "browse/ShellList.h"
+#include "browse/DesktopToolCommands.h"
+#include "browse/ToolCommands.h"
+#include "browse/exifpanel/ExifPanelList.h"
+#include "browse/exifpanel/ExifPanelModel.h"
+#include "browse/fullscreen/FrmFullScreenView.h"
+#include "browse/ui/FolderTreePane.h"
+#include "browse/ui/MainCommands.h"
+#include "browse/ui/MainKeys.h"
+#include "browse/ui/MainPanes.h"
+#include "common/PathText.h"
+#include "common/batch/FileOperation.h"
+#include "common/ui/FrmSelectPathForm.h"
+#include "common/ui/KLX_DataModule.h"
+#include "common/ui/OpenImageDialog.h"
+#include "exif/ExifInfo.h"
+#include "imaging/ImageView.h"
+#include "imaging/ThumbGrid.h"
+#include "platform/InstalledFiles.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolBox>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+
+namespace kx::browse {
+
+TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
+{
+    setObjectName(QStringLiteral("ApplicationEvents1"));
+    auto& o = Objects();
+    if (!o.PictureDisplay)
+        ownDisplay_ = std::make_unique<TPictureDisplay>();
+    display_ = o.PictureDisplay ? o.PictureDisplay.get() : ownDisplay_.get();
+    auto* registry = kx::settings::Program().Registry.get();
+    if (!o.FileListDisplay && registry)
+        ownFileList_ = std::make_unique<TFileListDisplay>(*registry);
+    fileList_ = o.FileListDisplay ? o.FileListDisplay.get() : ownFileList_.get();
+    if (!o.ImageBasket && registry)
+        ownBasket_ = std::make_unique<TImageBasket>(*registry, TMainPanes::WorkArea().width());
+    basket_ = o.ImageBasket ? o.ImageBasket.get() : ownBasket_.get();
+
+    panes_ = new TMainPanes(w_);
+    tree_ = new TFolderTreePane(*this, w_, panes_->SplitLeft());
+    commands_ = new TMainCommands(*this, w_);
+    commands_->Build();
+    keys_ = new TMainKeys(*this, w_);
+    SingleView()->setPaintHook([this](QPainter& p, const kx::imaging::ImageView& v) {
+        display_->PaintOverlay(p, v);
+        display_->ViewPainted();
+    });
+    if (fileList_ && basket_) {
+        wireObjects();
+        toolCommands_ = new TToolCommands(*this, w_);
+        desktopCommands_ = new TDesktopToolCommands(*this, w_);
+        slideShow_ = new TMainSlideShow(*this, w_);
+        connect(display_, &TPictureDisplay::toggleFullScreenRequested, slideShow_, &TMainSlideShow::ToggleFullScreen);
+        connect(fileList_, &TFileListDisplay::toggleFullScreenRequested, slideShow_, &TMainSlideShow::ToggleFullScreen);
+        connect(&w_, &TFrmMain::stopSlideShowRequested, slideShow_, &TMainSlideShow::Stop);
+        connect(slideShow_, &TMainSlideShow::fullScreenChanged, this,
+                [this] { commands_->Table().Apply({display_->SlideShowRunning(), display_->FullScreen()}); });
+        connect(&w_, &TFrmMain::fullScreenToFrontRequested, slideShow_, [this] {
+            slideShow_->View().raise();
+            slideShow_->View().activateWindow();
+        });
+        connect(panes_, &TMainPanes::windowResized, fileList_, &TFileListDisplay::UpdateColumns);
+    }
+    SetSlideMode(false);
+
+    if (fileList_)
+        watcher_ = new TFolderWatcher(*this, fileList_->RefreshPending, this);
+    // The view area changes with the window, the splitters and the side bar: the zoom mode is
+    // applied again once the layout has settled.
+    refit_ = new QTimer(this);
+    refit_->setSingleShot(true);
+    refit_->setInterval(0);
+    connect(refit_, &QTimer::timeout, this, &TMainBrowser::refitPicture);
+    connect(panes_, &TMainPanes::pictureViewResized, refit_, qOverload<>(&QTimer::start));
+    // The list's viewport gets its mouse moves without tracking only as the application sees them.
+    qApp->installEventFilter(this);
+
+    // Queued: the request finishes (and its file to select is in place) before the listing runs.
+    connect(&w_, &TFrmMain::navigateRequested, this, &TMainBrowser::GoToFolder, Qt::QueuedConnection);
+    connect(&w_, &TFrmMain::refreshRequested, this, [this] { ShellList()->Refresh(); }, Qt::QueuedConnection);
+}
+
+TMainBrowser::~TMainBrowser()
+{
+    qApp->removeEventFilter(this);
+    // Keys go first: none may reach a window that is half gone.
+    delete keys_;
+    keys_ = nullptr;
+    // A running show ends first: its last steps still draw into this window.
+    delete slideShow_;
+    slideShow_ = nullptr;
+    // Everything wireObjects put into the objects points at this window: none of it may outlive it.
+    // The objects' signals part from this window by themselves; their pointers to its widgets
+    // and to the window as their list do not.
+    if (display_) {
+        display_->SetView(nullptr);
+        if (display_->Host() == this)
+            display_->SetHost(nullptr);
+    }
+    if (fileList_) {
+        fileList_->NameList = nullptr;
+        fileList_->Grid = nullptr;
+        fileList_->SelectionEventsOn = nullptr;
+    }
+    if (basket_)
+        basket_->Grid = nullptr;
+    if (auto& model = Objects().ExifPanel; model && model->MainList == ExifList())
+        model->MainList = nullptr;
+    ExifList()->SetModel(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The parts
+
+QTreeView* TMainBrowser::ShellTree() const { return tree_->View(); }
+QFileSystemModel* TMainBrowser::TreeModel() const { return tree_->Model(); }
+TShellList* TMainBrowser::ShellList() const { return panes_->ShellList(); }
+kx::imaging::ThumbGrid* TMainBrowser::Thumbnails() const { return panes_->Thumbnails(); }
+kx::imaging::ImageView* TMainBrowser::SingleView() const { return panes_->SingleView(); }
+QToolBox* TMainBrowser::GroupBar() const { return panes_->GroupBar(); }
+TExifPanelList* TMainBrowser::ExifList() const { return panes_->ExifList(); }
+kx::imaging::ThumbGrid* TMainBrowser::BasketGrid() const { return panes_->BasketGrid(); }
+QProgressBar* TMainBrowser::LoadIndicator() const { return panes_->LoadIndicator(); }
+QLabel* TMainBrowser::StatusField(const QString& name) const { return panes_->StatusField(name); }
+TCommandTable& TMainBrowser::Commands() const { return commands_->Table(); }
+QMenu* TMainBrowser::PictureMenu() const { return commands_->PictureMenu(); }
+QMenu* TMainBrowser::FileListMenu() const { return commands_->FileListMenu(); }
+QMenu* TMainBrowser::BasketMenu() const { return commands_->BasketMenu(); }
+QMenu* TMainBrowser::ExifMenu() const { return commands_->ExifMenu(); }
+
+bool TMainBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove && w_.StartedWithFile() && watched == ShellList()->viewport()) {
+        // Started on a file: the first mouse move over the list brings its entry into view.
+        w_.ClearStartedWithFile();
+        if (QListWidgetItem* it = ShellList()->currentItem())
+            ShellList()->scrollToItem(it);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void TMainBrowser::LoadLayout()
+{
+    recent_ = w_.RecentFolders();
+    while (recent_.size() < TMainLayoutStore::kRecentCount)
+        recent_ << QString();
+    if (!kx::settings::Program().Registry)
+        return;
+    panes_->ApplyStoredSizes();
+    Thumbnails()->setThumbSizeIndex(fileList_->ThumbSizeIndex);
+    if (slideShow_)
+        slideShow_->ApplyStepDelay();
+    display_->ApplyScrollBars();
+    basket_->ApplyCellSizes();
+    if (fileList_->ThumbModeOnStartup) {
+        commands_->ListModeButton()->setChecked(true);
+        fileList_->ShowThumbnails();
+    } else {
+        fileList_->ShowNames();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+void TMainBrowser::ShowWarning(const QString& text, const QString& caption)
+{
+    messages_->Warning(&w_, text, caption);
+}
+
+void TMainBrowser::ShowError(const QString& text, const QString& caption)
+{
+    messages_->ErrorBox(&w_, text, caption);
+}
+
+bool TMainBrowser::ConfirmDelete(const QStringList& files, bool permanent)
+{
+    return messages_->ConfirmDelete(&w_, files, permanent);
+}
+
+bool TMainBrowser::ConfirmFolderDelete(const QString& folder)
+{
+    return messages_->ConfirmFolderDelete(&w_, folder);
+}
+
+void TMainBrowser::wireObjects()
+{
+    TPictureDisplay& d = *display_;
+    d.SetView(SingleView());
+    d.SetHost(this);
+    connect(&d, &TPictureDisplay::statusChanged, panes_, &TMainPanes::ShowStatus);
+    connect(&d, &TPictureDisplay::meterChanged, LoadIndicator(), &QProgressBar::setValue);
+    connect(&d, &TPictureDisplay::addToBasketRequested, this, [this](const QString& path) { basket_->Add(path); });
+    connect(&d, &TPictureDisplay::warningRequested, this,
+            &TMainBrowser::ShowWarning);
+    if (auto& model = Objects().ExifPanel) {
+        model->MainList = ExifList();
+        ExifList()->SetModel(model.get());
+        connect(&d, &TPictureDisplay::exifRefreshRequested, this, [m = model.get()] { m->FillPanel(); });
+    }
+    connect(SingleView(), &kx::imaging::ImageView::doubleClicked, this,
+            [this](const QPoint& pos) { PictureDoubleClicked(pos, SingleView()->viewport()->size()); });
+
+    TFileListDisplay& f = *fileList_;
+    f.NameList = ShellList();
+    f.Grid = Thumbnails();
+    f.SelectionEventsOn = &selectionEventsOn_;
+    connect(&f, &TFileListDisplay::showSelectedRequested, this, &TMainBrowser::ShowSelected);
+    connect(&f, &TFileListDisplay::clearPictureRequested, this, [this] {
+        display_->ClearPicture();
+        display_->ShowPicture();
+    });
+    connect(&f, &TFileListDisplay::addShownToBasketRequested, this, [this] {
+        if (display_->Loaded())
+            basket_->Add(display_->FileName());
+    });
+    Thumbnails()->setHintProvider([this](int index) { return GridInfoText(Thumbnails()->path(index)); });
+    connect(Thumbnails(), &kx::imaging::ThumbGrid::selectionChanged, this,
+            [this](int index) { fileList_->GridSelectionChanged(index, display_->SlideShowRunning()); });
+    connect(Thumbnails(), &kx::imaging::ThumbGrid::entryDoubleClicked, this, [this](int) { fileList_->DoubleClick(); });
+    connect(ShellList(), &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { fileList_->DoubleClick(); });
+    connect(ShellList(), &QListWidget::itemSelectionChanged, this, &TMainBrowser::nameListSelectionChanged);
+    connect(ShellList(), &TShellList::folderListed, this, &TMainBrowser::FolderListed);
+    connect(ShellList(), &TShellList::editingChanged, this, [this](bool on) {
+        w_.SetEditingLabel(on);
+        // A folder change held back during the edit is served once the editor has gone.
+        if (!on)
+            QTimer::singleShot(0, this, &TMainBrowser::EndBusy);
+    });
+    connect(ShellList(), &TShellList::renameFailed, this,
+            [this](const QString& text) { ShowWarning(text, QStringLiteral("错误")); });
+
+    TImageBasket& b = *basket_;
+    b.Grid = BasketGrid();
+    connect(&b, &TImageBasket::captionChanged, this, [this](const QString& caption) { GroupBar()->setItemText(1, caption); });
+    connect(&b, &TImageBasket::openGroupRequested, this, [this] { GroupBar()->setCurrentIndex(1); });
+    connect(&b, &TImageBasket::openFileRequested, &w_, &TFrmMain::OpenFileRequest);
+    BasketGrid()->setHintProvider([this](int index) { return basket_->HintText(index); }, false);
+    BasketGrid()->setHintsEnabled(b.DispHint);
+    BasketGrid()->setThumbSizeIndex(b.ThumbSize);
+    connect(BasketGrid(), &kx::imaging::ThumbGrid::selectionChanged, this,
+            [this](int index) { basket_->GridSelectionChanged(BasketGrid(), index); });
+    connect(BasketGrid(), &kx::imaging::ThumbGrid::entryDoubleClicked, this, [this](int index) { basket_->RemoveAt(index); });
+    GroupBar()->setItemText(1, b.Caption());
+}
+
+int TMainBrowser::SelectedIndex() const
+{
+    return ShellList()->SelectedIndex();
+}
+
+int TMainBrowser::PictureCount() const
+{
+    return ShellList()->Count();
+}
+
+int TMainBrowser::SelectedCount() const
+{
+    return int(ShellList()->selectedItems().size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folders
+
+void TMainBrowser::GoToFolder(const QString& requested)
+{
+    QString path = requested;
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        path = QDir::homePath();
+    const QString folder = kx::common::WithTrailingBackslash(QDir::cleanPath(path));
+    // The listing runs here, once: the tree model loads its levels later and must not decide
+    // when (or whether) the folder is listed, or the file to select would be lost.
+    if (folder.compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0)
+        ShellList()->Refresh();
+    else
+        EnterFolder(folder);
+    tree_->SyncToCurrentFolder();
+}
+
+QString TMainBrowser::GridInfoText(const QString& path)
+{
+    // A reader of its own: the shared engine keeps the shown picture's values for comparison.
+    if (!hintReader_)
+        hintReader_ = std::make_unique<kx::exif::CExifInfo>();
+    std::string date;
+    hintReader_->GetShotDateTime(QFile::encodeName(path).toStdString(), false, date);
+    return QString::fromStdString(date);
+}
+
+void TMainBrowser::RememberRecent(const QString& folder)
+{
+    recent_ = TMainLayoutStore::MovedToFront(recent_, folder);
+    if (auto* reg = kx::settings::Program().Registry.get())
+        TMainLayoutStore(*reg).WriteRecentFolders(recent_);
+}
+
+void TMainBrowser::EnterFolder(const QString& path)
+{
+    const QString folder = path.isEmpty() ? QString() : kx::common::WithTrailingBackslash(QDir::cleanPath(path));
+    if (folder.compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0 && !folder.isEmpty())
+        return;
+    // 1.
+    bool watch = false;
+    // 2.
+    if (!folder.isEmpty() && !folder.startsWith(QStringLiteral("//"))) {
+        RememberRecent(folder);
+        watch = true;
+    }
+    w_.SetCurrentFolder(folder);
+    // 3.
+    Thumbnails()->setFolder(QString());
+    // 4.
+    const bool watched = watch && folder.compare(kx::settings::Program().TempFolder, Qt::CaseInsensitive) != 0;
+    if (watcher_)
+        watcher_->Watch(watched ? folder : QString());
+    ShellList()->SetFolder(folder);
+}
+
+void TMainBrowser::FolderListed()
+{
+    TWaitCursor wait;
+    if (watcher_)
+        watcher_->FolderListed();
+    fileList_->UnselectAll();
+    lastShown_ = -1;
+    if (fileList_->Mode == TFileListDisplay::kThumbnailGrid)
+        fileList_->FillGrid();
+    bool shown = false;
+    if (!w_.FileToSelectName().isEmpty() &&
+        w_.FileToSelectFolder().compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0) {
+        const int index = ShellList()->IndexOfName(w_.FileToSelectName());
+        if (index >= 0) {
+            selectAndShow(index, true);
+            shown = true;
+        }
+    }
+    w_.ClearFileToSelect();
+    if (!shown && ShellList()->SelectedIndex() < 0) {
+        display_->ClearPicture();
+        display_->ShowPicture();
+    }
+    updateStatusCounts();
+    // A change that arrived while the folder was read.
+    EndBusy();
+}
+
+bool TMainBrowser::CanRefreshNow() const
+{
+    return w_.Ready() && !w_.Busy() && !display_->SlideShowRunning() && !display_->Loading() && !w_.EditingLabel() &&
+           !ShellList()->Listing();
+}
+
+void TMainBrowser::RefreshKeepingSelection()
+{
+    fileList_->RefreshKeepingSelection();
+    updateStatusCounts();
+}
+
+void TMainBrowser::ServeFolderChange()
+{
+    if (watcher_)
+        watcher_->ServeChange();
+}
+
+void TMainBrowser::EndBusy()
+{
+    if (watcher_)
+        watcher_->ServePending();
+}
+
+void TMainBrowser::FocusBrowsingList()
+{
+    if (fileList_->Mode == TFileListDisplay::kThumbnailGrid)
+        Thumbnails()->setFocus();
+    else
+        ShellList()->setFocus();
+}
+
+QWidget* TMainBrowser::ToolOwner()
+{
+    return &w_;
+}
+
+QStringList TMainBrowser::ToolFileList(ToolFiles source)
+{
+    switch (source) {
+    case ToolFiles::Selection: return ShellList()->SelectedPaths();
+    case ToolFiles::Basket:
+        basket_->MarkHandedOver();
+        return basket_->Files();
+    case ToolFiles::None: break;
+    }
+    return {};
+}
+
+void TMainBrowser::BeginToolWindow()
+{
+    toolBusy_.push_back(std::make_unique<TBusyGuard>(w_, watcher_));
+}
+
+void TMainBrowser::EndToolWindow()
+{
+    if (!toolBusy_.empty())
+        toolBusy_.pop_back();
+    FocusBrowsingList();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection and navigation
+
+void TMainBrowser::updateStatusCounts()
+{
+    display_->UpdateStatus();
+}
+
+void TMainBrowser::ShowSelected(bool force)
+{
+    if (display_->SlideShowRunning())
+        return;
+    if (showing_) {
+        reshow_ = true;
+        return;
+    }
+    showing_ = true;
+    do {
+        reshow_ = false;
+        const int index = ShellList()->SelectedIndex();
+        lastShown_ = index;
+        if (index < 0) {
+            display_->ClearPicture();
+            display_->ShowPicture();
+            break;
+        }
+        TWaitCursor wait;
+        LoadIndicator()->setValue(0);
+        const int result = display_->LoadPicture(ShellList()->FullPath(index));
+        if (force || result != TPictureDisplay::Unchanged)
+            display_->ShowPicture();
+        else
+            display_->UpdateStatus();
+        if (display_->Loaded())
+            w_.Trace(QStringLiteral("shown\t") + display_->FileName());
+        LoadIndicator()->setValue(0);
+        if (preloadNext_ && ShellList()->Count() > 1)
+            display_->PreloadAfterPaint(ShellList()->FullPath((index + 1) % ShellList()->Count()));
+        preloadNext_ = false;
+    } while (reshow_);
+    showing_ = false;
+    // A folder change that came while the picture loaded is served now.
+    EndBusy();
+}
+
+void TMainBrowser::SelectEntry(int index)
+{
+    if (display_->SlideShowRunning() || index < 0 || index >= ShellList()->Count())
+        return;
+    fileList_->UnselectAll();
+    selectAndShow(index, true);
+}
+
+void TMainBrowser::ZoomIn()
+{
+    PictureOperation([this] { display_->ZoomIn(); });
+}
+
+void TMainBrowser::ZoomOut()
+{
+    PictureOperation([this] { display_->ZoomOut(); });
+}
+
+void TMainBrowser::ToggleActualSize()
+{
+    if (!display_->Loaded())
+        return;
+    PictureOperation([this] {
+        display_->SetZoomMode(display_->Zoom() == TPictureDisplay::ActualSize ? TPictureDisplay::FitWindow
+                                                                            : TPictureDisplay::ActualSize);
+    });
+}
+
+void TMainBrowser::PictureDoubleClicked(QPoint viewPos, QSize viewSize)
+{
+    // A running show changes pictures by itself: only the switch to or from full screen applies.
+    if (display_->SlideShowRunning()) {
+        if (display_->DCFunc() == TPictureDisplay::kDCFullScreen && slideShow_)
+            slideShow_->ToggleFullScreen();
+        return;
+    }
+    PictureOperation([this, viewPos, viewSize] { display_->DoubleClick(viewPos, viewSize); });
+}
+
+void TMainBrowser::ChooseOtherFolder()
+{
+    if (display_->SlideShowRunning())
+        return;
+    std::unique_ptr<kx::common::TFrmSelectPathForm> own;
+    kx::common::TFrmSelectPathForm* chooser = Objects().SelectPathForm;
+    if (!chooser) {
+        own = std::make_unique<kx::common::TFrmSelectPathForm>(&w_);
+        chooser = own.get();
+    }
+    bool chosen = false;
+    {
+        TBusyGuard busy(w_, watcher_);
+        chosen = chooser->Execute(w_.CurrentFolder());
+    }
+    if (chosen && !chooser->SelectedPath().isEmpty())
+        GoToFolder(chooser->SelectedPath());
+}
+
+void TMainBrowser::SetSlideMode(bool on)
+{
+    commands_->SetSlideMode(on, display_->FullScreen());
+    for (QWidget* w : {static_cast<QWidget*>(ShellList()), static_cast<QWidget*>(Thumbnails()), static_cast<QWidget*>(ShellTree())})
+        w->setEnabled(!on);
+}
+
+double TMainBrowser::SlideShowZoom() const
+{
+    return slideShow_ ? slideShow_->PlayerZoom() : -1;
+}
+
+void TMainBrowser::selectAndShow(int index, bool force)
+{
+    {
+        const bool old = selectionEventsOn_;
+        selectionEventsOn_ = false;
+        ShellList()->SetFocused(index);
+        ShellList()->SetSelected(index, true);
+        ShellList()->scrollToItem(ShellList()->item(index));
+        if (fileList_->Mode == TFileListDisplay::kThumbnailGrid)
+            fileList_->FillGrid();
+        selectionEventsOn_ = old;
+    }
+    if (slideShow_)
+        slideShow_->UpdateStrip();
+    ShowSelected(force);
+}
+
+void TMainBrowser::nameListSelectionChanged()
+{
+    if (!selectionEventsOn_ || display_->SlideShowRunning())
+        return;
+    const int focused = ShellList()->FocusedIndex();
+    if (focused >= 0 && !ShellList()->IsSelected(focused)) {
+        // A Ctrl click took the focused entry out of the selection.
+        const QList<int> selected = ShellList()->SelectedIndexes();
+        selectionEventsOn_ = false;
+        int next = -1;
+        for (int i : selected)
+            if (i > focused) {
+                next = i;
+                break;
+            }
+        if (next < 0 && !selected.isEmpty())
+            next = selected.last();
+        ShellList()->SetFocused(next);
+        selectionEventsOn_ = true;
+        if (next < 0) {
+            display_->ClearPicture();
+            display_->ShowPicture();
+            return;
+        }
+    }
+    const int index = ShellList()->SelectedIndex();
+    if (index >= 0 && index != lastShown_)
+        ShowSelected(true);
+    else
+        updateStatusCounts();
+}
+
+void TMainBrowser::step(bool next)
+{
+    const int count = ShellList()->Count();
+    if (display_->SlideShowRunning() || count == 0)
+        return;
+    const int current = ShellList()->SelectedIndex();
+    if (count == 1 && current == 0)
+        return;
+    w_.SetReady(false);
+    if (!next)
+        display_->StashCurrent();
+    fileList_->UnselectAll();
+    int target;
+    if (current < 0)
+        target = next ? 0 : count - 1;
+    else
+        target = next ? (current + 1) % count : (current - 1 + count) % count;
+    preloadNext_ = true;
+    selectAndShow(target, true);
+    FocusBrowsingList();
+    w_.SetReady(true);
+    EndBusy();
+    keys_->ServeHeldLater();
+}
+
+void TMainBrowser::NextPicture()
+{
+    step(true);
+}
+
+void TMainBrowser::PreviousPicture()
+{
+    step(false);
+}
+
+void TMainBrowser::FirstPicture()
+{
+    if (display_->SlideShowRunning() || ShellList()->Count() == 0)
+        return;
+    fileList_->UnselectAll();
+    preloadNext_ = true;
+    selectAndShow(0, true);
+}
+
+void TMainBrowser::LastPicture()
+{
+    if (display_->SlideShowRunning() || ShellList()->Count() == 0)
+        return;
+    fileList_->UnselectAll();
+    preloadNext_ = true;
+    selectAndShow(ShellList()->Count() - 1, true);
+}
+
+void TMainBrowser::DeleteSelected(bool fromBasket, bool permanent)
+{
+    if (display_->SlideShowRunning())
+        return;
+    const QStringList files = fromBasket ? basket_->Files() : ShellList()->SelectedPaths();
+    if (files.isEmpty()) {
+        ShowError(QStringLiteral("请先选定需要删除的文件!"), QStringLiteral("提 示"));
+        return;
+    }
+    TBusyGuard busy(w_, watcher_);
+    if (ConfirmDelete(files, permanent)) {
+        // A file that could not go stays where it was, and the user is told which and why.
+        QStringList failures;
+        kx::common::TFileOperation op;
+        op.options = permanent ? kx::common::TFileOperation::FilesOnly : kx::common::TFileOperation::kDeleteOptions;
+        op.Delete(files);
+        failures = op.Errors();
+        if (!failures.isEmpty())
+            ShowWarning(failures.join(QLatin1Char('\n')), QStringLiteral("错误"));
+        if (fromBasket)
+            basket_->RemoveMissing();
+    }
+}
+
+void TMainBrowser::RenameSelected(bool shift)
+{
+    if (display_->SlideShowRunning())
+        return;
+    const QList<int> selected = ShellList()->SelectedIndexes();
+    if (selected.size() == 1 && basket_->IsEmpty() && !shift && fileList_->Mode == TFileListDisplay::kNameList && !display_->FullScreen()) {
+        ShellList()->EditLabel(selected.first());
+        return;
+    }
+    if (!selected.isEmpty())
+        emit batchRenameRequested();
+}
+
+void TMainBrowser::CopyNames(bool fullPaths)
+{
+    if (display_->SlideShowRunning())
+        return;
+    QStringList lines;
+    for (int i : ShellList()->SelectedIndexes())
+        lines << (fullPaths ? ShellList()->FullPath(i) : ShellList()->Name(i));
+    QApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")));
+}
+
+void TMainBrowser::ToggleListMode()
+{
+    QToolButton* button = commands_->ListModeButton();
+    button->setChecked(!button->isChecked());
+    ApplyListModeButton();
+}
+
+void TMainBrowser::ApplyListModeButton()
+{
+    fileList_->SetMultiLine(false);
+    if (commands_->ListModeButton()->isChecked())
+        fileList_->ShowThumbnails();
+    else
+        fileList_->ShowNames();
+}
+
+void TMainBrowser::PictureOperation(const std::function<void()>& operation)
+{
+    w_.SetReady(false);
+    operation();
+    w_.SetReady(true);
+    EndBusy();
+    keys_->ServeHeldLater();
+}
+
+void TMainBrowser::refitPicture()
+{
+    if (display_->SlideShowRunning() || display_->FullScreen() || !display_->Loaded())
+        return;
+    if (!w_.Ready() || showing_ || display_->Loading()) {
+        refit_->start(20);  // after the running picture operation
+        return;
+    }
+    PictureOperation([this] {
+        // A larger view may want the picture decoded at a larger scale; the shown picture
+        // otherwise stays as it is (turned, zoomed by hand) and only the zoom mode is applied.
+        const int index = ShellList()->SelectedIndex();
+        if (index >= 0 && ShellList()->FullPath(index).compare(display_->FileName(), Qt::CaseInsensitive) == 0 &&
+            display_->LoadPicture(display_->FileName()) != TPictureDisplay::Unchanged) {
+            display_->ShowPicture();
+            return;
+        }
+        display_->ApplyZoomMode();
+        display_->UpdateStatus();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// About and help
+
+void TMainBrowser::ShowAbout()
+{
+    TFrmAbout about(ProgramHomePage(), &w_);
+    about.exec();
+}
+
+QString TMainBrowser::HelpFilePath()
+{
+    const QString exeFolder = kx::settings::Program().ExeFolder;
+    const QString folder = exeFolder.isEmpty() ? kx::common::WithTrailingBackslash(QCoreApplication::applicationDirPath()) : exeFolder;
+    return kx::platform::ProgramDataFile(folder, QStringLiteral("help/index.html"));
+}
+
+void TMainBrowser::ShowHelp()
+{
+    const QString file = HelpFilePath();
+    if (QFileInfo(file).isFile()) {
+        // Without a program of the desktop for web pages the user at least learns where they are.
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+            ShowWarning(QStringLiteral("无法打开帮助文件：") + QDir::toNativeSeparators(file), QStringLiteral("提 示"));
+        return;
+    }
+    OpenToolWindow(*this, ToolFiles::None, [](QWidget* owner, const QStringList&) {
+        return std::make_unique<TFrmKaleidopixHelp>(ProgramHomePage(), owner);
+    });
+}
+
+void TMainBrowser::OpenPicture()
+{
+    if (display_->SlideShowRunning())
+        return;
+    QString chosen;
+    {
+        TBusyGuard busy(w_, watcher_);
+        std::unique_ptr<kx::common::TOpenImageDialog> own;
+        kx::common::TOpenImageDialog* dialog = nullptr;
+        if (auto* module = Objects().DataModule)
+            dialog = module->OpenImageDialog1();
+        if (!dialog) {
+            own = std::make_unique<kx::common::TOpenImageDialog>(&w_);
+            dialog = own.get();
+        }
+        if (!w_.CurrentFolder().isEmpty())
+            dialog->setDirectory(w_.CurrentFolder());
+        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            chosen = dialog->selectedFiles().first();
+    }
+    if (!chosen.isEmpty())
+        w_.OpenFileRequest(chosen);
+}
+
+} // namespace kx::browse
