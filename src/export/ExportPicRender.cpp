@@ -241,6 +241,8 @@ bool CExportPicRender::RenderPicture(TExportFileSet& entry, bool firstOfPair)
 
     TLoadedPicture loaded = LoadPictureAtSize(entry.Path, facts, m_defaults.AutoRotate, entry.Rotation, area, target,
                                               m_process.ResampleFilter);
+    if (loaded.emptyArea)
+        return fail(kStatusLayoutFailed, loaded.problem);
     if (!loaded.problem.isEmpty())
         return fail(kStatusLoadFailed, loaded.problem);
     if (loaded.outOfMemory)

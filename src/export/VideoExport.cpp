@@ -90,6 +90,8 @@ bool CExportVideo::RenderPicture(TExportFileSet& entry)
         return fail(kStatusLayoutFailed, QStringLiteral("the frame has no room for the picture"));
     TLoadedPicture loaded = LoadPictureAtSize(entry.Path, facts, m_defaults.AutoRotate, entry.Rotation, area, target,
                                               kResampleLanczos3);
+    if (loaded.emptyArea)
+        return fail(kStatusLayoutFailed, loaded.problem);
     if (!loaded.problem.isEmpty())
         return fail(kStatusLoadFailed, loaded.problem);
     if (loaded.outOfMemory)

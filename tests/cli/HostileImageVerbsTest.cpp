@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -80,7 +81,9 @@ TEST_F(HostileImageVerbs, LosslessTurnRefusesAFifoAtOnceAndEveryFailureHasItsRea
     for (const QStringList& mode : {QStringList{}, QStringList{"--lossless"}}) {
         r = cli(QStringList{"batch-rotate", "--turn=180", "--to=" + out} + mode + QStringList{bad});
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.out.contains(bad + QStringLiteral(": 读取原文件失败 ("))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QRegularExpression(QRegularExpression::escape(bad) + QStringLiteral(": [^\n]+ \\(")
+                                                      + QRegularExpression::escape(errorText(ImageError::Corrupt)))))
+            << r.out.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(out + "Rotate_bad.JPG"));
 }
@@ -146,6 +149,11 @@ TEST_F(HostileImageVerbs, NamesThatAreNotUtf8AreNamedAsSuch)
     const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
     ::close(fd);
+    // Qt cannot remove it either.
+    struct Remove {
+        QByteArray name;
+        ~Remove() { ::unlink(name.constData()); }
+    } remove{raw};
     // The raw bytes go through the shell, as a user's glob would hand them over.
     const CliRun r = run(QStringLiteral("/bin/sh"),
                          {"-c", "exec \"$0\" batch-resize --width=10 \"$1\"/\"$(printf 'bad\\377.jpg')\"", kCli, dir.path()});
