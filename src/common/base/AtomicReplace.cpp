@@ -72,10 +72,13 @@ std::atomic<int> gFirstSignal{0};
 std::atomic<long long> gFirstAtNs{0};
 constexpr long long kOneSendingNs = 200LL * 1000 * 1000;
 
+// Async-signal-safe; the interrupted code's errno is left as it was.
 long long monotonicNs()
 {
+    const int savedErrno = errno;
     timespec t{};
     ::clock_gettime(CLOCK_MONOTONIC, &t);
+    errno = savedErrno;
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
