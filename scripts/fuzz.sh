@@ -16,6 +16,13 @@ if [ -z "$targets" ]; then
   exit 0
 fi
 cmake --build "$build" -j "$(nproc)" --target $targets
+# Seeds of every layout the decoders take, made fresh by the libraries' own writers.
+made_seeds="$build/seeds"
+if cmake --build "$build" --target help | grep -q '^kx_make_fuzz_seeds:'; then
+  cmake --build "$build" -j "$(nproc)" --target kx_make_fuzz_seeds
+  rm -rf "$made_seeds"
+  QT_QPA_PLATFORM=offscreen "$build/fuzz/bin/kx_make_fuzz_seeds" "$made_seeds"
+fi
 failed=0
 ran=0
 for t in $targets; do
@@ -23,6 +30,7 @@ for t in $targets; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "$here/fuzz/seeds/$t" ] && seeds+=("$here/fuzz/seeds/$t")
+  [ -d "$made_seeds/$t" ] && seeds+=("$made_seeds/$t")
   echo "fuzz: $t for ${seconds}s"
   if "$build/fuzz/bin/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=131072 \
       -print_final_stats=0 "$corpus" "${seeds[@]}" >"$build/$t.log" 2>&1; then

@@ -20,14 +20,17 @@ const char kHelp[] =
     "Usage: kaleidopix-cli set-date (--date=\"YYYY:MM:DD HH:MM:SS\" | --zoma) FILE...\n"
     "Writes the date into each JPEG's DateTimeOriginal entry (same length, no tag added); a JPEG\n"
     "without EXIF gets the empty EXIF block first. The own record, when present, is kept.\n\n"
-    "  --date=DATE   the date to set (year 1..65535, the others as on a clock)\n"
+    "  --date=DATE   the date to set (year 1..9999, the others as on a clock)\n"
     "  --zoma        copy each picture's own-record date into DateTimeOriginal instead\n";
 
 const char kVerb[] = "set-date";
 
+// DateTimeOriginal holds exactly "YYYY:MM:DD HH:MM:SS": a year of five digits has no room.
+constexpr int kLastYear = 9999;
+
 bool validDate(const int f[6])
 {
-    return f[0] >= 1 && f[1] >= 1 && f[1] <= 12 && f[2] >= 1 && f[2] <= 31 && f[3] <= 23 && f[4] <= 59 && f[5] <= 59;
+    return f[0] >= 1 && f[0] <= kLastYear && f[1] >= 1 && f[1] <= 12 && f[2] >= 1 && f[2] <= 31 && f[3] <= 23 && f[4] <= 59 && f[5] <= 59;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "cli/CliVerb.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <algorithm>
 #include <memory>
@@ -43,8 +44,32 @@ static std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
+// Qt holds file names as text, and bytes that are no UTF-8 do not come back from it: such a file
+// would be reported missing. It is named at once instead (its bad bytes shown as \xNN), before
+// anything is done.
+static bool refuseUndecodableNames(int argc, char** argv)
+{
+    bool refused = false;
+    for (int i = 2; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (QFile::encodeName(QFile::decodeName(raw)) == raw)
+            continue;
+        QString shown;
+        for (const char c : raw) {
+            const auto byte = static_cast<unsigned char>(c);
+            shown += byte >= 0x20 && byte < 0x7F ? QString(QLatin1Char(c)) : QStringLiteral("\\x%1").arg(uint(byte), 2, 16, QLatin1Char('0'));
+        }
+        err(QStringLiteral("kaleidopix-cli: %1: the name is not valid UTF-8, which this program cannot open; "
+                           "rename the file first\n").arg(shown));
+        refused = true;
+    }
+    return refused;
+}
+
 int main(int argc, char** argv)
 {
+    if (refuseUndecodableNames(argc, argv))
+        return kExitWrongArguments;
     const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
     QCoreApplication& app = *application;
     kx::base::InstallInterruptHandlers();

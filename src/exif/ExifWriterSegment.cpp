@@ -283,6 +283,30 @@ int CExifInfo::AppendOwnRecord(std::span<std::uint8_t> buffer, std::uint32_t sta
     return AppendRawOwnRecord(buffer, start, raw);
 }
 
+std::size_t OwnRecordTextFit(ExifTextCodec& codec, std::string_view utf8)
+{
+    if (codec.toSystem(utf8).size() <= kOwnRecordTextBytes)
+        return utf8.size();
+    // The picture code page has no shift states, so the characters can be sized one by one.
+    const auto* begin = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = begin + utf8.size();
+    std::size_t taken = 0, stored = 0;
+    while (taken < utf8.size()) {
+        const std::size_t length = std::max<std::size_t>(1, ExifTextCodec::utf8SequenceLength(begin + taken, end));
+        const std::size_t bytes = codec.toSystem(utf8.substr(taken, length)).size();
+        if (stored + bytes > kOwnRecordTextBytes)
+            break;
+        stored += bytes;
+        taken += length;
+    }
+    return taken;
+}
+
+std::string OwnRecordText(ExifTextCodec& codec, std::string_view utf8)
+{
+    return codec.toSystem(utf8.substr(0, OwnRecordTextFit(codec, utf8)));
+}
+
 int AppendRawOwnRecord(std::span<std::uint8_t> buffer, std::uint32_t start, const RawOwnRecord& record)
 {
     const std::string date = record.Date.substr(0, 255);

@@ -5,8 +5,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kx::exif {
+
+class ExifTextCodec;
 
 // The 90-byte segment a file without EXIF starts from (little-endian TIFF, IFD0 with an
 // ImageDescription "Zoma" and the Exif IFD pointer, a sub-IFD with an empty DateTimeOriginal).
@@ -25,6 +28,15 @@ struct RawOwnRecord {
     std::optional<std::string> Comment;    // nullopt = absent (length FFFF)
     std::optional<std::string> Copyright;
 };
+
+// Bytes of the own record's comment and copyright that a reader keeps (in the picture code
+// page); a longer text is cut there, after the last whole character that fits.
+inline constexpr std::size_t kOwnRecordTextBytes = 255;
+// How many bytes of `utf8` (a whole number of characters) fit in kOwnRecordTextBytes once
+// written in the picture code page.
+std::size_t OwnRecordTextFit(ExifTextCodec& codec, std::string_view utf8);
+// `utf8` in the picture code page, cut to kOwnRecordTextBytes on a character boundary.
+std::string OwnRecordText(ExifTextCodec& codec, std::string_view utf8);
 
 // Size of the own record at the end of segment[0, segmentSize) (0 = none) and its raw texts.
 std::uint32_t ReadRawOwnRecord(std::span<const std::uint8_t> segment, std::uint32_t segmentSize, RawOwnRecord& out);

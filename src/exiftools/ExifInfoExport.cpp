@@ -8,7 +8,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 namespace kx::exiftools {
+
+namespace {
+
+// SaveInfoFile's result when the info file could not be made.
+constexpr int kInfoFileNotCreated = 4;
+
+} // namespace
 
 QString SaveInfoFileResultText(int code)
 {
@@ -17,7 +27,7 @@ QString SaveInfoFileResultText(int code)
     case 1: return QStringLiteral("图形文件打不开");
     case 2: return QStringLiteral("从图形文件中读取数据失败");
     case 3: return QStringLiteral("图形文件中没有Exif信息");
-    case 4: return QStringLiteral("建立Exif信息文件失败");
+    case kInfoFileNotCreated: return QStringLiteral("建立Exif信息文件失败");
     default: return QStringLiteral("写入Exif信息数据失败");
     }
 }
@@ -47,11 +57,28 @@ QStringList CExifInfoExport::FolderFiles(const QString& folder)
     return files;
 }
 
+namespace {
+
+// Makes the folder (and those above it) when missing; the system's words when it cannot.
+std::string makeFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return {};
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(NativePath(folder)), error);
+    if (error && !QFileInfo(folder).isDir())
+        return error.message();
+    return {};
+}
+
+} // namespace
+
 QString CExifInfoExport::PrepareTargetFolder(const QString& folder)
 {
-    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+    const std::string why = makeFolder(folder);
+    if (why.empty())
         return {};
-    return QStringLiteral("创建Exif信息存放路径失败!");
+    return QStringLiteral("创建Exif信息存放路径失败! (%1)").arg(QString::fromStdString(why));
 }
 
 QString CExifInfoExport::DefaultInfoFolder(const QString& pictureFile)
@@ -83,7 +110,11 @@ QString CExifInfoExport::ExportOne(const QString& file, common::IBatchHost& host
         return QStringLiteral("文件不存在");
 
     const QString folder = m_options.infoFolder.isEmpty() ? DefaultInfoFolder(file) : m_options.infoFolder;
-    QDir().mkpath(folder);
+    const std::string folderProblem = makeFolder(folder);
+    if (!folderProblem.empty()) {
+        m_engine.LastWriteReason = folderProblem;
+        return SaveInfoFileResultText(kInfoFileNotCreated);
+    }
     const QString name = FileNameOf(file) + QString::fromUtf8(exif::kInfoFileExtension.data());
     QString target = folder + name;
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {

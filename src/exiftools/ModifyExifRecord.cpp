@@ -6,12 +6,12 @@
 
 namespace kx::exiftools {
 
-QString CModifyExifRecord::Cut255(const QString& text)
+QString CModifyExifRecord::CutToRecord(const QString& text)
 {
-    const QList<uint> points = text.toUcs4();
-    if (points.size() <= 255)
-        return text;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), 255);
+    exif::ExifTextCodec codec;
+    const QByteArray utf8 = text.toUtf8();
+    const std::size_t fit = exif::OwnRecordTextFit(codec, std::string_view(utf8.constData(), size_t(utf8.size())));
+    return fit == size_t(utf8.size()) ? text : QString::fromUtf8(utf8.constData(), qsizetype(fit));
 }
 
 CModifyExifRecord::CModifyExifRecord(exif::CExifInfo& engine, Options options)
@@ -19,8 +19,8 @@ CModifyExifRecord::CModifyExifRecord(exif::CExifInfo& engine, Options options)
 {
     const DateFields& d = m_options.date;
     m_date = ExifDateText(d.year, d.month, d.day, d.hour, d.minute, d.second).toStdString();
-    m_memo = m_engine.TextCodec.toSystem(Cut255(m_options.memo).toStdString());
-    m_copyright = m_engine.TextCodec.toSystem(Cut255(m_options.copyright).toStdString());
+    m_memo = exif::OwnRecordText(m_engine.TextCodec, m_options.memo.toStdString());
+    m_copyright = exif::OwnRecordText(m_engine.TextCodec, m_options.copyright.toStdString());
 }
 
 BatchReport CModifyExifRecord::Run(const QStringList& files, common::IBatchHost& host)

@@ -27,8 +27,9 @@ public:
     BatchReport Run(const QStringList& files, common::IBatchHost& host);
     QString ProcessFile(const QString& file);
 
-    // A text cut to 255 characters.
-    static QString Cut255(const QString& text);
+    // The text as the record keeps it: cut after the last whole character whose bytes in the
+    // picture code page still fit in what a reader keeps.
+    static QString CutToRecord(const QString& text);
 
 private:
     exif::CExifInfo& m_engine;

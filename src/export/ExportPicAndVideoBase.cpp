@@ -256,12 +256,15 @@ int CExportPicAndVideoBase::ParseDateFormat(const QString& format)
             case 'S': e.kind = TOneDFPatternInExport::Second; break;
             case 'W': e.kind = TOneDFPatternInExport::WeekName; break;
             default: {
-                // A break without a number leaves no gap; a huge one is held at the largest gap.
+                // A break without a number leaves no gap; one past the largest gap is refused
+                // like any bad field (its digits may not even fit a number).
                 e.kind = TOneDFPatternInExport::LineBreak;
-                bool ok = false;
-                const qlonglong n = f.mid(2).toLongLong(&ok);
-                e.Value = !ok ? (f.size() > 2 ? std::numeric_limits<int>::max() : 0)
-                              : int(std::min<qlonglong>(n, std::numeric_limits<int>::max()));
+                const QString digits = f.mid(2);
+                bool ok = digits.isEmpty();
+                const qlonglong n = ok ? 0 : digits.toLongLong(&ok);
+                if (!ok || n > kMaxLineGap)
+                    return fail(kDateFormatBadField);
+                e.Value = int(n);
                 break;
             }
             }

@@ -39,6 +39,9 @@ class CExportPicAndVideoBase {
 public:
     static constexpr int kMaxPatternElements = 20;
     static constexpr int kMaxLineBreaks = 8;
+    // The largest gap a line break may ask for (the line-gap box's top), in tenths of a
+    // millimetre for prints and pixels for videos; a larger number is a bad field.
+    static constexpr int kMaxLineGap = 100000;
     static inline const QString kDefaultPrintDateFormat = QStringLiteral("<Y:4>/<M>/<D><R:0><H>:<I>:<S><R:0><W>");
     static inline const QString kDefaultVideoDateFormat = QStringLiteral("<Y:4>/<M>/<D><R:0><H>:<I>[<W>]");
 

@@ -237,10 +237,12 @@ bool CExportPicRender::RenderPicture(TExportFileSet& entry, bool firstOfPair)
     const int w = area.width(), h = area.height();
     const QSize target = TargetSize(entry, w, h);
     if (target.width() <= 0 || target.height() <= 0)
-        return fail(kStatusLoadFailed, QStringLiteral("the print size has no room for a picture"));
+        return fail(kStatusLayoutFailed, QStringLiteral("the print size has no room for a picture"));
 
     TLoadedPicture loaded = LoadPictureAtSize(entry.Path, facts, m_defaults.AutoRotate, entry.Rotation, area, target,
                                               m_process.ResampleFilter);
+    if (loaded.emptyArea)
+        return fail(kStatusLayoutFailed, loaded.problem);
     if (!loaded.problem.isEmpty())
         return fail(kStatusLoadFailed, loaded.problem);
     if (loaded.outOfMemory)

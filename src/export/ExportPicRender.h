@@ -24,6 +24,10 @@ struct TPictureFacts;
 // Status texts of the rendering and saving steps.
 inline const QString kStatusLoadFailed = QStringLiteral("载入图片失败");
 inline const QString kStatusNoMemory = QStringLiteral("内存不够，请减小DPI的设置");
+// A video frame has no DPI: its own size is what takes the memory.
+inline const QString kStatusFrameNoMemory = QStringLiteral("内存不够，请减小视频帧的尺寸");
+// The picture was read, but the print size or frame leaves no room to lay it out.
+inline const QString kStatusLayoutFailed = QStringLiteral("处理失败");
 inline const QString kStatusStampFailed = QStringLiteral("叠加文字失败");
 inline const QString kStatusSaveFailed = QStringLiteral("保存文件失败");
 

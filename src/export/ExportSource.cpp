@@ -118,6 +118,7 @@ TLoadedPicture LoadCroppedPicture(const QString& path, const TPictureFacts& fact
     if (scaled != bitmap.rect())
         bitmap = imaging::cropped(bitmap, scaled);
     if (bitmap.isNull()) {
+        out.emptyArea = true;
         out.problem = QStringLiteral("empty crop area");
         return out;
     }

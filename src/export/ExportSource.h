@@ -44,6 +44,7 @@ struct TLoadedPicture {
     QString problem;              // why loading failed; empty on success
     int scale = 1;                // JPEG divisor used
     bool outOfMemory = false;     // the bitmap could not be made at its target size
+    bool emptyArea = false;       // read, but the crop leaves nothing of it (a layout failure)
 };
 
 // Loads the picture, corrects and turns it, and crops it to `area` (given in pixels of the

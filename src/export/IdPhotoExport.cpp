@@ -84,7 +84,7 @@ const CIdPhotoExport::Photo* CIdPhotoExport::photoFor(TRegExportFileSet& entry, 
         }
         TLoadedPicture loaded = LoadCroppedPicture(entry.Path, facts, m_defaults.AutoRotate, entry.Rotation, area, target);
         if (!loaded.problem.isEmpty()) {
-            entry.Status = kStatusLoadFailed;
+            entry.Status = loaded.emptyArea ? kStatusIdProcessFailed : kStatusLoadFailed;
             entry.Reason = loaded.problem;
             return nullptr;
         }

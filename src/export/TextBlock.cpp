@@ -16,6 +16,15 @@ namespace {
 
 constexpr char32_t kFirstCjkCode = 256;
 
+// No picture is this tall; holding every gap below it keeps the block's sums of a few lines
+// far from the int range, whatever a format or a settings file asked for.
+constexpr double kMaxGapPixels = double(1 << 24);
+
+int scaledGap(int gap, double scale)
+{
+    return int(base::RoundToInt(std::clamp(double(gap) * scale, 0.0, kMaxGapPixels)));
+}
+
 struct Glyph {
     QString text;  // one character (a surrogate pair counts as one)
     bool cjk = false;
@@ -141,7 +150,7 @@ void LayoutTextBlock(TDateDispText& block, const TTextEffectSet& e, int width, i
     }
     int contentWidth = 0, contentHeight = 0;
     for (TOneDateDispLine& line : block.Lines) {
-        const int gap = int(base::RoundToInt(line.Gap * ls));
+        const int gap = scaledGap(line.Gap, ls);
         if (vertical) {
             line.Width = widest;
             contentWidth += widest + gap;
@@ -253,7 +262,7 @@ int DrawTextBlock(imaging::Bitmap& bitmap, const TDateDispText& block, const TTe
                     cx += glyph.width + g;
                 }
             }
-            const int gap = int(base::RoundToInt(line.Gap * ls));
+            const int gap = scaledGap(line.Gap, ls);
             if (vertical)
                 x += line.Width + gap;
             else

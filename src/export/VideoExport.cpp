@@ -87,13 +87,15 @@ bool CExportVideo::RenderPicture(TExportFileSet& entry)
     const int w = area.width(), h = area.height();
     const QSize target = TargetSize(entry, w, h);
     if (target.width() <= 0 || target.height() <= 0)
-        return fail(kStatusLoadFailed, QStringLiteral("the frame has no room for the picture"));
+        return fail(kStatusLayoutFailed, QStringLiteral("the frame has no room for the picture"));
     TLoadedPicture loaded = LoadPictureAtSize(entry.Path, facts, m_defaults.AutoRotate, entry.Rotation, area, target,
                                               kResampleLanczos3);
+    if (loaded.emptyArea)
+        return fail(kStatusLayoutFailed, loaded.problem);
     if (!loaded.problem.isEmpty())
         return fail(kStatusLoadFailed, loaded.problem);
     if (loaded.outOfMemory)
-        return fail(kStatusNoMemory);
+        return fail(kStatusFrameNoMemory, QStringLiteral("no memory for a %1 x %2 frame").arg(m_defaults.VideoWidth).arg(m_defaults.VideoHeight));
     imaging::Bitmap picture = std::move(loaded.bitmap);
     if (!StampPicture(picture, entry, target, m_stamping, TStampUnits{ExportMode::Video, 0}))
         return fail(kStatusStampFailed);
@@ -106,7 +108,7 @@ bool CExportVideo::RenderPicture(TExportFileSet& entry)
     }
     m_frame = FilledPaper(frame.width(), frame.height(), entry.FillColor);
     if (m_frame.isNull())
-        return fail(kStatusNoMemory);
+        return fail(kStatusFrameNoMemory, QStringLiteral("no memory for a %1 x %2 frame").arg(m_defaults.VideoWidth).arg(m_defaults.VideoHeight));
     DrawOnPaper(m_frame, picture, (frame.width() - picture.width()) / 2, (frame.height() - picture.height()) / 2);
     return true;
 }

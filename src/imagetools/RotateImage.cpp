@@ -134,7 +134,7 @@ exiftools::BatchReport CRotateImage::Run(const QStringList& files, const std::ve
     return exiftools::RunBatch(files, host, kRotateCaption, [&](int index, bool&) {
         const RotateCode code = size_t(index) < codes.size() ? codes[size_t(index)] : RotateCode::NoCode;
         return ProcessFile(files[index], code, host);
-    });
+    }, &m_reason);
 }
 
 QString CRotateImage::ProcessFile(const QString& file, RotateCode code, common::IBatchHost& host, QString* written)
@@ -159,13 +159,17 @@ QString CRotateImage::ProcessFile(const QString& file, RotateCode code, common::
     } else {
         // Loaded before the existing-file question, so an unreadable source asks nothing.
         const DecodeResult decoded = decodeForTurn(file, m_options.keepMetadata);
-        if (!decoded.clean())
+        if (!decoded.clean()) {
+            m_reason = decoded.problem().toStdString();
             return kResultReadFailed;
+        }
         path = ResolveOutputPath(wanted, m_policy, host);
         if (path.isEmpty())
             return kResultSaveFailed;
-        const QString result = writeTurned(decoded, path, turn, m_options.jpegQuality, m_options.keepMetadata, nullptr,
+        QString reason;
+        const QString result = writeTurned(decoded, path, turn, m_options.jpegQuality, m_options.keepMetadata, &reason,
                                            &turnedPicture);
+        m_reason = reason.toStdString();
         if (!common::IsResultDone(result))
             return result;
     }
@@ -178,11 +182,14 @@ QString CRotateImage::ProcessFile(const QString& file, RotateCode code, common::
 
 QString CRotateImage::turnLosslessly(const QString& file, const QString& target, Turn turn, Bitmap* thumbnailSource)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    // Opened as every decode opens a picture: a FIFO or device named .jpg fails at once.
+    QByteArray bytes;
+    ImageError readError = ImageError::None;
+    QString why;
+    if (!readPictureFile(file, bytes, readError, &why)) {
+        m_reason = errorText(readError, why).toStdString();
         return kResultReadFailed;
-    const QByteArray bytes = in.readAll();
-    in.close();
+    }
     // The thumbnail's picture comes from the source in memory, decoded small on another core
     // while this one turns the blocks, and turned the same way: the written file is not read back.
     std::future<Bitmap> thumbnail;
@@ -204,6 +211,7 @@ QString CRotateImage::turnLosslessly(const QString& file, const QString& target,
     const LosslessTurnResult r = losslessTurnJpeg(bytes, turn, m_options.allowTrim);
     if (thumbnail.valid())
         *thumbnailSource = thumbnail.get();
+    m_reason = r.message.toStdString();
     switch (r.status) {
     case LosslessTurnStatus::Done:
         break;
@@ -214,8 +222,11 @@ QString CRotateImage::turnLosslessly(const QString& file, const QString& target,
     case LosslessTurnStatus::Failed:
         return kResultProcessFailed;
     }
-    if (!writeBytesAtomically(target, r.jpeg))
+    QString writeError;
+    if (!writeBytesAtomically(target, r.jpeg, &writeError)) {
+        m_reason = errorText(ImageError::WriteFailed, writeError).toStdString();
         return kResultSaveFailed;
+    }
     return common::kResultDone;
 }
 

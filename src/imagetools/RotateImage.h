@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
 #include <vector>
 
 namespace kx::exif {
@@ -79,6 +80,7 @@ private:
     TRotateOptions m_options;
     exif::CExifInfo& m_engine;
     common::TOverwritePolicy m_policy;
+    std::string m_reason;   // why the file in hand failed, for the run's report
 };
 
 } // namespace kx::imagetools

@@ -132,24 +132,36 @@ DecodeResult decodeBytes(const uint8_t* data, size_t size, const DecodeOptions& 
     return result;
 }
 
-DecodeResult decodeFile(const QString& path, const DecodeOptions& options)
+bool readPictureFile(const QString& path, QByteArray& bytes, ImageError& error, QString* why)
 {
-    DecodeResult result;
+    bytes.clear();
     QFile f;
-    if (!openPictureFile(path, f, result.error, &result.message))
-        return result;
+    if (!openPictureFile(path, f, error, why))
+        return false;
     // Whole files are read into memory; nothing we decode is near this size.
     constexpr qint64 kMaxFileBytes = qint64(1) << 30;
     if (f.size() > kMaxFileBytes) {
-        result.error = ImageError::TooLarge;
-        return result;
+        error = ImageError::TooLarge;
+        return false;
     }
-    const QByteArray bytes = f.read(kMaxFileBytes);
+    bytes = f.read(kMaxFileBytes);
     if (f.error() != QFileDevice::NoError) {
-        result.error = ImageError::ReadFailed;
-        result.message = f.errorString();
-        return result;
+        bytes.clear();
+        error = ImageError::ReadFailed;
+        if (why)
+            *why = f.errorString();
+        return false;
     }
+    error = ImageError::None;
+    return true;
+}
+
+DecodeResult decodeFile(const QString& path, const DecodeOptions& options)
+{
+    DecodeResult result;
+    QByteArray bytes;
+    if (!readPictureFile(path, bytes, result.error, &result.message))
+        return result;
     return decodeBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), options,
                        QFileInfo(path).suffix());
 }

@@ -15,6 +15,10 @@ DecodeResult decodeBytes(const uint8_t* data, size_t size, const DecodeOptions& 
 // the answer, at once, for a FIFO, socket or device named like a picture.
 DecodeResult decodeFile(const QString& path, const DecodeOptions& options = {});
 
+// The whole of a picture file, opened as decodeFile opens it (regular files only, never
+// blocking) and refused over 1 GB; on failure `error` and `why` say what went wrong.
+bool readPictureFile(const QString& path, QByteArray& bytes, ImageError& error, QString* why = nullptr);
+
 // The embedded EXIF thumbnail (a JPEG in memory) as a bitmap.
 DecodeResult decodeEmbeddedThumbnail(const QByteArray& jpegBytes, int jpegScale = 1);
 

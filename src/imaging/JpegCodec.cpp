@@ -1,5 +1,7 @@
 #include "imaging/JpegCodec.h"
 
+#include "common/base/ByteReader.h"
+
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
@@ -33,6 +35,8 @@ struct DecodeState {
     std::vector<uint8_t> cmykRow;
     bool keepMarkers = false;
     qsizetype keptBytes = 0;
+    // Set for a multi-scan file once the header is read: the first warning ends the input.
+    bool stopAtWarning = false;
 };
 
 // Segments kept for writing back; a file made of nothing but segments keeps the first ones.
@@ -72,6 +76,15 @@ void onMessage(j_common_ptr cinfo, int level)
 void onProgress(j_common_ptr cinfo)
 {
     DecodeState* st = stateOf(cinfo);
+    // Between two calls of the input controller the source's state is all in the source manager,
+    // so dropping the bytes left here reads as the end of the file (libjpeg inserts an EOI).
+    if (st->stopAtWarning && st->warnings > 0 && cinfo->is_decompressor) {
+        jpeg_source_mgr* src = reinterpret_cast<j_decompress_ptr>(cinfo)->src;
+        if (src && src->bytes_in_buffer > 0) {
+            src->next_input_byte += src->bytes_in_buffer;
+            src->bytes_in_buffer = 0;
+        }
+    }
     const jpeg_progress_mgr* p = cinfo->progress;
     if (!st->progressFn || !*st->progressFn || p->pass_limit <= 0 || p->total_passes <= 0)
         return;
@@ -169,7 +182,83 @@ void convertCmykRow(const uint8_t* src, uint8_t* dst, int width, bool inverted)
     }
 }
 
+constexpr uint8_t kMarkerPrefix = 0xFF;
+constexpr uint8_t kMarkerSos = 0xDA;
+constexpr uint8_t kMarkerEoi = 0xD9;
+constexpr uint8_t kMarkerTem = 0x01;
+
+bool isRestartMarker(uint8_t code)
+{
+    return code >= 0xD0 && code <= 0xD7;
+}
+
+constexpr uint8_t kMarkerSof9 = 0xC9;          // the first arithmetic-coded frame
+constexpr uint8_t kLosslessFrameBits = 0x03;   // SOF3, SOF7, SOF11, SOF15
+
+// SOF0..SOF15 less DHT (C4), JPG (C8) and DAC (CC), which share the range.
+bool isFrameHeader(uint8_t code)
+{
+    return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
+
 } // namespace
+
+JpegStreamFacts walkJpegStream(const uint8_t* data, size_t size)
+{
+    JpegStreamFacts facts;
+    const base::ByteReader r(data, size);
+    uint64_t pos = 2; // after SOI
+    while (facts.scans <= kMaxJpegScans) {
+        const auto prefix = r.read8(pos);
+        if (!prefix)
+            break;
+        if (*prefix != kMarkerPrefix) {
+            ++pos; // stray byte between segments: libjpeg skips it with a warning
+            continue;
+        }
+        const auto code = r.read8(pos + 1);
+        if (!code || *code == kMarkerEoi)
+            break;
+        if (*code == kMarkerPrefix || *code == 0 || *code == kMarkerTem || isRestartMarker(*code)) {
+            pos += *code == kMarkerPrefix ? 1 : 2; // fill byte or a marker without a length
+            continue;
+        }
+        const auto length = r.readBE16(pos + 2);
+        if (!length)
+            break;
+        if (isFrameHeader(*code) && facts.precision == 0) {
+            facts.arithmetic = *code >= kMarkerSof9;
+            facts.lossless = (*code & kLosslessFrameBits) == kLosslessFrameBits;
+            facts.precision = r.read8(pos + 4).value_or(0);
+        }
+        pos += 2 + *length;
+        if (*code != kMarkerSos)
+            continue;
+        ++facts.scans;
+        // The entropy-coded data runs to the next marker that is neither a stuffed zero nor a
+        // restart marker.
+        while (pos < size) {
+            const void* ff = std::memchr(data + pos, kMarkerPrefix, size - pos);
+            if (!ff)
+                return facts;
+            pos = uint64_t(static_cast<const uint8_t*>(ff) - data);
+            const auto next = r.read8(pos + 1);
+            if (!next)
+                return facts;
+            if (*next == 0 || isRestartMarker(*next) || *next == kMarkerPrefix) {
+                pos += *next == kMarkerPrefix ? 1 : 2;
+                continue;
+            }
+            break;
+        }
+    }
+    return facts;
+}
+
+bool jpegDataCanHold(size_t size, quint64 width, quint64 height, bool arithmetic)
+{
+    return dataCanHold(size, width * height, arithmetic ? kArithmeticMaxPixelsPerByte : kHuffmanMaxPixelsPerByte);
+}
 
 DecodeResult decodeJpeg(const uint8_t* data, size_t size, const DecodeOptions& options)
 {
@@ -178,6 +267,19 @@ DecodeResult decodeJpeg(const uint8_t* data, size_t size, const DecodeOptions& o
     st->result.format = ImageFormat::Jpeg;
     if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8) {
         st->result.error = ImageError::UnknownFormat;
+        return std::move(st->result);
+    }
+
+    const JpegStreamFacts facts = walkJpegStream(data, size);
+    if (facts.scans > kMaxJpegScans) {
+        st->result.error = ImageError::Corrupt;
+        st->result.message = QStringLiteral("more than %1 scans").arg(kMaxJpegScans);
+        return std::move(st->result);
+    }
+    if (facts.unsupported()) {
+        st->result.error = ImageError::Unsupported;
+        st->result.message = facts.lossless ? QStringLiteral("lossless JPEG")
+                                            : QStringLiteral("%1-bit JPEG").arg(facts.precision);
         return std::move(st->result);
     }
 
@@ -245,9 +347,7 @@ DecodeResult decodeJpeg(const uint8_t* data, size_t size, const DecodeOptions& o
         std::snprintf(st->errorText, sizeof st->errorText, "picture too large (%lld x %lld)", ow, oh);
         longjmp(st->jump, 1);
     }
-    const quint64 claimed = quint64(cinfo.image_width) * cinfo.image_height;
-    const quint64 perByte = cinfo.arith_code ? kArithmeticMaxPixelsPerByte : kHuffmanMaxPixelsPerByte;
-    if (!dataCanHold(size, claimed, perByte)) {
+    if (!jpegDataCanHold(size, cinfo.image_width, cinfo.image_height, cinfo.arith_code)) {
         st->result.error = ImageError::Truncated;
         std::snprintf(st->errorText, sizeof st->errorText, "file too short for a %u x %u picture",
                       unsigned(cinfo.image_width), unsigned(cinfo.image_height));
@@ -264,6 +364,7 @@ DecodeResult decodeJpeg(const uint8_t* data, size_t size, const DecodeOptions& o
 
     if (options.progress)
         options.progress(0);
+    st->stopAtWarning = jpeg_has_multiple_scans(&cinfo);
     jpeg_start_decompress(&cinfo);
 
     Bitmap& bmp = st->result.bitmap;

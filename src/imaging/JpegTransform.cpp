@@ -1,5 +1,8 @@
 #include "imaging/JpegTransform.h"
 
+#include "imaging/ImageCodecs.h"
+#include "imaging/JpegCodec.h"
+
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -26,6 +29,10 @@ int transformOp(Turn turn)
     }
     return TJXOP_NONE;
 }
+
+// A damaged file is refused at its first warning rather than turned with its damage copied, so
+// a file of bogus scans costs no more than its first scans.
+constexpr int kTransformFlags = TJFLAG_STOPONWARNING;
 
 struct HandleCloser {
     void operator()(void* h) const { tjDestroy(h); }
@@ -60,11 +67,29 @@ LosslessTurnResult losslessTurnJpeg(const QByteArray& source, Turn turn, bool al
     }
     const auto* data = reinterpret_cast<const unsigned char*>(source.constData());
     const unsigned long size = static_cast<unsigned long>(source.size());
+    const JpegStreamFacts facts = walkJpegStream(data, size_t(size));
+    if (facts.unsupported()) {
+        result.status = LosslessTurnStatus::NotJpeg;
+        result.message = errorText(ImageError::Unsupported, facts.lossless ? QStringLiteral("lossless JPEG")
+                                                                           : QStringLiteral("%1-bit JPEG").arg(facts.precision));
+        return result;
+    }
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (source.isEmpty() || tjDecompressHeader3(handle.get(), data, size, &width, &height, &subsampling, &colorspace) != 0 ||
         subsampling < 0 || subsampling >= TJ_NUMSAMP) {
         result.status = LosslessTurnStatus::NotJpeg;
         result.message = QString::fromLocal8Bit(tjGetErrorStr2(handle.get()));
+        return result;
+    }
+    // The same checks as a decode, before the transformer allocates for the whole frame: a
+    // header may claim far more blocks than the file codes, and a file of repeated scans makes
+    // every scan a pass over all of them.
+    if (!jpegDataCanHold(size_t(size), quint64(width), quint64(height), facts.arithmetic)) {
+        result.message = errorText(ImageError::Truncated, QStringLiteral("file too short for a %1 x %2 picture").arg(width).arg(height));
+        return result;
+    }
+    if (facts.scans > kMaxJpegScans) {
+        result.message = errorText(ImageError::Corrupt, QStringLiteral("more than %1 scans").arg(kMaxJpegScans));
         return result;
     }
     const bool needsTrim = losslessTurnNeedsTrim(turn, width, height, tjMCUWidth[subsampling], tjMCUHeight[subsampling]);
@@ -86,7 +111,7 @@ LosslessTurnResult losslessTurnJpeg(const QByteArray& source, Turn turn, bool al
         auto* reserved = reinterpret_cast<unsigned char*>(result.jpeg.data());
         unsigned char* outBuffer = reserved;
         unsigned long outSize = worst;
-        if (tjTransform(handle.get(), data, size, 1, &outBuffer, &outSize, &transform, TJFLAG_NOREALLOC) == 0
+        if (tjTransform(handle.get(), data, size, 1, &outBuffer, &outSize, &transform, kTransformFlags | TJFLAG_NOREALLOC) == 0
             && outBuffer == reserved && outSize <= worst) {
             result.jpeg.truncate(qsizetype(outSize));
             result.status = LosslessTurnStatus::Done;
@@ -96,9 +121,9 @@ LosslessTurnResult losslessTurnJpeg(const QByteArray& source, Turn turn, bool al
     }
     unsigned char* outBuffer = nullptr;
     unsigned long outSize = 0;
-    const int rc = tjTransform(handle.get(), data, size, 1, &outBuffer, &outSize, &transform, 0);
+    const int rc = tjTransform(handle.get(), data, size, 1, &outBuffer, &outSize, &transform, kTransformFlags);
     if (rc != 0 || !outBuffer) {
-        result.message = QString::fromLocal8Bit(tjGetErrorStr2(handle.get()));
+        result.message = errorText(ImageError::Corrupt, QString::fromLocal8Bit(tjGetErrorStr2(handle.get())));
         tjFree(outBuffer);
         return result;
     }

@@ -3,7 +3,12 @@
 #include "common/base/ByteReader.h"
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include <png.h>
 
@@ -32,6 +37,140 @@ bool idatCanHold(const uint8_t* data, size_t size, quint64 width, quint64 height
         pos += 12 + length;
     }
     return dataCanHold(idat, raw, kDeflateBestRatio);
+}
+
+constexpr int kInterlaceByte = 28; // in the IHDR chunk, counted from the start of the file
+constexpr int kSixteenBits = 16;
+
+// Everything the row reader and writer below share with their error exit; reached through a
+// pointer so nothing the longjmp skips over has a destructor.
+struct Relayout {
+    jmp_buf jump;
+    char errorText[256] = {};
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t pos = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<png_bytep> rows;
+    QByteArray out;
+};
+
+Relayout* relayoutOf(png_structp png)
+{
+    return static_cast<Relayout*>(png_get_error_ptr(png));
+}
+
+void onRelayoutError(png_structp png, png_const_charp message)
+{
+    Relayout* st = relayoutOf(png);
+    std::snprintf(st->errorText, sizeof st->errorText, "%s", message);
+    longjmp(st->jump, 1);
+}
+
+void onRelayoutWarning(png_structp, png_const_charp) {}
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* st = static_cast<Relayout*>(png_get_io_ptr(png));
+    if (count > st->size - st->pos)
+        png_error(png, "file ends inside the picture data");
+    std::memcpy(out, st->data + st->pos, count);
+    st->pos += count;
+}
+
+void writeToMemory(png_structp png, png_bytep in, png_size_t count)
+{
+    auto* st = static_cast<Relayout*>(png_get_io_ptr(png));
+    st->out.append(reinterpret_cast<const char*>(in), qsizetype(count));
+}
+
+void flushMemory(png_structp) {}
+
+bool isSixteenBitInterlaced(const uint8_t* data, size_t size)
+{
+    const base::ByteReader r(data, size);
+    return r.read8(24) == kSixteenBits && r.read8(kInterlaceByte).value_or(0) != PNG_INTERLACE_NONE;
+}
+
+// The same picture without interlace: the samples as they are, the chunks that steer colour
+// (gamma, sRGB, chromaticities, ICC profile, transparent colour) copied, stored without
+// compression. libpng's simplified reader puts the rows of a 16-bit interlaced picture in the
+// wrong places; its row reader does not, and the picture it reads is handed back to the
+// simplified reader so every PNG gets one and the same colour conversion.
+bool withoutInterlace(const uint8_t* data, size_t size, QByteArray& out, QString& why)
+{
+    auto owner = std::make_unique<Relayout>();
+    Relayout* st = owner.get();
+    st->data = data;
+    st->size = size;
+    png_structp in = png_create_read_struct(PNG_LIBPNG_VER_STRING, st, onRelayoutError, onRelayoutWarning);
+    png_infop inInfo = in ? png_create_info_struct(in) : nullptr;
+    png_structp wr = png_create_write_struct(PNG_LIBPNG_VER_STRING, st, onRelayoutError, onRelayoutWarning);
+    png_infop outInfo = wr ? png_create_info_struct(wr) : nullptr;
+    if (!inInfo || !outInfo) {
+        png_destroy_read_struct(&in, &inInfo, nullptr);
+        png_destroy_write_struct(&wr, &outInfo);
+        why = QStringLiteral("out of memory");
+        return false;
+    }
+    if (setjmp(st->jump)) {
+        png_destroy_read_struct(&in, &inInfo, nullptr);
+        png_destroy_write_struct(&wr, &outInfo);
+        why = QString::fromLatin1(st->errorText);
+        return false;
+    }
+    png_set_read_fn(in, st, readFromMemory);
+    png_read_info(in, inInfo);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0, interlace = 0, compression = 0, filter = 0;
+    png_get_IHDR(in, inInfo, &width, &height, &depth, &colourType, &interlace, &compression, &filter);
+    png_set_interlace_handling(in);
+    png_read_update_info(in, inInfo);
+    const size_t rowBytes = png_get_rowbytes(in, inInfo);
+    bool allocated = true;
+    try {
+        st->pixels.resize(rowBytes * height);
+        st->rows.resize(height);
+    } catch (const std::bad_alloc&) {
+        allocated = false;
+    }
+    if (!allocated)
+        png_error(in, "out of memory");
+    for (png_uint_32 y = 0; y < height; ++y)
+        st->rows[y] = st->pixels.data() + rowBytes * y;
+    png_read_image(in, st->rows.data());
+
+    png_set_write_fn(wr, st, writeToMemory, flushMemory);
+    png_set_IHDR(wr, outInfo, width, height, depth, colourType, PNG_INTERLACE_NONE, compression, filter);
+    png_fixed_point gamma = 0;
+    if (png_get_gAMA_fixed(in, inInfo, &gamma))
+        png_set_gAMA_fixed(wr, outInfo, gamma);
+    int intent = 0;
+    if (png_get_sRGB(in, inInfo, &intent))
+        png_set_sRGB(wr, outInfo, intent);
+    png_fixed_point wx, wy, rx, ry, gx, gy, bx, by;
+    if (png_get_cHRM_fixed(in, inInfo, &wx, &wy, &rx, &ry, &gx, &gy, &bx, &by))
+        png_set_cHRM_fixed(wr, outInfo, wx, wy, rx, ry, gx, gy, bx, by);
+    png_charp profileName = nullptr;
+    int profileCompression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profileLength = 0;
+    if (png_get_iCCP(in, inInfo, &profileName, &profileCompression, &profile, &profileLength))
+        png_set_iCCP(wr, outInfo, profileName, profileCompression, profile, profileLength);
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    png_color_16p transparent = nullptr;
+    if (png_get_tRNS(in, inInfo, &alphas, &alphaCount, &transparent))
+        png_set_tRNS(wr, outInfo, alphas, alphaCount, transparent);
+    png_set_compression_level(wr, 0);
+    png_set_filter(wr, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(wr, outInfo);
+    png_write_image(wr, st->rows.data());
+    png_write_end(wr, outInfo);
+    png_destroy_read_struct(&in, &inInfo, nullptr);
+    png_destroy_write_struct(&wr, &outInfo);
+    out = std::move(st->out);
+    return true;
 }
 
 } // namespace
@@ -69,6 +208,24 @@ DecodeResult decodePng(const uint8_t* data, size_t size, const DecodeOptions& op
         png_image_free(&image);
         result.error = ImageError::Aborted;
         return result;
+    }
+    QByteArray plain;
+    if (isSixteenBitInterlaced(data, size)) {
+        png_image_free(&image);
+        QString why;
+        if (!withoutInterlace(data, size, plain, why)) {
+            result.error = ImageError::Corrupt;
+            result.message = why;
+            return result;
+        }
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&image, plain.constData(), size_t(plain.size()))) {
+            result.error = ImageError::Corrupt;
+            result.message = QString::fromLatin1(image.message);
+            png_image_free(&image);
+            return result;
+        }
     }
     result.bitmap = makeBitmap(int(image.width), int(image.height));
     if (result.bitmap.isNull()) {

@@ -247,6 +247,17 @@ DecodeResult decodeTiff(const uint8_t* data, size_t size, const DecodeOptions& o
         result.message = QString::fromLatin1(emsg);
         return result;
     }
+    // libtiff's RGBA reader takes CMYK at 8 bits only, but says so only once it reads, in words
+    // that read like damage.
+    uint16_t photometric = PHOTOMETRIC_MINISBLACK, bitsPerSample = 1;
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    if (photometric == PHOTOMETRIC_SEPARATED && bitsPerSample != 8) {
+        TIFFClose(tif);
+        result.error = ImageError::Unsupported;
+        result.message = QStringLiteral("%1-bit CMYK").arg(bitsPerSample);
+        return result;
+    }
     if (!stripsCanHold(tif, size, w, h)) {
         TIFFClose(tif);
         result.error = ImageError::Truncated;

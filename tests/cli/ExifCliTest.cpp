@@ -258,6 +258,8 @@ TEST_F(CliExif, SetDateArgumentErrors)
         {{QStringLiteral("set-date"), QStringLiteral("--zoma"), QStringLiteral("--date=2001:01:01 00:00:00"), file}, 2},
         {{QStringLiteral("set-date"), QStringLiteral("--date=2001:13:01 00:00:00"), file}, 2},  // month 13
         {{QStringLiteral("set-date"), QStringLiteral("--date=2001:01:01 00:00"), file}, 2},     // five fields
+        // A five-digit year has no room in the field: refused as a date, not failed per file.
+        {{QStringLiteral("set-date"), QStringLiteral("--date=12345:01:02 03:04:05"), file}, 2},
         {{QStringLiteral("set-date"), QStringLiteral("--date=2001:01:01 00:00:00")}, 2},        // no files
         {{QStringLiteral("set-date"), QStringLiteral("--overwrite=maybe"), QStringLiteral("--zoma"), file}, 2},
         {{QStringLiteral("set-date"), QStringLiteral("--date")}, 2},

@@ -13,6 +13,10 @@
 
 using namespace kx::test;
 using kx::exif::CExifInfo;
+using kx::exif::ExifTextCodec;
+using kx::exif::kOwnRecordTextBytes;
+using kx::exif::OwnRecordText;
+using kx::exif::OwnRecordTextFit;
 
 namespace {
 
@@ -320,6 +324,44 @@ TEST(ExifWriterOwnRecord, SizesAndRoundTrip)
     EXPECT_EQ(back.Copyright, full.Copyright);
     // The record is little-endian even behind big-endian TIFF data.
     EXPECT_EQ(x.Segment[size - 11] | (x.Segment[size - 10] << 8), size - start - 9);
+}
+
+// Texts are cut in the picture code page, after the last whole character that fits in the
+// bytes a reader keeps: never in the middle of one.
+TEST(ExifWriterOwnRecord, LongTextsAreCutOnACharacterBoundaryToWhatTheReaderKeeps)
+{
+    const std::string zhong = "\xE4\xB8\xAD";    // U+4E2D, two bytes in the code page
+    const std::string smile = "\xF0\x9F\x98\x80"; // U+1F600, four bytes
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    struct Case {
+        std::string text;
+        std::size_t storedBytes;
+        std::size_t keptCharacters;  // of the repeated character after the prefix
+        std::size_t prefix;
+    };
+    const Case cases[] = {
+        {times(zhong, 200), 254, 127, 0},
+        {"a" + times(zhong, 200), 255, 127, 1},
+        {"ab" + times(zhong, 200), 254, 126, 2},
+        {times(smile, 100), 252, 63, 0},
+        {std::string(300, 'x'), 255, 255, 0},
+        {times(zhong, 127), 254, 127, 0},  // fits: left whole
+    };
+    ExifTextCodec codec;
+    for (const Case& c : cases) {
+        const std::string stored = OwnRecordText(codec, c.text);
+        EXPECT_EQ(stored.size(), c.storedBytes) << c.text;
+        const std::size_t fit = OwnRecordTextFit(codec, c.text);
+        const std::size_t unit = c.text.substr(c.prefix, 1) == "x" ? 1 : c.text[c.prefix] == '\xF0' ? 4 : 3;
+        EXPECT_EQ(fit, c.prefix + c.keptCharacters * unit) << c.text;
+        // What a reader takes back is the same text, whole.
+        EXPECT_EQ(codec.toUtf8(std::string_view(stored).substr(0, kOwnRecordTextBytes)), c.text.substr(0, fit));
+    }
 }
 
 TEST(ExifWriterOwnRecord, RefusesToGrowBeyondTheLimit)

@@ -185,7 +185,10 @@ TEST(RecordTool, ClearKeepCutAndTooLong)
     EXPECT_EQ(raw.Date, "2005/01/02 03:04:05");
     EXPECT_EQ(raw.Comment, std::optional<std::string>("c"));
     ASSERT_TRUE(raw.Copyright);
-    EXPECT_EQ(raw.Copyright->size(), 510u) << "cut to 255 characters, two bytes each";
+    EXPECT_EQ(raw.Copyright->size(), 254u) << "cut to the whole characters that fit the 255 bytes a reader keeps";
+    kx::exif::ZomaRecord read;
+    ASSERT_GT(x.ReadOwnRecord(read, seg, std::uint32_t(seg.size())), 0);
+    EXPECT_EQ(QString::fromStdString(read.Copyright), QString(127, QChar(0x4E2D))) << "no half character";
 
     // A kept long text survives a later change of another part untouched.
     CModifyExifRecord::Options date;

@@ -109,6 +109,11 @@ TEST_F(ExportCli, AFileGivenItsOwnIdSizeKeepsItOnItsSheet)
     EXPECT_EQ(wrong.exitCode, 2);
     const CliRun dangling = cli({"id-photo", a, "--own-size=1"});
     EXPECT_EQ(dangling.exitCode, 2);
+    // The help names the sheets as they are written.
+    const QString help = cli({"id-photo", "--help"}).out;
+    EXPECT_TRUE(help.contains("42_YYYYMMDDHHMMSS_001.JPG")) << help.toStdString();
+    EXPECT_TRUE(help.contains("4R2_NAME.JPG")) << help.toStdString();
+    EXPECT_FALSE(help.contains("PRS_")) << help.toStdString();
 }
 
 TEST_F(ExportCli, FailuresAndWrongArgumentsGiveTheirExitCodes)
@@ -125,6 +130,15 @@ TEST_F(ExportCli, FailuresAndWrongArgumentsGiveTheirExitCodes)
     EXPECT_TRUE(badFormat.err.contains("(2)"));
     const CliRun badFrame = cli({"video-export", "--frame", "720", in});
     EXPECT_EQ(badFrame.exitCode, 2);
+    // A gap too large for any layout is a bad field of the format, not a silently empty stamp.
+    const CliRun hugeGap = cli({"print-export", "--to", dir.filePath("g"), "--date-format", "<D><R:99999999999><M>", in});
+    EXPECT_EQ(hugeGap.exitCode, 2) << hugeGap.out.toStdString();
+    EXPECT_TRUE(hugeGap.err.contains("(2)")) << hugeGap.err.toStdString();
+    // A frame that leaves the picture no room fails the layout, not the reading.
+    const CliRun thin = cli({"video-export", "--frame", "1x20000", "--to", dir.filePath("t"), in});
+    EXPECT_EQ(thin.exitCode, 1);
+    EXPECT_TRUE(thin.out.contains(in + ": 处理失败 (")) << thin.out.toStdString();
+    EXPECT_FALSE(thin.out.contains(QStringLiteral("载入图片失败"))) << thin.out.toStdString();
     // "no" to an existing file saves under a free name.
     const CliRun again = cli({"print-export", "--to", dir.filePath("o"), "--overwrite=no", in});
     EXPECT_EQ(again.exitCode, 0);

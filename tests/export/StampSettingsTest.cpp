@@ -151,6 +151,11 @@ TEST(StampSettings, DateFieldsAndFormatErrors)
         {QString("a<D>").repeated(9), kDateFormatOk},
         {QString("a<D>").repeated(10), kDateFormatTooLong},
         {"text only", kDateFormatOk},
+        // Gaps up to the line-gap box's top; anything past it, however many digits, is a bad field.
+        {"<D><R:100000><M>", kDateFormatOk},
+        {"<D><R:100001><M>", kDateFormatBadField},
+        {"<D><R:99999999999><M>", kDateFormatBadField},
+        {"<D><R:99999999999999999999999><M>", kDateFormatBadField},
     };
     for (const auto& [format, error] : formats)
         EXPECT_EQ(base.ParseDateFormat(format), error) << format.toStdString();

@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kx::exporter;
 
 namespace {
@@ -103,6 +105,19 @@ TEST(TextBlock, LineGapsSeparateLinesOrColumns)
     LayoutTextBlock(b, e, 2000, 2000, 1.0, kPrint300);
     EXPECT_EQ(b.BlockWidth, w + 24);
     EXPECT_EQ(b.BlockHeight, h + 12);
+}
+
+// Gaps from a hand-edited settings file or a scaled layout never overflow the block's sums:
+// each is held below any picture's size (undefined behaviour shows under the sanitizers).
+TEST(TextBlock, HugeGapsAreHeldAndTheBlockStaysPositive)
+{
+    TTextEffectSet e = plainEffect();
+    for (double scale : {1.0, 8.0}) {
+        TDateDispText b = block({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, std::numeric_limits<int>::max());
+        LayoutTextBlock(b, e, 2000, 2000, scale, kVideo);
+        EXPECT_GT(b.BlockHeight, 0) << scale;
+        EXPECT_LT(b.BlockHeight, std::numeric_limits<int>::max() / 2) << scale;
+    }
 }
 
 TEST(TextBlock, PositionsByIndexAndDirection)

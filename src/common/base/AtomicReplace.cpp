@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -63,10 +64,40 @@ void unregisterTemp(int slot)
 std::atomic<bool> gInterrupted{false};
 std::atomic<int> gInterruptibleLoops{0};
 
-extern "C" void onInterrupt(int)
+// The sender of the first interrupt, when a process sent it. `timeout` and other senders that
+// signal a whole process group send the same signal to our pid and to our group at once, which
+// arrives twice but was asked once.
+std::atomic<pid_t> gFirstSender{0};
+std::atomic<int> gFirstSignal{0};
+std::atomic<long long> gFirstAtNs{0};
+constexpr long long kOneSendingNs = 200LL * 1000 * 1000;
+
+// Async-signal-safe; the interrupted code's errno is left as it was.
+long long monotonicNs()
 {
-    if (!gInterrupted.exchange(true) && gInterruptibleLoops.load() > 0)
+    const int savedErrno = errno;
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    errno = savedErrno;
+    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+extern "C" void onInterrupt(int signal, siginfo_t* info, void*)
+{
+    const bool fromProcess = info && info->si_code == SI_USER && info->si_pid > 0;
+    const long long now = monotonicNs();
+    if (!gInterrupted.exchange(true)) {
+        if (fromProcess) {
+            gFirstSender.store(info->si_pid);
+            gFirstSignal.store(signal);
+            gFirstAtNs.store(now);
+        }
+        if (gInterruptibleLoops.load() > 0)
+            return;
+    } else if (fromProcess && info->si_pid == gFirstSender.load() && signal == gFirstSignal.load()
+               && now - gFirstAtNs.load() < kOneSendingNs) {
         return;
+    }
     // Asked twice: nothing more is waited for, but no temporary file of ours stays behind.
     for (TempSlot& slot : gTempSlots) {
         if (slot.state.load() == 2)
@@ -281,8 +312,11 @@ bool AtomicReplace::Begin(const std::string& suffix, const FileIdentity& expecte
         if (!S_ISREG(st.st_mode))
             return fail(ReplaceError::NotRegular, 0);
         // Root may write anything; a file without any write permission is read-only for it too.
-        if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0)
+        if ((st.st_mode & 0222) == 0)
             return fail(ReplaceError::ReadOnly, 0);
+        // A writable file on a file system mounted read-only: the system's words say which.
+        if (::access(target_.c_str(), W_OK) != 0)
+            return errno == EROFS ? fail(ReplaceError::Create, EROFS) : fail(ReplaceError::ReadOnly, 0);
         seen_ = identityOf(st);
     } else {
         seen_ = {};
@@ -411,9 +445,12 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(int f
 void InstallInterruptHandlers()
 {
     struct sigaction action {};
-    action.sa_handler = onInterrupt;
+    action.sa_sigaction = onInterrupt;
+    // One interrupt is handled at a time, so the second sees what the first recorded.
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&action.sa_mask, s);
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
@@ -437,6 +474,8 @@ bool InterruptRequested()
 void RequestInterruptForTesting(bool on)
 {
     gInterrupted.store(on);
+    gFirstSender.store(0);
+    gFirstSignal.store(0);
 }
 
 } // namespace kx::base

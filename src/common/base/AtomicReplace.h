@@ -123,7 +123,8 @@ int LiveTempFilesOfOtherThreads();
 // Interrupts (SIGINT, SIGTERM, SIGHUP) for the command line: the first one only raises a flag
 // that batch loops test between files, so the file in hand is finished or abandoned cleanly and
 // the results so far are printed; a second one removes every temporary file of this process and
-// ends it at once.
+// ends it at once. The same signal from the same sending process within a moment is one
+// interrupt (`timeout` and others that signal the process group send it to the pid and the group).
 // Outside an InterruptibleWork (a loop that does not test the flag) the first interrupt already
 // ends the process, after removing the temporary files.
 void InstallInterruptHandlers();

@@ -59,6 +59,7 @@ TFrmModifyExif::TFrmModifyExif(kx::common::TBatchToolServices& services, QWidget
     limitMemo();
     kx::common::LoadHistory(m_copyright, kCopyrightHistoryCount, kCopyrightPrefix, kSection, services.store);
     connect(m_memo, &QPlainTextEdit::textChanged, this, &TFrmModifyExif::limitMemo);
+    connect(m_copyright, &QComboBox::editTextChanged, this, &TFrmModifyExif::limitCopyright);
 }
 
 QButtonGroup* TFrmModifyExif::modeButtons(QWidget* group, const QString& value, const char* kind,
@@ -121,12 +122,27 @@ QString TFrmModifyExif::MemoText() const
 
 void TFrmModifyExif::limitMemo()
 {
-    const QString text = m_memo->toPlainText();
-    if (text.size() <= kMemoMaxLength)
+    // The box holds what the record keeps: so many characters, and no more bytes than a reader
+    // takes back, cut after a whole character (its lines are stored joined by CR LF).
+    const QString stored = MemoText();
+    QString kept = CModifyExifRecord::CutToRecord(stored.left(kMemoMaxLength + stored.count(kCrLf)));
+    if (kept == stored)
         return;
+    if (kept.endsWith(QLatin1Char('\r')))
+        kept.chop(1);
+    kept.replace(kCrLf, QStringLiteral("\n"));
+    if (kept.size() > kMemoMaxLength)
+        kept.truncate(kMemoMaxLength);
     const QSignalBlocker quiet(m_memo);
-    m_memo->setPlainText(text.left(kMemoMaxLength));
+    m_memo->setPlainText(kept);
     m_memo->moveCursor(QTextCursor::End);
+}
+
+void TFrmModifyExif::limitCopyright(const QString& text)
+{
+    const QString kept = CModifyExifRecord::CutToRecord(text);
+    if (kept.size() != text.size())
+        m_copyright->setEditText(kept);
 }
 
 void TFrmModifyExif::Button_StartOperateClick()

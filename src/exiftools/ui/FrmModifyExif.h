@@ -32,6 +32,7 @@ private:
                               const QString& clear, const QString& keep, QWidget* control);
     Mode modeOf(QButtonGroup* buttons) const;
     void limitMemo();
+    void limitCopyright(const QString& text);
 
     TDateTimeEdits m_edits;
     QPlainTextEdit* m_memo;

@@ -1,5 +1,7 @@
 #include "export/ui/FrmExportPicAndVideo_CR.h"
 
+#include "export/ExportPicAndVideoBase.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,7 +16,7 @@ TFrmExportPicAndVideo_CR::TFrmExportPicAndVideo_CR(ExportMode mode, int gap, QWi
     setWindowTitle(QStringLiteral("插入换行符"));
     SpinEdit_LineDistMM = new QSpinBox(this);
     SpinEdit_LineDistMM->setObjectName(QStringLiteral("SpinEdit_LineDistMM"));
-    SpinEdit_LineDistMM->setRange(0, 100000);
+    SpinEdit_LineDistMM->setRange(0, CExportPicAndVideoBase::kMaxLineGap);
     SpinEdit_LineDistMM->setValue(std::max(0, gap));
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("行间距:"), this));

@@ -543,6 +543,12 @@ TEST_F(ExifWindowTest, ModifyExifWritesTheRecordAndStoresWhatItsModesUse)
     EXPECT_TRUE(memo->isEnabled());
     memo->setPlainText(QString(300, QLatin1Char('m')));
     EXPECT_EQ(memo->toPlainText().size(), TFrmModifyExif::kMemoMaxLength);
+    // Chinese text is held to what the record keeps: whole characters within its bytes.
+    memo->setPlainText(QString(200, QChar(0x4E2D)));
+    EXPECT_EQ(memo->toPlainText(), QString(127, QChar(0x4E2D)));
+    auto* copyrightBox = child<QComboBox>(&w, "ComboBox_NewCopyright");
+    copyrightBox->setEditText(QString(190, QChar(0x4E2D)));
+    EXPECT_EQ(copyrightBox->currentText(), QString(127, QChar(0x4E2D)));
     memo->setPlainText(QStringLiteral("第一行\n第二行"));
     click(&w, "RadioButton_ChangeCopyright");
     child<QComboBox>(&w, "ComboBox_NewCopyright")->setEditText(QStringLiteral("© Kaleidopix"));
