@@ -29,7 +29,8 @@ import subprocess
 import sys
 import time
 
-MAIN_TITLE_PREFIX = "Zoma数码照片浏览器 v"
+# The main window is the program's first large window that belongs to no other window.
+MAIN_WINDOW_MIN_SIZE = (600, 400)
 
 # Keys the main window's dispatcher serves, the keys every dialog knows, and a few shortcuts.
 DISPATCHER_KEYS = ["Escape", "t", "s", "f", "space", "Down", "Next", "Right", "Up", "Prior", "Left",
@@ -340,7 +341,7 @@ class Monkey:
         r = self.rng
         kind = r.choices(["key", "click", "drag", "wheel", "menu", "context", "text", "pause"],
                          weights=[34, 26, 7, 12, 9, 5, 5, 2])[0]
-        a = {"kind": kind, "fx": r.random(), "fy": r.random(), "gap": r.uniform(0.05, 0.25)}
+        a = {"kind": kind, "fx": r.random(), "fy": r.random(), "gap": r.uniform(0.02, 0.12)}
         if kind == "key":
             group = r.choices([DISPATCHER_KEYS, DIALOG_KEYS, SHORTCUT_KEYS], weights=[55, 30, 15])[0]
             a["key"] = r.choice(group)
@@ -414,6 +415,12 @@ class Monkey:
             if a["enter"]:
                 wins.xdo("key", "Return")
 
+    def kind_of(self, title):
+        """A window's title without the file, folder and counters it shows."""
+        t = title.replace(self.args.pictures, "<pictures>")
+        t = re.sub(r"<pictures>[^\s]*", "<pictures>", t)
+        return re.sub(r"\d+", "N", t)
+
     def describe(self, a):
         skip = {"fx", "fy", "gap"}
         extra = " ".join("%s=%s" % (k, v) for k, v in a.items() if k not in skip and k != "kind")
@@ -479,6 +486,7 @@ class Monkey:
         self.t0 = time.time()
         deadline = self.t0 + args.seconds
         prog = Program(args, display, 0)
+        main = None
         try:
             self.wait_started(prog)
             while time.time() < deadline and (not args.actions or self.actions < args.actions):
@@ -486,6 +494,7 @@ class Monkey:
                     self.restarts += 1
                     self.note("program exited cleanly; start %d" % (self.restarts + 1))
                     prog = Program(args, display, self.restarts)
+                    main = None
                     self.wait_started(prog)
                     continue
                 a = self.draw()
@@ -496,23 +505,29 @@ class Monkey:
                     self.note("%6d (no window) %s" % (self.actions, self.describe(a)))
                     time.sleep(a["gap"])
                     continue
-                top = windows[0]
-                if wins.active() != top:
+                # The window with the focus, else the top of the stack (a palette that stays on
+                # top of its window without taking the focus is not where the keys go).
+                active = wins.active()
+                top = active if active in windows else windows[0]
+                if active != top:
                     wins.activate(top)
                 geo = wins.geometry(top)
                 title = wins.title(top)
                 if geo is None:
                     continue
+                if main is None and geo[2] >= MAIN_WINDOW_MIN_SIZE[0] and geo[3] >= MAIN_WINDOW_MIN_SIZE[1] \
+                        and not wins.transient(top):
+                    main = top
                 key = (top, title)
                 if key != self.focus_key:
                     self.focus_key, self.focus_count, self.focus_since = key, 0, time.time()
-                    self.titles[title] += 1
+                    self.titles[self.kind_of(title)] += 1
                 self.focus_count += 1
                 self.note("%6d [%s] %s" % (self.actions, title, self.describe(a)))
                 if a["kind"] != "pause":
                     self.send(wins, a, geo)
                 time.sleep(a["gap"])
-                if not title.startswith(MAIN_TITLE_PREFIX):
+                if top != main:
                     self.escape_from(wins, prog, top, windows, wins.transient(top))
             # The end: close the windows the way a user does and expect a clean exit.
             self.note("closing the program")

@@ -13,11 +13,11 @@ namespace kx::exiftools {
 QString SaveInfoFileResultText(int code)
 {
     switch (code) {
-    case 0: return common::kResultDone;
-    case 1: return QStringLiteral("图形文件打不开");
-    case 2: return QStringLiteral("从图形文件中读取数据失败");
-    case 3: return QStringLiteral("图形文件中没有Exif信息");
-    case 4: return QStringLiteral("建立Exif信息文件失败");
+    case exif::kInfoFileSaved: return common::kResultDone;
+    case exif::kInfoFilePictureNotOpened: return QStringLiteral("图形文件打不开");
+    case exif::kInfoFilePictureNotRead: return QStringLiteral("从图形文件中读取数据失败");
+    case exif::kInfoFileNoExif: return QStringLiteral("图形文件中没有Exif信息");
+    case exif::kInfoFileNotCreated: return QStringLiteral("建立Exif信息文件失败");
     default: return QStringLiteral("写入Exif信息数据失败");
     }
 }
