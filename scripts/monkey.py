@@ -532,12 +532,16 @@ class Monkey:
             # The end: close the windows the way a user does and expect a clean exit.
             self.note("closing the program")
             close_deadline = time.time() + 60
+            step = 0
             while time.time() < close_deadline and prog.proc.poll() is None:
                 self.check(prog)
                 windows = wins.program_windows(prog.pid)
                 if windows:
-                    wins.activate(windows[0])
-                    wins.xdo("key", "--clearmodifiers", "Escape" if len(windows) > 1 else "alt+F4")
+                    # Every window in turn: a companion that stays on top may ignore Escape
+                    # while the window under it takes it.
+                    wins.activate(windows[step % len(windows)])
+                    wins.xdo("key", "--clearmodifiers", "alt+F4" if step % 3 == 2 or len(windows) == 1 else "Escape")
+                step += 1
                 time.sleep(0.7)
             if prog.proc.poll() is None:
                 log("warning: the program did not close in 60 s; killed")
