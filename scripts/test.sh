@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the whole suite through CTest (headless), one clang build
-# with AddressSanitizer + UndefinedBehaviorSanitizer that serves both the engine tests and short
-# fuzz runs of every parser, and a check of the Debian package made from the build.
+# with AddressSanitizer + UndefinedBehaviorSanitizer that serves the engine tests, short fuzz runs
+# of every parser and a short monkey run of the program (random input under Xvfb), and a check of
+# the Debian package made from the build.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KX_BUILD_DIR:-$here/build}"
@@ -26,7 +27,7 @@ if [ "${KX_SKIP_SANITIZERS:-0}" != 1 ]; then
     CC=clang CXX=clang++ cmake -S "$here" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DKX_FUZZ=ON -DKX_BUILD_TESTS=ON -DKX_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
   fi
-  cmake --build "$san" -j "$jobs" --target $(for t in "${san_tests[@]}"; do basename "$t"; done)
+  cmake --build "$san" -j "$jobs" --target kaleidopix $(for t in "${san_tests[@]}"; do basename "$t"; done)
   for t in "${san_tests[@]}"; do
     echo "sanitizers: $t"
     if ! ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -36,6 +37,16 @@ if [ "${KX_SKIP_SANITIZERS:-0}" != 1 ]; then
   done
   if [ "${KX_SKIP_FUZZ:-0}" != 1 ] && [ -d "$here/fuzz" ]; then
     KX_FUZZ_BUILD_DIR="$san" bash "$here/scripts/fuzz.sh" "${KX_FUZZ_SECONDS:-20}" || status=1
+  fi
+  # Random input against the whole program; a failure prints the seed that replays it.
+  if [ "${KX_SKIP_MONKEY:-0}" != 1 ]; then
+    monkey=0
+    bash "$here/scripts/monkey.sh" --program "$san/src/app/kaleidopix" --seconds "${KX_MONKEY_SECONDS:-120}" || monkey=$?
+    if [ $monkey -eq 77 ]; then
+      echo "monkey: SKIPPED (see above)"
+    elif [ $monkey -ne 0 ]; then
+      status=1
+    fi
   fi
 fi
 

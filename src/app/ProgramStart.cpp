@@ -1,5 +1,6 @@
 #include "app/ProgramStart.h"
 
+#include "app/EventLoopHeartbeat.h"
 #include "app/KaleidopixApplication.h"
 #include "app/ProgramIcon.h"
 #include "settings/ProgramValues.h"
@@ -58,6 +59,7 @@ int TProgramStart::Run()
 {
     // 1. The application object.
     app_ = std::make_unique<TKaleidopixApplication>(argc_, argv_);
+    TEventLoopHeartbeat::StartFromEnvironment(app_.get());
     Program().AppActive = false;
 
     // 2. Global set-up; 3. the start-up check ends a later instance before any window exists.

@@ -94,7 +94,7 @@ FileReport inspect(CExifInfo& x, const std::string& path, bool quick)
         r.hasExif = x.HasExif;
         r.makerCode = x.MakerCode;
     }
-    r.unopened = x.LoadResult == -4;
+    r.unopened = x.LoadResult == kx::exif::load::kCannotOpen;
     r.error = loadError(size);
     if (size <= 0)
         return r;

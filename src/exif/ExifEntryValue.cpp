@@ -1,5 +1,6 @@
 #include "common/base/NumberFormat.h"
 #include "exif/ExifInfo.h"
+#include "exif/TiffFormat.h"
 
 #include <algorithm>
 
@@ -25,9 +26,9 @@ int CExifInfo::GetEntryValue(std::uint64_t entryPos, int rationalMode, std::int6
     const auto type = r.read16(entryPos + 2);
     const auto count = r.read32(entryPos + 4);
     const auto field = r.read32(entryPos + 8);
-    if (!type || !count || !field || *type == 0 || *type > 12)
+    if (!type || !count || !field || *type == 0 || *type > kLastKnownType)
         return 0;
-    if (*type == 11 || *type == 12) {
+    if (*type == kTypeFloat || *type == kTypeDouble) {
         ValuePresent = true;
         return int(std::min<std::uint32_t>(*count, 0x7FFFFFFF));
     }
@@ -46,20 +47,20 @@ int CExifInfo::GetEntryValue(std::uint64_t entryPos, int rationalMode, std::int6
     const int components = int(*count);
 
     switch (*type) {
-    case 2:   // ASCII
-    case 7: { // UNDEFINED
+    case kTypeAscii:
+    case kTypeUndefined: {
         ValueNumber = double(*field);
-        if (*type == 7 && size > 80)
+        if (*type == kTypeUndefined && size > 80)
             return components;
         ValueText = PrintableText(*r.bytes(dataPos, size));
         return components;
     }
-    case 1:
-    case 6:
-    case 3:
-    case 8:
-    case 4:
-    case 9: {
+    case kTypeByte:
+    case kTypeSByte:
+    case kTypeShort:
+    case kTypeSShort:
+    case kTypeLong:
+    case kTypeSLong: {
         const int width = TypeSize(*type);
         std::string text;
         text.reserve(std::size_t(size) * 2);
@@ -67,11 +68,11 @@ int CExifInfo::GetEntryValue(std::uint64_t entryPos, int rationalMode, std::int6
             const std::uint64_t at = dataPos + std::uint64_t(i) * std::uint64_t(width);
             double v = 0;
             switch (*type) {
-            case 1: v = *r.read8(at); break;
-            case 6: v = std::int8_t(*r.read8(at)); break;
-            case 3: v = *r.read16(at); break;
-            case 8: v = *r.readS16(at); break;
-            case 4: v = *r.read32(at); break;
+            case kTypeByte: v = *r.read8(at); break;
+            case kTypeSByte: v = std::int8_t(*r.read8(at)); break;
+            case kTypeShort: v = *r.read16(at); break;
+            case kTypeSShort: v = *r.readS16(at); break;
+            case kTypeLong: v = *r.read32(at); break;
             default: v = *r.readS32(at); break;
             }
             if (i == 0)
@@ -83,8 +84,8 @@ int CExifInfo::GetEntryValue(std::uint64_t entryPos, int rationalMode, std::int6
         ValueText = std::move(text);
         return components;
     }
-    default: { // 5 RATIONAL, 10 SRATIONAL
-        const bool isSigned = *type == 10;
+    default: { // kTypeRational, kTypeSRational
+        const bool isSigned = *type == kTypeSRational;
         std::string text;
         for (std::uint32_t i = 0; i < *count; ++i) {
             const std::uint64_t at = dataPos + std::uint64_t(i) * 8;

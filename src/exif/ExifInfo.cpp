@@ -154,27 +154,27 @@ std::uint16_t CExifInfo::MakerCodeFor(std::string_view make)
 
 void CExifInfo::DetectMaker()
 {
-    const std::uint16_t code = MakerCodeFor(ItemValue(2, kLangEnglish));
+    const std::uint16_t code = MakerCodeFor(ItemValue(item::kMake, kLangEnglish));
     if (code == kMakerNone)
         return;
     MakerCode = code;
-    if (!ItemHasValue(3))
+    if (!ItemHasValue(item::kModel))
         return;
-    const std::string model = Trim(ItemValue(3, kLangEnglish));
+    const std::string model = Trim(ItemValue(item::kModel, kLangEnglish));
     const std::string upper = UpperAscii(model);
     const char* brand = code == kMakerNikon ? "NIKON" : code == kMakerCanon ? "CANON" : code == kMakerKodak ? "KODAK" : nullptr;
     if (brand && upper.starts_with(brand)) {
         const std::string shortened = model.size() > 6 ? Trim(std::string_view(model).substr(6)) : std::string();
-        SetItemValue(3, shortened);
+        SetItemValue(item::kModel, shortened);
     }
 }
 
 void CExifInfo::GetPictureDateText(std::string& result) const
 {
-    const int lang = ValueLang == 1 ? kLangEnglish : kLangChinese;
-    for (int item : {22, 9, 23}) {
-        if (ItemHasValue(item) && !ItemValue(item, lang).empty()) {
-            result = ItemValue(item, lang);
+    const int lang = LangFromSetting(ValueLang);
+    for (int number : item::kPictureDateItems) {
+        if (ItemHasValue(number) && !ItemValue(number, lang).empty()) {
+            result = ItemValue(number, lang);
             return;
         }
     }
@@ -183,7 +183,7 @@ void CExifInfo::GetPictureDateText(std::string& result) const
 
 int CExifInfo::GetCurrentOrientation() const
 {
-    return ItemHasValue(4) ? OrientationValue : 1;
+    return ItemHasValue(item::kOrientation) ? OrientationValue : 1;
 }
 
 } // namespace kx::exif

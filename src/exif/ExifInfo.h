@@ -36,7 +36,7 @@ public:
     std::uint16_t ByteOrder = 0x4949;     // "MM" (0x4D4D) = big-endian; anything else little-endian
     std::uint32_t SegmentFilePos = 0;     // file position of the APP1 marker of the last segment loaded; 0 = none
     std::uint32_t SegmentSize = 0;        // size (length + 2) of the segment loaded by the last full read (up to 65,537)
-    int LoadResult = 0;                   // result code of the last LoadExifSegment (size, or -1..-4)
+    int LoadResult = 0;                   // result code of the last LoadExifSegment (size, or a load:: code)
     // The file the last segment was loaded from, as it was then: a rewrite of that file refuses
     // to go on when another program has replaced or changed it since.
     std::string LoadedPath;
@@ -70,10 +70,10 @@ public:
     static bool IsJpegExt(std::string_view ext);
     static bool IsJpegFileName(std::string_view fileName);
     bool HasExifSegment(const std::string& fileName);
-    // Size of the segment loaded into Segment (> 0), or -1 short read, -2 no EXIF segment,
-    // -3 not a JPEG (extension or first two bytes), -4 the file cannot be opened.
+    // Size of the segment loaded into Segment (> 0), or load::kShortRead, kNoExifSegment,
+    // kNotJpeg (extension or first two bytes), kCannotOpen.
     int LoadExifSegment(const std::string& fileName);
-    // The same scan over a JPEG held in memory (no extension check; -4 is never returned).
+    // The same scan over a JPEG held in memory (no extension check; never load::kCannotOpen).
     int LoadExifSegmentFromMemory(std::span<const std::uint8_t> jpeg);
 
     // ---- Entry decoding --------------------------------------------------------------------
@@ -151,15 +151,15 @@ public:
     // segment has no whole IFD0 or the copy would not fit the buffer or kMaxWrittenSegmentSize;
     // then the buffer is as it was.
     int AddOrientationEntry(std::span<std::uint8_t> buffer, std::uint32_t segmentSize, int orientation);
-    int SetDateTimeOriginal(std::span<std::uint8_t> buffer, const std::string& dateText);
+    DateFieldResult SetDateTimeOriginal(std::span<std::uint8_t> buffer, const std::string& dateText);
     int AppendOwnRecord(std::span<std::uint8_t> buffer, std::uint32_t start, const ZomaRecord& record);
     int WriteExifSegment(const std::string& sourceFile, const std::string& targetFile, std::uint32_t segmentSize,
                          std::span<const std::uint8_t> buffer);
     // Why the last WriteExifSegment failed, for a person ("" after success): the system's text
     // (no space left, permission ...) or ours (read-only file, changed by another program).
     std::string LastWriteReason;
-    int RebuildThumbnail(const std::string& fileName, IThumbnailEncoder& maker, bool loadFromFile,
-                         bool resetOrientation);
+    ThumbnailRebuildResult RebuildThumbnail(const std::string& fileName, IThumbnailEncoder& maker, bool loadFromFile,
+                                            bool resetOrientation);
 
     // A write group. While one is open, WriteExifSegment writes each new file completely beside
     // its target and starts sending it to the disk, but flushes and renames it only when the

@@ -41,22 +41,22 @@ std::string InfoFileNameOf(std::string_view pictureFile)
         + std::string(kInfoFileExtension);
 }
 
-int SaveInfoFile(CExifInfo& engine, const std::string& pictureFile, const std::string& infoFile)
+InfoFileSaveResult SaveInfoFile(CExifInfo& engine, const std::string& pictureFile, const std::string& infoFile)
 {
     const int size = engine.LoadExifSegment(pictureFile);
-    if (size == -1)
-        return 2;
-    if (size == -4)
-        return 1;
+    if (size == load::kShortRead)
+        return kInfoFilePictureNotRead;
+    if (size == load::kCannotOpen)
+        return kInfoFilePictureNotOpened;
     if (size <= 0)
-        return 3;
+        return kInfoFileNoExif;
 
     // A half-written info file never replaces a good one.
     base::AtomicReplace file(infoFile);
     engine.LastWriteReason.clear();
     if (!file.Begin()) {
         engine.LastWriteReason = file.Reason();
-        return 4;
+        return kInfoFileNotCreated;
     }
     const bool written = base::WriteAll(file.Fd(), kInfoFileMagic.data(), kInfoFileMagic.size())
                          && base::WriteAll(file.Fd(), &kInfoFileVersion, 1)
@@ -65,13 +65,13 @@ int SaveInfoFile(CExifInfo& engine, const std::string& pictureFile, const std::s
         file.SetWriteFailed(errno);
     if (!written || !file.Flush()) {
         engine.LastWriteReason = file.Reason();
-        return 5;
+        return kInfoFileNotWritten;
     }
     if (!file.Rename()) {
         engine.LastWriteReason = file.Reason();
-        return 4;
+        return kInfoFileNotCreated;
     }
-    return 0;
+    return kInfoFileSaved;
 }
 
 bool IsExifApp1Segment(std::span<const std::uint8_t> segment)
@@ -102,27 +102,27 @@ int LoadInfoFile(std::span<std::uint8_t> buffer, const std::string& infoFile)
 {
     const int fd = base::OpenRegularFileForRead(infoFile);
     if (fd < 0)
-        return -1;
+        return infoload::kCannotOpen;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     char magic[25];
     if (readAll(fd, reinterpret_cast<std::uint8_t*>(magic), sizeof magic) != sizeof magic)
-        return -2;
+        return infoload::kTooShort;
     if (std::string_view(magic, sizeof magic) != kInfoFileMagic)
-        return -3;
+        return infoload::kInvalid;
     std::uint8_t version = 0;
     if (readAll(fd, &version, 1) != 1 || version != kInfoFileVersion)
-        return -3;
+        return infoload::kInvalid;
     if (buffer.size() < kSegmentBufferSize)
-        return -3;
+        return infoload::kInvalid;
     const std::size_t got = readAll(fd, buffer.data(), kSegmentBufferSize);
     std::uint8_t extra;
     if (got == kSegmentBufferSize && readAll(fd, &extra, 1) != 0)
-        return -3;  // more than any segment: not a file of ours
+        return infoload::kInvalid;  // more than any segment: not a file of ours
     if (!IsExifApp1Segment(buffer.first(got)))
-        return -3;
+        return infoload::kInvalid;
     return int(got);
 }
 

@@ -3,6 +3,7 @@
 #include "exif/ExifStandardTags.h"
 #include "exif/IfdChain.h"
 #include "exif/MakerNote.h"
+#include "exif/TiffFormat.h"
 
 #include <algorithm>
 #include <climits>
@@ -149,7 +150,7 @@ void CExifInfo::DecodeStandardEntry(std::uint64_t entryPos, bool inIfd0, bool in
     switch (rule->kind) {
     case StdKind::Plain:
         SetItemValue(item, text);
-        if (tag == 0x8825 && (inIfd0 || inExifIfd))
+        if (tag == tag::kGpsIfdPointer && (inIfd0 || inExifIfd))
             GpsIfdPos = std::uint32_t(std::uint64_t(std::uint32_t(v)) + 10);
         break;
     case StdKind::Hex:
@@ -189,20 +190,19 @@ void CExifInfo::DecodeStandardEntry(std::uint64_t entryPos, bool inIfd0, bool in
         SetItemValue(item, HexText(std::uint32_t(v)));
         // Only a number can point at a directory; an editor that stored the pointer as text
         // left nothing to walk.
-        const std::uint16_t type = *r.read16(entryPos + 2);
-        if (type == 3 || type == 4 || type == 9 || type == 13)
+        if (IsOffsetType(*r.read16(entryPos + 2)))
             WalkExifSubIfd(std::uint64_t(std::uint32_t(v)) + 10);
         break;
     }
     case StdKind::SubIfdPointer:
         SetItemValue(item, HexText(std::uint32_t(v)));
-        if (tag == 0xA005)
+        if (tag == tag::kInteropIfdPointer)
             InteropIfdPos = std::uint32_t(std::uint64_t(std::uint32_t(v)) + 10);
         break;
     case StdKind::ExposureTime:
         SetItemValue(item, text + "s", text + "秒");
-        if (!ItemHasValue(26))
-            SetItemValue(26, text + "s", text + "秒");
+        if (!ItemHasValue(item::kShutterSpeed))
+            SetItemValue(item::kShutterSpeed, text + "s", text + "秒");
         break;
     case StdKind::FNumber:
         SetItemValue(item, text.empty() ? text : "F" + text);
@@ -219,7 +219,7 @@ void CExifInfo::DecodeStandardEntry(std::uint64_t entryPos, bool inIfd0, bool in
         SetItemValue(item, text + rule->suffix);
         const std::string f = base::FormatFloat("0.0", std::pow(1.4142, v), kAway);
         if (f != "0.0")
-            SetItemValue(18, "F" + f);
+            SetItemValue(item::kFNumber, "F" + f);
         break;
     }
     case StdKind::Suffixed:
@@ -244,14 +244,14 @@ void CExifInfo::DecodeStandardEntry(std::uint64_t entryPos, bool inIfd0, bool in
     }
     case StdKind::ExposureIndex:
         SetItemValue(item, text);
-        if (!ItemHasValue(20))
-            SetItemValue(20, text);
+        if (!ItemHasValue(item::kIsoSpeed))
+            SetItemValue(item::kIsoSpeed, text);
         break;
     case StdKind::IsoSpeed:
         SetItemValue(item, text);
         break;
     case StdKind::ExposureProgram:
-        if (roundedValue(v) == 5 && MakerCode >= 301 && MakerCode <= 400) {
+        if (roundedValue(v) == 5 && MakerCode >= kMakerOlympus && MakerCode < kMakerKodak) {
             en = "Sports scene";
             zh = "运动模式";
         } else {
@@ -268,8 +268,9 @@ void CExifInfo::DecodeStandardEntry(std::uint64_t entryPos, bool inIfd0, bool in
     case StdKind::SubjectDistanceRange:
         LookupEnum(rule->table, roundedValue(v), en, zh);
         SetItemValue(item, en, zh);
-        if (roundedValue(v) == 1 && ItemHasValue(19) && ItemValue(19, kLangEnglish) == "Auto")
-            SetItemValue(19, "MacroMode", "特写模式");
+        if (roundedValue(v) == 1 && ItemHasValue(item::kExposureProgram)
+            && ItemValue(item::kExposureProgram, kLangEnglish) == "Auto")
+            SetItemValue(item::kExposureProgram, "MacroMode", "特写模式");
         break;
     case StdKind::ColorSpace:
         if (roundedValue(v) == 1)
@@ -290,11 +291,11 @@ void CExifInfo::ApplyOwnRecordOverride()
     if (OwnRecordSize == 0)
         return;
     if (rec.DateText.size() > 18)
-        SetItemValue(22, rec.DateText);
+        SetItemValue(item::kDateTimeOriginal, rec.DateText);
     if (rec.CommentLength >= 0)
-        SetItemValue(37, rec.Comment);
+        SetItemValue(item::kUserComment, rec.Comment);
     if (rec.CopyrightLength >= 0)
-        SetItemValue(15, rec.Copyright);
+        SetItemValue(item::kCopyright, rec.Copyright);
 }
 
 } // namespace kx::exif

@@ -16,13 +16,13 @@ int loadFrom(CExifInfo& x, JpegSource& src)
         return scan.status;
     // A length that cannot even hold "Exif\0\0" is a segment that ends too early.
     if (scan.length < 8)
-        return -1;
+        return load::kShortRead;
     std::memcpy(x.Segment.data(), head, 10);
     const std::size_t rest = std::size_t(scan.length) - 8;
     if (src.readAt(scan.markerPos + 10, x.Segment.data() + 10, rest) != rest)
-        return -1;
+        return load::kShortRead;
     if (scan.markerPos > 0xFFFFFFFFu)
-        return -1;  // beyond what the 32-bit file positions of the results can say
+        return load::kShortRead;  // beyond what the 32-bit file positions of the results can say
     x.SegmentFilePos = std::uint32_t(scan.markerPos);
     x.LoadedSize = std::uint32_t(scan.length) + 2;
     return int(x.LoadedSize);
@@ -66,10 +66,10 @@ int CExifInfo::LoadExifSegment(const std::string& fileName)
     LoadedPath.clear();
     LoadedIdentity = {};
     if (!IsJpegFileName(fileName))
-        return LoadResult = -3;
+        return LoadResult = load::kNotJpeg;
     FileJpegSource src(fileName);
     if (!src.isOpen())
-        return LoadResult = -4;
+        return LoadResult = load::kCannotOpen;
     LoadedIdentity = base::IdentityOfFd(src.fd());
     if (!Group.pending.empty()) {
         // Its new content may still be waiting in the write group: that is what must be read.

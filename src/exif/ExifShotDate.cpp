@@ -1,6 +1,7 @@
 #include "common/base/NumberFormat.h"
 #include "exif/ExifInfo.h"
 #include "exif/IfdChain.h"
+#include "exif/TiffFormat.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,8 +9,6 @@
 namespace kx::exif {
 
 namespace {
-
-constexpr std::uint8_t kOwnSignature[8] = {0xB3, 0xD5, 0xC2, 0x5D, 0x4D, 0x2B, 0x3E, 0xA3};
 
 struct OrderGuard {
     CExifInfo& x;
@@ -19,64 +18,6 @@ struct OrderGuard {
 };
 
 } // namespace
-
-int CExifInfo::ReadOwnRecord(ZomaRecord& record, std::span<const std::uint8_t> segment, std::uint32_t segmentSize)
-{
-    record = ZomaRecord{};
-    const std::uint64_t size = std::min<std::uint64_t>(segmentSize, segment.size());
-    if (size <= 33)
-        return 0;
-    const std::uint8_t* s = segment.data();
-    if (!std::equal(kOwnSignature, kOwnSignature + 8, s + size - 8) || s[size - 9] != 1)
-        return 0;
-    auto le16 = [&](std::uint64_t at) { return std::uint32_t(s[at] | (s[at + 1] << 8)); };
-    const std::uint32_t recordSize = le16(size - 11) + 9;
-    if (recordSize > size - 10)
-        return 0;  // larger than the segment after its header: not a record of ours
-
-    // Read backwards from the size field; every step is checked against the record's start.
-    const std::uint64_t start = size - recordSize;
-    std::uint64_t pos = size - 11;
-    auto takeText = [&](std::uint32_t length, std::string& out) {
-        if (pos < start + length)
-            return false;
-        pos -= length;
-        const std::uint32_t kept = std::min<std::uint32_t>(length, 255);
-        out = TextCodec.toUtf8(std::string_view(reinterpret_cast<const char*>(s + pos), kept));
-        return true;
-    };
-    ZomaRecord rec;
-    if (pos < start + 2)
-        return 0;
-    pos -= 2;
-    const std::uint32_t l1 = le16(pos);
-    if (l1 != 0xFFFF) {
-        if (!takeText(l1, rec.Comment))
-            return 0;
-        rec.CommentLength = std::int32_t(l1);
-    }
-    if (pos < start + 1)
-        return 0;
-    pos -= 1;
-    const std::uint32_t l2 = s[pos];
-    if (!takeText(l2, rec.DateText))
-        return 0;
-    if (pos < start + 2)
-        return 0;
-    pos -= 2;
-    const std::uint32_t l3 = le16(pos);
-    if (l3 != 0xFFFF) {
-        if (!takeText(l3, rec.Copyright))
-            return 0;
-        rec.CopyrightLength = std::int32_t(l3);
-    }
-    if (rec.DateText.size() >= 10) {
-        rec.DateText[4] = '/';
-        rec.DateText[7] = '/';
-    }
-    record = std::move(rec);
-    return int(recordSize);
-}
 
 void CExifInfo::GetShotDateTime(const std::string& fileName, bool wantThumbnail, std::string& result, int segmentSize,
                                 bool wantMakeModel)
@@ -129,42 +70,42 @@ void CExifInfo::ShotDateFromLoaded(int size, bool wantThumbnail, bool wantMakeMo
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint64_t entry = ifd + 2 + std::uint64_t(i) * 12;
             const std::uint16_t tag = *r.read16(entry);
-            if (tag == 259) {
+            if (tag == tag::kCompression) {
                 GetEntryValue(entry, 2, 10, "0");
                 if (ValuePresent)
                     compression = ValueNumber;
-            } else if ((tag == 271 || tag == 272) && wantMakeModel) {
+            } else if ((tag == tag::kMake || tag == tag::kModel) && wantMakeModel) {
                 GetEntryValue(entry, 2, 10, "0");
-                (tag == 271 ? CameraMake : CameraModel) = Trim(ValueText);
-            } else if (tag == 306 && ownDate.empty()) {
+                (tag == tag::kMake ? CameraMake : CameraModel) = Trim(ValueText);
+            } else if (tag == tag::kDateTime && ownDate.empty()) {
                 GetEntryValue(entry, 2, 10, "0");
                 modified = ValueText;
-            } else if (tag == 0x8769 && ownDate.empty()) {
+            } else if (tag == tag::kExifIfdPointer && ownDate.empty()) {
                 const std::uint64_t sub = std::uint64_t(r.read32(entry + 8).value_or(0)) + 10;
                 const std::uint32_t subCount = IfdEntryCount(r, sub);
                 for (std::uint32_t k = 0; k < subCount; ++k) {
                     const std::uint64_t e = sub + 2 + std::uint64_t(k) * 12;
                     const std::uint16_t t = *r.read16(e);
-                    if (t == 0x9003) {
+                    if (t == tag::kDateTimeOriginal) {
                         GetEntryValue(e, 2, 10, "0");
                         original = DateText(ValueText);
                         if (!original.empty())
                             break;
-                    } else if (t == 0x9004) {
+                    } else if (t == tag::kDateTimeDigitized) {
                         GetEntryValue(e, 2, 10, "0");
                         digitized = DateText(ValueText);
                     }
                 }
                 break;  // entries after the pointer are not looked at
-            } else if (tag == 513) {
+            } else if (tag == tag::kJpegInterchangeFormat) {
                 const std::uint32_t offset = r.read32(entry + 8).value_or(0);
-                if (compression == 6 && std::uint64_t(offset) + 10 < std::uint64_t(size)) {
+                if (compression == kCompressionJpegThumbnail && std::uint64_t(offset) + 10 < std::uint64_t(size)) {
                     ThumbPos = std::int32_t(offset + 10);
                     ThumbFilePos = std::int32_t(std::min<std::uint64_t>(std::uint64_t(SegmentFilePos) + offset + 10, INT32_MAX));
                     ThumbRest = std::int32_t(size) - std::int32_t(offset);
                     for (std::uint32_t k = 0; k < count; ++k) {
                         const std::uint64_t e = ifd + 2 + std::uint64_t(k) * 12;
-                        if (*r.read16(e) == 514) {
+                        if (*r.read16(e) == tag::kJpegInterchangeFormatLength) {
                             GetEntryValue(e, 2, 10, "0");
                             if (ValuePresent)
                                 ThumbLength = std::int32_t(std::clamp(ValueNumber, 0.0, 2147483647.0));

@@ -27,12 +27,14 @@ inline constexpr int kMake = 2;
 inline constexpr int kModel = 3;
 inline constexpr int kOrientation = 4;
 inline constexpr int kDateTime = 9;
+inline constexpr int kCopyright = 15;
 inline constexpr int kFNumber = 18;
 inline constexpr int kExposureProgram = 19;
 inline constexpr int kIsoSpeed = 20;
 inline constexpr int kDateTimeOriginal = 22;
 inline constexpr int kDateTimeDigitized = 23;
 inline constexpr int kShutterSpeed = 26;
+inline constexpr int kUserComment = 37;
 inline constexpr int kSubsecTime = 38;
 inline constexpr int kSubsecTimeOriginal = 39;
 inline constexpr int kSubsecTimeDigitized = 40;
@@ -47,6 +49,32 @@ inline constexpr int kPictureDateItems[] = {kDateTimeOriginal, kDateTime, kDateT
 inline constexpr int kTimeStampItems[] = {kDateTime,   kDateTimeOriginal,   kDateTimeDigitized,
                                           kSubsecTime, kSubsecTimeOriginal, kSubsecTimeDigitized};
 } // namespace item
+
+// What LoadExifSegment returns when it loaded no segment (a loaded segment gives its size).
+namespace load {
+inline constexpr int kShortRead = -1;      // the segment ends before its length says
+inline constexpr int kNoExifSegment = -2;
+inline constexpr int kNotJpeg = -3;        // by extension or by the first two bytes
+inline constexpr int kCannotOpen = -4;
+} // namespace load
+
+// SetDateTimeOriginal's results.
+enum DateFieldResult : int {
+    kDateFieldWritten = 0,
+    kNoDateField = 1,       // no DateTimeOriginal entry as ASCII with its value in the segment
+    kDateFieldMismatch = 2, // the text or the entry is not a 19/20-byte date
+};
+
+// RebuildThumbnail's results (the thumbnail tool has a text for each).
+enum ThumbnailRebuildResult : int {
+    kThumbnailRebuilt = 0,
+    kThumbnailUnsupportedFile = 1,
+    kThumbnailPictureNotLoaded = 2,
+    kThumbnailNotEncoded = 3,
+    kThumbnailUnsupportedExif = 4,  // no IFD0, or an IFD1 the directory cannot be put in
+    kThumbnailNoRoom = 5,           // the segment would outgrow 64 KB
+    kThumbnailNotWritten = 6,
+};
 
 // Camera brands (MakerCode).
 enum MakerCodes : std::uint16_t {

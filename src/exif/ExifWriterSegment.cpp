@@ -3,6 +3,7 @@
 #include "exif/ExifInfo.h"
 #include "exif/ExifWriterSupport.h"
 #include "exif/IfdChain.h"
+#include "exif/TiffFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,12 +26,7 @@ const std::array<std::uint8_t, kEmptyExifSegmentSize> kEmptyExifSegment = {
     0x00, 0x00, 0x00, 0x00,                                      // padding
 };
 
-const std::array<std::uint8_t, 8> kOwnRecordSignature = {0xB3, 0xD5, 0xC2, 0x5D, 0x4D, 0x2B, 0x3E, 0xA3};
-
 namespace {
-
-constexpr std::uint16_t kTypeShort = 3, kTypeLong = 4, kTypeRational = 5, kTypeSShort = 8, kTypeSLong = 9,
-                        kTypeSRational = 10, kTypeAscii = 2;
 
 // Every walk takes its byte order from the segment and gives the engine's order back after.
 struct OrderScope {
@@ -92,11 +88,11 @@ void CExifInfo::FindThumbnail(std::span<const std::uint8_t> buffer, ThumbnailLoc
     for (std::uint32_t i = 0; i < entries; ++i) {
         const std::uint64_t e = ifd1 + 2 + std::uint64_t(i) * 12;
         const std::uint16_t tag = *r.read16(e);
-        if (tag != 0x0201 && tag != 0x0202)
+        if (tag != tag::kJpegInterchangeFormat && tag != tag::kJpegInterchangeFormatLength)
             continue;
         const std::uint16_t type = *r.read16(e + 2);
         const std::uint32_t value = (type == kTypeShort || type == kTypeSShort) ? *r.read16(e + 8) : *r.read32(e + 8);
-        if (tag == 0x0201)
+        if (tag == tag::kJpegInterchangeFormat)
             offset = value;
         else
             length = value;
@@ -121,7 +117,7 @@ bool CExifInfo::SetOrientationAndResolution(std::span<std::uint8_t> exifData, in
             const std::uint64_t e = ifd + 2 + std::uint64_t(i) * 12;
             const std::uint16_t tag = *r.read16(e);
             const std::uint16_t type = *r.read16(e + 2);
-            if (tag == 274 && wantOrientation) {
+            if (tag == tag::kOrientation && wantOrientation) {
                 w.write32(e + 4, 1);
                 if (type == kTypeLong || type == kTypeSLong) {
                     w.write32(e + 8, std::uint32_t(orientation));
@@ -134,7 +130,7 @@ bool CExifInfo::SetOrientationAndResolution(std::span<std::uint8_t> exifData, in
                 orientationDone = true;
                 if (!wantResolution)
                     return false;
-            } else if ((tag == 282 || tag == 283) && wantResolution) {
+            } else if ((tag == tag::kXResolution || tag == tag::kYResolution) && wantResolution) {
                 if (type == kTypeShort || type == kTypeSShort) {
                     w.write32(e + 4, 1);
                     w.write16(e + 8, std::uint16_t(resolution));
@@ -159,7 +155,6 @@ bool CExifInfo::SetOrientationAndResolution(std::span<std::uint8_t> exifData, in
 
 int CExifInfo::AddOrientationEntry(std::span<std::uint8_t> buffer, std::uint32_t segmentSize, int orientation)
 {
-    constexpr std::uint16_t kOrientationTag = 274;
     if (orientation < 1 || orientation > 8 || segmentSize > buffer.size() || !IsExifApp1Payload(buffer.first(segmentSize)))
         return -1;
     const std::span<std::uint8_t> segment = buffer.first(segmentSize);
@@ -210,8 +205,8 @@ int CExifInfo::AddOrientationEntry(std::span<std::uint8_t> buffer, std::uint32_t
     for (std::uint32_t i = 0; i <= *count; ++i) {
         const bool last = i == *count;
         const std::uint16_t tag = last ? 0 : *oldReader.read16(std::uint64_t(i) * 12);
-        if (!placed && (last || tag > kOrientationTag)) {
-            w.write16(at, kOrientationTag);
+        if (!placed && (last || tag > tag::kOrientation)) {
+            w.write16(at, tag::kOrientation);
             w.write16(at + 2, kTypeShort);
             w.write32(at + 4, 1);
             w.write16(at + 8, std::uint16_t(orientation));
@@ -229,13 +224,13 @@ int CExifInfo::AddOrientationEntry(std::span<std::uint8_t> buffer, std::uint32_t
     return AppendRawOwnRecord(buffer, std::uint32_t(newEnd), record);
 }
 
-int CExifInfo::SetDateTimeOriginal(std::span<std::uint8_t> buffer, const std::string& dateText)
+DateFieldResult CExifInfo::SetDateTimeOriginal(std::span<std::uint8_t> buffer, const std::string& dateText)
 {
     std::string text = dateText;
     if (text.size() == 19)
         text.push_back('\0');
     if (text.size() != 20 || text[19] != '\0')
-        return 2;
+        return kDateFieldMismatch;
 
     OrderScope order(*this, buffer);
     const base::ByteReader r(buffer.data(), buffer.size(), order.big());
@@ -244,31 +239,31 @@ int CExifInfo::SetDateTimeOriginal(std::span<std::uint8_t> buffer, const std::st
         const std::uint32_t count = IfdEntryCount(r, ifd);
         for (std::uint32_t i = 0; i < count && !subIfd; ++i) {
             const std::uint64_t e = ifd + 2 + std::uint64_t(i) * 12;
-            if (*r.read16(e) == 0x8769)
+            if (*r.read16(e) == tag::kExifIfdPointer)
                 subIfd = std::uint64_t(*r.read32(e + 8)) + 10;
         }
         if (subIfd)
             break;
     }
     if (!subIfd)
-        return 1;
+        return kNoDateField;
     const std::uint32_t count = IfdEntryCount(r, *subIfd);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint64_t e = *subIfd + 2 + std::uint64_t(i) * 12;
-        if (*r.read16(e) != 0x9003)
+        if (*r.read16(e) != tag::kDateTimeOriginal)
             continue;
         if (*r.read16(e + 2) != kTypeAscii)
-            return 1;
+            return kNoDateField;
         const std::uint32_t n = *r.read32(e + 4);
         if (n != 19 && n != 20)
-            return 2;
+            return kDateFieldMismatch;
         const std::uint64_t at = std::uint64_t(*r.read32(e + 8)) + 10;
         if (!r.contains(at, n))
-            return 1;  // the value lies outside the segment: nothing there to change
+            return kNoDateField;  // the value lies outside the segment: nothing there to change
         std::memcpy(buffer.data() + at, text.data(), n);
-        return 0;
+        return kDateFieldWritten;
     }
-    return 1;
+    return kNoDateField;
 }
 
 int CExifInfo::AppendOwnRecord(std::span<std::uint8_t> buffer, std::uint32_t start, const ZomaRecord& record)
@@ -342,56 +337,6 @@ int AppendRawOwnRecord(std::span<std::uint8_t> buffer, std::uint32_t start, cons
     buffer[2] = std::uint8_t((size - 2) >> 8);
     buffer[3] = std::uint8_t(size - 2);
     return int(size);
-}
-
-std::uint32_t ReadRawOwnRecord(std::span<const std::uint8_t> segment, std::uint32_t segmentSize, RawOwnRecord& out)
-{
-    out = RawOwnRecord{};
-    const std::uint64_t size = std::min<std::uint64_t>(segmentSize, segment.size());
-    if (size <= 33)
-        return 0;
-    const std::uint8_t* s = segment.data();
-    if (!std::equal(kOwnRecordSignature.begin(), kOwnRecordSignature.end(), s + size - 8) || s[size - 9] != 1)
-        return 0;
-    auto le16 = [&](std::uint64_t at) { return std::uint32_t(s[at] | (s[at + 1] << 8)); };
-    const std::uint32_t recordSize = le16(size - 11) + 9;
-    if (recordSize > size - 10)
-        return 0;
-    const std::uint64_t start = size - recordSize;
-    std::uint64_t pos = size - 11;
-    RawOwnRecord rec;
-    auto take = [&](std::uint32_t length, std::string& text) {
-        if (pos < start + length)
-            return false;
-        pos -= length;
-        text.assign(reinterpret_cast<const char*>(s + pos), length);
-        return true;
-    };
-    if (pos < start + 2)
-        return 0;
-    pos -= 2;
-    const std::uint32_t l1 = le16(pos);
-    if (l1 != 0xFFFF) {
-        rec.Comment.emplace();
-        if (!take(l1, *rec.Comment))
-            return 0;
-    }
-    if (pos < start + 1)
-        return 0;
-    pos -= 1;
-    if (!take(s[pos], rec.Date))
-        return 0;
-    if (pos < start + 2)
-        return 0;
-    pos -= 2;
-    const std::uint32_t l3 = le16(pos);
-    if (l3 != 0xFFFF) {
-        rec.Copyright.emplace();
-        if (!take(l3, *rec.Copyright))
-            return 0;
-    }
-    out = std::move(rec);
-    return recordSize;
 }
 
 bool IsExifApp1Payload(std::span<const std::uint8_t> segment)

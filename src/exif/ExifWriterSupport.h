@@ -1,5 +1,7 @@
 #pragma once
 // Pieces of the EXIF writer that the batch tools and the tests use beside the CExifInfo members.
+#include "exif/OwnRecord.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -18,17 +20,6 @@ extern const std::array<std::uint8_t, kEmptyExifSegmentSize> kEmptyExifSegment;
 
 // Largest segment the own record may grow it to.
 inline constexpr std::uint32_t kMaxWrittenSegmentSize = 65534;
-// Signature that ends the own record.
-extern const std::array<std::uint8_t, 8> kOwnRecordSignature;
-
-// The own record's texts exactly as stored (picture code page bytes, never cut), so that a
-// rewrite keeps what the user did not ask to change.
-struct RawOwnRecord {
-    std::string Date;
-    std::optional<std::string> Comment;    // nullopt = absent (length FFFF)
-    std::optional<std::string> Copyright;
-};
-
 // Bytes of the own record's comment and copyright that a reader keeps (in the picture code
 // page); a longer text is cut there, after the last whole character that fits.
 inline constexpr std::size_t kOwnRecordTextBytes = 255;
@@ -37,9 +28,6 @@ inline constexpr std::size_t kOwnRecordTextBytes = 255;
 std::size_t OwnRecordTextFit(ExifTextCodec& codec, std::string_view utf8);
 // `utf8` in the picture code page, cut to kOwnRecordTextBytes on a character boundary.
 std::string OwnRecordText(ExifTextCodec& codec, std::string_view utf8);
-
-// Size of the own record at the end of segment[0, segmentSize) (0 = none) and its raw texts.
-std::uint32_t ReadRawOwnRecord(std::span<const std::uint8_t> segment, std::uint32_t segmentSize, RawOwnRecord& out);
 
 // Writes the record at `start` (the end of the TIFF data) and sets the APP1 length field.
 // Returns the new segment size; -1 when it would exceed kMaxWrittenSegmentSize (nothing written).

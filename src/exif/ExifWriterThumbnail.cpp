@@ -2,21 +2,22 @@
 #include "exif/ExifInfo.h"
 #include "exif/ThumbnailEncoder.h"
 #include "exif/ExifWriterSupport.h"
+#include "exif/TiffFormat.h"
 
 #include <cstring>
 
 namespace kx::exif {
 
-int CExifInfo::RebuildThumbnail(const std::string& fileName, IThumbnailEncoder& maker, bool loadFromFile,
-                                bool resetOrientation)
+ThumbnailRebuildResult CExifInfo::RebuildThumbnail(const std::string& fileName, IThumbnailEncoder& maker,
+                                                   bool loadFromFile, bool resetOrientation)
 {
     if (!IsJpegFileName(fileName))
-        return 1;
+        return kThumbnailUnsupportedFile;
     const int loaded = LoadExifSegment(fileName);
-    if (loaded == -4)
-        return 2;
-    if (loaded == -3)
-        return 1;
+    if (loaded == load::kCannotOpen)
+        return kThumbnailPictureNotLoaded;
+    if (loaded == load::kNotJpeg)
+        return kThumbnailUnsupportedFile;
 
     // The own record is kept byte for byte and put back after the new thumbnail.
     std::vector<std::uint8_t> record;
@@ -33,21 +34,22 @@ int CExifInfo::RebuildThumbnail(const std::string& fileName, IThumbnailEncoder& 
 
     if (loadFromFile) {
         const int pictureResult = maker.LoadPicture(fileName);
-        if (pictureResult != 0)
-            return pictureResult == 1 ? 1 : 2;
+        if (pictureResult != IThumbnailEncoder::kPictureLoaded)
+            return pictureResult == IThumbnailEncoder::kPictureTypeUnknown ? kThumbnailUnsupportedFile
+                                                                           : kThumbnailPictureNotLoaded;
     }
     std::vector<std::uint8_t> thumb;
     if (!maker.EncodeThumbnail(thumb) || thumb.empty() || thumb.size() >= 65535)
-        return 3;
+        return kThumbnailNotEncoded;
     const std::uint32_t t = std::uint32_t(thumb.size());
     const std::uint32_t r = std::uint32_t(record.size());
 
     ThumbnailLocation loc;
     FindThumbnail(std::span<const std::uint8_t>(Segment.data(), end), loc);
     if (loc.LinkPos == 0)
-        return 4;  // no IFD0 to hang a thumbnail directory on
+        return kThumbnailUnsupportedExif;  // no IFD0 to hang a thumbnail directory on
     if (loc.Ifd1Count == 1 || loc.Ifd1Count == 2)
-        return 4;
+        return kThumbnailUnsupportedExif;
 
     std::uint32_t ifd1Pos = loc.Ifd1Pos;
     std::uint32_t thumbPos;
@@ -74,27 +76,27 @@ int CExifInfo::RebuildThumbnail(const std::string& fileName, IThumbnailEncoder& 
         newEnd = end + t;
     }
     if (!inPlace && std::uint64_t(thumbPos) + t + r >= 65535)
-        return 5;
+        return kThumbnailNoRoom;
     // The directory must lie inside the segment as it will be.
     if (std::uint64_t(ifd1Pos) + 42 > newEnd || ifd1Pos < 18)
-        return 4;
+        return kThumbnailUnsupportedExif;
 
     std::uint16_t savedOrder = ByteOrder;
     SetByteOrderFromSegment();
     base::ByteWriter w(Segment.data(), Segment.size(), IsBigEndian());
     w.write16(ifd1Pos, 3);
     const std::uint64_t e = ifd1Pos + 2;
-    w.write16(e, 0x0103);
-    w.write16(e + 2, 3);
+    w.write16(e, tag::kCompression);
+    w.write16(e + 2, kTypeShort);
     w.write32(e + 4, 1);
-    w.write16(e + 8, 6);
+    w.write16(e + 8, kCompressionJpegThumbnail);
     w.write16(e + 10, 0);
-    w.write16(e + 12, 0x0201);
-    w.write16(e + 14, 4);
+    w.write16(e + 12, tag::kJpegInterchangeFormat);
+    w.write16(e + 14, kTypeLong);
     w.write32(e + 16, 1);
     w.write32(e + 20, thumbPos - 10);
-    w.write16(e + 24, 0x0202);
-    w.write16(e + 26, 4);
+    w.write16(e + 24, tag::kJpegInterchangeFormatLength);
+    w.write16(e + 26, kTypeLong);
     w.write32(e + 28, 1);
     w.write32(e + 32, recordedLength);
     w.write32(e + 36, loc.Ifd1Next);
@@ -111,7 +113,7 @@ int CExifInfo::RebuildThumbnail(const std::string& fileName, IThumbnailEncoder& 
 
     if (resetOrientation)
         SetOrientationAndResolution(std::span<std::uint8_t>(Segment.data(), size), 1, -1);
-    return WriteExifSegment(fileName, fileName, size, Segment) == 0 ? 0 : 6;
+    return WriteExifSegment(fileName, fileName, size, Segment) == 0 ? kThumbnailRebuilt : kThumbnailNotWritten;
 }
 
 } // namespace kx::exif

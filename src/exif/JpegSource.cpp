@@ -163,7 +163,7 @@ ExifSegmentScan ScanForExifSegment(JpegSource& src, std::uint8_t head[10])
     ExifSegmentScan scan;
     std::uint8_t soi[2];
     if (src.readAt(0, soi, 2) != 2 || soi[0] != 0xFF || soi[1] != 0xD8) {
-        scan.status = -3;
+        scan.status = load::kNotJpeg;
         return scan;
     }
     std::uint64_t pos = 2;

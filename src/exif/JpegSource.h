@@ -1,4 +1,6 @@
 #pragma once
+#include "exif/ExifTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -79,7 +81,7 @@ bool IsExifApp1At(JpegSource& src, const JpegSegmentHead& head);
 
 // Result of the marker scan for the EXIF APP1 segment.
 struct ExifSegmentScan {
-    int status = -2;            // 0 found, -2 no EXIF segment, -3 not a JPEG
+    int status = load::kNoExifSegment;  // 0 found, or load::kNoExifSegment, load::kNotJpeg
     std::uint64_t markerPos = 0;
     std::uint16_t length = 0;   // APP1 length field
 };

@@ -1,6 +1,7 @@
 #include "common/base/NumberFormat.h"
 #include "exif/ExifInfo.h"
 #include "exif/MakerNote.h"
+#include "exif/TiffFormat.h"
 
 namespace kx::exif {
 
@@ -103,7 +104,7 @@ void WalkMakerIfd(CExifInfo& x, const MakerLayout& layout)
             if (rule.kind == MakerKind::Version) {
                 const auto type = *r.read16(entry + 2);
                 const auto n = *r.read32(entry + 4);
-                if (type != 7 || n != 4)
+                if (type != kTypeUndefined || n != 4)
                     break;
                 std::string v;
                 for (int k = 0; k < 4; ++k) {

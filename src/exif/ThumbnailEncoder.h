@@ -14,8 +14,11 @@ class IThumbnailEncoder {
 public:
     virtual ~IThumbnailEncoder() = default;
 
-    // Loads the picture file as the held picture: 0 done; 1 unknown picture type; 2 the file
-    // cannot be opened or decoded, or it has a zero width or height.
+    // LoadPicture's results.
+    static constexpr int kPictureLoaded = 0;
+    static constexpr int kPictureTypeUnknown = 1;
+    static constexpr int kPictureUnreadable = 2;  // cannot be opened or decoded, or no pixels
+    // Loads the picture file as the held picture.
     virtual int LoadPicture(const std::string& fileName) = 0;
     // Encodes the held picture as a JPEG thumbnail (ThumbnailSize, Lanczos3, no APP segments)
     // into `jpeg`; false when there is no picture or the encoding failed.

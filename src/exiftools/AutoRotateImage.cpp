@@ -114,7 +114,7 @@ QString CAutoRotateImage::ProcessFile(const QString& file, common::IBatchHost& h
     m_thumbnails.SetPicture(picture.bitmap);
     const int rebuilt = m_engine.RebuildThumbnail(output.TempName(), m_thumbnails, false, true);
     m_thumbnails.Clear();
-    if (rebuilt != 0 && rebuilt != 1) {
+    if (rebuilt != exif::kThumbnailRebuilt && rebuilt != exif::kThumbnailUnsupportedFile) {
         return QStringLiteral("更新缩略图失败");
     }
     if (!output.Rename()) {

@@ -13,21 +13,14 @@
 
 namespace kx::exiftools {
 
-namespace {
-
-// SaveInfoFile's result when the info file could not be made.
-constexpr int kInfoFileNotCreated = 4;
-
-} // namespace
-
 QString SaveInfoFileResultText(int code)
 {
     switch (code) {
-    case 0: return common::kResultDone;
-    case 1: return QStringLiteral("图形文件打不开");
-    case 2: return QStringLiteral("从图形文件中读取数据失败");
-    case 3: return QStringLiteral("图形文件中没有Exif信息");
-    case kInfoFileNotCreated: return QStringLiteral("建立Exif信息文件失败");
+    case exif::kInfoFileSaved: return common::kResultDone;
+    case exif::kInfoFilePictureNotOpened: return QStringLiteral("图形文件打不开");
+    case exif::kInfoFilePictureNotRead: return QStringLiteral("从图形文件中读取数据失败");
+    case exif::kInfoFileNoExif: return QStringLiteral("图形文件中没有Exif信息");
+    case exif::kInfoFileNotCreated: return QStringLiteral("建立Exif信息文件失败");
     default: return QStringLiteral("写入Exif信息数据失败");
     }
 }
@@ -113,7 +106,7 @@ QString CExifInfoExport::ExportOne(const QString& file, common::IBatchHost& host
     const std::string folderProblem = makeFolder(folder);
     if (!folderProblem.empty()) {
         m_engine.LastWriteReason = folderProblem;
-        return SaveInfoFileResultText(kInfoFileNotCreated);
+        return SaveInfoFileResultText(exif::kInfoFileNotCreated);
     }
     const QString name = FileNameOf(file) + QString::fromUtf8(exif::kInfoFileExtension.data());
     QString target = folder + name;

@@ -14,8 +14,8 @@ namespace {
 QString LoadResultText(int code)
 {
     switch (code) {
-    case -1: return QStringLiteral("未找到对应信息文件");
-    case -2: return QStringLiteral("从信息文件中读入数据失败");
+    case exif::infoload::kCannotOpen: return QStringLiteral("未找到对应信息文件");
+    case exif::infoload::kTooShort: return QStringLiteral("从信息文件中读入数据失败");
     default: return QStringLiteral("对应信息文件格式无效");
     }
 }
@@ -58,9 +58,9 @@ QString CExifInfoImport::Prepare()
             return QStringLiteral("指定Exif信息文件不存在!");
         m_single.assign(exif::kSegmentBufferSize, 0);
         const int size = exif::LoadInfoFile(m_single, NativePath(file));
-        if (size == -3 || size == 0)
+        if (size == exif::infoload::kInvalid || size == 0)
             return QStringLiteral("指定信息文件格式无效!");
-        if (size == -2)
+        if (size == exif::infoload::kTooShort)
             return QStringLiteral("从信息文件中读入数据失败!");
         if (size < 0)
             return QStringLiteral("无法找到指定信息文件!");
@@ -121,7 +121,7 @@ QString CExifInfoImport::ImportOne(const QString& file)
             return QStringLiteral("未找到对应信息文件");
         const int size = exif::LoadInfoFile(m_engine.Segment, NativePath(info));
         if (size <= 0)
-            return LoadResultText(size == 0 ? -3 : size);
+            return LoadResultText(size == 0 ? exif::infoload::kInvalid : size);
         segment = std::span<const std::uint8_t>(m_engine.Segment.data(), size_t(size));
     }
     // The new segment comes whole from the info file, not from a read of the picture, so an

@@ -14,9 +14,9 @@ int ImagingThumbnailEncoder::LoadPicture(const std::string& fileName)
     const QString path = QtPath(fileName);
     const imaging::ImageInfo info = imaging::probeFile(path);
     if (info.error == imaging::ImageError::UnknownFormat)
-        return 1;
+        return kPictureTypeUnknown;
     if (!info.ok() || info.width <= 0 || info.height <= 0)
-        return 2;
+        return kPictureUnreadable;
     imaging::DecodeOptions options;
     options.keepMarkers = false;
     if (info.format == imaging::ImageFormat::Jpeg)
@@ -24,9 +24,9 @@ int ImagingThumbnailEncoder::LoadPicture(const std::string& fileName)
     imaging::DecodeResult decoded = imaging::decodeFile(path, options);
     // A thumbnail of a damaged picture would show the damage as if it were the picture.
     if (!decoded.clean())
-        return 2;
+        return kPictureUnreadable;
     m_picture = std::move(decoded.bitmap);
-    return 0;
+    return kPictureLoaded;
 }
 
 bool ImagingThumbnailEncoder::EncodeThumbnail(std::vector<std::uint8_t>& jpeg)

@@ -34,9 +34,9 @@ QString CModifyExifRecord::ProcessFile(const QString& file)
         return QStringLiteral("不支持的文件类型");
     const std::string path = NativePath(file);
     const int loaded = m_engine.LoadExifSegment(path);
-    if (loaded == -4)
+    if (loaded == exif::load::kCannotOpen)
         return QStringLiteral("打开图形文件失败");
-    if (loaded == -3)
+    if (loaded == exif::load::kNotJpeg)
         return QStringLiteral("不支持的文件类型");
 
     // Kept texts go back byte for byte; only what the user changes is new.

@@ -20,9 +20,9 @@ QString CModifyOrientation::ProcessFile(const QString& file, int value)
         return QStringLiteral("不支持的文件类型");
     const std::string path = NativePath(file);
     const int size = m_engine.LoadExifSegment(path);
-    if (size == -4)
+    if (size == exif::load::kCannotOpen)
         return QStringLiteral("打开图形文件失败");
-    if (size == -3)
+    if (size == exif::load::kNotJpeg)
         return QStringLiteral("不支持的文件类型");
     if (size <= 0)
         return QStringLiteral("原文件中无Exif信息");

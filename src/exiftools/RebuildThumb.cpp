@@ -8,12 +8,12 @@ namespace kx::exiftools {
 QString CRebuildThumb::ResultText(int code)
 {
     switch (code) {
-    case 0: return common::kResultDone;
-    case 1: return QStringLiteral("不支持的文件类型");
-    case 2: return QStringLiteral("载入图形文件失败");
-    case 3: return QStringLiteral("生成缩略图失败");
-    case 4: return QStringLiteral("不支持的Exif信息格式");
-    case 5: return QStringLiteral("容纳不下缩略图信息");
+    case exif::kThumbnailRebuilt: return common::kResultDone;
+    case exif::kThumbnailUnsupportedFile: return QStringLiteral("不支持的文件类型");
+    case exif::kThumbnailPictureNotLoaded: return QStringLiteral("载入图形文件失败");
+    case exif::kThumbnailNotEncoded: return QStringLiteral("生成缩略图失败");
+    case exif::kThumbnailUnsupportedExif: return QStringLiteral("不支持的Exif信息格式");
+    case exif::kThumbnailNoRoom: return QStringLiteral("容纳不下缩略图信息");
     default: return QStringLiteral("保存新图形文件失败");
     }
 }

@@ -21,9 +21,6 @@ using namespace kx::imaging;
 
 namespace {
 
-// What the EXIF update returns when it succeeded or had nothing to do.
-constexpr int kExifUpdateLastGood = 1;
-
 bool isJpegFile(const QString& path)
 {
     return common::IsJpegExt(QFileInfo(path).suffix());
@@ -238,9 +235,11 @@ QString CRotateImage::updateExif(const QString& written, const Bitmap* picture)
     thumbnails.jpegQuality = m_options.jpegQuality;
     if (picture)
         thumbnails.SetPicture(*picture);
-    const int code = m_engine.RebuildThumbnail(exiftools::NativePath(written), thumbnails, picture == nullptr,
-                                               m_options.updateOrientation);
-    return code > kExifUpdateLastGood ? kResultThumbnailFailed : common::kResultDone;
+    const exif::ThumbnailRebuildResult code = m_engine.RebuildThumbnail(
+        exiftools::NativePath(written), thumbnails, picture == nullptr, m_options.updateOrientation);
+    // A file that is no JPEG has no thumbnail to rebuild.
+    return code == exif::kThumbnailRebuilt || code == exif::kThumbnailUnsupportedFile ? common::kResultDone
+                                                                                     : kResultThumbnailFailed;
 }
 
 } // namespace kx::imagetools

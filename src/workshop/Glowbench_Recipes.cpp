@@ -154,7 +154,9 @@ void sunset(TGlowbench_ProcModule& m, QImage& pic, const SunsetSettings& s, bool
 bool IsEffectCode(int code)
 {
     switch (code) {
-    case 1: case 30: case 32: case 34: case 37: case 60: case 61: case 62: case 63:
+    case kEffectContrastBoost: case kEffectGreenLandscape: case kEffectDarkYellow: case kEffectVividCyan:
+    case kEffectOldMagazine: case kEffectSunsetSoft: case kEffectSunsetStrong: case kEffectMonochrome:
+    case kEffectBlackWhite:
         return true;
     default:
         return false;
@@ -176,10 +178,10 @@ void ApplyColorCast(TGlowbench_ProcModule& m, QImage& pic, const ColorCastSettin
     TGlowbench_ColorBalanceClass cb;
     constexpr int hi = TGlowbench_ColorBalanceClass::Highlights;
     switch (s.type) {
-    case 0: cb.SetCyanRed(hi, -s.amount); break;
-    case 1: cb.SetYellowBlue(hi, s.amount); break;
-    case 2: cb.SetYellowBlue(hi, -s.amount); break;
-    case 3: cb.SetMagentaGreen(hi, -s.amount); break;
+    case kCastRed: cb.SetCyanRed(hi, -s.amount); break;
+    case kCastYellow: cb.SetYellowBlue(hi, s.amount); break;
+    case kCastBlue: cb.SetYellowBlue(hi, -s.amount); break;
+    case kCastGreen: cb.SetMagentaGreen(hi, -s.amount); break;
     default: break;
     }
     cb.Apply(pic, &m.progress());
@@ -201,18 +203,18 @@ bool ApplySpecialEffect(TGlowbench_ProcModule& m, QImage& pic, int code, const E
     if (!IsEffectCode(code) || !Ensure24(pic))
         return false;
     switch (code) {
-    case 1: contrastBoost(m, pic, s.contrastBoost); break;
-    case 30: greenLandscape(m, pic, s.greenLandscape); break;
-    case 32: darkYellow(m, pic); break;
-    case 34: vividCyan(m, pic); break;
-    case 37: oldMagazine(m, pic); break;
-    case 60: sunset(m, pic, s.sunsetSoft, false); break;
-    case 61: sunset(m, pic, s.sunsetStrong, true); break;
-    case 62:
+    case kEffectContrastBoost: contrastBoost(m, pic, s.contrastBoost); break;
+    case kEffectGreenLandscape: greenLandscape(m, pic, s.greenLandscape); break;
+    case kEffectDarkYellow: darkYellow(m, pic); break;
+    case kEffectVividCyan: vividCyan(m, pic); break;
+    case kEffectOldMagazine: oldMagazine(m, pic); break;
+    case kEffectSunsetSoft: sunset(m, pic, s.sunsetSoft, false); break;
+    case kEffectSunsetStrong: sunset(m, pic, s.sunsetStrong, true); break;
+    case kEffectMonochrome:
         m.ToGrey(pic);
         m.AutoExposure(pic, 5);
         break;
-    case 63:
+    case kEffectBlackWhite:
         // the imaging layer's black-and-white conversion (automatic: Otsu's threshold)
         kx::imaging::convertToBlackWhite(pic, s.blackWhite.automatic ? -1 : ClampInt(s.blackWhite.threshold, 0, 255));
         break;

@@ -7,19 +7,38 @@ namespace kx::workshop {
 
 class TGlowbench_ProcModule;
 
+// The special-effect presets by their stored code (the dialog keeps the last one chosen).
+enum EffectCode : int {
+    kEffectContrastBoost = 1,
+    kEffectGreenLandscape = 30,
+    kEffectDarkYellow = 32,
+    kEffectVividCyan = 34,
+    kEffectOldMagazine = 37,
+    kEffectSunsetSoft = 60,
+    kEffectSunsetStrong = 61,
+    kEffectMonochrome = 62,
+    kEffectBlackWhite = 63,
+};
+
 // "人像肤色调整": strength 1..50, red gain 0..100.
 struct SkinToneSettings {
     int amount = 3;
     int redGain = 4;
 };
 
-// "照片偏色调整": type 0 偏红, 1 偏黄, 2 偏蓝, 3 偏绿; amount 0..100.
+// "照片偏色调整": the cast to take out, by its stored number; amount 0..100.
+enum ColorCast : int {
+    kCastRed = 0,     // 偏红
+    kCastYellow = 1,  // 偏黄
+    kCastBlue = 2,    // 偏蓝
+    kCastGreen = 3,   // 偏绿
+};
 struct ColorCastSettings {
-    int type = 0;
+    int type = kCastRed;
     int amount = 20;
 };
 
-// "反差增强" (code 1): all 0..100.
+// "反差增强" (kEffectContrastBoost): all 0..100.
 struct ContrastBoostSettings {
     int darkDetail = 30;       // "AB"
     int contrast = 30;         // "FC"
@@ -27,20 +46,20 @@ struct ContrastBoostSettings {
     int light = 2;             // "Light"
 };
 
-// "绿色风景" (code 30): 0..255.
+// "绿色风景" (kEffectGreenLandscape): 0..255.
 struct GreenLandscapeSettings {
     int bright = 132;          // "Bright"
     int contrast = 30;         // "Cont"
 };
 
-// "晚霞渲染" (codes 60 and 61): 0..255.
+// "晚霞渲染" (kEffectSunsetSoft and kEffectSunsetStrong): 0..255.
 struct SunsetSettings {
     int redGain = 105;         // "RGain"
     int blueGain = 105;        // "BGain"
     int bright = 122;          // "Bright"
 };
 
-// "黑白照片" (code 63).
+// "黑白照片" (kEffectBlackWhite).
 struct BlackWhiteSettings {
     int threshold = 127;       // "Threshold"
     bool automatic = false;    // "AutoT"
@@ -49,8 +68,8 @@ struct BlackWhiteSettings {
 struct EffectSettings {
     ContrastBoostSettings contrastBoost;
     GreenLandscapeSettings greenLandscape;
-    SunsetSettings sunsetSoft;      // code 60
-    SunsetSettings sunsetStrong;    // code 61
+    SunsetSettings sunsetSoft;
+    SunsetSettings sunsetStrong;
     BlackWhiteSettings blackWhite;
 };
 

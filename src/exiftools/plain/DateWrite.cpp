@@ -14,11 +14,11 @@ int LoadSegmentForDateChange(exif::CExifInfo& engine, const std::string& nativeP
         return 0;
     }
     const int size = engine.LoadExifSegment(nativePath);
-    if (size == -4) {
+    if (size == exif::load::kCannotOpen) {
         failure = "打开图形文件失败";
         return 0;
     }
-    if (size == -3) {
+    if (size == exif::load::kNotJpeg) {
         failure = "不支持的文件类型";
         return 0;
     }
@@ -33,7 +33,7 @@ const char* WriteDateTimeOriginal(exif::CExifInfo& engine, const std::string& na
                                   const std::string& date)
 {
     const std::span<std::uint8_t> segment(engine.Segment.data(), size_t(size));
-    if (engine.SetDateTimeOriginal(segment, date) != 0)
+    if (engine.SetDateTimeOriginal(segment, date) != exif::kDateFieldWritten)
         return "无拍摄时间字段";
     if (engine.WriteExifSegment(nativePath, nativePath, std::uint32_t(size), segment) != 0)
         return "对图形文件操作失败";

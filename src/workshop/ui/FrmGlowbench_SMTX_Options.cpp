@@ -17,25 +17,21 @@ namespace kx::workshop {
 namespace {
 const QString kSection = QStringLiteral("Glowbench\\SMTX");
 constexpr int kCodeRole = Qt::UserRole;
-enum Code {
-    ContrastBoost = 1, GreenLandscape = 30, DarkYellow = 32, BrightCyan = 34, OldMagazine = 37,
-    SunsetSoft = 60, SunsetStrong = 61, Monochrome = 62, BlackWhite = 63,
-};
 struct Preset {
     const char* group;
     const char* name;
     int code;
 };
 constexpr Preset kPresets[] = {
-    {"正片效果", "反差增强", ContrastBoost},
-    {"反转负冲", "绿色风景", GreenLandscape},
-    {"反转负冲", "天地玄黄", DarkYellow},
-    {"反转负冲", "颜色青艳", BrightCyan},
-    {"反转负冲", "过期画报", OldMagazine},
-    {"特殊效果", "晚霞渲染(淡雅)", SunsetSoft},
-    {"特殊效果", "晚霞渲染(夸张)", SunsetStrong},
-    {"特殊效果", "黑白效果", Monochrome},
-    {"特殊效果", "黑白照片", BlackWhite},
+    {"正片效果", "反差增强", kEffectContrastBoost},
+    {"反转负冲", "绿色风景", kEffectGreenLandscape},
+    {"反转负冲", "天地玄黄", kEffectDarkYellow},
+    {"反转负冲", "颜色青艳", kEffectVividCyan},
+    {"反转负冲", "过期画报", kEffectOldMagazine},
+    {"特殊效果", "晚霞渲染(淡雅)", kEffectSunsetSoft},
+    {"特殊效果", "晚霞渲染(夸张)", kEffectSunsetStrong},
+    {"特殊效果", "黑白效果", kEffectMonochrome},
+    {"特殊效果", "黑白照片", kEffectBlackWhite},
 };
 }
 
@@ -68,24 +64,24 @@ TFrmGlowbench_SMTX_Options::TFrmGlowbench_SMTX_Options(IGlowbenchWorkbench& work
     Panels = new QStackedWidget(this);
     m_emptyPanel = new QWidget(Panels);
     Panels->addWidget(m_emptyPanel);
-    MakePanel(ContrastBoost, kSection + QStringLiteral("\\ZP_FCZQ"),
+    MakePanel(kEffectContrastBoost, kSection + QStringLiteral("\\ZP_FCZQ"),
               {{"AB", "暗部细节增强", 30, 0, 100}, {"FC", "反差增强", 30, 0, 100},
                {"GG", "高光及中间色增强", 100, 0, 100}, {"Light", "亮度增强", 2, 0, 100}});
-    MakePanel(GreenLandscape, kSection + QStringLiteral("\\FC_LSFJ"),
+    MakePanel(kEffectGreenLandscape, kSection + QStringLiteral("\\FC_LSFJ"),
               {{"Bright", "亮度调节", 132, 0, 255}, {"Cont", "对比增强", 30, 0, 255}});
-    for (auto [code, sub] : {std::pair{int(SunsetSoft), "\\TS_WXXR_DY"}, std::pair{int(SunsetStrong), "\\TS_WXXR_KZ"}})
+    for (auto [code, sub] : {std::pair{int(kEffectSunsetSoft), "\\TS_WXXR_DY"}, std::pair{int(kEffectSunsetStrong), "\\TS_WXXR_KZ"}})
         MakePanel(code, kSection + QString::fromLatin1(sub),
                   {{"RGain", "红色增强", 105, 0, 255}, {"BGain", "蓝色增强", 105, 0, 255}, {"Bright", "亮度调节", 122, 0, 255}});
-    QWidget* bw = MakePanel(BlackWhite, kSection + QStringLiteral("\\TS_HBZP"), {{"Threshold", "阈值", 127, 0, 255}});
+    QWidget* bw = MakePanel(kEffectBlackWhite, kSection + QStringLiteral("\\TS_HBZP"), {{"Threshold", "阈值", 127, 0, 255}});
     CheckBox_AutoT = new QCheckBox(QStringLiteral("自动确定阈值"), bw);
     CheckBox_AutoT->setObjectName(QStringLiteral("CheckBox_AutoT"));
     static_cast<QVBoxLayout*>(bw->layout())->insertWidget(0, CheckBox_AutoT);
-    const QString bwSection = m_sections[BlackWhite];
+    const QString bwSection = m_sections[kEffectBlackWhite];
     CheckBox_AutoT->setChecked(Workbench().Registry().ReadBool(bwSection, QStringLiteral("AutoT"), false));
-    Slider(BlackWhite, QStringLiteral("Threshold"))->setVisible(!CheckBox_AutoT->isChecked());
+    Slider(kEffectBlackWhite, QStringLiteral("Threshold"))->setVisible(!CheckBox_AutoT->isChecked());
     connect(CheckBox_AutoT, &QCheckBox::clicked, this, [this, bwSection](bool on) {
         Workbench().Registry().WriteBool(bwSection, QStringLiteral("AutoT"), on);
-        Slider(BlackWhite, QStringLiteral("Threshold"))->setVisible(!on);
+        Slider(kEffectBlackWhite, QStringLiteral("Threshold"))->setVisible(!on);
         SettingChanged();
     });
     row->addWidget(Panels, 1);
@@ -168,11 +164,11 @@ EffectSettings TFrmGlowbench_SMTX_Options::Settings() const
 {
     auto v = [this](int code, const char* name) { return Slider(code, QString::fromLatin1(name))->value(); };
     EffectSettings s;
-    s.contrastBoost = {v(ContrastBoost, "AB"), v(ContrastBoost, "FC"), v(ContrastBoost, "GG"), v(ContrastBoost, "Light")};
-    s.greenLandscape = {v(GreenLandscape, "Bright"), v(GreenLandscape, "Cont")};
-    s.sunsetSoft = {v(SunsetSoft, "RGain"), v(SunsetSoft, "BGain"), v(SunsetSoft, "Bright")};
-    s.sunsetStrong = {v(SunsetStrong, "RGain"), v(SunsetStrong, "BGain"), v(SunsetStrong, "Bright")};
-    s.blackWhite = {v(BlackWhite, "Threshold"), CheckBox_AutoT->isChecked()};
+    s.contrastBoost = {v(kEffectContrastBoost, "AB"), v(kEffectContrastBoost, "FC"), v(kEffectContrastBoost, "GG"), v(kEffectContrastBoost, "Light")};
+    s.greenLandscape = {v(kEffectGreenLandscape, "Bright"), v(kEffectGreenLandscape, "Cont")};
+    s.sunsetSoft = {v(kEffectSunsetSoft, "RGain"), v(kEffectSunsetSoft, "BGain"), v(kEffectSunsetSoft, "Bright")};
+    s.sunsetStrong = {v(kEffectSunsetStrong, "RGain"), v(kEffectSunsetStrong, "BGain"), v(kEffectSunsetStrong, "Bright")};
+    s.blackWhite = {v(kEffectBlackWhite, "Threshold"), CheckBox_AutoT->isChecked()};
     return s;
 }
 
