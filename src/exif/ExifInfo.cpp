@@ -183,7 +183,7 @@ void CExifInfo::GetPictureDateText(std::string& result) const
 
 int CExifInfo::GetCurrentOrientation() const
 {
-    return ItemHasValue(4) ? OrientationValue : 1;
+    return ItemHasValue(4) && !ContainerTurnsPixels ? OrientationValue : 1;
 }
 
 } // namespace kx::exif

@@ -1,4 +1,5 @@
 #include "exif/ExifInfo.h"
+#include "exif/ContainerExif.h"
 #include "exif/JpegSource.h"
 
 #include <cstring>
@@ -65,12 +66,19 @@ int CExifInfo::LoadExifSegment(const std::string& fileName)
     LoadedSize = 0;
     LoadedPath.clear();
     LoadedIdentity = {};
-    if (!IsJpegFileName(fileName))
+    ContainerTurnsPixels = false;
+    const ExifContainer container = IsJpegFileName(fileName) ? ExifContainer::None : ContainerOfName(fileName);
+    if (!IsJpegFileName(fileName) && container == ExifContainer::None)
         return LoadResult = -3;
     FileJpegSource src(fileName);
     if (!src.isOpen())
         return LoadResult = -4;
     LoadedIdentity = base::IdentityOfFd(src.fd());
+    if (container != ExifContainer::None) {
+        // Read only: every writer asks for a JPEG name first.
+        LoadedPath = fileName;
+        return LoadResult = LoadContainerExifSegment(*this, src, LoadedIdentity.valid ? std::uint64_t(LoadedIdentity.size) : 0, container);
+    }
     if (!Group.pending.empty()) {
         // Its new content may still be waiting in the write group: that is what must be read.
         const std::size_t waiting = Group.pending.size();
@@ -85,6 +93,7 @@ int CExifInfo::LoadExifSegment(const std::string& fileName)
 int CExifInfo::LoadExifSegmentFromMemory(std::span<const std::uint8_t> jpeg)
 {
     SegmentFilePos = 0;
+    ContainerTurnsPixels = false;
     MemoryJpegSource src(jpeg);
     return LoadResult = loadFrom(*this, src);
 }
