@@ -377,7 +377,7 @@ ContainerExif ReadWebpExif(JpegSource& src, std::uint64_t size)
         if (std::memcmp(chunk, "EXIF", 4) == 0) {
             // Some writers put "Exif\0\0" in front of the TIFF data, as in a JPEG.
             const std::uint64_t take = std::min<std::uint64_t>(length, 6 + kMaxContainerTiffBytes);
-            std::vector<std::uint8_t> bytes(std::size_t(take));
+            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(take));
             if (src.readAt(payload, bytes.data(), bytes.size()) != bytes.size()) {
                 result.status = -1;
                 return result;

@@ -50,7 +50,7 @@ DecodeResult firstFrame(const uint8_t* data, size_t size, DecodeResult result)
     options.use_threads = 0;
     const WebPData input{data, size};
     const std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter> decoder(WebPAnimDecoderNew(&input, &options));
-    WebPAnimDecoderInfo info;
+    WebPAnimInfo info;
     if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info)) {
         result.error = ImageError::Corrupt;
         result.message = QStringLiteral("bad WebP animation");

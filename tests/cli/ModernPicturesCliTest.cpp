@@ -18,12 +18,12 @@
 
 namespace {
 
-struct Run {
+struct CliOutcome {
     int code = -1;
     QString out;
 };
 
-Run cli(const QStringList& args)
+CliOutcome cli(const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral(KX_BINARY_DIR "/src/cli/kaleidopix-cli"), args);
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(ModernCli, ExifReportReadsHeifAndWebp)
 {
-    const Run r = cli({QStringLiteral("exif"), QStringLiteral("--json"), heic, webp});
+    const CliOutcome r = cli({QStringLiteral("exif"), QStringLiteral("--json"), heic, webp});
     ASSERT_EQ(r.code, 0) << r.out.toStdString();
     const QJsonArray files = QJsonDocument::fromJson(r.out.toUtf8()).array();
     ASSERT_EQ(files.size(), 2);
@@ -81,7 +81,7 @@ TEST_F(ModernCli, ExifReportReadsHeifAndWebp)
         if (v.toObject()[QStringLiteral("key")].toString() == QStringLiteral("Model"))
             sawModel = v.toObject()[QStringLiteral("en")].toString().contains(QStringLiteral("SM-G975F"));
     EXPECT_TRUE(sawModel);
-    const Run text = cli({QStringLiteral("exif"), heic});
+    const CliOutcome text = cli({QStringLiteral("exif"), heic});
     EXPECT_EQ(text.code, 0);
     EXPECT_TRUE(text.out.contains(QStringLiteral("2020/06/30 11:27:59"))) << text.out.toStdString();
 }
@@ -89,7 +89,7 @@ TEST_F(ModernCli, ExifReportReadsHeifAndWebp)
 TEST_F(ModernCli, HeicToJpegKeepsTheExifWithOrientationOne)
 {
     const QString out = dir.filePath(QStringLiteral("out"));
-    const Run r = cli({QStringLiteral("convert"), QStringLiteral("--to-format=jpg"), QStringLiteral("--to=") + out, heic, webp});
+    const CliOutcome r = cli({QStringLiteral("convert"), QStringLiteral("--to-format=jpg"), QStringLiteral("--to=") + out, heic, webp});
     ASSERT_EQ(r.code, 0) << r.out.toStdString();
     const QString jpeg = out + QStringLiteral("/phone.JPG");
     const kx::imaging::DecodeResult picture = kx::imaging::decodeFile(jpeg);
@@ -112,7 +112,7 @@ TEST_F(ModernCli, ExifWritersRefuseThemFileByFile)
     for (const QStringList& verb : {QStringList{QStringLiteral("set-date"), QStringLiteral("--date=2001:02:03 04:05:06")},
                                     QStringList{QStringLiteral("set-orientation"), QStringLiteral("--value=1")},
                                     QStringList{QStringLiteral("set-comment"), QStringLiteral("--text=x")}}) {
-        const Run r = cli(verb + QStringList{heic, webp});
+        const CliOutcome r = cli(verb + QStringList{heic, webp});
         EXPECT_NE(r.code, 0) << verb.join(' ').toStdString();
         EXPECT_GE(r.out.count(QStringLiteral("不支持的文件类型")), 2) << r.out.toStdString();
     }
