@@ -7,6 +7,7 @@
 
 #include "exif/ExifInfo.h"
 #include "imaging/ImageCodecs.h"
+#include "imaging/Transforms.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -48,7 +49,9 @@ protected:
     void SetUp() override
     {
         kx::test::HeifRecipe recipe;
-        recipe.shown = shown;
+        recipe.coded = kx::test::QuarterBitmap(64, 32);
+        shown = recipe.coded.copy();
+        kx::imaging::TurnUpright(shown, 6);
         recipe.orientation = 6;
         recipe.exifTiff = kx::test::ExifTiff(6, "samsung", "SM-G975F", "2020:06:30 11:27:59");
         heic = dir.filePath(QStringLiteral("phone.HEIC"));
@@ -58,7 +61,7 @@ protected:
                                                        kx::test::ExifTiff(6, "HTC", "HTC Desire", "2011:05:06 09:59:48"))));
     }
     QTemporaryDir dir;
-    const kx::imaging::Bitmap shown = kx::test::QuarterBitmap(32, 64);
+    kx::imaging::Bitmap shown;  // what the HEIC shows: its coded picture turned by irot
     QString heic, webp;
 };
 

@@ -63,10 +63,12 @@ TEST(ModernFormats, EveryLetterCaseOfTheNewExtensionsIsListed)
 TEST(ModernFormats, RotatedHeifIsShownUprightOnceAndNotTurnedAgainByItsExif)
 {
     QTemporaryDir dir;
-    // Shown upright as a tall picture; stored lying, with irot and EXIF Orientation 6 saying so.
-    const Bitmap shown = kx::test::QuarterBitmap(64, 128);
+    // Coded lying; irot and EXIF Orientation 6 both say to turn it a quarter clockwise.
+    const Bitmap coded = kx::test::QuarterBitmap(128, 64);
+    Bitmap shown = coded.copy();
+    TurnUpright(shown, 6);
     kx::test::HeifRecipe recipe;
-    recipe.shown = shown;
+    recipe.coded = coded;
     recipe.orientation = 6;
     recipe.exifTiff = kx::test::ExifTiff(6, "samsung", "SM-G975F", "2020:06:30 11:27:59");
     const QByteArray heif = kx::test::MakeHeif(recipe);
@@ -99,7 +101,7 @@ TEST(ModernFormats, HeifThumbnailItemServesTheGridAndAPlainDecodeOtherwise)
 {
     QTemporaryDir dir;
     kx::test::HeifRecipe recipe;
-    recipe.shown = kx::test::QuarterBitmap(640, 480);
+    recipe.coded = kx::test::QuarterBitmap(640, 480);
     recipe.thumbnailEdge = 160;
     const QString with = dir.filePath("with.HEIC");
     ASSERT_TRUE(writeFile(with, kx::test::MakeHeif(recipe)));
@@ -117,7 +119,7 @@ TEST(ModernFormats, HeifThumbnailItemServesTheGridAndAPlainDecodeOtherwise)
 TEST(ModernFormats, AvifDecodes)
 {
     kx::test::HeifRecipe recipe;
-    recipe.shown = kx::test::QuarterBitmap(96, 64);
+    recipe.coded = kx::test::QuarterBitmap(96, 64);
     recipe.avif = true;
     const QByteArray avif = kx::test::MakeHeif(recipe);
     ASSERT_FALSE(avif.isEmpty());
@@ -168,7 +170,7 @@ TEST(ModernFormats, LyingSizesAreRefusedBeforeAnythingIsAllocated)
 {
     // A HEIF whose ispe claims 20000 x 20000 in about a kilobyte.
     kx::test::HeifRecipe recipe;
-    recipe.shown = kx::test::QuarterBitmap(64, 64);
+    recipe.coded = kx::test::QuarterBitmap(64, 64);
     QByteArray heif = kx::test::MakeHeif(recipe);
     const qsizetype ispe = heif.indexOf("ispe");
     ASSERT_GT(ispe, 0);
@@ -200,10 +202,10 @@ TEST(ModernFormats, LyingSizesAreRefusedBeforeAnythingIsAllocated)
 TEST(ModernFormats, CutAndFlippedFilesFailCleanly)
 {
     kx::test::HeifRecipe recipe;
-    recipe.shown = kx::test::QuarterBitmap(64, 64);
+    recipe.coded = kx::test::QuarterBitmap(64, 64);
     recipe.exifTiff = kx::test::ExifTiff(1, "Apple", "iPhone", "2020:01:02 03:04:05");
     const QByteArray heif = kx::test::MakeHeif(recipe);
-    const QByteArray webp = kx::test::MakeWebp(recipe.shown, true, recipe.exifTiff);
+    const QByteArray webp = kx::test::MakeWebp(recipe.coded, true, recipe.exifTiff);
     for (const QByteArray& whole : {heif, webp}) {
         for (qsizetype cut = 0; cut < whole.size(); cut += std::max<qsizetype>(1, whole.size() / 40)) {
             const DecodeResult r = decoded(whole.left(cut));

@@ -55,7 +55,7 @@ QByteArray MakeHeif(const HeifRecipe& recipe)
     if (heif_context_get_encoder_for_format(ctx, recipe.avif ? heif_compression_AV1 : heif_compression_HEVC, &encoder).code
         == heif_error_Ok) {
         heif_encoder_set_lossy_quality(encoder, 90);
-        heif_image* image = heifImageOf(recipe.shown);
+        heif_image* image = heifImageOf(recipe.coded);
         heif_encoding_options* options = heif_encoding_options_alloc();
         options->image_orientation = heif_orientation(recipe.orientation);
         heif_image_handle* handle = nullptr;

@@ -14,9 +14,9 @@ namespace kx::test {
 QByteArray ExifTiff(int orientation, const std::string& make, const std::string& model, const std::string& date);
 
 struct HeifRecipe {
-    // What the file shows (decoded upright). With `orientation` 2..8 the coded picture is stored
-    // turned and the file's irot/imir properties turn it back.
-    imaging::Bitmap shown;
+    // The picture as coded. With `orientation` 2..8 the file's irot/imir properties make it show
+    // turned as that EXIF orientation would turn it (libheif's encoder writes them so).
+    imaging::Bitmap coded;
     int orientation = 1;
     QByteArray exifTiff;     // empty: no Exif item
     int thumbnailEdge = 0;   // > 0: a thumbnail item fitting a square of this edge
