@@ -47,7 +47,15 @@ bool usable(const Bitmap& thumb, QSize cell)
     return thumb.width() * 4 >= cell.width() * 3 || thumb.height() * 4 >= cell.height() * 3;
 }
 
-// The file's own HEIF thumbnail item when it covers the box; null otherwise.
+bool hasHeifName(const QString& path)
+{
+    const QString ext = extensionOf(path);
+    return ext == QLatin1String("heic") || ext == QLatin1String("heif") || ext == QLatin1String("hif")
+        || ext == QLatin1String("avif");
+}
+
+// The file's own HEIF thumbnail item when it covers the box; null otherwise (also for a file
+// that is no HEIF file after all).
 DecodeResult heifThumbnailItem(const QString& path, QSize box)
 {
     QFile f;
@@ -160,20 +168,21 @@ ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbna
     DecodeOptions options;
     options.keepMarkers = false;
     options.fastJpeg = true;
-    const ImageInfo info = probeFile(path);
-    if (!info.ok()) {
-        result.error = info.error;
-        result.message = info.message;
-        return result;
-    }
     DecodeResult decoded;
-    if (info.format == ImageFormat::Heif) {
-        // HEIF files carry their own small picture: far cheaper than decoding the big one.
+    if (hasHeifName(path)) {
+        // HEIF files carry their own small picture: far cheaper than decoding the big one (and
+        // than a header probe, which would read the file's boxes a second time).
         decoded = heifThumbnailItem(path, desktopCache ? box : cell);
         if (decoded.ok())
             result.source = ThumbSource::Embedded;
     }
     if (!decoded.ok()) {
+        const ImageInfo info = probeFile(path);
+        if (!info.ok()) {
+            result.error = info.error;
+            result.message = info.message;
+            return result;
+        }
         if (info.format == ImageFormat::Jpeg) {
             const QSize target = fitIntoCell(QSize(info.width, info.height), box);
             options.jpegScale = jpegScaleForTarget(info.width, info.height, target.width(), target.height());

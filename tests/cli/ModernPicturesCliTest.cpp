@@ -114,7 +114,8 @@ TEST_F(ModernCli, ExifWritersRefuseThemFileByFile)
     const QByteArray webpBefore = readFile(webp);
     for (const QStringList& verb : {QStringList{QStringLiteral("set-date"), QStringLiteral("--date=2001:02:03 04:05:06")},
                                     QStringList{QStringLiteral("set-orientation"), QStringLiteral("--value=1")},
-                                    QStringList{QStringLiteral("set-comment"), QStringLiteral("--text=x")}}) {
+                                    QStringList{QStringLiteral("set-comment"), QStringLiteral("--text=x")},
+                                    QStringList{QStringLiteral("auto-rotate"), QStringLiteral("--folder=") + dir.filePath(QStringLiteral("turned"))}}) {
         const CliOutcome r = cli(verb + QStringList{heic, webp});
         EXPECT_NE(r.code, 0) << verb.join(' ').toStdString();
         EXPECT_GE(r.out.count(QStringLiteral("不支持的文件类型")), 2) << r.out.toStdString();
