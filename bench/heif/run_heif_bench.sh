@@ -47,6 +47,18 @@ k=$(ms "$t0" "$t1"); k1=$(ms "$t2" "$t3"); kc=$(ms "$t4" "$t5"); v=$(ms "$t6" "$
 echo "kaleidopix thumbs: $k ms (one thread: $k1 ms; filling the desktop cache: $kc ms)"
 echo "vipsthumbnail:     $v ms"
 echo "ratio vipsthumbnail / kaleidopix: $(echo "$v / $k" | bc -l | xargs printf '%.1f')x (one thread: $(echo "$v / $k1" | bc -l | xargs printf '%.1f')x)"
+# Phones write a thumbnail item; a file without one must be decoded whole by either program.
+mkdir -p "$work/items" "$work/vips2"
+for f in "$work"/heic/*.heic; do
+  heif-info "$f" 2>/dev/null | grep -q 'thumbnail:' && ln -s "$f" "$work/items/"
+done
+n=$(ls "$work/items" | wc -l)
+if [ "$n" -gt 0 ]; then
+  t0=$(now); "$cli" thumbs --size 3 "$work/items" >/dev/null; t1=$(now)
+  t2=$(now); vipsthumbnail "$work"/items/*.heic --size 80x60 -o "$work/vips2/%s.jpg"; t3=$(now)
+  k=$(ms "$t0" "$t1"); v=$(ms "$t2" "$t3")
+  echo "the $n files with a thumbnail item: kaleidopix $k ms, vipsthumbnail $v ms, ratio $(echo "$v / $k" | bc -l | xargs printf '%.1f')x"
+fi
 
 echo "-- 2. HEIC -> JPEG (quality 95) --"
 mkdir -p "$work/kx" "$work/hc"
@@ -58,7 +70,7 @@ k=$(ms "$t0" "$t1"); h=$(ms "$t2" "$t3")
 echo "kaleidopix convert:          $k ms"
 echo "heif-convert file by file:   $h ms"
 echo "ratio heif-convert / kaleidopix: $(echo "$h / $k" | bc -l | xargs printf '%.2f')x"
-for i in 0 1 2; do
+for ((i = 0; i < ${#sources[@]} && i < count; i++)); do
   name=$(printf 'IMG_%04d' "$i")
   echo "EXIF of $name: source / kaleidopix / heif-convert (DateTimeOriginal, Make, Model, Orientation, GPS):"
   for f in "$work/heic/$name.heic" "$work/kx/$name.JPG" "$work/hc/$name.jpg"; do
@@ -66,7 +78,9 @@ for i in 0 1 2; do
   done
 done
 
-echo "-- 3. next picture in the HEIC folder, preloaded (main window, offscreen) --"
-rm -rf "$work/cache"
-XDG_CACHE_HOME="$work/cache" QT_QPA_PLATFORM=offscreen "$build/bench/browse/bench_browse" "$work/heic" "${STEPS:-40}" \
-  | grep -E 'folder:|fill every|next picture'
+echo "-- 3. next picture, preloaded (main window, offscreen): the HEIC folder, then its JPEG copies --"
+for folder in "$work/heic" "$work/kx"; do
+  rm -rf "$work/cache"
+  XDG_CACHE_HOME="$work/cache" QT_QPA_PLATFORM=offscreen "$build/bench/browse/bench_browse" "$folder" "${STEPS:-40}" 2>/dev/null \
+    | grep -E 'folder:|next picture' | sed "s|^|$(basename "$folder"): |"
+done
