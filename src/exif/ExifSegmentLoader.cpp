@@ -77,7 +77,8 @@ int CExifInfo::LoadExifSegment(const std::string& fileName)
     if (container != ExifContainer::None) {
         // Read only: every writer asks for a JPEG name first.
         LoadedPath = fileName;
-        return LoadResult = LoadContainerExifSegment(*this, src, LoadedIdentity.valid ? std::uint64_t(LoadedIdentity.size) : 0, container);
+        const std::uint64_t size = LoadedIdentity.valid ? std::uint64_t(LoadedIdentity.size) : 0;
+        return LoadResult = LoadContainerExifSegment(*this, src, size, container);
     }
     if (!Group.pending.empty()) {
         // Its new content may still be waiting in the write group: that is what must be read.
