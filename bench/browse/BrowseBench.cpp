@@ -16,6 +16,7 @@
 #include "browse/ui/MainBrowser.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
+#include "imaging/ImageCodecs.h"
 #include "imaging/ImageView.h"
 #include "imaging/ThumbGrid.h"
 #include "platform/MemoryRegistryBackend.h"
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
         std::printf("TRACE start folder %s, %d cells\n", qPrintable(grid->folder()), grid->count());
 
     // ---- 1 and 2: open the folder, fill every cell, watch the heartbeat ----
-    const QStringList names = QDir(folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.JPG")}, QDir::Files, QDir::Name);
+    const QStringList names = QDir(folder).entryList(kx::imaging::pictureNameFilters(), QDir::Files, QDir::Name);
     const int files = int(names.size());
     // The picture named on the command line: one from the middle of the folder.
     const QString named = names.isEmpty() ? QString() : folder + names[names.size() / 2];

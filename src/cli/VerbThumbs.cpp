@@ -3,36 +3,44 @@
 
 #include "imaging/ImageCodecs.h"
 #include "imaging/ThumbProvider.h"
+#include "platform/ThumbnailCache.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <memory>
+
 using namespace kx::imaging;
 
 namespace {
 
 const char* const kHelp =
-    "Usage: kaleidopix-cli thumbs [--size N] [--threads T] [--verbose] DIR\n"
+    "Usage: kaleidopix-cli thumbs [--size N] [--threads T] [--cache] [--verbose] DIR\n"
     "\n"
     "Makes the thumbnail grid's picture for every picture file of DIR, with the grid's own\n"
-    "code: the embedded EXIF thumbnail when it is present and usable, else a scaled decode.\n"
+    "code: the embedded EXIF thumbnail (or a HEIF file's thumbnail item) when it is present\n"
+    "and usable, else a scaled decode, turned upright by the EXIF orientation.\n"
     "Prints how many came from embedded thumbnails, how many were decoded and how many\n"
     "failed, and the time per file; each file that failed or decoded only in part (damaged)\n"
     "gets a line saying why. Exit status 1 when any file failed.\n"
     "  --size     thumbnail size index 1..7, cell (N + 1) * 20 x (N + 1) * 15 (default 3)\n"
     "  --threads  worker threads (default: one per core)\n"
+    "  --cache    also keep every thumbnail in the desktop's thumbnail cache\n"
+    "             ($XDG_CACHE_HOME/thumbnails, the cache the grid reads), as the grid\n"
+    "             shows it; a file whose thumbnail cannot be stored there has failed\n"
     "  --verbose  one line per file\n";
 
 int run(const QStringList& args)
 {
-    const kx::cli::CliArgs a = kx::cli::ParseVerbArgs(args, {{"size", "threads"}, {"verbose"}});
+    const kx::cli::CliArgs a = kx::cli::ParseVerbArgs(args, {{"size", "threads"}, {"verbose", "cache"}});
     int exitCode = kx::cli::kExitDone;
     if (kx::cli::EndsAtHelpOrError("thumbs", a, QString::fromLatin1(kHelp), exitCode))
         return exitCode;
     int sizeIndex = 3, threads = 0;
     const bool verbose = a.has("verbose");
+    const bool fillCache = a.has("cache");
     const struct {
         const char* name;
         int lo, hi;
@@ -63,11 +71,33 @@ int run(const QStringList& args)
     ThumbProvider provider(defaultEmbeddedThumbnailReader(), nullptr, threads);
     const QSize cell = thumbCellSize(sizeIndex);
     provider.setCellSize(cell);
+    using kx::platform::TThumbnailCache;
+    const auto cache = fillCache ? std::make_shared<const TThumbnailCache>() : nullptr;
+    const kx::platform::ThumbnailFlavor flavor = TThumbnailCache::FlavorFor(std::max(cell.width(), cell.height()));
+    if (cache)
+        provider.setDesktopCache(cache);
+    int cached = 0;
+    // Decoded pictures went into the cache on the way; embedded ones go in as the grid shows them.
+    const auto keepInCache = [&](const QString& path, const QImage& image) {
+        if (!cache->Lookup(path, flavor).isEmpty())
+            return true;
+        const QByteArray png = desktopThumbnailPng(path, image.convertToFormat(kBitmapFormat));
+        return !png.isEmpty() && cache->Store(path, flavor, png);
+    };
     int embedded = 0, decoded = 0, failed = 0, done = 0;
     QEventLoop loop;
     QObject::connect(&provider, &ThumbProvider::thumbnailReady,
                      [&](int, const QString& path, const QImage& image, int source, const QString& problem) {
-                         const ThumbSource s = ThumbSource(source);
+                         ThumbSource s = ThumbSource(source);
+                         QString why = problem;
+                         if (cache && (s == ThumbSource::Embedded || s == ThumbSource::Decoded)) {
+                             if (keepInCache(path, image)) {
+                                 ++cached;
+                             } else {
+                                 s = ThumbSource::Failed;
+                                 why = QStringLiteral("cannot write the thumbnail cache");
+                             }
+                         }
                          switch (s) {
                          case ThumbSource::Embedded: ++embedded; break;
                          case ThumbSource::Decoded: ++decoded; break;
@@ -76,7 +106,7 @@ int run(const QStringList& args)
                          }
                          // A file that failed always gets its line, saying what was wrong.
                          if (s == ThumbSource::Failed || s == ThumbSource::Damaged) {
-                             kx::cli::out(QStringLiteral("%1: failed: %2\n").arg(path, problem));
+                             kx::cli::out(QStringLiteral("%1: failed: %2\n").arg(path, why));
                          } else if (verbose) {
                              kx::cli::out(QStringLiteral("%1: %2 %3x%4\n")
                                               .arg(path, s == ThumbSource::Embedded ? QStringLiteral("embedded")
@@ -103,6 +133,8 @@ int run(const QStringList& args)
                      .arg(failed)
                      .arg(ms, 0, 'f', 1)
                      .arg(names.isEmpty() ? 0.0 : ms / names.size(), 0, 'f', 3));
+    if (cache)
+        kx::cli::out(QStringLiteral("%1 in the thumbnail cache %2\n").arg(cached).arg(TThumbnailCache::DefaultRoot()));
     return failed > 0 ? 1 : 0;
 }
 

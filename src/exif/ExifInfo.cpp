@@ -183,7 +183,7 @@ void CExifInfo::GetPictureDateText(std::string& result) const
 
 int CExifInfo::GetCurrentOrientation() const
 {
-    return ItemHasValue(item::kOrientation) ? OrientationValue : 1;
+    return ItemHasValue(item::kOrientation) && !ContainerTurnsPixels ? OrientationValue : 1;
 }
 
 } // namespace kx::exif

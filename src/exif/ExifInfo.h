@@ -37,6 +37,10 @@ public:
     std::uint32_t SegmentFilePos = 0;     // file position of the APP1 marker of the last segment loaded; 0 = none
     std::uint32_t SegmentSize = 0;        // size (length + 2) of the segment loaded by the last full read (up to 65,537)
     int LoadResult = 0;                   // result code of the last LoadExifSegment (size, or a load:: code)
+    // The segment came from a HEIF file, whose own rotation and mirroring already turn its
+    // decoded pixels upright: the EXIF Orientation is then a note, not an instruction, and the
+    // orientation queries answer 1 (the item table still shows the stored value).
+    bool ContainerTurnsPixels = false;
     // The file the last segment was loaded from, as it was then: a rewrite of that file refuses
     // to go on when another program has replaced or changed it since.
     std::string LoadedPath;
@@ -71,7 +75,8 @@ public:
     static bool IsJpegFileName(std::string_view fileName);
     bool HasExifSegment(const std::string& fileName);
     // Size of the segment loaded into Segment (> 0), or load::kShortRead, kNoExifSegment,
-    // kNotJpeg (extension or first two bytes), kCannotOpen.
+    // kNotJpeg (extension or first two bytes), kCannotOpen. HEIF and WebP files (by extension)
+    // give their EXIF block as such a segment (ContainerExif.h), for reading.
     int LoadExifSegment(const std::string& fileName);
     // The same scan over a JPEG held in memory (no extension check; never load::kCannotOpen).
     int LoadExifSegmentFromMemory(std::span<const std::uint8_t> jpeg);
@@ -123,6 +128,7 @@ public:
     void GetShotDateTimeFromMemory(std::span<const std::uint8_t> jpeg, bool wantThumbnail, std::string& result,
                                    bool wantMakeModel = false);
     // Orientation 1..8, -1 when absent or no EXIF; without a name the loaded segment is used.
+    // The turn the decoded picture still needs: 1 for HEIF (ContainerTurnsPixels).
     int GetOrientation(const std::string& fileName);
     int GetOrientation();
     // Size of the Zoma record at the end of the segment (0 = none) and its fields.

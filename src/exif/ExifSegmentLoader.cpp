@@ -1,4 +1,5 @@
 #include "exif/ExifInfo.h"
+#include "exif/ContainerExif.h"
 #include "exif/JpegSource.h"
 
 #include <cstring>
@@ -65,12 +66,20 @@ int CExifInfo::LoadExifSegment(const std::string& fileName)
     LoadedSize = 0;
     LoadedPath.clear();
     LoadedIdentity = {};
-    if (!IsJpegFileName(fileName))
+    ContainerTurnsPixels = false;
+    const ExifContainer container = IsJpegFileName(fileName) ? ExifContainer::None : ContainerOfName(fileName);
+    if (!IsJpegFileName(fileName) && container == ExifContainer::None)
         return LoadResult = load::kNotJpeg;
     FileJpegSource src(fileName);
     if (!src.isOpen())
         return LoadResult = load::kCannotOpen;
     LoadedIdentity = base::IdentityOfFd(src.fd());
+    if (container != ExifContainer::None) {
+        // Read only: every writer asks for a JPEG name first.
+        LoadedPath = fileName;
+        const std::uint64_t size = LoadedIdentity.valid ? std::uint64_t(LoadedIdentity.size) : 0;
+        return LoadResult = LoadContainerExifSegment(*this, src, size, container);
+    }
     if (!Group.pending.empty()) {
         // Its new content may still be waiting in the write group: that is what must be read.
         const std::size_t waiting = Group.pending.size();
@@ -85,6 +94,7 @@ int CExifInfo::LoadExifSegment(const std::string& fileName)
 int CExifInfo::LoadExifSegmentFromMemory(std::span<const std::uint8_t> jpeg)
 {
     SegmentFilePos = 0;
+    ContainerTurnsPixels = false;
     MemoryJpegSource src(jpeg);
     return LoadResult = loadFrom(*this, src);
 }

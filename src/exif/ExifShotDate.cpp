@@ -155,6 +155,8 @@ int CExifInfo::OrientationFromLoaded()
             GetEntryValue(entry, 2, 10, "0");
             if (!ValuePresent)
                 return -1;
+            if (ContainerTurnsPixels)
+                return 1;
             return int(std::clamp<std::int64_t>(base::RoundToInt(ValueNumber), INT32_MIN, INT32_MAX));
         }
     }

@@ -2,6 +2,7 @@
 
 #include "common/base/AtomicReplace.h"
 #include "common/base/Helpers.h"
+#include "exif/ContainerExif.h"
 #include "exif/ExifInfo.h"
 #include "imaging/ImageCodecs.h"
 #include "imaging/Transforms.h"
@@ -51,6 +52,9 @@ BatchReport CAutoRotateImage::Run(const QStringList& files, common::IBatchHost& 
 
 QString CAutoRotateImage::ProcessFile(const QString& file, common::IBatchHost& host, bool& stop)
 {
+    // Their EXIF is read, never written: the turned copy could not carry it.
+    if (exif::ContainerOfName(NativePath(file)) != exif::ExifContainer::None)
+        return QStringLiteral("不支持的文件类型");
     imaging::DecodeOptions decodeOptions;
     decodeOptions.keepMarkers = true;
     imaging::DecodeResult picture = imaging::decodeFile(file, decodeOptions);

@@ -37,7 +37,8 @@ TPictureFacts ReadPictureFacts(const QString& path, exif::CExifInfo& engine)
     facts.jpeg = info.format == imaging::ImageFormat::Jpeg;
     facts.rawWidth = info.width;
     facts.rawHeight = info.height;
-    if (!facts.jpeg)
+    // Phone and web pictures carry a JPEG's EXIF block too (shooting date, orientation).
+    if (!facts.jpeg && info.format != imaging::ImageFormat::Heif && info.format != imaging::ImageFormat::Webp)
         return facts;
     const std::string native = nativePath(path);
     const int size = engine.LoadExifSegment(native);

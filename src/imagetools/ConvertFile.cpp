@@ -3,6 +3,7 @@
 #include "common/PathText.h"
 #include "common/batch/FileOperation.h"
 #include "common/batch/ScopedFileOperationOptions.h"
+#include "imagetools/CarriedExif.h"
 #include "imagetools/ImageOutput.h"
 #include "imaging/ImageCodecs.h"
 
@@ -190,6 +191,10 @@ QString CConvertFile::ProcessFile(const QString& file, common::IBatchHost& host,
     if (decoded.xDpi > 0 && decoded.yDpi > 0) {
         options.xDpi = decoded.xDpi;
         options.yDpi = decoded.yDpi;
+    }
+    if (m_options.target == ConvertTarget::Jpeg) {
+        options.markers = ExifCarriedIntoJpeg(file);
+        options.keepMarkers = !options.markers.empty();
     }
     QString writeError;
     const ImageError e = encodeFile(path, decoded.bitmap, options, &writeError);

@@ -10,7 +10,7 @@
 
 namespace kx::imaging {
 
-enum class ImageFormat { Unknown, Jpeg, Png, Bmp, Tiff, Gif, Pcx, Tga, Ico, Cur, Pnm, Webp };
+enum class ImageFormat { Unknown, Jpeg, Png, Bmp, Tiff, Gif, Pcx, Tga, Ico, Cur, Pnm, Webp, Heif };
 
 QString formatName(ImageFormat format);
 

@@ -1,9 +1,11 @@
 #include "imaging/GridThumbnail.h"
 
+#include "imaging/HeifCodec.h"
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageProbe.h"
 #include "imaging/JpegScale.h"
 #include "imaging/Resample.h"
+#include "imaging/Transforms.h"
 #include "platform/ThumbnailCache.h"
 
 #include <QBuffer>
@@ -43,6 +45,27 @@ Bitmap fitted(const Bitmap& bmp, QSize cell)
 bool usable(const Bitmap& thumb, QSize cell)
 {
     return thumb.width() * 4 >= cell.width() * 3 || thumb.height() * 4 >= cell.height() * 3;
+}
+
+bool hasHeifName(const QString& path)
+{
+    const QString ext = extensionOf(path);
+    return ext == QLatin1String("heic") || ext == QLatin1String("heif") || ext == QLatin1String("hif")
+        || ext == QLatin1String("avif");
+}
+
+// The file's own HEIF thumbnail item when it covers the box; null otherwise (also for a file
+// that is no HEIF file after all).
+DecodeResult heifThumbnailItem(const QString& path, QSize box)
+{
+    QFile f;
+    ImageError error = ImageError::None;
+    if (!openPictureFile(path, f, error))
+        return {};
+    DecodeResult item = decodeHeifThumbnailFile(f, box);
+    if (item.ok() && !usable(item.bitmap, box))
+        return {};
+    return item;
 }
 
 } // namespace
@@ -104,25 +127,33 @@ ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbna
         result.error = ImageError::ZeroSize;
         return result;
     }
-    if (embedded) {
-        const QByteArray bytes = embedded(path);
-        if (!bytes.isEmpty()) {
-            // A big embedded preview is still cheaper at a reduced scale.
-            int scale = 1;
-            const ImageInfo info = probeBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
-            if (info.ok())
-                scale = jpegScaleForTarget(info.width, info.height, cell.width(), cell.height());
-            const DecodeResult thumb = decodeEmbeddedThumbnail(bytes, scale);
-            if (thumb.ok() && !thumb.damaged && usable(thumb.bitmap, cell)) {
-                result.image = fitted(thumb.bitmap, cell);
-                if (!result.image.isNull()) {
-                    result.source = ThumbSource::Embedded;
-                    return result;
-                }
+    const EmbeddedThumbnail facts = embedded ? embedded(path) : EmbeddedThumbnail();
+    const int orientation = facts.orientation;
+    // Pictures are fitted as stored, into the cell as it meets them before they are turned.
+    const QSize storedCell = orientationSwapsSides(orientation) ? cell.transposed() : cell;
+    const auto upright = [orientation](Bitmap bmp) {
+        // A failed turn leaves the picture as it was, as the view does.
+        TurnUpright(bmp, orientation);
+        return bmp;
+    };
+    if (!facts.jpeg.isEmpty()) {
+        const QByteArray& bytes = facts.jpeg;
+        // A big embedded preview is still cheaper at a reduced scale.
+        int scale = 1;
+        const ImageInfo info = probeBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+        if (info.ok())
+            scale = jpegScaleForTarget(info.width, info.height, storedCell.width(), storedCell.height());
+        const DecodeResult thumb = decodeEmbeddedThumbnail(bytes, scale);
+        if (thumb.ok() && !thumb.damaged && usable(thumb.bitmap, storedCell)) {
+            result.image = upright(fitted(thumb.bitmap, storedCell));
+            if (!result.image.isNull()) {
+                result.source = ThumbSource::Embedded;
+                return result;
             }
         }
     }
     if (desktopCache) {
+        // The cache holds pictures upright.
         result.image = fromDesktopCache(*desktopCache, path, cell);
         if (!result.image.isNull()) {
             result.source = ThumbSource::Decoded;
@@ -133,42 +164,56 @@ ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbna
     using kx::platform::TThumbnailCache;
     const kx::platform::ThumbnailFlavor flavor = TThumbnailCache::FlavorFor(std::max(cell.width(), cell.height()));
     const int edge = TThumbnailCache::MaxEdge(flavor);
-    const QSize box = desktopCache ? QSize(edge, edge) : cell;
+    const QSize box = desktopCache ? QSize(edge, edge) : storedCell;
     DecodeOptions options;
     options.keepMarkers = false;
     options.fastJpeg = true;
-    const ImageInfo info = probeFile(path);
-    if (!info.ok()) {
-        result.error = info.error;
-        result.message = info.message;
-        return result;
+    DecodeResult decoded;
+    if (hasHeifName(path)) {
+        // HEIF files carry their own small picture: far cheaper than decoding the big one (and
+        // than a header probe, which would read the file's boxes a second time).
+        decoded = heifThumbnailItem(path, desktopCache ? box : cell);
+        if (decoded.ok())
+            result.source = ThumbSource::Embedded;
     }
-    if (info.format == ImageFormat::Jpeg) {
-        const QSize target = fitIntoCell(QSize(info.width, info.height), box);
-        options.jpegScale = jpegScaleForTarget(info.width, info.height, target.width(), target.height());
+    if (!decoded.ok()) {
+        const ImageInfo info = probeFile(path);
+        if (!info.ok()) {
+            result.error = info.error;
+            result.message = info.message;
+            return result;
+        }
+        if (info.format == ImageFormat::Jpeg) {
+            const QSize target = fitIntoCell(QSize(info.width, info.height), box);
+            options.jpegScale = jpegScaleForTarget(info.width, info.height, target.width(), target.height());
+        }
+        decoded = decodeFile(path, options);
+        result.source = ThumbSource::Decoded;
     }
-    const DecodeResult decoded = decodeFile(path, options);
     result.message = decoded.message;
     if (!decoded.ok()) {
+        result.source = ThumbSource::Failed;
         result.error = decoded.error;
         return result;
     }
     if (desktopCache && !decoded.damaged) {
-        const Bitmap shared = fitted(decoded.bitmap, box);
+        const Bitmap shared = upright(fitted(decoded.bitmap, box));
         const QByteArray png = desktopThumbnailPng(path, shared);
         if (!png.isEmpty())
             desktopCache->Store(path, flavor, png);
         result.image = fitted(shared, cell);
     } else {
-        result.image = fitted(decoded.bitmap, cell);
+        result.image = upright(fitted(decoded.bitmap, storedCell));
     }
     if (result.image.isNull()) {
+        result.source = ThumbSource::Failed;
         result.error = ImageError::OutOfMemory;
         return result;
     }
-    result.source = decoded.damaged ? ThumbSource::Damaged : ThumbSource::Decoded;
-    if (decoded.damaged)
+    if (decoded.damaged) {
+        result.source = ThumbSource::Damaged;
         result.error = ImageError::Corrupt;
+    }
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <utility>
 
 namespace kx::platform {
 class TThumbnailCache;
@@ -13,9 +14,21 @@ class TThumbnailCache;
 
 namespace kx::imaging {
 
-// The JPEG bytes of a file's embedded EXIF thumbnail; empty when it has none.
+// What the EXIF data of a file says about its grid picture: the JPEG bytes of its embedded
+// thumbnail (empty when it has none) and the orientation (1..8) that turns the picture upright.
+// Embedded thumbnails are stored as the camera's sensor saw them, so the same orientation turns
+// them and the decoded picture alike.
+struct EmbeddedThumbnail {
+    QByteArray jpeg;
+    int orientation = 1;
+
+    EmbeddedThumbnail() = default;
+    // Implicit: a lookup that knows only the bytes leaves the picture as stored.
+    EmbeddedThumbnail(QByteArray bytes, int turnsUpright = 1) : jpeg(std::move(bytes)), orientation(turnsUpright) {}
+};
+
 // Called on worker threads: it must use its own EXIF reader.
-using EmbeddedThumbnailFn = std::function<QByteArray(const QString& path)>;
+using EmbeddedThumbnailFn = std::function<EmbeddedThumbnail(const QString& path)>;
 
 // The EXIF engine's lookup (one reader per thread) when the program is built with it;
 // otherwise a function that finds nothing.
@@ -40,10 +53,13 @@ struct ThumbResult {
 
 // The grid's picture for one file: the embedded thumbnail when present and usable (it decodes
 // cleanly and fills at least three quarters of the cell in one direction), otherwise a scaled
-// decode of the file (JPEG at the DCT scale that stays at or above the cell), fitted with Lanczos3.
+// decode of the file (JPEG at the DCT scale that stays at or above the cell; HEIF from its own
+// thumbnail item when it has a usable one), fitted with Lanczos3 and turned upright by the EXIF
+// orientation as the picture view turns it.
 // With a desktop thumbnail cache, a picture without a usable embedded thumbnail is taken from
 // that cache when it holds a current one, and otherwise decoded at the cache's size, stored there
-// and fitted to the cell from that. Safe on worker threads.
+// (upright, as other programs reading the cache expect) and fitted to the cell from that. Safe on
+// worker threads.
 ThumbResult makeThumbnail(const QString& path, QSize cell, const EmbeddedThumbnailFn& embedded,
                           const kx::platform::TThumbnailCache* desktopCache = nullptr);
 

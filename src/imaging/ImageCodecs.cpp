@@ -2,12 +2,14 @@
 
 #include "imaging/AtomicFile.h"
 #include "imaging/BmpCodec.h"
+#include "imaging/HeifCodec.h"
 #include "imaging/ImageProbe.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PcxCodec.h"
 #include "imaging/PngCodec.h"
 #include "imaging/TgaCodec.h"
 #include "imaging/TiffCodec.h"
+#include "imaging/WebpCodec.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -106,6 +108,7 @@ QString formatName(ImageFormat format)
     case ImageFormat::Cur: return QStringLiteral("CUR");
     case ImageFormat::Pnm: return QStringLiteral("PNM");
     case ImageFormat::Webp: return QStringLiteral("WEBP");
+    case ImageFormat::Heif: return QStringLiteral("HEIF");
     }
     return QStringLiteral("unknown");
 }
@@ -123,8 +126,9 @@ DecodeResult decodeBytes(const uint8_t* data, size_t size, const DecodeOptions& 
     case ImageFormat::Gif:
     case ImageFormat::Ico:
     case ImageFormat::Cur:
-    case ImageFormat::Pnm:
-    case ImageFormat::Webp: return decodeWithQt(data, size, format, options);
+    case ImageFormat::Pnm: return decodeWithQt(data, size, format, options);
+    case ImageFormat::Webp: return decodeWebp(data, size, options);
+    case ImageFormat::Heif: return decodeHeif(data, size, options);
     case ImageFormat::Unknown: break;
     }
     DecodeResult result;
@@ -179,7 +183,10 @@ QStringList pictureNameFilters()
 {
     return {QStringLiteral("*.JPEG"), QStringLiteral("*.JPG"), QStringLiteral("*.JPE"), QStringLiteral("*.PCX"),
             QStringLiteral("*.TIFF"), QStringLiteral("*.TIF"), QStringLiteral("*.BMP"), QStringLiteral("*.TGA"),
-            QStringLiteral("*.EMF"), QStringLiteral("*.WMF"), QStringLiteral("*.ICO"), QStringLiteral("*.PNG")};
+            QStringLiteral("*.EMF"), QStringLiteral("*.WMF"), QStringLiteral("*.ICO"), QStringLiteral("*.PNG"),
+            // What phones and web pages save.
+            QStringLiteral("*.HEIC"), QStringLiteral("*.HEIF"), QStringLiteral("*.HIF"), QStringLiteral("*.AVIF"),
+            QStringLiteral("*.WEBP")};
 }
 
 bool canWriteExtension(const QString& extension)

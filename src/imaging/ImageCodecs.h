@@ -24,6 +24,7 @@ DecodeResult decodeEmbeddedThumbnail(const QByteArray& jpegBytes, int jpegScale 
 
 // The picture file filter of the name list, as name patterns (letter case to be ignored):
 // *.JPEG *.JPG *.JPE *.PCX *.TIFF *.TIF *.BMP *.TGA *.EMF *.WMF *.ICO *.PNG
+// *.HEIC *.HEIF *.HIF *.AVIF *.WEBP
 QStringList pictureNameFilters();
 
 // Whether a file extension (with or without the dot, any case) has a writer.

@@ -1,7 +1,9 @@
 #include "imaging/ImageProbe.h"
 
 #include "common/base/ByteReader.h"
+#include "imaging/HeifCodec.h"
 #include "imaging/TiffCodec.h"
+#include "imaging/WebpCodec.h"
 
 #include "common/base/Helpers.h"
 
@@ -245,6 +247,10 @@ ImageFormat detectFormat(const uint8_t* d, size_t n, const QString& extension)
     if (n >= 3 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6'
         && (d[2] == ' ' || d[2] == '\n' || d[2] == '\r' || d[2] == '\t' || d[2] == '#'))
         return ImageFormat::Pnm;
+    if (looksLikeWebp(d, n))
+        return ImageFormat::Webp;
+    if (looksLikeHeif(d, n))
+        return ImageFormat::Heif;
     if (n >= 18 && isTgaExtension(extension) && plausibleTga(base::ByteReader(d, n)))
         return ImageFormat::Tga;
     return ImageFormat::Unknown;
@@ -304,7 +310,9 @@ ImageInfo probeBytes(const uint8_t* data, size_t size, const QString& extension)
         return finish(info);
     }
     case ImageFormat::Webp:
-        break;
+        return probeWebp(data, size);
+    case ImageFormat::Heif:
+        return probeHeif(data, size);
     case ImageFormat::Ico:
     case ImageFormat::Cur:
         return probeIco(r, info.format);
@@ -364,6 +372,10 @@ ImageInfo probeFile(const QString& path)
         }
         const QByteArray all = f.readAll();
         return probeBytes(reinterpret_cast<const uint8_t*>(all.constData()), size_t(all.size()), ext);
+    }
+    if (format == ImageFormat::Heif) {
+        // The boxes that describe the pictures may lie anywhere; libheif reads just those.
+        return probeHeifFile(f);
     }
     if (format == ImageFormat::Ico || format == ImageFormat::Cur) {
         if (!f.seek(0)) {

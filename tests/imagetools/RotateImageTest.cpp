@@ -231,7 +231,7 @@ TEST_F(RotateRun, LosslessTurnGivesTheFileAThumbnailTurnedTheSameWay)
     ASSERT_EQ(CRotateImage(o, engine).Run({src}, {}, host).results[0], QStringLiteral("v"));
     const QString written = out + QStringLiteral("Rotate_h.JPG");
     EXPECT_EQ(engine.GetOrientation(kx::test::Native(written)), 1);
-    const QByteArray thumbBytes = kx::imaging::defaultEmbeddedThumbnailReader()(written);
+    const QByteArray thumbBytes = kx::imaging::defaultEmbeddedThumbnailReader()(written).jpeg;
     const auto thumb = kx::imaging::decodeEmbeddedThumbnail(thumbBytes);
     ASSERT_TRUE(thumb.ok());
     ASSERT_EQ(thumb.bitmap.width() * 4, thumb.bitmap.height() * 3);  // upright, as the picture now is

@@ -277,7 +277,7 @@ TEST(EmbeddedThumbnailReader, MatchesTheReferenceOffsetsOfTheCorpus)
         if (!json.open(QIODevice::ReadOnly))
             continue;
         const QJsonObject ref = QJsonDocument::fromJson(json.readAll()).array().at(0).toObject();
-        const QByteArray got = read(path);
+        const QByteArray got = read(path).jpeg;
         if (!ref.contains(QLatin1String("IFD1:ThumbnailOffset"))) {
             EXPECT_TRUE(got.isEmpty()) << file;
             continue;

@@ -11,12 +11,12 @@ namespace kx::common {
 
 const QString kOpenImageFilter = QStringLiteral(
     "All graphics|*.tif;*.tiff;*.jpg;*.jpeg;*.jpe;*.pcx;*.bmp;*.dib;*.rle;*.ico;*.cur;*.png;*.wmf;*.emf;*.tga;"
-    "*.targa;*.vda;*.icb;*.vst;*.pix;*.pxm;*.ppm;*.pgm;*.pbm|TIFF Bitmap (TIF;TIFF)|*.tif;*.tiff|JPEG Bitmap "
+    "*.targa;*.vda;*.icb;*.vst;*.pix;*.pxm;*.ppm;*.pgm;*.pbm;*.heic;*.heif;*.hif;*.avif;*.webp|TIFF Bitmap (TIF;TIFF)|*.tif;*.tiff|JPEG Bitmap "
     "(JPG;JPEG;JPE)|*.jpg;*.jpeg;*.jpe|PaintBrush (PCX)|*.pcx|Windows Bitmap (BMP;DIB;RLE)|*.bmp;*.dib;*.rle|"
     "Windows Icon (ICO)|*.ico|Windows Cursor (CUR)|*.cur|Portable Network Graphics (PNG)|*.png|Windows "
     "Metafile (WMF)|*.wmf|Enhanced Windows Metafile (EMF)|*.emf|Targa Bitmap (TGA;TARGA;VDA;ICB;VST;PIX)|"
     "*.tga;*.targa;*.vda;*.icb;*.vst;*.pix|Portable Pixmap, GreyMap, BitMap (PXM;PPM;PGM;PBM)|"
-    "*.pxm;*.ppm;*.pgm;*.pbm");
+    "*.pxm;*.ppm;*.pgm;*.pbm|HEIF (HEIC;HEIF;HIF;AVIF)|*.heic;*.heif;*.hif;*.avif|WebP (WEBP)|*.webp");
 
 QStringList NameFiltersFromPipeList(const QString& pipeList)
 {

@@ -124,10 +124,13 @@ TEST(EnableControl, ColoursEditableKindsAndOnlyTogglesOthers)
 TEST(OpenImageDialog, FilterMultiSelectAndPreview)
 {
     const QStringList filters = NameFiltersFromPipeList(kOpenImageFilter);
-    ASSERT_EQ(filters.size(), 12);
+    ASSERT_EQ(filters.size(), 14);
     EXPECT_TRUE(filters[0].startsWith(QStringLiteral("All graphics (*.tif *.TIF *.tiff *.TIFF *.jpg")));
     EXPECT_EQ(filters[2], QStringLiteral("JPEG Bitmap (JPG;JPEG;JPE) (*.jpg *.JPG *.jpeg *.JPEG *.jpe *.JPE)"));
     EXPECT_TRUE(filters[11].startsWith(QStringLiteral("Portable Pixmap, GreyMap, BitMap (PXM;PPM;PGM;PBM) (*.pxm")));
+    EXPECT_TRUE(filters[0].contains(QStringLiteral("*.heic *.HEIC")));
+    EXPECT_TRUE(filters[12].startsWith(QStringLiteral("HEIF (HEIC;HEIF;HIF;AVIF) (*.heic")));
+    EXPECT_TRUE(filters[13].startsWith(QStringLiteral("WebP (WEBP) (*.webp")));
 
     QTemporaryDir tmp;
     const QString pic = tmp.filePath(QStringLiteral("P1.JPG"));
