@@ -129,7 +129,7 @@ void TFrmModifyExif::limitMemo()
     m_memo->moveCursor(QTextCursor::End);
 }
 
-void TFrmModifyExif::Button_StartOperateClick()
+void TFrmModifyExif::StartOperate()
 {
     if (!m_panel->CheckStart())
         return;
@@ -151,7 +151,9 @@ void TFrmModifyExif::Button_StartOperateClick()
                                     kCopyrightHistoryCount, Store());
     }
     m_list.ClearResults();
-    ShowReport(CModifyExifRecord(m_services.engine, options).Run(m_list.FullPaths(), m_services.dataModule.BatchHost()));
+    RunReport([options, files = m_list.FullPaths()](kx::common::IBatchHost& host, kx::exif::CExifInfo& engine) {
+        return CModifyExifRecord(engine, options).Run(files, host);
+    });
 }
 
 } // namespace kx::exiftools

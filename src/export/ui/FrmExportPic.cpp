@@ -4,6 +4,7 @@
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
+#include "common/ui/BatchToolWindow.h"
 #include "common/ui/History.h"
 #include "common/ui/KLX_DataModule.h"
 #include "exif/ExifInfo.h"
@@ -1134,9 +1135,14 @@ void TFrmExportPic::showEvent(QShowEvent* event)
 
 void TFrmExportPic::reject()
 {
-    // The window stays while the batch setting walks the list.
+    // The window stays while the batch setting walks the list; during a run, Escape and closing
+    // stop the run after the picture in hand and the window shows what was done.
     if (m_batchSetting)
         return;
+    if (Running()) {
+        m_run->Cancel();
+        return;
+    }
     endCropPreview();
     QDialog::reject();
 }
@@ -1247,6 +1253,8 @@ void TFrmExportPic::endBatch(bool aborted)
 
 void TFrmExportPic::Button_StartOperateClick()
 {
+    if (Running())
+        return;
     endCropPreview();
     if (m_list.Count() == 0) {
         ShowExportMessage(this, kCaptionHintSpaced, kx::common::kMsgListEmpty, QMessageBox::Critical);
@@ -1268,17 +1276,40 @@ void TFrmExportPic::Button_StartOperateClick()
     entries.reserve(size_t(m_list.Count()));
     for (int row = 0; row < m_list.Count(); ++row)
         entries.push_back(Entry(row));
+    // Rows a cancelled run never reaches must not keep an earlier run's "v".
+    for (TExportFileSet& e : entries) {
+        e.Status.clear();
+        e.Reason.clear();
+    }
     m_list.ClearResults();
     m_view->setSelectionAspect(0);
     m_view->hide();
-    if (m_mode == ExportMode::Video) {
-        CExportVideo exporter(m_stamping, m_services.engine, m_videoDefaults, options);
-        exporter.Run(entries, m_services.dataModule.BatchHost());
-    } else {
-        CExportPicRender render(*m_sizes, m_stamping, m_services.engine, m_defaults, options);
-        CPrintExport exporter(render, *m_sizes, m_defaults, options);
-        exporter.Run(entries, m_services.dataModule.BatchHost());
-    }
+    m_offDuringRun.TurnOff(this, Button_Exit);
+    // The run reads the sizes and the stamping as they are now (every control is off until it
+    // ends) through an EXIF engine of its own.
+    auto engine = kx::common::WorkerEngineLike(m_services.engine);
+    CExportPicAndVideoBase* stamping = &m_stamping;
+    CExportPicSizeDefine* sizes = m_sizes;
+    const bool video = m_mode == ExportMode::Video;
+    m_run->Start(
+        [=, entries = std::move(entries), printDefaults = m_defaults,
+         videoDefaults = m_videoDefaults](kx::common::IBatchHost& host) mutable {
+            if (video) {
+                CExportVideo exporter(*stamping, *engine, videoDefaults, options);
+                exporter.Run(entries, host);
+            } else {
+                CExportPicRender render(*sizes, *stamping, *engine, printDefaults, options);
+                CPrintExport exporter(render, *sizes, printDefaults, options);
+                exporter.Run(entries, host);
+            }
+            return std::move(entries);
+        },
+        [this](std::vector<TExportFileSet> entries) { showRunResults(entries); });
+}
+
+void TFrmExportPic::showRunResults(std::vector<TExportFileSet>& entries)
+{
+    m_offDuringRun.TurnOn();
     bool allDone = true;
     for (int row = 0; row < m_list.Count(); ++row) {
         TExportFileSet& e = Entry(row);

@@ -4,6 +4,7 @@
 // run. The rendering, naming and pairing are the print export engines'.
 #include "common/batch/BatchFileList.h"
 #include "common/batch/BatchListSettings.h"
+#include "common/ui/BatchRun.h"
 #include "export/ExportFileSet.h"
 #include "export/ExportPreview.h"
 #include "export/ExportPreviewLoader.h"
@@ -79,6 +80,9 @@ public:
     int PreviewFactor() const { return m_factor; }
     int Warn() const { return m_warnState; }
     bool BatchSetting() const { return m_batchSetting; }
+    // An export run is on (on a worker; the window's commands are off meanwhile).
+    bool Running() const { return m_run->Running(); }
+    kx::common::TBatchRun& BatchRun() { return *m_run; }
     bool BatchPaused() const { return m_batchPaused; }
     const TExportPicDefaultSet& Defaults() const { return m_defaults; }
     kx::imaging::ImageView* View() const { return m_view; }
@@ -157,6 +161,8 @@ protected:
 
 private:
     void buildControls();
+    // After a run: each entry's result and output size, the summary, the preview back.
+    void showRunResults(std::vector<TExportFileSet>& entries);
     void rowChanged(int row);
     void showEntryControls(const TExportFileSet& e);
     void setPerPictureEnabled(bool on);
@@ -238,6 +244,9 @@ private:
     int m_batchPos = -1;
     QTimer m_batchTimer;
     QElapsedTimer m_batchShown;
+    // The export run; last, so it is waited for before what it reads goes away.
+    kx::common::TControlsOffDuringRun m_offDuringRun;
+    std::unique_ptr<kx::common::TBatchRun> m_run = std::make_unique<kx::common::TBatchRun>(this);
 };
 
 } // namespace kx::exporter::ui

@@ -7,6 +7,8 @@
 #include "export/IdPhotoExport.h"
 #include "export/ExportSource.h"
 
+#include "common/ui/BatchRun.h"
+
 #include <QDialog>
 #include <QHash>
 
@@ -59,6 +61,9 @@ public:
     QCheckBox* CheckBox_KeepAspect;
     QCheckBox* CheckBox_RememberArea;
     QPushButton* Button_StartOperate;
+    // An export run is on (on a worker; the window's commands are off meanwhile).
+    bool Running() const { return m_run->Running(); }
+    kx::common::TBatchRun& BatchRun() { return *m_run; }
 
 signals:
     void previewReady(int row);
@@ -66,6 +71,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape and closing the window during a run stop it after the picture in hand.
+    void reject() override;
 
 private:
     QSize photoTarget(const TRegExportFileSet& e) const;
@@ -76,6 +83,7 @@ private:
     void viewSelectionChanged(const QRect& preview);
     void areaChanged(bool byHand);
     void refreshSizeColumn(int row);
+    void showRunResults(std::vector<TRegExportFileSet>& entries);
 
     kx::common::TBatchToolServices& m_services;
     TRegExportDefaultSet m_defaults;
@@ -93,6 +101,10 @@ private:
     int m_fullWidth = 0, m_fullHeight = 0;
     int m_factor = 1;
     QRect m_lastHandArea;  // the last area drawn by hand, for "记忆最后选定的裁剪区域"
+    QPushButton* m_exit = nullptr;
+    // The export run; last, so it is waited for before what it reads goes away.
+    kx::common::TControlsOffDuringRun m_offDuringRun;
+    std::unique_ptr<kx::common::TBatchRun> m_run = std::make_unique<kx::common::TBatchRun>(this);
 };
 
 } // namespace kx::exporter::ui

@@ -1,5 +1,4 @@
 #include "common/ui/ConfimOverwriteDlg.h"
-#include "common/ui/DialogBatchHost.h"
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/ProcessHintDialog.h"
 
@@ -73,32 +72,6 @@ TEST(ProcessHintDialog, ItsOwnTimerShowsItWhenTheJobIsSilent)
     dlg.Finish();
 }
 
-TEST(ProcessHintDialog, CancelButtonStopsTheLoopBeforeTheNextFile)
-{
-    ProcessHintDialog busy;
-    busy.setClock([] { return qint64(1000000); }); // visible at once
-    ConfimOverwriteDlg question;
-    TDialogBatchHost host(busy, question);
-    std::vector<int> done;
-    host.BeginRun(QStringLiteral("复制文件"), 5);
-    busy.setClock([] { return qint64(2000000); });
-    for (int i = 1; i <= 5; ++i) {
-        if (host.IsCancelled())
-            break;
-        host.ReportFile(i, QStringLiteral("f%1.jpg").arg(i));
-        done.push_back(i);
-        if (i == 2)
-            QTest::mouseClick(busy.findChild<QPushButton*>(QStringLiteral("Button_Cancel")), Qt::LeftButton);
-    }
-    host.EndRun();
-    EXPECT_EQ(done, (std::vector<int>{1, 2}));
-    EXPECT_FALSE(busy.isVisible());
-
-    host.BeginRun(QStringLiteral("复制文件"), 1);
-    EXPECT_FALSE(host.IsCancelled()) << "a new run starts uncancelled";
-    host.EndRun();
-}
-
 TEST(ConfimOverwriteDlg, CaptionButtonsAndAnswers)
 {
     ConfimOverwriteDlg dlg;
@@ -125,35 +98,4 @@ TEST(ConfimOverwriteDlg, CaptionButtonsAndAnswers)
     }
     whenModalShows([](QWidget* w) { w->close(); });
     EXPECT_EQ(dlg.Ask(QStringLiteral("q")), OverwriteAnswer::Closed);
-}
-
-TEST(DialogBatchHost, QuestionHidesTheBusyDialogAndShowsItAgain)
-{
-    ProcessHintDialog busy;
-    busy.setClock([] { return qint64(0); });
-    ConfimOverwriteDlg question;
-    TDialogBatchHost host(busy, question);
-    TOverwritePolicy policy;
-    policy.Reset();
-    host.BeginRun(QStringLiteral("复制文件"), 4);
-    busy.setClock([] { return qint64(10000); });
-    host.ReportFile(1, QStringLiteral("a.jpg"));
-    ASSERT_TRUE(busy.isVisible());
-
-    bool busyVisibleDuringQuestion = true;
-    int questions = 0;
-    auto answerWith = [&](OverwriteAnswer a) {
-        whenModalShows([&, a](QWidget* w) {
-            ++questions;
-            busyVisibleDuringQuestion = busy.isVisible();
-            QTest::mouseClick(static_cast<ConfimOverwriteDlg*>(w)->button(a), Qt::LeftButton);
-        });
-    };
-    answerWith(OverwriteAnswer::YesToAll);
-    EXPECT_EQ(policy.Decide(true, QStringLiteral("q1"), host), OverwriteDecision::Overwrite);
-    EXPECT_FALSE(busyVisibleDuringQuestion);
-    EXPECT_TRUE(busy.isVisible());
-    EXPECT_EQ(policy.Decide(true, QStringLiteral("q2"), host), OverwriteDecision::Overwrite);
-    EXPECT_EQ(questions, 1);
-    host.EndRun();
 }

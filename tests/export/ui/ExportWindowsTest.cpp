@@ -1,7 +1,7 @@
 // The print export window used as a user would (offscreen): pairing and naming of a run, the
 // area check, dragging a stamped text, the batch setting's delay and pause.
 #include "ExportFixtures.h"
-#include "ModalResponder.h"
+#include "support/ModalResponder.h"
 #include "support/WaitFor.h"
 
 #include "common/ui/BatchToolServices.h"
@@ -51,7 +51,7 @@ const QString kSomeFailed = QStringLiteral("有文件操作未获成功, 请检�
 void answerProcessDialog(ModalResponder& modal, int extIndex, const QString& out,
                          void (*check)(TFrmExportPicAndVideo_ProcessDialog&) = nullptr)
 {
-    modal.onDialog = [extIndex, out, check](QDialog* dialog) {
+    modal.onDialog = [extIndex, out, check](QDialog* dialog, int) {
         auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(dialog);
         if (!process)
             return false;
@@ -101,7 +101,7 @@ public:
     // The process dialog's answer: a new folder, or each picture's own folder.
     void answerProcess(ModalResponder& modal, const QString& folder)
     {
-        modal.onDialog = [folder](QDialog* d) {
+        modal.onDialog = [folder](QDialog* d, int) {
             auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(d);
             if (!process)
                 return false;
@@ -249,7 +249,7 @@ TEST(PrintWindowAreaCheck, MarksAreasShortOfTheTargetAndWarnsOnce)
     w.open({w.picture(QStringLiteral("a.jpg"), 2000, 1400)}, false, true);
     ModalResponder modal;
     int warnings = 0;
-    modal.onDialog = [&warnings](QDialog* d) {
+    modal.onDialog = [&warnings](QDialog* d, int) {
         if (d->objectName() != QLatin1String("FrmExportPic_SizeWarning"))
             return false;
         ++warnings;
@@ -383,7 +383,7 @@ TEST(PrintWindowBatch, SetsEveryPictureInTurnKeepingEachForTheDelay)
             w.picture(QStringLiteral("c.jpg"), 400, 600)});
     constexpr int kDelay = 250;
     ModalResponder modal;
-    modal.onDialog = [](QDialog* d) {
+    modal.onDialog = [](QDialog* d, int) {
         auto* options = qobject_cast<TFrmExportPicAndVideo_BatchProcOptions*>(d);
         if (!options)
             return false;
@@ -416,7 +416,7 @@ TEST(PrintWindowBatch, SpacePausesUntilThePausePanelIsClicked)
             w.picture(QStringLiteral("c.jpg"), 600, 400)});
     constexpr int kDelay = 100;
     ModalResponder modal;
-    modal.onDialog = [](QDialog* d) {
+    modal.onDialog = [](QDialog* d, int) {
         auto* options = qobject_cast<TFrmExportPicAndVideo_BatchProcOptions*>(d);
         if (!options)
             return false;
@@ -450,7 +450,7 @@ TEST(PrintWindowBatch, EscEndsTheBatchAndCountsThePicturesLeft)
     w.open({w.picture(QStringLiteral("a.jpg"), 600, 400), w.picture(QStringLiteral("b.jpg"), 600, 400),
             w.picture(QStringLiteral("c.jpg"), 600, 400)});
     ModalResponder modal;
-    modal.onDialog = [](QDialog* d) {
+    modal.onDialog = [](QDialog* d, int) {
         auto* options = qobject_cast<TFrmExportPicAndVideo_BatchProcOptions*>(d);
         if (!options)
             return false;
