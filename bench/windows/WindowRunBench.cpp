@@ -3,7 +3,8 @@
 //  2. the print export of EXPORT_COUNT pictures (default 100) of 2000 x 1500 at the default size.
 // Between the click on 开始处理 and the run's results in the list, a 1 ms timer on the window's
 // thread notes every gap between two of its ticks: the longest gap is the longest time the
-// window could not paint, move or take a click. The window's own dialogs (the process dialog, the
+// window could not paint, move or take a click. The same probe on an idle window first shows what
+// the machine's load alone costs (on a busy machine a thread waits for a core now and then). The window's own dialogs (the process dialog, the
 // auto-crop question, the summary) are answered at once by the same thread.
 // Usage: bench_window_run [RESIZE_COUNT] [EXPORT_COUNT]
 #include "app/VxRegistryControl.h"
@@ -70,7 +71,11 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const double now = m_clock.nsecsElapsed() / 1e6;
-            m_longest = std::max(m_longest, now - m_last);
+            if (now - m_last > m_longest) {
+                m_longest = now - m_last;
+                m_longestEnd = now;
+            }
+            m_over16 += now - m_last > 16 ? 1 : 0;
             m_last = now;
         });
     }
@@ -79,19 +84,31 @@ public:
         m_clock.start();
         m_last = 0;
         m_longest = 0;
+        m_longestEnd = 0;
+        m_over16 = 0;
         m_timer.start();
     }
     double Stop()
     {
         m_timer.stop();
-        return std::max(m_longest, m_clock.nsecsElapsed() / 1e6 - m_last);
+        const double now = m_clock.nsecsElapsed() / 1e6;
+        if (now - m_last > m_longest) {
+            m_longest = now - m_last;
+            m_longestEnd = now;
+        }
+        return m_longest;
     }
+    // When the longest gap ended, from the start; how many gaps were longer than a frame (16 ms).
+    double LongestEnd() const { return m_longestEnd; }
+    int Over16() const { return m_over16; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     double m_last = 0;
     double m_longest = 0;
+    double m_longestEnd = 0;
+    int m_over16 = 0;
 };
 
 // Answers the modal windows of a run as they show; `onDialog` gets any other dialog.
@@ -151,6 +168,8 @@ bool allResultsIn(kx::common::TBatchFileList& list)
 struct Figures {
     double runMs;
     double longestBlockMs;
+    double longestEndMs;
+    int over16;
     int done;
 };
 
@@ -179,7 +198,7 @@ Figures resizeRun(kx::common::TBatchToolServices& services, const QStringList& f
     int done = 0;
     for (int i = 0; i < window.List().Count(); ++i)
         done += window.List().Status(i) == QLatin1String("v") ? 1 : 0;
-    return {run.nsecsElapsed() / 1e6, longest, done};
+    return {run.nsecsElapsed() / 1e6, longest, probe.LongestEnd(), probe.Over16(), done};
 }
 
 Figures printRun(kx::common::TBatchToolServices& services, kx::app::TVxRegistryControl& store, const QStringList& files,
@@ -223,7 +242,7 @@ Figures printRun(kx::common::TBatchToolServices& services, kx::app::TVxRegistryC
     int done = 0;
     for (int i = 0; i < window.List().Count(); ++i)
         done += window.List().Status(i) == QLatin1String("v") ? 1 : 0;
-    return {run.nsecsElapsed() / 1e6, longest, done};
+    return {run.nsecsElapsed() / 1e6, longest, probe.LongestEnd(), probe.Over16(), done};
 }
 
 } // namespace
@@ -248,11 +267,23 @@ int main(int argc, char** argv)
     kx::common::TBatchToolServices services{*store, engine, dataModule, nullptr, nullptr, QString()};
     store->WriteBool(QStringLiteral("ResizeImage"), QStringLiteral("Preview"), false);
 
+    // The same probe with nothing to do: what the machine's own load costs the thread.
+    {
+        BlockProbe idle;
+        idle.Start();
+        QEventLoop wait;
+        QTimer::singleShot(3000, &wait, &QEventLoop::quit);
+        wait.exec();
+        const double longest = idle.Stop();
+        std::printf("idle, 3000 ms: window's thread: longest block %.1f ms, %d blocks over 16 ms\n", longest, idle.Over16());
+    }
     const Figures resize = resizeRun(services, resizeFiles, root + QStringLiteral("/resize-out"));
-    std::printf("batch resize, %d pictures 1600x1200: run %.0f ms, %d done, longest block of the window's thread %.1f ms\n",
-                resizeCount, resize.runMs, resize.done, resize.longestBlockMs);
+    std::printf("batch resize, %d pictures 1600x1200: run %.0f ms, %d done; window's thread: longest block %.1f ms "
+                "(ending at %.0f ms), %d blocks over 16 ms\n",
+                resizeCount, resize.runMs, resize.done, resize.longestBlockMs, resize.longestEndMs, resize.over16);
     const Figures print = printRun(services, *store, printFiles, root + QStringLiteral("/print-out"));
-    std::printf("print export, %d pictures 2000x1500: run %.0f ms, %d done, longest block of the window's thread %.1f ms\n",
-                exportCount, print.runMs, print.done, print.longestBlockMs);
+    std::printf("print export, %d pictures 2000x1500: run %.0f ms, %d done; window's thread: longest block %.1f ms "
+                "(ending at %.0f ms), %d blocks over 16 ms\n",
+                exportCount, print.runMs, print.done, print.longestBlockMs, print.longestEndMs, print.over16);
     return 0;
 }
