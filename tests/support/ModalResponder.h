@@ -47,6 +47,9 @@ public:
     QStringList questions;
     std::deque<kx::common::OverwriteAnswer> overwrite;
     kx::common::OverwriteAnswer overwriteDefault = kx::common::OverwriteAnswer::No;
+    // Called with the question's number (from 1) before it is answered: while it shows, a batch
+    // run waits on its file, so a test knows which file is in hand.
+    std::function<void(int question)> beforeAnswer;
     Handler onDialog;
 
     QStringList texts() const
@@ -80,6 +83,8 @@ private:
                 box->accept();
         } else if (auto* q = qobject_cast<kx::common::ConfimOverwriteDlg*>(w)) {
             questions << q->message();
+            if (beforeAnswer)
+                beforeAnswer(int(questions.size()));
             q->button(next(overwrite, overwriteDefault))->click();
         } else if (auto* d = qobject_cast<QDialog*>(w)) {
             const int seen = ++m_seen[d];
