@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -541,8 +542,24 @@ void TFrmExportPic::SelectEntry(int row)
         emit previewReady(-1);
         return;
     }
+    // The picture is made on a worker (or was made ahead); it is shown once it is ready, unless
+    // another picture was asked for meanwhile.
+    const int asked = ++m_pictureAsked;
+    m_picturePending = true;
+    auto* watcher = new QFutureWatcher<TPreviewPicture>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, row, asked] {
+        TPreviewPicture picture = watcher->result();
+        watcher->deleteLater();
+        if (asked == m_pictureAsked && row == m_row)
+            showPicture(row, std::move(picture));
+    });
+    watcher->setFuture(m_previews.Request(previewRequest(Entry(row))));
+}
+
+void TFrmExportPic::showPicture(int row, TPreviewPicture picture)
+{
+    m_picturePending = false;
     TExportFileSet& e = Entry(row);
-    TPreviewPicture picture = m_previews.Take(previewRequest(e), m_services.engine);
     m_facts = picture.facts;
     if (m_facts.ok) {
         m_fullWidth = picture.full.width();
@@ -558,6 +575,7 @@ void TFrmExportPic::SelectEntry(int row)
         setPerPictureEnabled(false);
         emit previewReady(row);
         prefetchFollowing(row);
+        batchPictureShown(row);
         return;
     }
     m_loaded = true;
@@ -590,6 +608,16 @@ void TFrmExportPic::SelectEntry(int row)
     }
     emit previewReady(row);
     prefetchFollowing(row);
+    batchPictureShown(row);
+}
+
+void TFrmExportPic::batchPictureShown(int row)
+{
+    // The batch setting keeps each picture on screen for its delay from when it is shown.
+    if (m_batchSetting && row == m_batchPos) {
+        m_batchShown.start();
+        m_batchTimer.start(m_batchDelay);
+    }
 }
 
 TPreviewRequest TFrmExportPic::previewRequest(const TExportFileSet& e) const
@@ -1196,8 +1224,8 @@ void TFrmExportPic::batchNext()
         if (m_row != row)
             SelectEntry(row);
         m_panel->View()->scrollTo(m_list.index(row, 0));
-        m_batchShown.start();
-        m_batchTimer.start(m_batchDelay);
+        if (!m_picturePending)
+            batchPictureShown(row);
         return;
     }
     endBatch(false);

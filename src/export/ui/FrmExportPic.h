@@ -176,6 +176,9 @@ private:
     void showKeepingArea(const imaging::Bitmap& bitmap, const QImage& scaled = {});
     TPreviewRequest previewRequest(const TExportFileSet& e) const;
     void prefetchFollowing(int row);
+    // The selected picture as a worker made it: facts, bitmap, controls, area and stamps.
+    void showPicture(int row, TPreviewPicture picture);
+    void batchPictureShown(int row);
     void refreshSizeColumn(int row);
     void entryControlChanged();
     void rotationChanged(int index);
@@ -226,6 +229,8 @@ private:
     // Pictures are made this far ahead of the one shown.
     static constexpr int kPrefetchAhead = 2;
     CExportPreviewLoader m_previews;
+    int m_pictureAsked = 0;        // the latest picture asked of the loader
+    bool m_picturePending = false;  // asked and not yet shown
     TPreviewBlocks m_blocks;
     int m_warnState = kWarnArmed;
     bool m_updating = false;

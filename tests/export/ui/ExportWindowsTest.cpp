@@ -462,8 +462,10 @@ TEST(PrintWindowBatch, EscEndsTheBatchAndCountsThePicturesLeft)
     QSignalSpy finished(w.window.get(), &TFrmExportPic::batchSettingFinished);
     w.window->Button_BatchClick();
     ASSERT_EQ(w.window->CurrentRow(), 1);
+    KX_WAIT_TRUE(w.window->CurrentLoaded(), 5000);
     w.window->Button_CancelSetClick();  // row 2 loses its settings, row 3 comes
     ASSERT_EQ(w.window->CurrentRow(), 2);
+    KX_WAIT_TRUE(w.window->CurrentLoaded(), 5000);  // shown, and so set
     QTest::keyClick(w.window.get(), Qt::Key_Escape);
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
