@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -244,8 +245,22 @@ void TFrmRegExport::SelectEntry(int row)
         e.KeepAspect = true;
         e.Rotation = 0;
     }
-    const TPreviewPicture picture =
-        LoadPreviewPicture({e.Path, m_defaults.AutoRotate, e.Rotation, m_view->viewport()->size()}, m_services.engine);
+    // The picture is made on a worker and shown once it is ready, unless another picture was asked
+    // for meanwhile.
+    const int asked = ++m_pictureAsked;
+    auto* watcher = new QFutureWatcher<TPreviewPicture>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, row, asked] {
+        const TPreviewPicture picture = watcher->result();
+        watcher->deleteLater();
+        if (asked == m_pictureAsked && row == m_row)
+            showPicture(row, picture);
+    });
+    watcher->setFuture(m_previews.Request({e.Path, m_defaults.AutoRotate, e.Rotation, m_view->viewport()->size()}));
+}
+
+void TFrmRegExport::showPicture(int row, const TPreviewPicture& picture)
+{
+    TRegExportFileSet& e = Entry(row);
     m_facts = picture.facts;
     if (m_facts.ok) {
         m_fullWidth = picture.full.width();

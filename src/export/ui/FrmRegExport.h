@@ -4,10 +4,10 @@
 // Composing and naming the sheets is the ID export engine's.
 #include "common/batch/BatchFileList.h"
 #include "common/batch/BatchListSettings.h"
-#include "export/IdPhotoExport.h"
-#include "export/ExportSource.h"
-
 #include "common/ui/BatchRun.h"
+#include "export/ExportPreviewLoader.h"
+#include "export/ExportSource.h"
+#include "export/IdPhotoExport.h"
 
 #include <QDialog>
 #include <QHash>
@@ -84,6 +84,8 @@ private:
     void areaChanged(bool byHand);
     void refreshSizeColumn(int row);
     void showRunResults(std::vector<TRegExportFileSet>& entries);
+    // The selected picture as a worker made it: facts, bitmap, controls and area.
+    void showPicture(int row, const TPreviewPicture& picture);
 
     kx::common::TBatchToolServices& m_services;
     TRegExportDefaultSet m_defaults;
@@ -101,6 +103,8 @@ private:
     int m_fullWidth = 0, m_fullHeight = 0;
     int m_factor = 1;
     QRect m_lastHandArea;  // the last area drawn by hand, for "记忆最后选定的裁剪区域"
+    CExportPreviewLoader m_previews;
+    int m_pictureAsked = 0;  // the latest picture asked of the loader
     QPushButton* m_exit = nullptr;
     // The export run; last, so it is waited for before what it reads goes away.
     kx::common::TControlsOffDuringRun m_offDuringRun;
