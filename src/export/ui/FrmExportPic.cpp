@@ -55,10 +55,6 @@ const QString kCropMark = QStringLiteral("(裁剪)");
 const QString kMsgLoadFirst = QStringLiteral("请先载入图片再进行该项操作!");
 const QString kMsgAreaFirst = QStringLiteral("请先选定裁剪区域!");
 
-QString key(const QString& path)
-{
-    return path.toCaseFolded();
-}
 
 QPushButton* makeButton(QWidget* parent, const char* text, const char* name)
 {
@@ -379,7 +375,8 @@ void TFrmExportPic::buildControls()
     connect(m_panel->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { rowChanged(current.isValid() ? current.row() : -1); });
     connect(&m_list, &kx::common::TBatchFileList::contentChanged, this, [this] {
-        purgeEntries();
+        if (m_row >= m_list.Count())
+            m_row = -1;
         Info_ImageFileIndex->setText(QStringLiteral("%1/%2").arg(m_row + 1).arg(m_list.Count()));
     });
     connect(ComboBox_RotateIndex, &QComboBox::currentIndexChanged, this, &TFrmExportPic::rotationChanged);
@@ -440,24 +437,7 @@ void TFrmExportPic::AddFiles(const QStringList& files)
 
 TExportFileSet& TFrmExportPic::Entry(int row)
 {
-    const QString path = m_list.FullPath(row);
-    auto it = m_entries.find(key(path));
-    if (it == m_entries.end()) {
-        it = m_entries.insert(key(path), TExportFileSet{});
-        it->Path = path;
-    }
-    return *it;
-}
-
-void TFrmExportPic::purgeEntries()
-{
-    QSet<QString> live;
-    for (int i = 0; i < m_list.Count(); ++i)
-        live.insert(key(m_list.FullPath(i)));
-    for (auto it = m_entries.begin(); it != m_entries.end();)
-        it = live.contains(it.key()) ? std::next(it) : m_entries.erase(it);
-    if (m_row >= m_list.Count())
-        m_row = -1;
+    return m_entries.Of(row);
 }
 
 void TFrmExportPic::showMemoEditButtons(bool on)

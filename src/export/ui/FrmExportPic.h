@@ -4,6 +4,7 @@
 // run. The rendering, naming and pairing are the print export engines'.
 #include "common/batch/BatchFileList.h"
 #include "common/batch/BatchListSettings.h"
+#include "common/batch/PerRowSettings.h"
 #include "common/ui/BatchRun.h"
 #include "export/ExportFileSet.h"
 #include "export/ExportPreview.h"
@@ -191,7 +192,6 @@ private:
     void setBatchControls(bool batch);
     void setPaused(bool paused);
     void endCropPreview();
-    void purgeEntries();
     void showMemoEditButtons(bool on);
 
     void connectDialogs(TExportStampingPanel* defaultsStamping);
@@ -217,7 +217,7 @@ private:
     kx::imaging::ImageView* m_view;
     QWidget* m_controls;
     TFrmExportPic_SizeWarning* m_warning = nullptr;
-    QHash<QString, TExportFileSet> m_entries;  // by folded full path
+    kx::common::TPerRowSettings<TExportFileSet> m_entries{m_list};
 
     int m_row = -1;
     bool m_loaded = false;

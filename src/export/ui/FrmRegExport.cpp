@@ -187,13 +187,7 @@ void TFrmRegExport::AddFiles(const QStringList& files)
 
 TRegExportFileSet& TFrmRegExport::Entry(int row)
 {
-    const QString path = m_list.FullPath(row);
-    auto it = m_entries.find(path.toCaseFolded());
-    if (it == m_entries.end()) {
-        it = m_entries.insert(path.toCaseFolded(), TRegExportFileSet{});
-        it->Path = path;
-    }
-    return *it;
+    return m_entries.Of(row);
 }
 
 void TFrmRegExport::showEvent(QShowEvent* event)

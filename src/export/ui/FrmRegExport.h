@@ -4,6 +4,7 @@
 // Composing and naming the sheets is the ID export engine's.
 #include "common/batch/BatchFileList.h"
 #include "common/batch/BatchListSettings.h"
+#include "common/batch/PerRowSettings.h"
 #include "common/ui/BatchRun.h"
 #include "export/ExportPreviewLoader.h"
 #include "export/ExportSource.h"
@@ -95,7 +96,7 @@ private:
     kx::common::TBatchFileListPanel* m_panel;
     kx::imaging::ImageView* m_view;
     QWidget* m_controls;
-    QHash<QString, TRegExportFileSet> m_entries;
+    kx::common::TPerRowSettings<TRegExportFileSet> m_entries{m_list};
     int m_row = -1;
     bool m_loaded = false;
     bool m_updating = false;

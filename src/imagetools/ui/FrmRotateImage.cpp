@@ -30,10 +30,6 @@ const char* const kGlobalHints[] = {"逆时针旋转90度", "逆时针旋转180�
 const char* const kFileHints[] = {"逆时针旋转90度", "逆时针旋转180度", "顺时针旋转90度", "水平翻转", "竖直翻转"};
 const char* const kButtonTexts[] = {"↺90", "180", "↻90", "⇆", "⇅"};
 
-QString key(const QString& path)
-{
-    return path.toCaseFolded();
-}
 
 QToolButton* codeButton(QWidget* parent, const QString& name, int index, const char* hint)
 {
@@ -78,18 +74,6 @@ TFrmRotateImage::TFrmRotateImage(kx::common::TBatchToolServices& services, QWidg
 
     connect(m_panel->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrmRotateImage::rowSelected);
     connect(m_panel, &kx::common::TBatchFileListPanel::previewShown, this, &TFrmRotateImage::previewTaken);
-    // A row's code lives as long as the row.
-    auto prune = [this] {
-        QHash<QString, RotateCode> kept;
-        for (int i = 0; i < m_list.Count(); ++i) {
-            const QString k = key(m_list.FullPath(i));
-            if (m_codes.contains(k))
-                kept.insert(k, m_codes.value(k));
-        }
-        m_codes = kept;
-    };
-    connect(&m_list, &QAbstractItemModel::rowsRemoved, this, prune);
-    connect(&m_list, &QAbstractItemModel::modelReset, this, prune);
 }
 
 int TFrmRotateImage::Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services)
@@ -109,9 +93,8 @@ RotateCode TFrmRotateImage::GlobalCode() const
 
 RotateCode TFrmRotateImage::RowCode(int row) const
 {
-    if (row < 0 || row >= m_list.Count())
-        return RotateCode::NoCode;
-    return m_codes.value(key(m_list.FullPath(row)), RotateCode::NoCode);
+    const RotateCode* own = m_codes.Find(row);
+    return own ? *own : RotateCode::NoCode;
 }
 
 void TFrmRotateImage::globalPressed(RotateCode code)
@@ -130,12 +113,11 @@ void TFrmRotateImage::filePressed(RotateCode code, bool down)
         kx::common::ShowWarning(this, kMsgSelectFirst);
         return;
     }
-    const QString path = key(m_list.FullPath(row));
     if (down) {
-        m_codes.insert(path, code);
+        m_codes.Set(row, code);
         m_list.SetToolText(row, kMarkColumn, kMark);
     } else {
-        m_codes.remove(path);
+        m_codes.Remove(row);
         m_list.SetToolText(row, kMarkColumn, QString());
     }
     for (int i = 0; i < kCodeCount; ++i)

@@ -1,6 +1,7 @@
 #pragma once
 // "旋转翻转图片": the file list with its "设置" column, the global and per-file rows of operation
 // buttons and the preview turned as the entry will be. The run is CRotateImage's.
+#include "common/batch/PerRowSettings.h"
 #include "common/ui/BatchToolWindow.h"
 #include "imagetools/RotateImage.h"
 #include <QHash>
@@ -47,7 +48,7 @@ private:
 
     QToolButton* m_global[kCodeCount];
     QToolButton* m_perFile[kCodeCount];
-    QHash<QString, RotateCode> m_codes;  // by case-folded full path
+    kx::common::TPerRowSettings<RotateCode> m_codes{m_list};  // a row's own turn
     QPixmap m_previewOriginal;
     int m_previewRow = -1;
     int m_previewOrientation = 1;
