@@ -51,12 +51,21 @@ public:
     // run waits on its file, so a test knows which file is in hand.
     std::function<void(int question)> beforeAnswer;
     Handler onDialog;
+    // Other dialogs nobody handled are rejected; off: they are left to the test.
+    bool rejectOthers = true;
 
     QStringList texts() const
     {
         QStringList out;
         for (const ShownBox& b : boxes)
             out << b.text;
+        return out;
+    }
+    QStringList captions() const
+    {
+        QStringList out;
+        for (const ShownBox& b : boxes)
+            out << b.caption;
         return out;
     }
     // Shorthand for scripts of Yes/No boxes.
@@ -86,14 +95,14 @@ private:
             if (beforeAnswer)
                 beforeAnswer(int(questions.size()));
             q->button(next(overwrite, overwriteDefault))->click();
-        } else if (auto* d = qobject_cast<QDialog*>(w)) {
+        } else if (auto* d = qobject_cast<QDialog*>(w); d && (onDialog || rejectOthers)) {
             const int seen = ++m_seen[d];
             m_acting << d;
             QPointer<QDialog> dialog(d);
             QTimer::singleShot(0, d, [this, dialog, seen] {
                 if (!dialog)
                     return;
-                if (!onDialog || !onDialog(dialog, seen))
+                if ((!onDialog || !onDialog(dialog, seen)) && rejectOthers)
                     dialog->reject();
                 m_acting.removeAll(dialog.data());
             });

@@ -1,6 +1,7 @@
 #include "common/ui/ConfimOverwriteDlg.h"
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/ProcessHintDialog.h"
+#include "support/ModalResponder.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -13,22 +14,7 @@
 
 using namespace kx::common;
 
-namespace {
-
-// Runs `act` on the modal dialog once it is shown (exec() blocks the caller meanwhile).
-void whenModalShows(std::function<void(QWidget*)> act)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (QWidget* w = QApplication::activeModalWidget())
-            act(w);
-        else
-            QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-}
-
-} // namespace
+using kx::test::WhenModalShows;
 
 TEST(ProcessHintDialog, StaysHiddenBefore200MsAndAppearsAfter)
 {
@@ -89,13 +75,13 @@ TEST(ConfimOverwriteDlg, CaptionButtonsAndAnswers)
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), QString::fromUtf8(b.text));
         QString seen;
-        whenModalShows([&](QWidget* w) {
+        WhenModalShows([&](QWidget* w) {
             seen = static_cast<ConfimOverwriteDlg*>(w)->message();
             QTest::mouseClick(static_cast<ConfimOverwriteDlg*>(w)->button(b.answer), Qt::LeftButton);
         });
         EXPECT_EQ(dlg.Ask(OverwriteQuestionText(QStringLiteral("x.jpg"))), b.answer);
         EXPECT_EQ(seen, QStringLiteral("文件[x.jpg]已经存在, 是否覆盖?"));
     }
-    whenModalShows([](QWidget* w) { w->close(); });
+    WhenModalShows([](QWidget* w) { w->close(); });
     EXPECT_EQ(dlg.Ask(QStringLiteral("q")), OverwriteAnswer::Closed);
 }

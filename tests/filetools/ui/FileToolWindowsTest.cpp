@@ -46,6 +46,7 @@ struct ModalAnswerer : kx::test::ModalResponder {
     explicit ModalAnswerer(std::vector<OverwriteAnswer> answers = {})
     {
         boxDefault = QMessageBox::No;
+        rejectOthers = false;
         overwrite.assign(answers.begin(), answers.end());
     }
 };

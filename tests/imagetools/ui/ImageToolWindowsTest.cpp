@@ -54,7 +54,11 @@ namespace {
 // Records every message box that shows while an action runs; a question box gets the scripted
 // button (No when none is scripted), any other box its only button.
 struct BoxAnswerer : kx::test::ModalResponder {
-    explicit BoxAnswerer(QMessageBox::StandardButton questionAnswer = QMessageBox::No) { boxDefault = questionAnswer; }
+    explicit BoxAnswerer(QMessageBox::StandardButton questionAnswer = QMessageBox::No)
+    {
+        boxDefault = questionAnswer;
+        rejectOthers = false;
+    }
 };
 
 // Copies of two camera pictures and one whose data is damaged; empty when the corpus is absent.
@@ -94,23 +98,19 @@ public:
                 ++shownDuringRun;
         });
         QObject::connect(&run, &kx::common::TBatchRun::progress, look);
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, look] {
-            auto* question = qobject_cast<kx::common::ConfimOverwriteDlg*>(QApplication::activeModalWidget());
-            if (!question)
-                return;
+        m_modal.overwriteDefault = kx::common::OverwriteAnswer::Yes;
+        m_modal.rejectOthers = false;  // the process dialog is the test's
+        m_modal.beforeAnswer = [this, look](int) {
             look();
             ++questions;
-            question->button(kx::common::OverwriteAnswer::Yes)->click();
-        });
-        m_timer.start();
+        };
     }
     QList<bool> visibleDuringRun;
     int questions = 0;
     int shownDuringRun = 0;
 
 private:
-    QTimer m_timer;
+    kx::test::ModalResponder m_modal;
 };
 
 class WindowTest : public ::testing::Test {
@@ -326,44 +326,32 @@ TEST_P(ResizeRunTest, StopsAfterTheFileInHandAndShowsWhatWasDone)
     });
 
     const DuringRunCase c = GetParam();
-    int questions = 0;
     bool questionOnWindowThread = true;
-    QStringList boxes;
-    QTimer answerer;
-    answerer.setInterval(2);
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes << box->text();
-            box->accept();
-            return;
-        }
-        auto* question = qobject_cast<kx::common::ConfimOverwriteDlg*>(modal);
-        if (!question || !question->isVisible())
-            return;
+    kx::test::ModalResponder modal;
+    modal.overwriteDefault = kx::common::OverwriteAnswer::Yes;
+    modal.rejectOthers = false;  // the process dialog is answered above
+    modal.beforeAnswer = [&](int question) {
         questionOnWindowThread = questionOnWindowThread && QThread::currentThread() == qApp->thread();
-        if (++questions == kActAtQuestion) {
-            EXPECT_TRUE(window.Running());
-            switch (c.action) {
-            case DuringRun::CancelButton:
-                window.BatchRun().Busy()->findChild<QPushButton*>(QStringLiteral("Button_Cancel"))->click();
-                break;
-            case DuringRun::Escape:
-                QTest::keyClick(&window, Qt::Key_Escape);
-                break;
-            case DuringRun::CloseWindow:
-                window.close();
-                break;
-            case DuringRun::SecondStartClick:
-                EXPECT_FALSE(child<QPushButton>(&window, "Button_StartOperate")->isEnabled());
-                child<QPushButton>(&window, "Button_StartOperate")->click();
-                window.Button_StartOperateClick();
-                break;
-            }
+        if (question != kActAtQuestion)
+            return;
+        EXPECT_TRUE(window.Running());
+        switch (c.action) {
+        case DuringRun::CancelButton:
+            window.BatchRun().Busy()->findChild<QPushButton*>(QStringLiteral("Button_Cancel"))->click();
+            break;
+        case DuringRun::Escape:
+            QTest::keyClick(&window, Qt::Key_Escape);
+            break;
+        case DuringRun::CloseWindow:
+            window.close();
+            break;
+        case DuringRun::SecondStartClick:
+            EXPECT_FALSE(child<QPushButton>(&window, "Button_StartOperate")->isEnabled());
+            child<QPushButton>(&window, "Button_StartOperate")->click();
+            window.Button_StartOperateClick();
+            break;
         }
-        question->button(kx::common::OverwriteAnswer::Yes)->click();
-    });
-    answerer.start();
+    };
 
     child<QPushButton>(&window, "Button_StartOperate")->click();
     EXPECT_TRUE(window.Running());
@@ -371,7 +359,7 @@ TEST_P(ResizeRunTest, StopsAfterTheFileInHandAndShowsWhatWasDone)
     kx::test::WaitForRunEnd(window);
 
     const int done = c.stops ? kActAtQuestion : kFiles;
-    EXPECT_EQ(questions, done);
+    EXPECT_EQ(modal.questions.size(), done);
     EXPECT_TRUE(questionOnWindowThread);
     EXPECT_EQ(processDialogs, 1) << "no second run";
     for (int i = 0; i < kFiles; ++i) {
@@ -380,7 +368,7 @@ TEST_P(ResizeRunTest, StopsAfterTheFileInHandAndShowsWhatWasDone)
         EXPECT_EQ(sizeOf(files[i]), i < done ? QSize(20, 15) : QSize(40, 30));
     }
     // The summary of a stopped run: the files never reached count as not done.
-    EXPECT_EQ(boxes, c.stops ? QStringList{kx::common::kSomeOperationsFailed} : QStringList{});
+    EXPECT_EQ(modal.texts(), c.stops ? QStringList{kx::common::kSomeOperationsFailed} : QStringList{});
     EXPECT_TRUE(window.isVisible()) << "the window stays with the results";
     EXPECT_TRUE(child<QPushButton>(&window, "Button_StartOperate")->isEnabled());
     EXPECT_FALSE(window.BatchRun().Busy()->isVisible());
