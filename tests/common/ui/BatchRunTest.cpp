@@ -1,6 +1,7 @@
 // A batch run on a worker as its window sees it: progress in the busy dialog, 取消 stopping after
 // the file in hand, the overwrite question asked on the window's thread while the worker waits,
 // a second start refused, and a window going away in the middle of a question.
+#include "support/ModalResponder.h"
 #include "support/WaitFor.h"
 
 #include "common/batch/OverwritePolicy.h"
@@ -123,22 +124,14 @@ TEST(BatchRun, OverwriteQuestionIsAskedOnTheWindowThreadWhileTheWorkerWaits)
     std::atomic<bool> workerWaitedForAnswer{true};
     bool busyVisibleDuringQuestion = true;
     bool askedOnWindowThread = false;
-    QStringList messages;
 
-    // Answers the question once it shows: Yes to all.
-    QTimer answerer;
-    answerer.setInterval(2);
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        auto* q = qobject_cast<ConfimOverwriteDlg*>(QApplication::activeModalWidget());
-        if (!q || !q->isVisible())
-            return;
+    kx::test::ModalResponder modal;
+    modal.overwriteDefault = OverwriteAnswer::YesToAll;
+    modal.beforeAnswer = [&](int) {
         askedOnWindowThread = QThread::currentThread() == qApp->thread();
         busyVisibleDuringQuestion = run.Busy()->isVisible();
         workerWaitedForAnswer = workerWaitedForAnswer && !answered;
-        messages << q->message();
-        q->button(OverwriteAnswer::YesToAll)->click();
-    });
-    answerer.start();
+    };
 
     std::optional<std::vector<OverwriteDecision>> result;
     ASSERT_TRUE(run.Start(
@@ -158,7 +151,7 @@ TEST(BatchRun, OverwriteQuestionIsAskedOnTheWindowThreadWhileTheWorkerWaits)
         [&](std::vector<OverwriteDecision> d) { result = std::move(d); }));
     KX_WAIT_TRUE(result.has_value(), 5000);
     EXPECT_EQ(*result, (std::vector<OverwriteDecision>{OverwriteDecision::Overwrite, OverwriteDecision::Overwrite}));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("文件[b.jpg]已经存在, 是否覆盖?")}) << "yes to all is remembered";
+    EXPECT_EQ(modal.questions, QStringList{QStringLiteral("文件[b.jpg]已经存在, 是否覆盖?")}) << "yes to all is remembered";
     EXPECT_TRUE(askedOnWindowThread);
     EXPECT_TRUE(workerWaitedForAnswer);
     EXPECT_FALSE(busyVisibleDuringQuestion) << "the busy dialog steps aside for the question";
