@@ -32,7 +32,8 @@ constexpr int kDistanceMaximum = 65535;
 
 void TExifToolWindow::ShowReport(const BatchReport& report)
 {
-    ShowResults(report.results, report.processed, report.AnyFailed());
+    // A stopped run left files undone: it ends with the summary, as the picture tools' runs do.
+    ShowResults(report.results, report.processed, report.AnyFailed() || report.cancelled);
 }
 
 TDateTimeEdits::TDateTimeEdits(QWidget* parent, bool distance)

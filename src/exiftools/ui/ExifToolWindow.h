@@ -32,7 +32,8 @@ protected:
         RunOnWorker([job = std::move(job), engine](kx::common::IBatchHost& host) { return job(host, *engine); },
                     [this](const BatchReport& report) { ShowReport(report); });
     }
-    // Writes each reached file's result into the list and tells when any failed.
+    // Writes each reached file's result into the list and tells when any failed or the run was
+    // stopped before the end.
     void ShowReport(const BatchReport& report);
 };
 

@@ -204,6 +204,34 @@ TEST_F(ExifWindowTest, SetDateChecksTheListWritesTheGivenDateAndStoresItOnlyWhen
     EXPECT_EQ(store.ReadInteger("ModifyDateTime", "Day", 0), 31);
 }
 
+TEST_F(ExifWindowTest, AStoppedRunShowsWhatItReachedAndTheSummary)
+{
+    TFrmModifyDateTime w(services);
+    w.show();
+    const Bytes picture = Picture(Layout({"2001:01:01 00:00:00"}));
+    QStringList files;
+    for (int i = 0; i < 300; ++i)
+        files << write(QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0')), picture);
+    w.List().AddRows(files, false);
+    ModalAnswerer answers;
+    w.Button_StartOperateClick();
+    ASSERT_TRUE(w.Running());
+    QTest::keyClick(&w, Qt::Key_Escape);  // at once: the worker is at most a few files in
+    kx::test::WaitForRunEnd(w);
+    const QStringList got = results(w);
+    const int reached = int(got.count(QStringLiteral("v")));
+    ASSERT_LT(reached, files.size()) << "the run was stopped";
+    for (int i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i], i < reached ? QStringLiteral("v") : QString());
+        // Files never reached keep their date.
+        if (i >= reached)
+            EXPECT_EQ(shotDate(files[i]), QStringLiteral("2001/01/01 00:00:00"));
+    }
+    EXPECT_EQ(answers.texts(), QStringList{kFailed});
+    EXPECT_TRUE(w.isVisible());
+}
+
 TEST_F(ExifWindowTest, SetDateModeIsStoredOnClickAndZomaModeNeedsARecordDate)
 {
     TFrmModifyDateTime w(services);
