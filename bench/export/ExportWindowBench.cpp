@@ -132,6 +132,8 @@ int main(int argc, char** argv)
     window.show();
     window.CheckBox_NoSizeWarning->setChecked(true);
     window.AddFiles(files);
+    while (!window.CurrentLoaded())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     settle();
     const double openMs = open.nsecsElapsed() / 1e6;
 
@@ -140,7 +142,15 @@ int main(int argc, char** argv)
     for (int i = 0; i < count; ++i) {
         QElapsedTimer t;
         t.start();
+        // The picture comes from a worker: the step ends when it is shown.
+        const int next = (window.CurrentRow() + 1) % count;
+        bool shown = false;
+        const QMetaObject::Connection ready =
+            QObject::connect(&window, &TFrmExportPic::previewReady, [&](int row) { shown = shown || row == next; });
         window.Button_NextPic->click();
+        while (!shown)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(ready);
         window.View()->viewport()->repaint();
         steps.push_back(t.nsecsElapsed() / 1e6);
         settle();

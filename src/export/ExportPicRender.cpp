@@ -1,6 +1,7 @@
 #include "export/ExportPicRender.h"
 
 #include "exif/ExifInfo.h"
+#include "export/StampDefaults.h"
 #include "exif/ExifWriterSupport.h"
 #include "export/ExportPicAndVideoBase.h"
 #include "export/ExportPicSizeDefine.h"
@@ -140,22 +141,7 @@ void CExportPicRender::ApplyDefaults(TExportFileSet& entry, const TPictureFacts&
     entry.ReverseAspect = false;
     entry.MustFillArea = false;
     entry.HasSelection = false;
-    entry.ShotDate = facts.shotDate.left(20);
-    entry.ExifComment = facts.comment;
-    if (m_defaults.MTextType == kMemoCommonText) {
-        entry.AddMemo = true;
-        entry.MemoText = m_defaults.MemoText;
-    } else {
-        entry.AddMemo = m_defaults.MTextType == kMemoOwnComment;
-        entry.MemoText = entry.ExifComment;
-    }
-    if (entry.ShotDate.isEmpty() && !m_defaults.NoDateText.isEmpty())
-        entry.ShotDate = m_defaults.NoDateText;
-    entry.AddDate = m_defaults.AddDate;
-    const QSize full = CorrectedSize(facts, m_defaults.AutoRotate, kRotateNone);
-    const bool landscape = full.width() >= full.height();
-    entry.MemoEffect = m_stamping.Slots[landscape ? kSlotHM : kSlotSM];
-    entry.DateEffect = m_stamping.Slots[landscape ? kSlotHD : kSlotSD];
+    ApplyStampDefaults(entry, facts, m_defaults, m_stamping);
     entry.Initialized = true;
 }
 

@@ -99,6 +99,20 @@ TPreviewPicture CExportPreviewLoader::Take(const TPreviewRequest& request, exif:
     return picture;
 }
 
+QFuture<TPreviewPicture> CExportPreviewLoader::Request(const TPreviewRequest& request)
+{
+    auto it = std::find_if(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.request == request; });
+    if (it != m_jobs.end()) {
+        QFuture<TPreviewPicture> future = it->future;
+        m_jobs.erase(it);
+        return future;
+    }
+    return QtConcurrent::run(&m_pool, [request] {
+        exif::CExifInfo engine;
+        return LoadPreviewPicture(request, engine);
+    });
+}
+
 bool CExportPreviewLoader::Ready(const TPreviewRequest& request) const
 {
     const auto it = std::find_if(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.request == request; });

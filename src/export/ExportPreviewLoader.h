@@ -61,6 +61,9 @@ public:
     // The picture of a request: the one made ahead (waiting while it is being made), or made now
     // with the caller's engine.
     TPreviewPicture Take(const TPreviewRequest& request, exif::CExifInfo& engine);
+    // The picture of a request as it will come: the one being made ahead, or one started now on a
+    // worker with an EXIF engine of its own (a window waits for it without blocking).
+    QFuture<TPreviewPicture> Request(const TPreviewRequest& request);
     // Whether the picture of a request has been made ahead and waits to be taken.
     bool Ready(const TPreviewRequest& request) const;
 

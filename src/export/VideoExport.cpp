@@ -4,6 +4,7 @@
 #include "common/batch/BatchHost.h"
 #include "common/batch/OverwritePolicy.h"
 #include "exif/ExifInfo.h"
+#include "export/StampDefaults.h"
 #include "export/ExportOutputName.h"
 #include "export/ExportPicAndVideoBase.h"
 #include "export/ExportPicRender.h"
@@ -32,24 +33,9 @@ void CExportVideo::ApplyDefaults(TExportFileSet& entry, const TPictureFacts& fac
     entry.Rotation = 0;
     entry.FillColor = m_defaults.FillColor;
     entry.HasSelection = false;
-    entry.ShotDate = facts.shotDate.left(20);
-    entry.ExifComment = facts.comment;
-    if (m_defaults.MTextType == kMemoCommonText) {
-        entry.AddMemo = true;
-        entry.MemoText = m_defaults.MemoText;
-    } else {
-        entry.AddMemo = m_defaults.MTextType == kMemoOwnComment;
-        entry.MemoText = entry.ExifComment;
-    }
-    if (entry.ShotDate.isEmpty() && !m_defaults.NoDateText.isEmpty())
-        entry.ShotDate = m_defaults.NoDateText;
-    entry.AddDate = m_defaults.AddDate;
-    const QSize full = CorrectedSize(facts, m_defaults.AutoRotate, 0);
-    const bool landscape = full.width() >= full.height();
+    const bool landscape = ApplyStampDefaults(entry, facts, m_defaults, m_stamping);
     entry.KeepAspect = landscape || !m_defaults.NoAspectSP;
     entry.MustFillArea = false;
-    entry.MemoEffect = m_stamping.Slots[landscape ? kSlotHM : kSlotSM];
-    entry.DateEffect = m_stamping.Slots[landscape ? kSlotHD : kSlotSD];
     entry.Initialized = true;
 }
 

@@ -5,6 +5,7 @@
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/KLX_DataModule.h"
 #include "common/ui/OpenImageDialog.h"
+#include "common/ui/WorkerEngine.h"
 #include "exif/ExifInfo.h"
 #include "imaging/GridThumbnail.h"
 
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,12 +24,19 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace kx::common {
 
 namespace {
 
 const QColor kEmptyPreview(128, 128, 128);
+
+// The selected file's preview as a worker made it.
+struct TPreviewPicture {
+    QImage image;
+    QString date;
+};
 constexpr QSize kPreviewSize(160, 120);
 constexpr int ColumnFolderWidthIndex = TBatchFileList::ColumnFolder;
 
@@ -293,6 +302,7 @@ void TBatchFileListPanel::clearPreview()
     m_image->setPixmap(grey);
     m_date->clear();
     m_previewRow = -1;
+    ++m_previewGeneration;
     emit previewShown(-1);
 }
 
@@ -326,23 +336,35 @@ void TBatchFileListPanel::RefreshPreview()
     if (row == m_previewRow)
         return;
     m_previewRow = row;
+    // The thumbnail is made on a worker; the latest request wins, so a quick walk down the list
+    // shows only where it stops.
+    const int generation = ++m_previewGeneration;
     const QString path = m_list.FullPath(row);
-    {
-        WaitCursor wait;
-        const kx::imaging::ThumbResult thumb =
-            kx::imaging::makeThumbnail(path, kPreviewSize, kx::imaging::defaultEmbeddedThumbnailReader());
-        if (thumb.image.isNull()) {
+    auto* watcher = new QFutureWatcher<TPreviewPicture>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, row] {
+        const TPreviewPicture picture = watcher->result();
+        watcher->deleteLater();
+        if (generation != m_previewGeneration || m_hiddenForRun || m_previewRow != row)
+            return;
+        if (picture.image.isNull()) {
             QPixmap grey(kPreviewSize);
             grey.fill(kEmptyPreview);
             m_image->setPixmap(grey);
         } else {
-            m_image->setPixmap(QPixmap::fromImage(thumb.image));
+            m_image->setPixmap(QPixmap::fromImage(picture.image));
         }
+        m_date->setText(picture.date);
+        emit previewShown(row);
+    });
+    watcher->setFuture(QtConcurrent::run([path, engine = WorkerEngineLike(m_services.engine)] {
+        TPreviewPicture picture;
+        picture.image =
+            kx::imaging::makeThumbnail(path, kPreviewSize, kx::imaging::defaultEmbeddedThumbnailReader()).image;
         std::string time;
-        m_services.engine.GetShotDateTime(QFile::encodeName(path).toStdString(), false, time);
-        m_date->setText(QString::fromUtf8(time));
-    }
-    emit previewShown(row);
+        engine->GetShotDateTime(QFile::encodeName(path).toStdString(), false, time);
+        picture.date = QString::fromUtf8(time);
+        return picture;
+    }));
 }
 
 void TBatchFileListPanel::AddInfoPanel(QWidget* panel)

@@ -46,7 +46,8 @@ public:
     // The start check of every tool; shows the message and returns false for an empty list.
     bool CheckStart();
 
-    // Shows the selected row's thumbnail and shooting date (grey and empty without one).
+    // Shows the selected row's thumbnail and shooting date (grey and empty without one); they are
+    // made on a worker and shown when ready (previewShown).
     void RefreshPreview();
     // While a tool runs over the list the preview is out of sight and decodes nothing; afterwards
     // it comes back as the preview box says, read anew (the run may have replaced the file).
@@ -87,6 +88,7 @@ private:
     QLabel* m_image;
     QLabel* m_date;
     int m_previewRow = -2;
+    int m_previewGeneration = 0;  // the latest preview asked of a worker
     bool m_hiddenForRun = false;
 };
 

@@ -1,8 +1,6 @@
 #include "common/ui/KLX_DataModule.h"
 
-#include "common/ui/ConfimOverwriteDlg.h"
 #include "common/ui/OpenImageDialog.h"
-#include "common/ui/ProcessHintDialog.h"
 
 #include <QFileDialog>
 #include <QPainter>
@@ -26,10 +24,6 @@ TKLX_DataModule::TKLX_DataModule(QWidget* dialogParent)
         connect(io, &TImageIO::progress, this, &TKLX_DataModule::loadMeter);
 
     FileOperation1.options = TFileOperation::kDesignOptions;
-
-    m_busy = new ProcessHintDialog(dialogParent);
-    m_question = new ConfimOverwriteDlg(dialogParent);
-    m_host = std::make_unique<TDialogBatchHost>(*m_busy, *m_question);
 }
 
 TKLX_DataModule::~TKLX_DataModule()
@@ -37,8 +31,6 @@ TKLX_DataModule::~TKLX_DataModule()
     emit destroying();
     // Without a parent window the dialogs are ours to free.
     if (!m_parent) {
-        delete m_busy;
-        delete m_question;
         delete m_openImage;
         delete m_open;
     }

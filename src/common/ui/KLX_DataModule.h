@@ -1,8 +1,7 @@
 #pragma once
 // The services many windows share: the working bitmaps with their IO and processing objects,
-// the busy dialog and overwrite question (with the batch host over them), the file operation
-// and its last error text, and the open dialogs. Created once after the main window.
-#include "common/ui/DialogBatchHost.h"
+// the file operation and its last error text, and the open dialogs. Created once after the main
+// window. (Each batch run brings its own busy dialog and overwrite question: TBatchRun.)
 #include "common/batch/FileOperation.h"
 #include "common/ui/ImageIO.h"
 #include "common/ui/ImageProc.h"
@@ -17,8 +16,6 @@ class QWidget;
 
 namespace kx::common {
 
-class ConfimOverwriteDlg;
-class ProcessHintDialog;
 class TOpenImageDialog;
 
 class TKLX_DataModule : public QObject {
@@ -49,11 +46,6 @@ public:
     void SetExportMeter(int owner, std::function<void(int)> meter);
     int ExportMeterOwner() const { return m_exportOwner; }
 
-    ProcessHintDialog* ProcessHintDialog1() const { return m_busy; }
-    ConfimOverwriteDlg* ConfimOverwriteDlg1() const { return m_question; }
-    // The host a tool hands to its engine.
-    IBatchHost& BatchHost() { return *m_host; }
-
     TFileOperation FileOperation1;
     // The last file-operation error text.
     const QString& LastFileOpError() const { return FileOperation1.LastError(); }
@@ -70,9 +62,6 @@ signals:
 
 private:
     QWidget* m_parent;
-    ProcessHintDialog* m_busy;
-    ConfimOverwriteDlg* m_question;
-    std::unique_ptr<TDialogBatchHost> m_host;
     TOpenImageDialog* m_openImage = nullptr;
     QFileDialog* m_open = nullptr;
     int m_exportOwner = 0;

@@ -1,16 +1,12 @@
 #include "exiftools/ui/ExifToolWindow.h"
 
 #include "settings/VxRegistryControl.h"
-#include "common/batch/OverwritePolicy.h"
-#include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/WidgetHelpers.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -34,61 +30,10 @@ constexpr int kDistanceMaximum = 65535;
 
 } // namespace
 
-TExifToolWindow::TExifToolWindow(const QString& objectName, const QString& caption, const QString& section,
-                                 kx::common::TBatchToolServices& services, QWidget* parent, const QStringList& toolColumns)
-    : QDialog(parent),
-      m_services(services),
-      m_list(toolColumns),
-      m_settings(services.store, section, services.exeFolder),
-      m_section(section)
-{
-    setObjectName(objectName);
-    setWindowTitle(caption);
-    m_panel = new kx::common::TBatchFileListPanel(m_list, m_settings, services, this);
-    m_start = new QPushButton(QStringLiteral("开始处理"), this);
-    m_start->setObjectName(QStringLiteral("Button_StartOperate"));
-    m_start->setToolTip(QStringLiteral("开始进行处理"));
-    m_start->setAutoDefault(false);
-    m_exit = new QPushButton(QStringLiteral("退　　出"), this);
-    m_exit->setObjectName(QStringLiteral("Button_Exit"));
-    m_exit->setToolTip(QStringLiteral("退出操作，返回主界面"));
-    m_exit->setAutoDefault(false);
-
-    m_options = new QVBoxLayout;
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(m_start);
-    actions->addWidget(m_exit);
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(m_panel, 1);
-    root->addLayout(m_options);
-    root->addLayout(actions);
-    resize(720, 520);
-
-    // Virtual dispatch only once the tool's constructor has finished.
-    connect(m_start, &QPushButton::clicked, this, [this] { Button_StartOperateClick(); });
-    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-kx::settings::TVxRegistryControl& TExifToolWindow::Store()
-{
-    return m_services.store;
-}
-
-void TExifToolWindow::SetStartButton(const QString& objectName, const QString& caption, const QString& hint)
-{
-    m_start->setObjectName(objectName);
-    m_start->setText(caption);
-    m_start->setToolTip(hint);
-}
-
 void TExifToolWindow::ShowReport(const BatchReport& report)
 {
-    for (int i = 0; i < report.processed && i < m_list.Count() && size_t(i) < report.results.size(); ++i)
-        m_list.SetStatus(i, report.results[size_t(i)]);
-    QApplication::processEvents();
-    if (report.AnyFailed())
-        kx::common::ShowHint(this, kx::common::kSomeOperationsFailed);
+    // A stopped run left files undone: it ends with the summary, as the picture tools' runs do.
+    ShowResults(report.results, report.processed, report.AnyFailed() || report.cancelled);
 }
 
 TDateTimeEdits::TDateTimeEdits(QWidget* parent, bool distance)

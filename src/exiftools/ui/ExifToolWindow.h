@@ -1,62 +1,40 @@
 #pragma once
-// What every EXIF batch tool window shares: the file list panel with its settings section, the
-// tool's own controls below it, the start and exit buttons, and showing a run's results.
-#include "common/batch/BatchFileList.h"
-#include "common/batch/BatchListSettings.h"
+// The EXIF batch tool windows: the batch-window base with the EXIF run tail (the engine on a
+// worker with an EXIF engine of its own, the results as a BatchReport), and the date edits.
+#include "common/ui/BatchToolServices.h"
+#include "common/ui/BatchToolWindow.h"
 #include "exiftools/DateShift.h"
 #include "exiftools/ExifBatch.h"
-
-#include <QDialog>
+#include "exif/ExifInfo.h"
 
 #include <array>
 
 class QGroupBox;
-class QPushButton;
 class QSpinBox;
-class QVBoxLayout;
 
-namespace kx::common {
-class TBatchFileListPanel;
-struct TBatchToolServices;
-}
 namespace kx::settings {
 class TVxRegistryControl;
 }
 
 namespace kx::exiftools {
 
-class TExifToolWindow : public QDialog {
+class TExifToolWindow : public kx::common::TBatchToolWindow {
     Q_OBJECT
 public:
-    // section: the settings section; toolColumns: the columns between the file name and the result.
-    TExifToolWindow(const QString& objectName, const QString& caption, const QString& section,
-                    kx::common::TBatchToolServices& services, QWidget* parent, const QStringList& toolColumns = {});
-
-    kx::common::TBatchFileList& List() { return m_list; }
-    kx::common::TBatchFileListPanel* Panel() const { return m_panel; }
-    const QString& Section() const { return m_section; }
-
-    virtual void Button_StartOperateClick() = 0;
+    using TBatchToolWindow::TBatchToolWindow;
 
 protected:
-    // Where a tool puts its own groups, between the list and the buttons.
-    QVBoxLayout* OptionsLayout() const { return m_options; }
-    kx::settings::TVxRegistryControl& Store();
-    // Tools whose start button has another name and caption.
-    void SetStartButton(const QString& objectName, const QString& caption, const QString& hint);
-    // Writes each reached file's result into the list and tells when any failed.
+    // Runs job(host, engine) on a worker over an engine of its own, then shows the report.
+    template <class Job>
+    void RunReport(Job job)
+    {
+        auto engine = kx::common::WorkerEngineLike(m_services.engine);
+        RunOnWorker([job = std::move(job), engine](kx::common::IBatchHost& host) { return job(host, *engine); },
+                    [this](const BatchReport& report) { ShowReport(report); });
+    }
+    // Writes each reached file's result into the list and tells when any failed or the run was
+    // stopped before the end.
     void ShowReport(const BatchReport& report);
-
-    kx::common::TBatchToolServices& m_services;
-    kx::common::TBatchFileList m_list;
-    kx::common::TBatchListSettings m_settings;
-    kx::common::TBatchFileListPanel* m_panel;
-    QPushButton* m_start;
-    QPushButton* m_exit;
-
-private:
-    QString m_section;
-    QVBoxLayout* m_options;
 };
 
 // The six date/time spin edits ("年" ... "秒") of the date tools, with their settings values.

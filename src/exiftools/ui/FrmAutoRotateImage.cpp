@@ -89,7 +89,7 @@ void TFrmAutoRotateImage::qualityChanged(int value)
     m_quality->setToolTip(QString::number(value));
 }
 
-void TFrmAutoRotateImage::Button_StartOperateClick()
+void TFrmAutoRotateImage::StartOperate()
 {
     if (!m_panel->CheckStart())
         return;
@@ -113,7 +113,9 @@ void TFrmAutoRotateImage::Button_StartOperateClick()
     options.newFolder = start.NewFolder();
     m_list.ClearResults();
     m_panel->SelectRow(-1);
-    ShowReport(CAutoRotateImage(m_services.engine, options).Run(m_list.FullPaths(), m_services.dataModule.BatchHost()));
+    RunReport([options, files = m_list.FullPaths()](kx::common::IBatchHost& host, kx::exif::CExifInfo& engine) {
+        return CAutoRotateImage(engine, options).Run(files, host);
+    });
 }
 
 } // namespace kx::exiftools

@@ -19,11 +19,12 @@ public:
 
     static int Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services);
 
-    void Button_StartOperateClick() override;
-
 signals:
     // The start dialog is about to show (tests fill it in here).
     void startDialogShown(kx::exiftools::TFrmAutoRotateImage_Process* dialog);
+
+protected:
+    void StartOperate() override;
 
 private:
     void extensionChanged(int index);

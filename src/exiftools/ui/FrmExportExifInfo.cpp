@@ -36,7 +36,7 @@ void TFrmExportExifInfo::AddFiles(const QStringList& files)
     FilesHandedOver();
 }
 
-void TFrmExportExifInfo::Button_StartOperateClick()
+void TFrmExportExifInfo::StartOperate()
 {
     QStringList files;
     QString sourceFolder;
@@ -69,14 +69,27 @@ void TFrmExportExifInfo::Button_StartOperateClick()
         }
     }
 
-    CExifInfoExport exporter(m_services.engine, options);
     m_list.ClearResults();
-    const BatchReport report = exporter.Run(files, m_services.dataModule.BatchHost());
-    ShowErrors(exporter.Errors());
-    if (!options.folderMode) {
-        for (int i = 0; i < report.processed && i < m_list.Count(); ++i)
-            m_list.SetStatus(i, report.results[size_t(i)]);
-    }
+    struct Outcome {
+        BatchReport report;
+        TExifErrorList errors;
+    };
+    auto engine = kx::common::WorkerEngineLike(m_services.engine);
+    RunOnWorker(
+        [engine, options, files](kx::common::IBatchHost& host) {
+            CExifInfoExport exporter(*engine, options);
+            Outcome out;
+            out.report = exporter.Run(files, host);
+            out.errors = exporter.Errors();
+            return out;
+        },
+        [this, folderMode = options.folderMode](const Outcome& out) {
+            ShowErrors(out.errors);
+            if (!folderMode) {
+                for (int i = 0; i < out.report.processed && i < m_list.Count(); ++i)
+                    m_list.SetStatus(i, out.report.results[size_t(i)]);
+            }
+        });
 }
 
 } // namespace kx::exiftools

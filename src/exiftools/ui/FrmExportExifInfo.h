@@ -17,10 +17,12 @@ public:
     void AddFiles(const QStringList& files);
 
     // "导 出".
-    void Button_StartOperateClick() override;
 
 signals:
     void startDialogShown(kx::exiftools::TFrmExportExifInfo_Process* dialog);
+
+protected:
+    void StartOperate() override;
 };
 
 } // namespace kx::exiftools

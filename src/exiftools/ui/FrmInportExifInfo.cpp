@@ -38,7 +38,7 @@ void TFrmInportExifInfo::AddFiles(const QStringList& files)
     FilesHandedOver();
 }
 
-void TFrmInportExifInfo::Button_StartOperateClick()
+void TFrmInportExifInfo::StartOperate()
 {
     QStringList files;
     QString sourceFolder;
@@ -80,16 +80,29 @@ void TFrmInportExifInfo::Button_StartOperateClick()
         store.WriteInteger(kSection, kInfoSource, int(chosen.source));
 
     m_list.ClearResults();
-    const BatchReport report = import->Run(files, m_services.dataModule.BatchHost());
-    ShowErrors(import->Errors());
-    if (!chosen.folderMode) {
-        for (int i = 0; i < report.processed && i < m_list.Count(); ++i)
-            m_list.SetStatus(i, report.results[size_t(i)]);
-        // The pictures may now carry another thumbnail and date.
-        const int row = m_panel->CurrentRow();
-        m_panel->SelectRow(-1);
-        m_panel->SelectRow(row);
-    }
+    struct Outcome {
+        BatchReport report;
+        TExifErrorList errors;
+    };
+    std::shared_ptr<CExifInfoImport> run = std::move(import);
+    RunOnWorker(
+        [run, engine = start.Engine(), files](kx::common::IBatchHost& host) {
+            Outcome out;
+            out.report = run->Run(files, host);
+            out.errors = run->Errors();
+            return out;
+        },
+        [this, folderMode = chosen.folderMode](const Outcome& out) {
+            ShowErrors(out.errors);
+            if (!folderMode) {
+                for (int i = 0; i < out.report.processed && i < m_list.Count(); ++i)
+                    m_list.SetStatus(i, out.report.results[size_t(i)]);
+                // The pictures may now carry another thumbnail and date.
+                const int row = m_panel->CurrentRow();
+                m_panel->SelectRow(-1);
+                m_panel->SelectRow(row);
+            }
+        });
 }
 
 } // namespace kx::exiftools

@@ -16,10 +16,12 @@ public:
     void AddFiles(const QStringList& files);
 
     // "导　　入".
-    void Button_StartOperateClick() override;
 
 signals:
     void startDialogShown(kx::exiftools::TFrmInportExifInfo_Process* dialog);
+
+protected:
+    void StartOperate() override;
 };
 
 } // namespace kx::exiftools

@@ -1,6 +1,7 @@
 #include "exiftools/ui/FrmInportExifInfo_Process.h"
 
 #include "common/ui/BatchFileListPanel.h"
+#include "common/ui/BatchToolWindow.h"
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/WidgetHelpers.h"
 #include "exiftools/ui/ExifToolDialogs.h"
@@ -104,7 +105,9 @@ void TFrmInportExifInfo_Process::Button_OKClick()
     m_options.otherFolder = m_folderEdit->text();
     m_options.singleFile = m_fileEdit->text();
     m_options.onlyWithoutExif = m_onlyNoExif->isChecked();
-    auto import = std::make_unique<CExifInfoImport>(m_services.engine, m_options);
+    // The import runs on a worker later: it reads through an engine of its own.
+    m_engine = kx::common::WorkerEngineLike(m_services.engine);
+    auto import = std::make_unique<CExifInfoImport>(*m_engine, m_options);
     // The default folder is checked after the choices are stored; the others before closing.
     if (m_options.source != Source::DefaultFolder) {
         const QString problem = import->Prepare();

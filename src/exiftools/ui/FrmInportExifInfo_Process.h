@@ -28,6 +28,8 @@ public:
     const CExifInfoImport::Options& Options() const { return m_options; }
     // The import prepared by OK (the single file already loaded); null before.
     std::unique_ptr<CExifInfoImport> TakeImport() { return std::move(m_import); }
+    // The engine the import reads through; it must outlive the import.
+    std::shared_ptr<kx::exif::CExifInfo> Engine() const { return m_engine; }
 
     void Button_OKClick();
     void Button_SelectFileClick();
@@ -43,6 +45,7 @@ private:
     QLineEdit* m_folderEdit;
     QLineEdit* m_fileEdit;
     QCheckBox* m_onlyNoExif;
+    std::shared_ptr<kx::exif::CExifInfo> m_engine;
     std::unique_ptr<CExifInfoImport> m_import;
 };
 

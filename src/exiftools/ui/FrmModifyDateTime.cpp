@@ -58,7 +58,7 @@ void TFrmModifyDateTime::modeChanged(Mode mode)
     Store().WriteInteger(kSection, kModeIndex, mode);
 }
 
-void TFrmModifyDateTime::Button_StartOperateClick()
+void TFrmModifyDateTime::StartOperate()
 {
     if (!m_panel->CheckStart())
         return;
@@ -75,7 +75,9 @@ void TFrmModifyDateTime::Button_StartOperateClick()
         options.second = d.second;
     }
     m_list.ClearResults();
-    ShowReport(CModifyDateTime(m_services.engine, options).Run(m_list.FullPaths(), m_services.dataModule.BatchHost()));
+    RunReport([options, files = m_list.FullPaths()](kx::common::IBatchHost& host, kx::exif::CExifInfo& engine) {
+        return CModifyDateTime(engine, options).Run(files, host);
+    });
 }
 
 } // namespace kx::exiftools

@@ -15,7 +15,8 @@ public:
     // Opens the tool modally with the files (taken as they come).
     static int Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services);
 
-    void Button_StartOperateClick() override;
+protected:
+    void StartOperate() override;
 
 private:
     enum Mode { ModeZomaTime = 0, ModeGivenTime = 1 };

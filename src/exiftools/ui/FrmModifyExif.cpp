@@ -145,7 +145,7 @@ void TFrmModifyExif::limitCopyright(const QString& text)
         m_copyright->setEditText(kept);
 }
 
-void TFrmModifyExif::Button_StartOperateClick()
+void TFrmModifyExif::StartOperate()
 {
     if (!m_panel->CheckStart())
         return;
@@ -167,7 +167,9 @@ void TFrmModifyExif::Button_StartOperateClick()
                                     kCopyrightHistoryCount, Store());
     }
     m_list.ClearResults();
-    ShowReport(CModifyExifRecord(m_services.engine, options).Run(m_list.FullPaths(), m_services.dataModule.BatchHost()));
+    RunReport([options, files = m_list.FullPaths()](kx::common::IBatchHost& host, kx::exif::CExifInfo& engine) {
+        return CModifyExifRecord(engine, options).Run(files, host);
+    });
 }
 
 } // namespace kx::exiftools

@@ -20,10 +20,11 @@ public:
 
     static int Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services);
 
-    void Button_StartOperateClick() override;
-
     // The memo's text with its lines joined by CR LF.
     QString MemoText() const;
+
+protected:
+    void StartOperate() override;
 
 private:
     using Mode = CModifyExifRecord::Mode;

@@ -173,7 +173,7 @@ void TFrmModifyImageOrientation::singleClicked(int value, bool down)
     showTurnedPreview();
 }
 
-void TFrmModifyImageOrientation::Button_StartOperateClick()
+void TFrmModifyImageOrientation::StartOperate()
 {
     if (!m_panel->CheckStart())
         return;
@@ -189,8 +189,9 @@ void TFrmModifyImageOrientation::Button_StartOperateClick()
         own.push_back(OwnValue(i));
     for (int i = 0; i < m_list.Count(); ++i)
         m_list.SetStatus(i, QString());
-    ShowReport(CModifyOrientation(m_services.engine, global).Run(m_list.FullPaths(), own,
-                                                                  m_services.dataModule.BatchHost()));
+    RunReport([global, own, files = m_list.FullPaths()](kx::common::IBatchHost& host, kx::exif::CExifInfo& engine) {
+        return CModifyOrientation(engine, global).Run(files, own, host);
+    });
 }
 
 } // namespace kx::exiftools

@@ -22,14 +22,15 @@ public:
 
     static int Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services);
 
-    void Button_StartOperateClick() override;
-
     // A picture of how a camera with this orientation value stores an upright letter "F".
     static QImage OrientationGlyph(int value);
     // 1..8, 0 when no global button is down.
     int GlobalValue() const;
     // The row's own value, 0 when it has none.
     int OwnValue(int row) const;
+
+protected:
+    void StartOperate() override;
 
 private:
     void globalPressed();

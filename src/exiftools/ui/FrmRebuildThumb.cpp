@@ -20,12 +20,14 @@ int TFrmRebuildThumb::Run(QWidget* parent, const QStringList& files, kx::common:
     return window.exec();
 }
 
-void TFrmRebuildThumb::Button_StartOperateClick()
+void TFrmRebuildThumb::StartOperate()
 {
     if (!m_panel->CheckStart())
         return;
     m_list.ClearResults();
-    ShowReport(CRebuildThumb(m_services.engine).Run(m_list.FullPaths(), m_services.dataModule.BatchHost()));
+    RunReport([files = m_list.FullPaths()](kx::common::IBatchHost& host, kx::exif::CExifInfo& engine) {
+        return CRebuildThumb(engine).Run(files, host);
+    });
     // A new thumbnail is what the preview shows.
     const int row = m_panel->CurrentRow();
     m_panel->SelectRow(-1);

@@ -12,7 +12,8 @@ public:
 
     static int Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services);
 
-    void Button_StartOperateClick() override;
+protected:
+    void StartOperate() override;
 };
 
 } // namespace kx::exiftools

@@ -102,7 +102,7 @@ void TFrmShiftDateTime::enableZones(bool on)
     kx::common::EnableControl(m_zoneTo, on);
 }
 
-void TFrmShiftDateTime::Button_StartOperateClick()
+void TFrmShiftDateTime::StartOperate()
 {
     if (!m_panel->CheckStart())
         return;
@@ -119,7 +119,9 @@ void TFrmShiftDateTime::Button_StartOperateClick()
         Store().WriteInteger(kSection, kZoneTo, options.zoneTo);
     }
     m_list.ClearResults();
-    ShowReport(CShiftDateTime(m_services.engine, options).Run(m_list.FullPaths(), m_services.dataModule.BatchHost()));
+    RunReport([options, files = m_list.FullPaths()](kx::common::IBatchHost& host, kx::exif::CExifInfo& engine) {
+        return CShiftDateTime(engine, options).Run(files, host);
+    });
 }
 
 } // namespace kx::exiftools

@@ -16,10 +16,11 @@ public:
 
     static int Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services);
 
-    void Button_StartOperateClick() override;
-
     // The offsets offered, in minutes east of UTC (quarter hours from -12:00 to +14:00).
     static QList<int> ZoneOffsets();
+
+protected:
+    void StartOperate() override;
 
 private:
     void enableZones(bool on);

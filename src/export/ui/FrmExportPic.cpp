@@ -4,6 +4,7 @@
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
+#include "common/ui/BatchToolWindow.h"
 #include "common/ui/History.h"
 #include "common/ui/KLX_DataModule.h"
 #include "exif/ExifInfo.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -53,10 +55,6 @@ const QString kCropMark = QStringLiteral("(裁剪)");
 const QString kMsgLoadFirst = QStringLiteral("请先载入图片再进行该项操作!");
 const QString kMsgAreaFirst = QStringLiteral("请先选定裁剪区域!");
 
-QString key(const QString& path)
-{
-    return path.toCaseFolded();
-}
 
 QPushButton* makeButton(QWidget* parent, const char* text, const char* name)
 {
@@ -377,7 +375,8 @@ void TFrmExportPic::buildControls()
     connect(m_panel->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { rowChanged(current.isValid() ? current.row() : -1); });
     connect(&m_list, &kx::common::TBatchFileList::contentChanged, this, [this] {
-        purgeEntries();
+        if (m_row >= m_list.Count())
+            m_row = -1;
         Info_ImageFileIndex->setText(QStringLiteral("%1/%2").arg(m_row + 1).arg(m_list.Count()));
     });
     connect(ComboBox_RotateIndex, &QComboBox::currentIndexChanged, this, &TFrmExportPic::rotationChanged);
@@ -438,24 +437,7 @@ void TFrmExportPic::AddFiles(const QStringList& files)
 
 TExportFileSet& TFrmExportPic::Entry(int row)
 {
-    const QString path = m_list.FullPath(row);
-    auto it = m_entries.find(key(path));
-    if (it == m_entries.end()) {
-        it = m_entries.insert(key(path), TExportFileSet{});
-        it->Path = path;
-    }
-    return *it;
-}
-
-void TFrmExportPic::purgeEntries()
-{
-    QSet<QString> live;
-    for (int i = 0; i < m_list.Count(); ++i)
-        live.insert(key(m_list.FullPath(i)));
-    for (auto it = m_entries.begin(); it != m_entries.end();)
-        it = live.contains(it.key()) ? std::next(it) : m_entries.erase(it);
-    if (m_row >= m_list.Count())
-        m_row = -1;
+    return m_entries.Of(row);
 }
 
 void TFrmExportPic::showMemoEditButtons(bool on)
@@ -540,8 +522,24 @@ void TFrmExportPic::SelectEntry(int row)
         emit previewReady(-1);
         return;
     }
+    // The picture is made on a worker (or was made ahead); it is shown once it is ready, unless
+    // another picture was asked for meanwhile.
+    const int asked = ++m_pictureAsked;
+    m_picturePending = true;
+    auto* watcher = new QFutureWatcher<TPreviewPicture>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, row, asked] {
+        TPreviewPicture picture = watcher->result();
+        watcher->deleteLater();
+        if (asked == m_pictureAsked && row == m_row)
+            showPicture(row, std::move(picture));
+    });
+    watcher->setFuture(m_previews.Request(previewRequest(Entry(row))));
+}
+
+void TFrmExportPic::showPicture(int row, TPreviewPicture picture)
+{
+    m_picturePending = false;
     TExportFileSet& e = Entry(row);
-    TPreviewPicture picture = m_previews.Take(previewRequest(e), m_services.engine);
     m_facts = picture.facts;
     if (m_facts.ok) {
         m_fullWidth = picture.full.width();
@@ -557,6 +555,7 @@ void TFrmExportPic::SelectEntry(int row)
         setPerPictureEnabled(false);
         emit previewReady(row);
         prefetchFollowing(row);
+        batchPictureShown(row);
         return;
     }
     m_loaded = true;
@@ -589,6 +588,16 @@ void TFrmExportPic::SelectEntry(int row)
     }
     emit previewReady(row);
     prefetchFollowing(row);
+    batchPictureShown(row);
+}
+
+void TFrmExportPic::batchPictureShown(int row)
+{
+    // The batch setting keeps each picture on screen for its delay from when it is shown.
+    if (m_batchSetting && row == m_batchPos) {
+        m_batchShown.start();
+        m_batchTimer.start(m_batchDelay);
+    }
 }
 
 TPreviewRequest TFrmExportPic::previewRequest(const TExportFileSet& e) const
@@ -1134,9 +1143,14 @@ void TFrmExportPic::showEvent(QShowEvent* event)
 
 void TFrmExportPic::reject()
 {
-    // The window stays while the batch setting walks the list.
+    // The window stays while the batch setting walks the list; during a run, Escape and closing
+    // stop the run after the picture in hand and the window shows what was done.
     if (m_batchSetting)
         return;
+    if (Running()) {
+        m_run->Cancel();
+        return;
+    }
     endCropPreview();
     QDialog::reject();
 }
@@ -1190,8 +1204,8 @@ void TFrmExportPic::batchNext()
         if (m_row != row)
             SelectEntry(row);
         m_panel->View()->scrollTo(m_list.index(row, 0));
-        m_batchShown.start();
-        m_batchTimer.start(m_batchDelay);
+        if (!m_picturePending)
+            batchPictureShown(row);
         return;
     }
     endBatch(false);
@@ -1247,6 +1261,8 @@ void TFrmExportPic::endBatch(bool aborted)
 
 void TFrmExportPic::Button_StartOperateClick()
 {
+    if (Running())
+        return;
     endCropPreview();
     if (m_list.Count() == 0) {
         ShowExportMessage(this, kCaptionHintSpaced, kx::common::kMsgListEmpty, QMessageBox::Critical);
@@ -1268,17 +1284,40 @@ void TFrmExportPic::Button_StartOperateClick()
     entries.reserve(size_t(m_list.Count()));
     for (int row = 0; row < m_list.Count(); ++row)
         entries.push_back(Entry(row));
+    // Rows a cancelled run never reaches must not keep an earlier run's "v".
+    for (TExportFileSet& e : entries) {
+        e.Status.clear();
+        e.Reason.clear();
+    }
     m_list.ClearResults();
     m_view->setSelectionAspect(0);
     m_view->hide();
-    if (m_mode == ExportMode::Video) {
-        CExportVideo exporter(m_stamping, m_services.engine, m_videoDefaults, options);
-        exporter.Run(entries, m_services.dataModule.BatchHost());
-    } else {
-        CExportPicRender render(*m_sizes, m_stamping, m_services.engine, m_defaults, options);
-        CPrintExport exporter(render, *m_sizes, m_defaults, options);
-        exporter.Run(entries, m_services.dataModule.BatchHost());
-    }
+    m_offDuringRun.TurnOff(this, Button_Exit);
+    // The run reads the sizes and the stamping as they are now (every control is off until it
+    // ends) through an EXIF engine of its own.
+    auto engine = kx::common::WorkerEngineLike(m_services.engine);
+    CExportPicAndVideoBase* stamping = &m_stamping;
+    CExportPicSizeDefine* sizes = m_sizes;
+    const bool video = m_mode == ExportMode::Video;
+    m_run->Start(
+        [=, entries = std::move(entries), printDefaults = m_defaults,
+         videoDefaults = m_videoDefaults](kx::common::IBatchHost& host) mutable {
+            if (video) {
+                CExportVideo exporter(*stamping, *engine, videoDefaults, options);
+                exporter.Run(entries, host);
+            } else {
+                CExportPicRender render(*sizes, *stamping, *engine, printDefaults, options);
+                CPrintExport exporter(render, *sizes, printDefaults, options);
+                exporter.Run(entries, host);
+            }
+            return std::move(entries);
+        },
+        [this](std::vector<TExportFileSet> entries) { showRunResults(entries); });
+}
+
+void TFrmExportPic::showRunResults(std::vector<TExportFileSet>& entries)
+{
+    m_offDuringRun.TurnOn();
     bool allDone = true;
     for (int row = 0; row < m_list.Count(); ++row) {
         TExportFileSet& e = Entry(row);

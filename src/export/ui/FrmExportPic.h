@@ -4,6 +4,8 @@
 // run. The rendering, naming and pairing are the print export engines'.
 #include "common/batch/BatchFileList.h"
 #include "common/batch/BatchListSettings.h"
+#include "common/batch/PerRowSettings.h"
+#include "common/ui/BatchRun.h"
 #include "export/ExportFileSet.h"
 #include "export/ExportPreview.h"
 #include "export/ExportPreviewLoader.h"
@@ -79,6 +81,9 @@ public:
     int PreviewFactor() const { return m_factor; }
     int Warn() const { return m_warnState; }
     bool BatchSetting() const { return m_batchSetting; }
+    // An export run is on (on a worker; the window's commands are off meanwhile).
+    bool Running() const { return m_run->Running(); }
+    kx::common::TBatchRun& BatchRun() { return *m_run; }
     bool BatchPaused() const { return m_batchPaused; }
     const TExportPicDefaultSet& Defaults() const { return m_defaults; }
     kx::imaging::ImageView* View() const { return m_view; }
@@ -157,6 +162,8 @@ protected:
 
 private:
     void buildControls();
+    // After a run: each entry's result and output size, the summary, the preview back.
+    void showRunResults(std::vector<TExportFileSet>& entries);
     void rowChanged(int row);
     void showEntryControls(const TExportFileSet& e);
     void setPerPictureEnabled(bool on);
@@ -170,6 +177,9 @@ private:
     void showKeepingArea(const imaging::Bitmap& bitmap, const QImage& scaled = {});
     TPreviewRequest previewRequest(const TExportFileSet& e) const;
     void prefetchFollowing(int row);
+    // The selected picture as a worker made it: facts, bitmap, controls, area and stamps.
+    void showPicture(int row, TPreviewPicture picture);
+    void batchPictureShown(int row);
     void refreshSizeColumn(int row);
     void entryControlChanged();
     void rotationChanged(int index);
@@ -182,7 +192,6 @@ private:
     void setBatchControls(bool batch);
     void setPaused(bool paused);
     void endCropPreview();
-    void purgeEntries();
     void showMemoEditButtons(bool on);
 
     void connectDialogs(TExportStampingPanel* defaultsStamping);
@@ -208,7 +217,7 @@ private:
     kx::imaging::ImageView* m_view;
     QWidget* m_controls;
     TFrmExportPic_SizeWarning* m_warning = nullptr;
-    QHash<QString, TExportFileSet> m_entries;  // by folded full path
+    kx::common::TPerRowSettings<TExportFileSet> m_entries{m_list};
 
     int m_row = -1;
     bool m_loaded = false;
@@ -220,6 +229,8 @@ private:
     // Pictures are made this far ahead of the one shown.
     static constexpr int kPrefetchAhead = 2;
     CExportPreviewLoader m_previews;
+    int m_pictureAsked = 0;        // the latest picture asked of the loader
+    bool m_picturePending = false;  // asked and not yet shown
     TPreviewBlocks m_blocks;
     int m_warnState = kWarnArmed;
     bool m_updating = false;
@@ -238,6 +249,9 @@ private:
     int m_batchPos = -1;
     QTimer m_batchTimer;
     QElapsedTimer m_batchShown;
+    // The export run; last, so it is waited for before what it reads goes away.
+    kx::common::TControlsOffDuringRun m_offDuringRun;
+    std::unique_ptr<kx::common::TBatchRun> m_run = std::make_unique<kx::common::TBatchRun>(this);
 };
 
 } // namespace kx::exporter::ui

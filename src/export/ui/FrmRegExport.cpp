@@ -4,6 +4,7 @@
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
+#include "common/ui/BatchToolWindow.h"
 #include "common/ui/KLX_DataModule.h"
 #include "export/ExportPreview.h"
 #include "export/ExportPreviewLoader.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -89,7 +91,7 @@ TFrmRegExport::TFrmRegExport(kx::common::TBatchToolServices& services, const TRe
     auto* down = makeButton(this, "下移", "Button_Down");
     down->setToolTip(QStringLiteral("将选定文件下移一位"));
     Button_StartOperate = makeButton(this, "开始处理", "Button_StartOperate");
-    auto* exit = makeButton(this, "退　　出", "Button_Exit");
+    auto* exit = m_exit = makeButton(this, "退　　出", "Button_Exit");
     // In the mixed mode one paper serves all; the ID size may change only on 2寸 sheets.
     if (m_defaults.MixMode == kIdMixed) {
         ComboBox_ComboSizeIndex->setEnabled(false);
@@ -185,13 +187,7 @@ void TFrmRegExport::AddFiles(const QStringList& files)
 
 TRegExportFileSet& TFrmRegExport::Entry(int row)
 {
-    const QString path = m_list.FullPath(row);
-    auto it = m_entries.find(path.toCaseFolded());
-    if (it == m_entries.end()) {
-        it = m_entries.insert(path.toCaseFolded(), TRegExportFileSet{});
-        it->Path = path;
-    }
-    return *it;
+    return m_entries.Of(row);
 }
 
 void TFrmRegExport::showEvent(QShowEvent* event)
@@ -243,8 +239,22 @@ void TFrmRegExport::SelectEntry(int row)
         e.KeepAspect = true;
         e.Rotation = 0;
     }
-    const TPreviewPicture picture =
-        LoadPreviewPicture({e.Path, m_defaults.AutoRotate, e.Rotation, m_view->viewport()->size()}, m_services.engine);
+    // The picture is made on a worker and shown once it is ready, unless another picture was asked
+    // for meanwhile.
+    const int asked = ++m_pictureAsked;
+    auto* watcher = new QFutureWatcher<TPreviewPicture>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, row, asked] {
+        const TPreviewPicture picture = watcher->result();
+        watcher->deleteLater();
+        if (asked == m_pictureAsked && row == m_row)
+            showPicture(row, picture);
+    });
+    watcher->setFuture(m_previews.Request({e.Path, m_defaults.AutoRotate, e.Rotation, m_view->viewport()->size()}));
+}
+
+void TFrmRegExport::showPicture(int row, const TPreviewPicture& picture)
+{
+    TRegExportFileSet& e = Entry(row);
     m_facts = picture.facts;
     if (m_facts.ok) {
         m_fullWidth = picture.full.width();
@@ -408,8 +418,19 @@ void TFrmRegExport::Button_DownClick()
     }
 }
 
+void TFrmRegExport::reject()
+{
+    if (Running()) {
+        m_run->Cancel();
+        return;
+    }
+    QDialog::reject();
+}
+
 void TFrmRegExport::Button_StartOperateClick()
 {
+    if (Running())
+        return;
     if (m_list.Count() == 0) {
         ShowExportMessage(this, kCaptionHintSpaced, kx::common::kMsgListEmpty, QMessageBox::Critical);
         return;
@@ -431,9 +452,23 @@ void TFrmRegExport::Button_StartOperateClick()
     std::vector<TRegExportFileSet> entries;
     for (int row = 0; row < m_list.Count(); ++row)
         entries.push_back(Entry(row));
+    for (TRegExportFileSet& e : entries)
+        e.Status.clear();
     m_list.ClearResults();
-    CIdPhotoExport exporter(m_services.engine, m_defaults, options);
-    exporter.Run(entries, m_services.dataModule.BatchHost());
+    m_offDuringRun.TurnOff(this, m_exit);
+    m_run->Start(
+        [engine = kx::common::WorkerEngineLike(m_services.engine), defaults = m_defaults, options,
+         entries = std::move(entries)](kx::common::IBatchHost& host) mutable {
+            CIdPhotoExport exporter(*engine, defaults, options);
+            exporter.Run(entries, host);
+            return std::move(entries);
+        },
+        [this](std::vector<TRegExportFileSet> entries) { showRunResults(entries); });
+}
+
+void TFrmRegExport::showRunResults(std::vector<TRegExportFileSet>& entries)
+{
+    m_offDuringRun.TurnOn();
     bool allDone = true;
     for (int row = 0; row < m_list.Count(); ++row) {
         Entry(row) = entries[size_t(row)];

@@ -4,8 +4,11 @@
 // Composing and naming the sheets is the ID export engine's.
 #include "common/batch/BatchFileList.h"
 #include "common/batch/BatchListSettings.h"
-#include "export/IdPhotoExport.h"
+#include "common/batch/PerRowSettings.h"
+#include "common/ui/BatchRun.h"
+#include "export/ExportPreviewLoader.h"
 #include "export/ExportSource.h"
+#include "export/IdPhotoExport.h"
 
 #include <QDialog>
 #include <QHash>
@@ -59,6 +62,9 @@ public:
     QCheckBox* CheckBox_KeepAspect;
     QCheckBox* CheckBox_RememberArea;
     QPushButton* Button_StartOperate;
+    // An export run is on (on a worker; the window's commands are off meanwhile).
+    bool Running() const { return m_run->Running(); }
+    kx::common::TBatchRun& BatchRun() { return *m_run; }
 
 signals:
     void previewReady(int row);
@@ -66,6 +72,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape and closing the window during a run stop it after the picture in hand.
+    void reject() override;
 
 private:
     QSize photoTarget(const TRegExportFileSet& e) const;
@@ -76,6 +84,9 @@ private:
     void viewSelectionChanged(const QRect& preview);
     void areaChanged(bool byHand);
     void refreshSizeColumn(int row);
+    void showRunResults(std::vector<TRegExportFileSet>& entries);
+    // The selected picture as a worker made it: facts, bitmap, controls and area.
+    void showPicture(int row, const TPreviewPicture& picture);
 
     kx::common::TBatchToolServices& m_services;
     TRegExportDefaultSet m_defaults;
@@ -85,7 +96,7 @@ private:
     kx::common::TBatchFileListPanel* m_panel;
     kx::imaging::ImageView* m_view;
     QWidget* m_controls;
-    QHash<QString, TRegExportFileSet> m_entries;
+    kx::common::TPerRowSettings<TRegExportFileSet> m_entries{m_list};
     int m_row = -1;
     bool m_loaded = false;
     bool m_updating = false;
@@ -93,6 +104,12 @@ private:
     int m_fullWidth = 0, m_fullHeight = 0;
     int m_factor = 1;
     QRect m_lastHandArea;  // the last area drawn by hand, for "记忆最后选定的裁剪区域"
+    CExportPreviewLoader m_previews;
+    int m_pictureAsked = 0;  // the latest picture asked of the loader
+    QPushButton* m_exit = nullptr;
+    // The export run; last, so it is waited for before what it reads goes away.
+    kx::common::TControlsOffDuringRun m_offDuringRun;
+    std::unique_ptr<kx::common::TBatchRun> m_run = std::make_unique<kx::common::TBatchRun>(this);
 };
 
 } // namespace kx::exporter::ui

@@ -9,7 +9,6 @@
 #include "common/ui/History.h"
 #include "common/ui/KLX_DataModule.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -27,18 +26,13 @@ namespace {
 const QString kHistoryPrefix = QStringLiteral("DestPath");
 constexpr int kHistoryCount = 10;
 
-
 } // namespace
 
 TFrmKaleidopixCopyFile::TFrmKaleidopixCopyFile(CopyMode mode, kx::common::TBatchToolServices& services, QWidget* parent)
-    : QDialog(parent),
-      m_mode(mode),
-      m_services(services),
-      m_settings(services.store, CCopyFiles::Section(mode), services.exeFolder)
+    : TBatchToolWindow(QStringLiteral("FrmKaleidopixCopyFile"), CCopyFiles::Caption(mode), CCopyFiles::Section(mode),
+                       services, parent),
+      m_mode(mode)
 {
-    setObjectName(QStringLiteral("FrmKaleidopixCopyFile"));
-    setWindowTitle(CCopyFiles::Caption(mode));
-    m_panel = new kx::common::TBatchFileListPanel(m_list, m_settings, services, this);
     // Moved rows leave the list by themselves.
     if (QWidget* compact = m_panel->findChild<QWidget*>(QStringLiteral("Button_CompactFileList")))
         compact->setEnabled(mode == CopyMode::Copy);
@@ -55,28 +49,12 @@ TFrmKaleidopixCopyFile::TFrmKaleidopixCopyFile(CopyMode mode, kx::common::TBatch
     m_selectPath->setAutoDefault(false);
     m_noInfoFiles = new QCheckBox(CCopyFiles::NoInfoFilesCaption(mode), this);
     m_noInfoFiles->setObjectName(QStringLiteral("CheckBox_NoProcessExifFile"));
-    m_start = new QPushButton(QStringLiteral("开始处理"), this);
-    m_start->setObjectName(QStringLiteral("Button_StartOperate"));
-    m_start->setToolTip(QStringLiteral("开始进行处理"));
-    m_start->setAutoDefault(false);
-    m_exit = new QPushButton(QStringLiteral("退　　出"), this);
-    m_exit->setObjectName(QStringLiteral("Button_Exit"));
-    m_exit->setToolTip(QStringLiteral("退出操作，返回主界面"));
-    m_exit->setAutoDefault(false);
-
     auto* dest = new QHBoxLayout;
     dest->addWidget(new QLabel(QStringLiteral("新路径名:"), this));
     dest->addWidget(m_destination, 1);
     dest->addWidget(m_selectPath);
-    auto* actions = new QHBoxLayout;
-    actions->addWidget(m_noInfoFiles);
-    actions->addStretch(1);
-    actions->addWidget(m_start);
-    actions->addWidget(m_exit);
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(m_panel, 1);
-    root->addLayout(dest);
-    root->addLayout(actions);
+    OptionsLayout()->addLayout(dest);
+    AddToButtonRow(m_noInfoFiles);
     resize(720, 480);
 
     const QString section = CCopyFiles::Section(mode);
@@ -90,8 +68,6 @@ TFrmKaleidopixCopyFile::TFrmKaleidopixCopyFile(CopyMode mode, kx::common::TBatch
         m_services.store.WriteBool(section, QStringLiteral("NoExifFile"), on);
     });
     connect(m_selectPath, &QPushButton::clicked, this, &TFrmKaleidopixCopyFile::Button_SelectPathClick);
-    connect(m_start, &QPushButton::clicked, this, &TFrmKaleidopixCopyFile::Button_StartOperateClick);
-    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int TFrmKaleidopixCopyFile::Run(QWidget* parent, const QStringList& files, CopyMode mode,
@@ -114,7 +90,7 @@ void TFrmKaleidopixCopyFile::Button_SelectPathClick()
         m_destination->setEditText(chooser->SelectedPath());
 }
 
-void TFrmKaleidopixCopyFile::Button_StartOperateClick()
+void TFrmKaleidopixCopyFile::StartOperate()
 {
     if (!m_panel->CheckStart())
         return;
@@ -135,20 +111,24 @@ void TFrmKaleidopixCopyFile::Button_StartOperateClick()
     kx::common::RememberHistory(m_destination, destination, false, kHistoryPrefix, CCopyFiles::Section(m_mode),
                                 kHistoryCount, m_services.store);
 
-    const TCopyResult result = CCopyFiles::Run(m_mode, rows, destination, withInfo, dm.BatchHost(), dm.FileOperation1);
-    for (size_t i = 0; i < result.status.size(); ++i)
-        m_list.SetStatus(int(i), result.status[i]);
-    QApplication::processEvents();
-    if (m_mode == CopyMode::Move)
-        m_panel->CompactList();
-    bool allDone = true;
-    for (int i = 0; i < m_list.Count(); ++i)
-        allDone = allDone && kx::common::IsResultDone(m_list.Status(i));
-    if (allDone) {
-        accept();
-        return;
-    }
-    kx::common::ShowHint(this, kx::common::kSomeOperationsFailed);
+    RunOnWorker(
+        [mode = m_mode, rows, destination, withInfo, op = &dm.FileOperation1](kx::common::IBatchHost& host) {
+            return CCopyFiles::Run(mode, rows, destination, withInfo, host, *op);
+        },
+        [this](const TCopyResult& result) {
+            for (size_t i = 0; i < result.status.size(); ++i)
+                m_list.SetStatus(int(i), result.status[i]);
+            if (m_mode == CopyMode::Move)
+                m_panel->CompactList();
+            bool allDone = true;
+            for (int i = 0; i < m_list.Count(); ++i)
+                allDone = allDone && kx::common::IsResultDone(m_list.Status(i));
+            if (allDone) {
+                accept();
+                return;
+            }
+            kx::common::ShowHint(this, kx::common::kSomeOperationsFailed);
+        });
 }
 
 } // namespace kx::filetools

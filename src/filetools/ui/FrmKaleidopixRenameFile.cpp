@@ -32,18 +32,12 @@ const QString kHistoryPrefix = QStringLiteral("NewName");
 constexpr int kHistoryCount = 10;
 constexpr int kColumnNewName = 0;  // the tool column
 
-
 } // namespace
 
 TFrmKaleidopixRenameFile::TFrmKaleidopixRenameFile(kx::common::TBatchToolServices& services, QWidget* parent)
-    : QDialog(parent),
-      m_services(services),
-      m_list({QStringLiteral("新文件名")}),
-      m_settings(services.store, kSection, services.exeFolder)
+    : TBatchToolWindow(QStringLiteral("FrmKaleidopixRenameFile"), QStringLiteral("重命名文件"), kSection, services, parent,
+                       {QStringLiteral("新文件名")})
 {
-    setObjectName(QStringLiteral("FrmKaleidopixRenameFile"));
-    setWindowTitle(QStringLiteral("重命名文件"));
-    m_panel = new kx::common::TBatchFileListPanel(m_list, m_settings, services, this);
 
     m_maker = new QLabel(this);
     m_maker->setObjectName(QStringLiteral("Panel_Maker"));
@@ -106,8 +100,6 @@ TFrmKaleidopixRenameFile::TFrmKaleidopixRenameFile(kx::common::TBatchToolService
     m_up = button(QStringLiteral("上移"), "Button_MoveUp");
     m_down = button(QStringLiteral("下移"), "Button_MoveDown");
     m_sort = button(QStringLiteral("排序"), "Button_Sort");
-    m_start = button(QStringLiteral("开始处理"), "Button_StartOperate", QStringLiteral("开始进行处理"));
-    m_exit = button(QStringLiteral("退　　出"), "Button_Exit", QStringLiteral("退出操作，返回主界面"));
     m_undo = button(QStringLiteral("撤销上次重命名"), "Button_UndoLastRename",
                     QStringLiteral("将上一次重命名的文件恢复为原来的文件名"));
 
@@ -126,16 +118,10 @@ TFrmKaleidopixRenameFile::TFrmKaleidopixRenameFile(kx::common::TBatchToolService
     for (QPushButton* b : {m_up, m_down, m_sort})
         order->addWidget(b);
     order->addStretch(1);
-    auto* actions = new QHBoxLayout;
-    actions->addWidget(m_undo);
-    actions->addStretch(1);
-    for (QPushButton* b : {m_preview, m_start, m_exit})
-        actions->addWidget(b);
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(m_panel, 1);
-    root->addLayout(order);
-    root->addLayout(options);
-    root->addLayout(actions);
+    OptionsLayout()->addLayout(order);
+    OptionsLayout()->addLayout(options);
+    AddToButtonRow(m_undo);
+    AddToButtonRow(m_preview, ButtonRowPlace::BeforeStart);
     resize(760, 520);
 
     loadSettings();
@@ -166,12 +152,10 @@ TFrmKaleidopixRenameFile::TFrmKaleidopixRenameFile(kx::common::TBatchToolService
             [this] { SortRows(m_keys[0], m_keys[1], m_keys[2]); });
     connect(m_panel, &kx::common::TBatchFileListPanel::previewShown, this, &TFrmKaleidopixRenameFile::showRecord);
     connect(m_preview, &QPushButton::clicked, this, &TFrmKaleidopixRenameFile::Button_PreViewNewNameClick);
-    connect(m_start, &QPushButton::clicked, this, &TFrmKaleidopixRenameFile::Button_StartOperateClick);
     connect(m_sort, &QPushButton::clicked, this, &TFrmKaleidopixRenameFile::Button_SortClick);
     connect(m_up, &QPushButton::clicked, this, &TFrmKaleidopixRenameFile::Button_MoveUpClick);
     connect(m_down, &QPushButton::clicked, this, &TFrmKaleidopixRenameFile::Button_MoveDownClick);
     connect(m_undo, &QPushButton::clicked, this, &TFrmKaleidopixRenameFile::Button_UndoLastRenameClick);
-    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     disableStart();
 }
 
@@ -265,7 +249,7 @@ void TFrmKaleidopixRenameFile::Button_PreViewNewNameClick()
     m_start->setEnabled(preview.Clean());
 }
 
-void TFrmKaleidopixRenameFile::Button_StartOperateClick()
+void TFrmKaleidopixRenameFile::StartOperate()
 {
     if (!m_panel->CheckStart() || !m_start->isEnabled())
         return;
@@ -275,17 +259,22 @@ void TFrmKaleidopixRenameFile::Button_StartOperateClick()
     QStringList newNames;
     for (int i = 0; i < m_list.Count(); ++i)
         newNames << m_list.ToolText(i, kColumnNewName);
-    TRenameJournal journal(m_journalFolder);
-    kx::common::TKLX_DataModule& dm = m_services.dataModule;
-    const TRenameRunResult result = CRenameFiles::Run(rowsForEngine(), newNames, dm.BatchHost(), dm.FileOperation1, &journal);
-    for (size_t i = 0; i < result.status.size(); ++i)
-        m_list.SetStatus(int(i), result.status[i]);
-    m_panel->CompactList();
-    disableStart();
-    if (result.AnyFailed())
-        kx::common::ShowHint(this, kx::common::kSomeOperationsFailed);
-    if (!result.journalError.isEmpty())
-        kx::common::ShowHint(this, QStringLiteral("无法读写重命名记录: ") + result.journalError);
+    RunOnWorker(
+        [rows = rowsForEngine(), newNames, journalFolder = m_journalFolder,
+         op = &m_services.dataModule.FileOperation1](kx::common::IBatchHost& host) {
+            TRenameJournal journal(journalFolder);
+            return CRenameFiles::Run(rows, newNames, host, *op, &journal);
+        },
+        [this](const TRenameRunResult& result) {
+            for (size_t i = 0; i < result.status.size(); ++i)
+                m_list.SetStatus(int(i), result.status[i]);
+            m_panel->CompactList();
+            disableStart();
+            if (result.AnyFailed())
+                kx::common::ShowHint(this, kx::common::kSomeOperationsFailed);
+            if (!result.journalError.isEmpty())
+                kx::common::ShowHint(this, QStringLiteral("无法读写重命名记录: ") + result.journalError);
+        });
 }
 
 void TFrmKaleidopixRenameFile::Button_UndoLastRenameClick()

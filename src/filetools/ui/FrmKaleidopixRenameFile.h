@@ -2,11 +2,8 @@
 // The rename tool window: the file list with a new-name column, the pattern with its history and
 // field menu, the counter-reset options, the preview and the run. Names are made and checked by
 // CRenameFiles; the window only shows them.
-#include "common/batch/BatchFileList.h"
-#include "common/batch/BatchListSettings.h"
+#include "common/ui/BatchToolWindow.h"
 #include "filetools/RenameFiles.h"
-
-#include <QDialog>
 #include <QHash>
 
 class QCheckBox;
@@ -16,14 +13,9 @@ class QMenu;
 class QPushButton;
 class QSpinBox;
 
-namespace kx::common {
-class TBatchFileListPanel;
-struct TBatchToolServices;
-}
-
 namespace kx::filetools {
 
-class TFrmKaleidopixRenameFile : public QDialog {
+class TFrmKaleidopixRenameFile : public kx::common::TBatchToolWindow {
     Q_OBJECT
 public:
     TFrmKaleidopixRenameFile(kx::common::TBatchToolServices& services, QWidget* parent = nullptr);
@@ -31,14 +23,11 @@ public:
     // Opens the tool modally with the files (taken as they come); returns the dialog's result.
     static int Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services);
 
-    kx::common::TBatchFileList& List() { return m_list; }
-    kx::common::TBatchFileListPanel* Panel() const { return m_panel; }
     // Where the rename journal lives; empty: the user's data folder.
     void SetJournalFolder(const QString& folder) { m_journalFolder = folder; }
 
     // The handlers of the buttons (public so the program and the tests reach them as a click does).
     void Button_PreViewNewNameClick();
-    void Button_StartOperateClick();
     void Button_SortClick();
     void Button_MoveUpClick();
     void Button_MoveDownClick();
@@ -47,6 +36,9 @@ public:
     void InsertField(const QString& field);
     // Sorts by the tool's keys (first 0..3; second, third 0 none, 1..4), keeping the selection.
     void SortRows(int first, int second, int third);
+
+protected:
+    void StartOperate() override;
 
 private:
     void disableStart();
@@ -57,10 +49,6 @@ private:
     void showRecord(int row);
     TRenameOptions options() const;
 
-    kx::common::TBatchToolServices& m_services;
-    kx::common::TBatchFileList m_list;
-    kx::common::TBatchListSettings m_settings;
-    kx::common::TBatchFileListPanel* m_panel;
     QHash<QString, TOneFileInfoInRenameOperate> m_infos;  // by full path
     QString m_journalFolder;
     int m_keys[3] = {0, 0, 0};
@@ -77,8 +65,6 @@ private:
     QPushButton* m_up;
     QPushButton* m_down;
     QPushButton* m_sort;
-    QPushButton* m_start;
-    QPushButton* m_exit;
     QPushButton* m_undo;
     QLabel* m_maker;
     QLabel* m_model;

@@ -4,12 +4,10 @@
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
-#include "common/ui/KLX_DataModule.h"
 #include "imagetools/ImageOutput.h"
 #include "imagetools/ui/FrmResizeImage_Process.h"
 #include "imaging/ImageProbe.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,12 +42,10 @@ QDoubleSpinBox* aspectBox(QWidget* parent, const QString& name, double value)
 } // namespace
 
 TFrmResizeImage::TFrmResizeImage(kx::common::TBatchToolServices& services, QWidget* parent)
-    : QDialog(parent), m_services(services), m_settings(services.store, kSection, services.exeFolder)
+    : TBatchToolWindow(QStringLiteral("FrmResizeImage"), QStringLiteral("调整图片大小"), kSection, services, parent, {},
+                       OptionsPlace::Beside)
 {
-    setObjectName(QStringLiteral("FrmResizeImage"));
-    setWindowTitle(QStringLiteral("调整图片大小"));
     auto& store = services.store;
-    m_panel = new kx::common::TBatchFileListPanel(m_list, m_settings, services, this);
     m_sizePanel = new QLabel(this);
     m_sizePanel->setObjectName(QStringLiteral("Panel_ImageSize"));
     m_sizePanel->setToolTip(QStringLiteral("照片的原始尺寸(宽高比值)"));
@@ -126,28 +122,9 @@ TFrmResizeImage::TFrmResizeImage(kx::common::TBatchToolServices& services, QWidg
     aspectGrid->addWidget(m_aspect[3], 3, 0);
     aspectGrid->addWidget(m_atMost, 3, 1);
 
-    m_start = new QPushButton(QStringLiteral("开始处理"), this);
-    m_start->setObjectName(QStringLiteral("Button_StartOperate"));
-    m_start->setToolTip(QStringLiteral("开始进行处理"));
-    m_start->setAutoDefault(false);
-    m_exit = new QPushButton(QStringLiteral("退　　出"), this);
-    m_exit->setObjectName(QStringLiteral("Button_Exit"));
-    m_exit->setToolTip(QStringLiteral("退出操作，返回主界面"));
-    m_exit->setAutoDefault(false);
-
-    auto* options = new QVBoxLayout;
-    options->addWidget(sizeBox);
-    options->addWidget(aspectBoxGroup);
-    options->addStretch(1);
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(m_start);
-    actions->addWidget(m_exit);
-    options->addLayout(actions);
-    auto* root = new QHBoxLayout(this);
-    root->addWidget(m_panel, 1);
-    root->addLayout(options);
-    resize(960, 560);
+    OptionsLayout()->addWidget(sizeBox);
+    OptionsLayout()->addWidget(aspectBoxGroup);
+    OptionsLayout()->addStretch(1);
 
     applyModeState();
     applyKeepRatioState();
@@ -176,8 +153,6 @@ TFrmResizeImage::TFrmResizeImage(kx::common::TBatchToolServices& services, QWidg
         applyAspectState();
     });
     connect(m_panel, &kx::common::TBatchFileListPanel::previewShown, this, &TFrmResizeImage::showSize);
-    connect(m_start, &QPushButton::clicked, this, &TFrmResizeImage::Button_StartOperateClick);
-    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int TFrmResizeImage::Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services)
@@ -248,7 +223,7 @@ TAspectFilter TFrmResizeImage::AspectRule() const
     return aspect;
 }
 
-void TFrmResizeImage::Button_StartOperateClick()
+void TFrmResizeImage::StartOperate()
 {
     if (!m_panel->CheckStart())
         return;
@@ -313,20 +288,19 @@ void TFrmResizeImage::Button_StartOperateClick()
     options.folder = chosen.folder;
 
     m_list.ClearResults();
-    // The preview would decode in this thread between files and show pictures the run is replacing;
-    // it comes back, read anew, after the summary.
-    const kx::common::TPreviewHiddenDuringRun previewHidden(*m_panel);
-    const QStringList files = m_list.FullPaths();
-    const exiftools::BatchReport report = CResizeImage(options).Run(files, m_services.dataModule.BatchHost());
-    for (size_t i = 0; i < report.results.size(); ++i)
-        m_list.SetStatus(int(i), report.results[i]);
-    QApplication::processEvents();
-    for (int i = 0; i < m_list.Count(); ++i) {
-        if (!kx::common::IsResultDone(m_list.Status(i))) {
-            kx::common::ShowHint(this, kx::common::kSomeOperationsFailed);
-            break;
-        }
-    }
+    RunOnWorker([options, files = m_list.FullPaths()](
+                    kx::common::IBatchHost& host) { return CResizeImage(options).Run(files, host); },
+                [this](const exiftools::BatchReport& report) {
+                    for (size_t i = 0; i < report.results.size(); ++i)
+                        m_list.SetStatus(int(i), report.results[i]);
+                    // Files a cancelled run never reached count as not done.
+                    for (int i = 0; i < m_list.Count(); ++i) {
+                        if (!kx::common::IsResultDone(m_list.Status(i))) {
+                            kx::common::ShowHint(this, kx::common::kSomeOperationsFailed);
+                            break;
+                        }
+                    }
+                });
 }
 
 } // namespace kx::imagetools

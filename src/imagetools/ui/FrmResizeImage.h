@@ -1,11 +1,8 @@
 #pragma once
 // "调整图片大小": the file list with its preview and size panel, the size and aspect rules. The
 // run is CResizeImage's; the window collects the options and shows the results.
-#include "common/batch/BatchFileList.h"
-#include "common/batch/BatchListSettings.h"
+#include "common/ui/BatchToolWindow.h"
 #include "imagetools/ResizeImage.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QComboBox;
@@ -15,16 +12,11 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-namespace kx::common {
-class TBatchFileListPanel;
-struct TBatchToolServices;
-}
-
 namespace kx::imagetools {
 
 class TFrmResizeImage_Process;
 
-class TFrmResizeImage : public QDialog {
+class TFrmResizeImage : public kx::common::TBatchToolWindow {
     Q_OBJECT
 public:
     explicit TFrmResizeImage(kx::common::TBatchToolServices& services, QWidget* parent = nullptr);
@@ -32,17 +24,16 @@ public:
     // Opens the tool modally with the files (taken as they come).
     static int Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services);
 
-    kx::common::TBatchFileList& List() { return m_list; }
-    kx::common::TBatchFileListPanel* Panel() const { return m_panel; }
     // The size and aspect rules as the controls show them.
     TResizeSize SizeRule() const;
     TAspectFilter AspectRule() const;
 
-    void Button_StartOperateClick();
-
 signals:
     // The process dialog is about to be shown modally (tests fill it in).
     void processDialogShown(kx::imagetools::TFrmResizeImage_Process* dialog);
+
+protected:
+    void StartOperate() override;
 
 private:
     void applyModeState();
@@ -50,10 +41,6 @@ private:
     void applyAspectState();
     void showSize(int row);
 
-    kx::common::TBatchToolServices& m_services;
-    kx::common::TBatchFileList m_list;
-    kx::common::TBatchListSettings m_settings;
-    kx::common::TBatchFileListPanel* m_panel;
     QRadioButton* m_percentMode;
     QRadioButton* m_pixelMode;
     QSpinBox* m_percent;
@@ -68,8 +55,6 @@ private:
     QDoubleSpinBox* m_atLeast;
     QDoubleSpinBox* m_atMost;
     QLabel* m_sizePanel;
-    QPushButton* m_start;
-    QPushButton* m_exit;
 };
 
 } // namespace kx::imagetools

@@ -4,12 +4,10 @@
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
-#include "common/ui/KLX_DataModule.h"
 #include "imagetools/ImageOutput.h"
 #include "imagetools/ui/FrmRotateImage_Process.h"
 #include "imaging/Transforms.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -32,10 +30,6 @@ const char* const kGlobalHints[] = {"逆时针旋转90度", "逆时针旋转180�
 const char* const kFileHints[] = {"逆时针旋转90度", "逆时针旋转180度", "顺时针旋转90度", "水平翻转", "竖直翻转"};
 const char* const kButtonTexts[] = {"↺90", "180", "↻90", "⇆", "⇅"};
 
-QString key(const QString& path)
-{
-    return path.toCaseFolded();
-}
 
 QToolButton* codeButton(QWidget* parent, const QString& name, int index, const char* hint)
 {
@@ -52,14 +46,9 @@ QToolButton* codeButton(QWidget* parent, const QString& name, int index, const c
 } // namespace
 
 TFrmRotateImage::TFrmRotateImage(kx::common::TBatchToolServices& services, QWidget* parent)
-    : QDialog(parent),
-      m_services(services),
-      m_list(QStringList{QStringLiteral("设置")}),
-      m_settings(services.store, kSection, services.exeFolder)
+    : TBatchToolWindow(QStringLiteral("FrmRotateImage"), QStringLiteral("旋转翻转图片"), kSection, services, parent,
+                       QStringList{QStringLiteral("设置")}, OptionsPlace::Beside)
 {
-    setObjectName(QStringLiteral("FrmRotateImage"));
-    setWindowTitle(QStringLiteral("旋转翻转图片"));
-    m_panel = new kx::common::TBatchFileListPanel(m_list, m_settings, services, this);
 
     auto* globalBox = new QGroupBox(QStringLiteral("旋转角度(全局设置)"), this);
     auto* globalRow = new QHBoxLayout(globalBox);
@@ -78,45 +67,13 @@ TFrmRotateImage::TFrmRotateImage(kx::common::TBatchToolServices& services, QWidg
     if (stored >= kFirstRotateCode && stored <= kLastRotateCode)
         m_global[stored - kFirstRotateCode]->setChecked(true);
 
-    auto* start = new QPushButton(QStringLiteral("开始处理"), this);
-    start->setObjectName(QStringLiteral("Button_StartOperate"));
-    start->setToolTip(QStringLiteral("开始进行处理"));
-    start->setAutoDefault(false);
-    auto* exit = new QPushButton(QStringLiteral("退　　出"), this);
-    exit->setObjectName(QStringLiteral("Button_Exit"));
-    exit->setToolTip(QStringLiteral("退出操作，返回主界面"));
-    exit->setAutoDefault(false);
-
-    auto* options = new QVBoxLayout;
-    options->addWidget(globalBox);
-    options->addWidget(fileBox);
-    options->addStretch(1);
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(start);
-    actions->addWidget(exit);
-    options->addLayout(actions);
-    auto* root = new QHBoxLayout(this);
-    root->addWidget(m_panel, 1);
-    root->addLayout(options);
+    OptionsLayout()->addWidget(globalBox);
+    OptionsLayout()->addWidget(fileBox);
+    OptionsLayout()->addStretch(1);
     resize(900, 520);
 
     connect(m_panel->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrmRotateImage::rowSelected);
     connect(m_panel, &kx::common::TBatchFileListPanel::previewShown, this, &TFrmRotateImage::previewTaken);
-    // A row's code lives as long as the row.
-    auto prune = [this] {
-        QHash<QString, RotateCode> kept;
-        for (int i = 0; i < m_list.Count(); ++i) {
-            const QString k = key(m_list.FullPath(i));
-            if (m_codes.contains(k))
-                kept.insert(k, m_codes.value(k));
-        }
-        m_codes = kept;
-    };
-    connect(&m_list, &QAbstractItemModel::rowsRemoved, this, prune);
-    connect(&m_list, &QAbstractItemModel::modelReset, this, prune);
-    connect(start, &QPushButton::clicked, this, &TFrmRotateImage::Button_StartOperateClick);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int TFrmRotateImage::Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services)
@@ -136,9 +93,8 @@ RotateCode TFrmRotateImage::GlobalCode() const
 
 RotateCode TFrmRotateImage::RowCode(int row) const
 {
-    if (row < 0 || row >= m_list.Count())
-        return RotateCode::NoCode;
-    return m_codes.value(key(m_list.FullPath(row)), RotateCode::NoCode);
+    const RotateCode* own = m_codes.Find(row);
+    return own ? *own : RotateCode::NoCode;
 }
 
 void TFrmRotateImage::globalPressed(RotateCode code)
@@ -157,12 +113,11 @@ void TFrmRotateImage::filePressed(RotateCode code, bool down)
         kx::common::ShowWarning(this, kMsgSelectFirst);
         return;
     }
-    const QString path = key(m_list.FullPath(row));
     if (down) {
-        m_codes.insert(path, code);
+        m_codes.Set(row, code);
         m_list.SetToolText(row, kMarkColumn, kMark);
     } else {
-        m_codes.remove(path);
+        m_codes.Remove(row);
         m_list.SetToolText(row, kMarkColumn, QString());
     }
     for (int i = 0; i < kCodeCount; ++i)
@@ -197,7 +152,7 @@ void TFrmRotateImage::showTurnedPreview()
     m_panel->PreviewImage()->setPixmap(QPixmap::fromImage(turned));
 }
 
-void TFrmRotateImage::Button_StartOperateClick()
+void TFrmRotateImage::StartOperate()
 {
     const RotateCode global = GlobalCode();
     if (global == RotateCode::NoCode) {
@@ -247,24 +202,23 @@ void TFrmRotateImage::Button_StartOperateClick()
     options.allowTrim = chosen.allowTrim;
 
     m_list.ClearResults();
-    // The preview would decode in this thread between files and show pictures the run is replacing;
-    // it comes back, read anew, after the summary.
-    const kx::common::TPreviewHiddenDuringRun previewHidden(*m_panel);
-    const QStringList files = m_list.FullPaths();
     std::vector<RotateCode> codes;
     for (int i = 0; i < m_list.Count(); ++i)
         codes.push_back(RowCode(i));
-    const exiftools::BatchReport report =
-        CRotateImage(options, m_services.engine).Run(files, codes, m_services.dataModule.BatchHost());
-    for (size_t i = 0; i < report.results.size(); ++i)
-        m_list.SetStatus(int(i), report.results[i]);
-    QApplication::processEvents();
-    for (int i = 0; i < m_list.Count(); ++i) {
-        if (!kx::common::IsResultDone(m_list.Status(i))) {
-            kx::common::ShowHint(this, kx::common::kSomeOperationsFailed);
-            break;
-        }
-    }
+    RunOnWorker(
+        [options, codes, files = m_list.FullPaths(), engine = kx::common::WorkerEngineLike(m_services.engine)](
+            kx::common::IBatchHost& host) { return CRotateImage(options, *engine).Run(files, codes, host); },
+        [this](const exiftools::BatchReport& report) {
+            for (size_t i = 0; i < report.results.size(); ++i)
+                m_list.SetStatus(int(i), report.results[i]);
+            // Files a cancelled run never reached count as not done.
+            for (int i = 0; i < m_list.Count(); ++i) {
+                if (!kx::common::IsResultDone(m_list.Status(i))) {
+                    kx::common::ShowHint(this, kx::common::kSomeOperationsFailed);
+                    break;
+                }
+            }
+        });
 }
 
 } // namespace kx::imagetools

@@ -1,26 +1,19 @@
 #pragma once
 // "旋转翻转图片": the file list with its "设置" column, the global and per-file rows of operation
 // buttons and the preview turned as the entry will be. The run is CRotateImage's.
-#include "common/batch/BatchFileList.h"
-#include "common/batch/BatchListSettings.h"
+#include "common/batch/PerRowSettings.h"
+#include "common/ui/BatchToolWindow.h"
 #include "imagetools/RotateImage.h"
-
-#include <QDialog>
 #include <QHash>
 #include <QPixmap>
 
 class QToolButton;
 
-namespace kx::common {
-class TBatchFileListPanel;
-struct TBatchToolServices;
-}
-
 namespace kx::imagetools {
 
 class TFrmRotateImage_Process;
 
-class TFrmRotateImage : public QDialog {
+class TFrmRotateImage : public kx::common::TBatchToolWindow {
     Q_OBJECT
 public:
     explicit TFrmRotateImage(kx::common::TBatchToolServices& services, QWidget* parent = nullptr);
@@ -28,8 +21,6 @@ public:
     // Opens the tool modally with the files (taken as they come).
     static int Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services);
 
-    kx::common::TBatchFileList& List() { return m_list; }
-    kx::common::TBatchFileListPanel* Panel() const { return m_panel; }
     // The pressed global button's code (NoCode when none is pressed).
     RotateCode GlobalCode() const;
     // A row's own code (NoCode: the global one is used).
@@ -39,10 +30,11 @@ public:
     QToolButton* GlobalButton(RotateCode code) const { return m_global[int(code) - kFirstRotateCode]; }
     QToolButton* FileButton(RotateCode code) const { return m_perFile[int(code) - kFirstRotateCode]; }
 
-    void Button_StartOperateClick();
-
 signals:
     void processDialogShown(kx::imagetools::TFrmRotateImage_Process* dialog);
+
+protected:
+    void StartOperate() override;
 
 private:
     static constexpr int kCodeCount = kLastRotateCode - kFirstRotateCode + 1;
@@ -54,13 +46,9 @@ private:
     void previewTaken(int row);
     void showTurnedPreview();
 
-    kx::common::TBatchToolServices& m_services;
-    kx::common::TBatchFileList m_list;
-    kx::common::TBatchListSettings m_settings;
-    kx::common::TBatchFileListPanel* m_panel;
     QToolButton* m_global[kCodeCount];
     QToolButton* m_perFile[kCodeCount];
-    QHash<QString, RotateCode> m_codes;  // by case-folded full path
+    kx::common::TPerRowSettings<RotateCode> m_codes{m_list};  // a row's own turn
     QPixmap m_previewOriginal;
     int m_previewRow = -1;
     int m_previewOrientation = 1;

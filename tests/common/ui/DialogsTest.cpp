@@ -1,7 +1,7 @@
 #include "common/ui/ConfimOverwriteDlg.h"
-#include "common/ui/DialogBatchHost.h"
 #include "common/batch/OverwritePolicy.h"
 #include "common/ui/ProcessHintDialog.h"
+#include "support/ModalResponder.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -14,22 +14,7 @@
 
 using namespace kx::common;
 
-namespace {
-
-// Runs `act` on the modal dialog once it is shown (exec() blocks the caller meanwhile).
-void whenModalShows(std::function<void(QWidget*)> act)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (QWidget* w = QApplication::activeModalWidget())
-            act(w);
-        else
-            QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-}
-
-} // namespace
+using kx::test::WhenModalShows;
 
 TEST(ProcessHintDialog, StaysHiddenBefore200MsAndAppearsAfter)
 {
@@ -73,32 +58,6 @@ TEST(ProcessHintDialog, ItsOwnTimerShowsItWhenTheJobIsSilent)
     dlg.Finish();
 }
 
-TEST(ProcessHintDialog, CancelButtonStopsTheLoopBeforeTheNextFile)
-{
-    ProcessHintDialog busy;
-    busy.setClock([] { return qint64(1000000); }); // visible at once
-    ConfimOverwriteDlg question;
-    TDialogBatchHost host(busy, question);
-    std::vector<int> done;
-    host.BeginRun(QStringLiteral("复制文件"), 5);
-    busy.setClock([] { return qint64(2000000); });
-    for (int i = 1; i <= 5; ++i) {
-        if (host.IsCancelled())
-            break;
-        host.ReportFile(i, QStringLiteral("f%1.jpg").arg(i));
-        done.push_back(i);
-        if (i == 2)
-            QTest::mouseClick(busy.findChild<QPushButton*>(QStringLiteral("Button_Cancel")), Qt::LeftButton);
-    }
-    host.EndRun();
-    EXPECT_EQ(done, (std::vector<int>{1, 2}));
-    EXPECT_FALSE(busy.isVisible());
-
-    host.BeginRun(QStringLiteral("复制文件"), 1);
-    EXPECT_FALSE(host.IsCancelled()) << "a new run starts uncancelled";
-    host.EndRun();
-}
-
 TEST(ConfimOverwriteDlg, CaptionButtonsAndAnswers)
 {
     ConfimOverwriteDlg dlg;
@@ -116,44 +75,13 @@ TEST(ConfimOverwriteDlg, CaptionButtonsAndAnswers)
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), QString::fromUtf8(b.text));
         QString seen;
-        whenModalShows([&](QWidget* w) {
+        WhenModalShows([&](QWidget* w) {
             seen = static_cast<ConfimOverwriteDlg*>(w)->message();
             QTest::mouseClick(static_cast<ConfimOverwriteDlg*>(w)->button(b.answer), Qt::LeftButton);
         });
         EXPECT_EQ(dlg.Ask(OverwriteQuestionText(QStringLiteral("x.jpg"))), b.answer);
         EXPECT_EQ(seen, QStringLiteral("文件[x.jpg]已经存在, 是否覆盖?"));
     }
-    whenModalShows([](QWidget* w) { w->close(); });
+    WhenModalShows([](QWidget* w) { w->close(); });
     EXPECT_EQ(dlg.Ask(QStringLiteral("q")), OverwriteAnswer::Closed);
-}
-
-TEST(DialogBatchHost, QuestionHidesTheBusyDialogAndShowsItAgain)
-{
-    ProcessHintDialog busy;
-    busy.setClock([] { return qint64(0); });
-    ConfimOverwriteDlg question;
-    TDialogBatchHost host(busy, question);
-    TOverwritePolicy policy;
-    policy.Reset();
-    host.BeginRun(QStringLiteral("复制文件"), 4);
-    busy.setClock([] { return qint64(10000); });
-    host.ReportFile(1, QStringLiteral("a.jpg"));
-    ASSERT_TRUE(busy.isVisible());
-
-    bool busyVisibleDuringQuestion = true;
-    int questions = 0;
-    auto answerWith = [&](OverwriteAnswer a) {
-        whenModalShows([&, a](QWidget* w) {
-            ++questions;
-            busyVisibleDuringQuestion = busy.isVisible();
-            QTest::mouseClick(static_cast<ConfimOverwriteDlg*>(w)->button(a), Qt::LeftButton);
-        });
-    };
-    answerWith(OverwriteAnswer::YesToAll);
-    EXPECT_EQ(policy.Decide(true, QStringLiteral("q1"), host), OverwriteDecision::Overwrite);
-    EXPECT_FALSE(busyVisibleDuringQuestion);
-    EXPECT_TRUE(busy.isVisible());
-    EXPECT_EQ(policy.Decide(true, QStringLiteral("q2"), host), OverwriteDecision::Overwrite);
-    EXPECT_EQ(questions, 1);
-    host.EndRun();
 }

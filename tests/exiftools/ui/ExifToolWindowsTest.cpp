@@ -2,8 +2,10 @@
 // over small pictures built for each case, the error list, the orientation preview and the
 // settings each window writes.
 #include "support/ExifFixtures.h"
+#include "support/ModalResponder.h"
 #include "support/TestSupport.h"
 #include "support/WaitFor.h"
+#include "support/WindowRun.h"
 
 #include "settings/VxRegistryControl.h"
 #include "common/ui/BatchFileListPanel.h"
@@ -53,60 +55,18 @@ using kx::test::Bytes;
 
 namespace {
 
-struct Shown {
-    QString caption;
-    QString text;
-};
-
-// Answers every modal window that shows while an action runs: message boxes are recorded and
-// closed, the overwrite question gets No, and a start dialog is handed to `onDialog` with how
-// many times it has been seen (it is seen again after one of its own messages closed).
-class ModalAnswerer {
-public:
-    explicit ModalAnswerer(std::function<void(QDialog*, int)> onDialog = {}) : m_onDialog(std::move(onDialog))
+// Message boxes get No (or their only button), the overwrite question No, and a start dialog goes
+// to the test's handler with how many times it has been seen.
+struct ModalAnswerer : kx::test::ModalResponder {
+    explicit ModalAnswerer(std::function<void(QDialog*, int)> handle = {})
     {
-        m_timer.setInterval(2);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
+        boxDefault = QMessageBox::No;
+        if (handle)
+            onDialog = [handle](QDialog* d, int seen) {
+                handle(d, seen);
+                return true;
+            };
     }
-    std::vector<Shown> boxes;
-
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const Shown& b : boxes)
-            out << b.text;
-        return out;
-    }
-
-private:
-    void poll()
-    {
-        QWidget* w = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            boxes.push_back({box->windowTitle(), box->text()});
-            box->accept();
-        } else if (auto* q = qobject_cast<kx::common::ConfimOverwriteDlg*>(w)) {
-            q->button(kx::common::OverwriteAnswer::No)->click();
-        } else if (auto* d = qobject_cast<QDialog*>(w);
-                   d && !m_busy && !qobject_cast<kx::common::ProcessHintDialog*>(w)) {
-            // Acted on outside this timer's own call: a message the dialog shows runs a nested
-            // loop, in which this timer must fire again to close it.
-            m_busy = true;
-            const int seen = ++m_seen[d];
-            QTimer::singleShot(0, d, [this, d, seen] {
-                if (m_onDialog)
-                    m_onDialog(d, seen);
-                else
-                    d->reject();
-                m_busy = false;
-            });
-        }
-    }
-    std::function<void(QDialog*, int)> m_onDialog;
-    std::map<QDialog*, int> m_seen;
-    bool m_busy = false;
-    QTimer m_timer;
 };
 
 template <class T> T* child(QWidget* w, const QString& name)
@@ -222,7 +182,7 @@ TEST_F(ExifWindowTest, SetDateChecksTheListWritesTheGivenDateAndStoresItOnlyWhen
     w.show();
     {
         ModalAnswerer answers;
-        w.Button_StartOperateClick();
+        kx::test::StartAndWaitForRun(w);
         ASSERT_EQ(answers.boxes.size(), 1u);
         EXPECT_EQ(answers.boxes[0].caption, QStringLiteral("提 示"));
         EXPECT_EQ(answers.boxes[0].text, kListEmpty);
@@ -235,13 +195,41 @@ TEST_F(ExifWindowTest, SetDateChecksTheListWritesTheGivenDateAndStoresItOnlyWhen
     child<QSpinBox>(&w, "Edit_Day")->setValue(31);
     EXPECT_FALSE(hasValue("ModifyDateTime", "Year"));
     ModalAnswerer answers;
-    w.Button_StartOperateClick();
+    kx::test::StartAndWaitForRun(w);
     EXPECT_EQ(answers.texts(), QStringList{kFailed});
     EXPECT_EQ(results(w), (QStringList{"v", "v", QStringLiteral("不支持的文件类型")}));
     EXPECT_EQ(shotDate(dated), "2010/02/31 18:30:00");
     EXPECT_EQ(shotDate(bare), "2010/02/31 18:30:00");  // the template took the date
     EXPECT_EQ(store.ReadInteger("ModifyDateTime", "Year", 0), 2010);
     EXPECT_EQ(store.ReadInteger("ModifyDateTime", "Day", 0), 31);
+}
+
+TEST_F(ExifWindowTest, AStoppedRunShowsWhatItReachedAndTheSummary)
+{
+    TFrmModifyDateTime w(services);
+    w.show();
+    const Bytes picture = Picture(Layout({"2001:01:01 00:00:00"}));
+    QStringList files;
+    for (int i = 0; i < 300; ++i)
+        files << write(QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0')), picture);
+    w.List().AddRows(files, false);
+    ModalAnswerer answers;
+    w.Button_StartOperateClick();
+    ASSERT_TRUE(w.Running());
+    QTest::keyClick(&w, Qt::Key_Escape);  // at once: the worker is at most a few files in
+    kx::test::WaitForRunEnd(w);
+    const QStringList got = results(w);
+    const int reached = int(got.count(QStringLiteral("v")));
+    ASSERT_LT(reached, files.size()) << "the run was stopped";
+    for (int i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i], i < reached ? QStringLiteral("v") : QString());
+        // Files never reached keep their date.
+        if (i >= reached)
+            EXPECT_EQ(shotDate(files[i]), QStringLiteral("2001/01/01 00:00:00"));
+    }
+    EXPECT_EQ(answers.texts(), QStringList{kFailed});
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(ExifWindowTest, SetDateModeIsStoredOnClickAndZomaModeNeedsARecordDate)
@@ -254,7 +242,7 @@ TEST_F(ExifWindowTest, SetDateModeIsStoredOnClickAndZomaModeNeedsARecordDate)
     EXPECT_EQ(store.ReadInteger("ModifyDateTime", "ModeIndex", -1), 0);
     EXPECT_FALSE(child<QSpinBox>(&w, "Edit_Year")->isEnabled());
     ModalAnswerer answers;
-    w.Button_StartOperateClick();
+    kx::test::StartAndWaitForRun(w);
     EXPECT_EQ(results(w), QStringList{QStringLiteral("无Zoma时间信息")});
     EXPECT_EQ(kx::test::ReadAll(file), before);
     EXPECT_FALSE(hasValue("ModifyDateTime", "Year"));  // the given date is stored only in its mode
@@ -285,7 +273,7 @@ protected:
         fromBox->setCurrentIndex(fromBox->findData(from));
         toBox->setCurrentIndex(toBox->findData(to));
         ModalAnswerer answers;
-        w.Button_StartOperateClick();
+        kx::test::StartAndWaitForRun(w);
         return results(w);
     }
 };
@@ -378,7 +366,7 @@ TEST_F(ShiftWindowTest, DirectionIsStoredOnChangeAndBackwardShiftFailsBeforeYear
     child<QSpinBox>(&w, "Edit_Hour")->setValue(0);
     child<QSpinBox>(&w, "Edit_Sec")->setValue(30);
     ModalAnswerer answers;
-    w.Button_StartOperateClick();
+    kx::test::StartAndWaitForRun(w);
     EXPECT_EQ(answers.texts(), QStringList{kFailed});
     EXPECT_EQ(results(w), (QStringList{QStringLiteral("拍摄时间平移后有误"), "v"}));
     EXPECT_EQ(shotDate(dated), "2003/12/31 23:59:40");
@@ -411,7 +399,8 @@ TEST_F(ExifWindowTest, OrientationPreviewIsTurnedByTheValueToBeWritten)
     w.List().AddRow(write("p.jpg", Picture(Layout({"2004:05:06 10:00:00", {}, {}, 1}), HalfRedHalfBlue())), false);
     w.Panel()->SelectRow(0);
     QLabel* preview = w.Panel()->PreviewImage();
-    KX_WAIT_TRUE(!preview->pixmap().isNull(), 5000);
+    // The preview is made on a worker; the date comes with it.
+    KX_WAIT_TRUE(!w.Panel()->DatePanel()->text().isEmpty(), 5000);
 
     struct Case {
         const char* button;
@@ -460,7 +449,7 @@ TEST_F(ExifWindowTest, OrientationRunWritesOwnAndGlobalValuesAndStoresTheGlobalO
     click(&w, "Button_Orientation6_Global");
     EXPECT_FALSE(hasValue("ModifyImageOrientation", "ImageOrientation"));
     ModalAnswerer answers;
-    w.Button_StartOperateClick();
+    kx::test::StartAndWaitForRun(w);
     EXPECT_EQ(results(w), (QStringList{"v", "v", QStringLiteral("原文件无拍摄方向标志")}));
     EXPECT_EQ(orientation(a), 6);
     EXPECT_EQ(orientation(b), 3);
@@ -481,7 +470,7 @@ TEST_F(ExifWindowTest, OrientationRunNeedsAGlobalValue)
     TFrmModifyImageOrientation w(services);
     w.List().AddRow(write("a.jpg", Picture(Layout({"", {}, {}, 1}))), false);
     ModalAnswerer answers;
-    w.Button_StartOperateClick();
+    kx::test::StartAndWaitForRun(w);
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].caption, QStringLiteral("提 示"));
     EXPECT_EQ(answers.boxes[0].text, QStringLiteral("请选择新的拍摄方向!"));
@@ -511,7 +500,7 @@ TEST_F(ExifWindowTest, AutoRotateChecksTheNewFolderThenRotatesIntoIt)
         folder->setEditText(seen == 1 ? QStringLiteral("   ") : target);
         click(d, "Button_OK");
     });
-    w.Button_StartOperateClick();
+    kx::test::StartAndWaitForRun(w);
     EXPECT_EQ(answers.texts(), (QStringList{QStringLiteral("保存文件的新路径名不能为空!"), kFailed}));
     EXPECT_EQ(answers.boxes[0].caption, QStringLiteral("提 示"));
     EXPECT_EQ(results(w), (QStringList{"v", QStringLiteral("照片不需要旋转"),
@@ -555,7 +544,7 @@ TEST_F(ExifWindowTest, ModifyExifWritesTheRecordAndStoresWhatItsModesUse)
     EXPECT_FALSE(hasValue("ModifyExif", "DateMode"));
 
     ModalAnswerer answers;
-    w.Button_StartOperateClick();
+    kx::test::StartAndWaitForRun(w);
     EXPECT_TRUE(answers.boxes.empty());
     EXPECT_EQ(results(w), QStringList{"v"});
     EXPECT_EQ(store.ReadString("ModifyExif", "Memo"), QStringLiteral("第一行\r\n第二行"));
@@ -584,7 +573,7 @@ TEST_F(ExifWindowTest, RebuildThumbReportsEachFile)
     const QString text = write("b.txt", Bytes{'x'});
     w.List().AddRows({bare, text}, false);
     ModalAnswerer answers;
-    w.Button_StartOperateClick();
+    kx::test::StartAndWaitForRun(w);
     EXPECT_EQ(answers.texts(), QStringList{kFailed});
     EXPECT_EQ(results(w), (QStringList{"v", QStringLiteral("不支持的文件类型")}));
     kx::exif::CExifInfo reader;
@@ -616,7 +605,7 @@ TEST_F(ExifWindowTest, ExportRangeChecksComeBeforeTheStartDialog)
             dialogShown = true;
             d->reject();
         });
-        w.Button_StartOperateClick();
+        kx::test::StartAndWaitForRun(w);
         ASSERT_EQ(answers.boxes.size(), 1u) << c.message.toStdString();
         EXPECT_EQ(answers.boxes[0].caption, QStringLiteral("错误"));
         EXPECT_EQ(answers.boxes[0].text, c.message);
@@ -641,7 +630,7 @@ TEST_F(ExifWindowTest, ExportErrorListIsSortedAndCappedAt40Lines)
         files << path(QStringLiteral("gone_%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
     w.AddFiles(files);
     ModalAnswerer answers([](QDialog* d, int) { click(d, "Button_OK"); });
-    w.Button_StartOperateClick();
+    kx::test::StartAndWaitForRun(w);
     const QStringList lines = w.ErrorLines();
     ASSERT_EQ(lines.size(), 41);
     // The first 40 failures reached (names 45 down to 06), sorted by name.
@@ -665,7 +654,7 @@ TEST_F(ExifWindowTest, ExportIntoANewFolderThenImportRestoresTheStrippedBlock)
             child<QLineEdit>(d, "Edit_ExifInfoSavePath")->setText(seen == 1 ? QString() : info);
             click(d, "Button_OK");
         });
-        w.Button_StartOperateClick();
+        kx::test::StartAndWaitForRun(w);
         EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("保存文件的新路径名不能为空!")});
         EXPECT_EQ(w.ErrorLines(), QStringList{QStringLiteral("notes.txt;不是JPEG文件")});
         EXPECT_TRUE(QFile::exists(info + "/Exif Info/IMG_1.JPG.DEI"));
@@ -683,7 +672,7 @@ TEST_F(ExifWindowTest, ExportIntoANewFolderThenImportRestoresTheStrippedBlock)
             child<QLineEdit>(d, "Edit_AnotherExifFolder")->setText(info + "/Exif Info");
             click(d, "Button_OK");
         });
-        w.Button_StartOperateClick();
+        kx::test::StartAndWaitForRun(w);
         EXPECT_TRUE(answers.boxes.empty());
         EXPECT_TRUE(w.ErrorLines().isEmpty());
         EXPECT_EQ(results(w), QStringList{"v"});
@@ -703,7 +692,7 @@ TEST_F(ExifWindowTest, ExportingTwiceAndAnsweringNoKeepsBothInfoFiles)
     w.AddFiles({file});
     for (int run = 0; run < 2; ++run) {
         ModalAnswerer answers([](QDialog* d, int) { click(d, "Button_OK"); });
-        w.Button_StartOperateClick();
+        kx::test::StartAndWaitForRun(w);
         EXPECT_TRUE(w.ErrorLines().isEmpty());
         EXPECT_EQ(results(w), QStringList{"v"});
     }
@@ -743,7 +732,7 @@ TEST_F(ExifWindowTest, ImportSourceChecksKeepTheStartDialogOpen)
             child<QLineEdit>(d, c.edit)->setText(c.text);
             click(d, "Button_OK");
         });
-        w.Button_StartOperateClick();
+        kx::test::StartAndWaitForRun(w);
         EXPECT_EQ(answers.texts(), QStringList{c.message});
         EXPECT_EQ(answers.boxes[0].caption, QStringLiteral("错误"));
         EXPECT_EQ(shown, 2) << "the dialog stayed open after " << c.message.toStdString();

@@ -1,7 +1,7 @@
 // The export dialogs: the print size list with its checks, the text effect dialog and the
 // process dialog, used as a user would (offscreen).
 #include "ExportFixtures.h"
-#include "ModalResponder.h"
+#include "support/ModalResponder.h"
 
 #include "common/ui/BatchToolServices.h"
 #include "common/ui/KLX_DataModule.h"
@@ -62,7 +62,7 @@ TEST(SizeDialog, StopsAtThirtySizesAndStoresTheRowsOnOk)
     for (int i = 10; i <= 30; ++i)
         ASSERT_TRUE(dialog.AddRow(row(QStringLiteral("S%1").arg(i))));
     int forms = 0;
-    modal.onDialog = [&forms](QDialog*) {
+    modal.onDialog = [&forms](QDialog*, int) {
         ++forms;
         return false;
     };

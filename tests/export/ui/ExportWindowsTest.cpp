@@ -1,10 +1,11 @@
 // The print export window used as a user would (offscreen): pairing and naming of a run, the
 // area check, dragging a stamped text, the batch setting's delay and pause.
 #include "ExportFixtures.h"
-#include "ModalResponder.h"
+#include "support/ModalResponder.h"
 #include "support/WaitFor.h"
 
 #include "common/ui/BatchToolServices.h"
+#include "common/ui/ProcessHintDialog.h"
 #include "common/ui/KLX_DataModule.h"
 #include "exif/ExifInfo.h"
 #include "export/ExportPicAndVideoBase.h"
@@ -51,7 +52,7 @@ const QString kSomeFailed = QStringLiteral("有文件操作未获成功, 请检�
 void answerProcessDialog(ModalResponder& modal, int extIndex, const QString& out,
                          void (*check)(TFrmExportPicAndVideo_ProcessDialog&) = nullptr)
 {
-    modal.onDialog = [extIndex, out, check](QDialog* dialog) {
+    modal.onDialog = [extIndex, out, check](QDialog* dialog, int) {
         auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(dialog);
         if (!process)
             return false;
@@ -101,7 +102,7 @@ public:
     // The process dialog's answer: a new folder, or each picture's own folder.
     void answerProcess(ModalResponder& modal, const QString& folder)
     {
-        modal.onDialog = [folder](QDialog* d) {
+        modal.onDialog = [folder](QDialog* d, int) {
             auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(d);
             if (!process)
                 return false;
@@ -249,7 +250,7 @@ TEST(PrintWindowAreaCheck, MarksAreasShortOfTheTargetAndWarnsOnce)
     w.open({w.picture(QStringLiteral("a.jpg"), 2000, 1400)}, false, true);
     ModalResponder modal;
     int warnings = 0;
-    modal.onDialog = [&warnings](QDialog* d) {
+    modal.onDialog = [&warnings](QDialog* d, int) {
         if (d->objectName() != QLatin1String("FrmExportPic_SizeWarning"))
             return false;
         ++warnings;
@@ -383,7 +384,7 @@ TEST(PrintWindowBatch, SetsEveryPictureInTurnKeepingEachForTheDelay)
             w.picture(QStringLiteral("c.jpg"), 400, 600)});
     constexpr int kDelay = 250;
     ModalResponder modal;
-    modal.onDialog = [](QDialog* d) {
+    modal.onDialog = [](QDialog* d, int) {
         auto* options = qobject_cast<TFrmExportPicAndVideo_BatchProcOptions*>(d);
         if (!options)
             return false;
@@ -416,7 +417,7 @@ TEST(PrintWindowBatch, SpacePausesUntilThePausePanelIsClicked)
             w.picture(QStringLiteral("c.jpg"), 600, 400)});
     constexpr int kDelay = 100;
     ModalResponder modal;
-    modal.onDialog = [](QDialog* d) {
+    modal.onDialog = [](QDialog* d, int) {
         auto* options = qobject_cast<TFrmExportPicAndVideo_BatchProcOptions*>(d);
         if (!options)
             return false;
@@ -450,7 +451,7 @@ TEST(PrintWindowBatch, EscEndsTheBatchAndCountsThePicturesLeft)
     w.open({w.picture(QStringLiteral("a.jpg"), 600, 400), w.picture(QStringLiteral("b.jpg"), 600, 400),
             w.picture(QStringLiteral("c.jpg"), 600, 400)});
     ModalResponder modal;
-    modal.onDialog = [](QDialog* d) {
+    modal.onDialog = [](QDialog* d, int) {
         auto* options = qobject_cast<TFrmExportPicAndVideo_BatchProcOptions*>(d);
         if (!options)
             return false;
@@ -461,8 +462,10 @@ TEST(PrintWindowBatch, EscEndsTheBatchAndCountsThePicturesLeft)
     QSignalSpy finished(w.window.get(), &TFrmExportPic::batchSettingFinished);
     w.window->Button_BatchClick();
     ASSERT_EQ(w.window->CurrentRow(), 1);
+    KX_WAIT_TRUE(w.window->CurrentLoaded(), 5000);
     w.window->Button_CancelSetClick();  // row 2 loses its settings, row 3 comes
     ASSERT_EQ(w.window->CurrentRow(), 2);
+    KX_WAIT_TRUE(w.window->CurrentLoaded(), 5000);  // shown, and so set
     QTest::keyClick(w.window.get(), Qt::Key_Escape);
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
@@ -544,6 +547,93 @@ INSTANTIATE_TEST_SUITE_P(
                       // fitted: 1000 x 1500 x 0.384 = 384 x 576, centred between blue bands
                       VideoCase{"Portrait", 1000, 1500, QSize(1000, 1500), QRect(168, 0, 384, 576)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the user does while the second picture of four is in hand (its overwrite question is the
+// moment: the run waits there).
+enum class StopBy { CancelButton, Escape, CloseWindow };
+
+class VideoRunStopped : public ::testing::TestWithParam<StopBy> {};
+
+TEST_P(VideoRunStopped, AfterThePictureInHandWithNoStaleResultsAndTheSummary)
+{
+    QTemporaryDir dir;
+    auto store = kx::test::MemoryStore();
+    kx::exif::CExifInfo engine;
+    kx::common::TKLX_DataModule dm;
+    kx::common::TBatchToolServices services{*store, engine, dm};
+    CExportPicAndVideoBase stamping(*store, ExportMode::Video);
+    stamping.ParseDateFormat(CExportPicAndVideoBase::kDefaultVideoDateFormat);
+    TFrmExportPicAndVideo_TextEffectSet effects(ExportMode::Video);
+    TFrmExportVideo_PreProcess pre(stamping, effects, *store);
+    TExportVideoDefaultSet d;
+    TFrmExportVideo window(services, stamping, pre, effects, d, QStringLiteral("720x576(PAL DVD)"));
+    pre.ConfigureForWindow();
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList files;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+        files << kx::test::WritePicture(dir.filePath(QLatin1String(name)), {800, 600});
+    window.AddFiles(files);
+    KX_WAIT_TRUE(window.CurrentLoaded(), 5000);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QStringList allDone(4, QStringLiteral("v"));
+
+    // A whole first run, so every row has its "v" and every frame exists.
+    {
+        ModalResponder modal;
+        answerProcessDialog(modal, 0, out);
+        window.Button_StartOperate->click();
+        KX_WAIT_TRUE(!window.Running() && window.List().Status(3) == QStringLiteral("v"), 20000);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(window.List().Status(i), QStringLiteral("v"));
+    }
+
+    ModalResponder modal;
+    answerProcessDialog(modal, 0, out);
+    modal.overwriteDefault = kx::common::OverwriteAnswer::Yes;
+    bool runningAtQuestion = false;
+    modal.beforeAnswer = [&](int question) {
+        if (question != 2)
+            return;
+        runningAtQuestion = window.Running();
+        EXPECT_FALSE(window.Button_StartOperate->isEnabled());
+        switch (GetParam()) {
+        case StopBy::CancelButton:
+            window.BatchRun().Busy()->findChild<QPushButton*>(QStringLiteral("Button_Cancel"))->click();
+            break;
+        case StopBy::Escape:
+            QTest::keyClick(&window, Qt::Key_Escape);
+            break;
+        case StopBy::CloseWindow:
+            window.close();
+            break;
+        }
+    };
+    QSignalSpy finished(&window, &TFrmExportPic::runFinished);
+    window.Button_StartOperate->click();
+    if (finished.isEmpty())
+        ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(runningAtQuestion);
+    EXPECT_EQ(modal.questions.size(), 2);
+    EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
+    EXPECT_EQ(window.List().Status(1), QStringLiteral("v")) << "the picture in hand is finished";
+    EXPECT_EQ(window.List().Status(2), QString()) << "not reached: no result from the earlier run";
+    EXPECT_EQ(window.List().Status(3), QString());
+    ASSERT_FALSE(modal.texts().isEmpty());
+    EXPECT_EQ(modal.texts().last(), kSomeFailed) << "the summary of a stopped run";
+    EXPECT_EQ(modal.texts().count(kSomeFailed), 1);
+    EXPECT_TRUE(window.isVisible()) << "the window stays with the results";
+    EXPECT_TRUE(window.Button_StartOperate->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(ExportVideo, VideoRunStopped,
+                         ::testing::Values(StopBy::CancelButton, StopBy::Escape, StopBy::CloseWindow),
+                         [](const auto& info) {
+                             return std::string(info.param == StopBy::CancelButton ? "CancelButton"
+                                                : info.param == StopBy::Escape     ? "Escape"
+                                                                                   : "CloseWindow");
+                         });
 
 } // namespace
 

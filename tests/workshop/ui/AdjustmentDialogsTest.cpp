@@ -368,16 +368,17 @@ TEST_F(WorkshopUiTest, SpecialEffectPanelsKeepTheirValuesInTheirOwnSections)
 
 TEST_F(WorkshopUiTest, PreMessageCanBeSwitchedOff)
 {
-    QTimer poll;
     int shown = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* m = qobject_cast<TFrmGlowbench_PreMessages*>(QApplication::activeModalWidget())) {
-            ++shown;
-            m->CheckBox_NoMore->setChecked(true);
-            m->Button_OK->click();
-        }
-    });
-    poll.start(10);
+    kx::test::ModalResponder modal;
+    modal.onDialog = [&](QDialog* d, int) {
+        auto* m = qobject_cast<TFrmGlowbench_PreMessages*>(d);
+        if (!m)
+            return false;
+        ++shown;
+        m->CheckBox_NoMore->setChecked(true);
+        m->Button_OK->click();
+        return true;
+    };
     TFrmGlowbench_PreMessages::ShowIfWanted(nullptr, registry);
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(registry.ReadBool(QStringLiteral("Glowbench"), QStringLiteral("PreMess"), true));

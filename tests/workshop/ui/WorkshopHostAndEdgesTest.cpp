@@ -67,7 +67,7 @@ TEST_F(WorkshopHostTest, ExternalProgramsMirrorTheHostAndAskBeforeLeavingAChange
     {
         MessageBoxAnswerer answer(QMessageBox::Cancel);
         findAction(menu.get(), QStringLiteral("Viewer"))->trigger();
-        EXPECT_EQ(answer.texts.size(), 1);
+        EXPECT_EQ(answer.texts().size(), 1);
     }
     EXPECT_EQ(spy.count(), 0) << "Cancel stays on the picture";
     MessageBoxAnswerer answer(QMessageBox::No);

@@ -125,7 +125,7 @@ TEST_F(WorkshopMainTest, ReloadingFromDiskDropsTheChangesWithoutAsking)
     ASSERT_TRUE(brighten(*this, *workshop, 40));
     MessageBoxAnswerer answer(QMessageBox::Yes);
     workshop->Revert();
-    EXPECT_TRUE(answer.texts.isEmpty());
+    EXPECT_TRUE(answer.texts().isEmpty());
     EXPECT_TRUE(samePixels(workshop->Picture(), original));
     EXPECT_EQ(workshop->ModificationCounter(), 0);
     EXPECT_FALSE(workshop->CanUndo());
@@ -159,8 +159,8 @@ TEST_F(WorkshopMainTest, FailedSaveSaysSoAndKeepsTheChangeAndTheOriginal)
 
     MessageBoxAnswerer answer(QMessageBox::Ok);
     EXPECT_FALSE(workshop->SaveUnderName());
-    ASSERT_EQ(answer.texts, QStringList{QStringLiteral("保存文件失败!    ")});
-    EXPECT_EQ(answer.captions.value(0), QStringLiteral("错误"));
+    ASSERT_EQ(answer.texts(), QStringList{QStringLiteral("保存文件失败!    ")});
+    EXPECT_EQ(answer.captions().value(0), QStringLiteral("错误"));
     EXPECT_EQ(workshop->ModificationCounter(), 1);
     EXPECT_TRUE(workshop->CanUndo());
     EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("moved/pic.jpg"))), before);
@@ -179,8 +179,8 @@ TEST_P(StripSwitchTest, ChoosingAnotherThumbnailAsksAboutTheModifiedPicture)
     ASSERT_TRUE(brighten(*this, *workshop, 50));
     MessageBoxAnswerer answer(GetParam().answer);
     workshop->FileList().Select(1);
-    ASSERT_EQ(answer.texts, QStringList{QStringLiteral("图像已被修改，是否保存？   ")});
-    EXPECT_EQ(answer.captions.value(0), QStringLiteral("提示"));
+    ASSERT_EQ(answer.texts(), QStringList{QStringLiteral("图像已被修改，是否保存？   ")});
+    EXPECT_EQ(answer.captions().value(0), QStringLiteral("提示"));
     EXPECT_EQ(workshop->CurrentFile(), paths[1]);
     EXPECT_EQ(workshop->ModificationCounter(), 0);
     EXPECT_FALSE(workshop->CanUndo());
@@ -196,7 +196,7 @@ TEST_F(WorkshopMainTest, ClosingAModifiedPictureCanBeRefused)
     {
         MessageBoxAnswerer answer(QMessageBox::Cancel);
         workshop->close();
-        ASSERT_EQ(answer.texts.size(), 1);
+        ASSERT_EQ(answer.texts().size(), 1);
     }
     EXPECT_TRUE(workshop->isVisible());
     MessageBoxAnswerer answer(QMessageBox::No);

@@ -4,6 +4,7 @@
 #include "settings/VxRegistryControl.h"
 #include "imaging/ImageCodecs.h"
 #include "platform/MemoryRegistryBackend.h"
+#include "support/ModalResponder.h"
 #include "support/TestImages.h"
 #include "support/WaitFor.h"
 #include "workshop/ui/FrmGlowbench_FileList.h"
@@ -21,30 +22,14 @@
 
 namespace kx::workshop::test {
 
-// Waits for the next message box, remembers its text and presses `answer`.
-class MessageBoxAnswerer : public QObject {
-public:
-    explicit MessageBoxAnswerer(QMessageBox::StandardButton answer) : m_answer(answer)
+// Answers the message boxes: remembers each one and presses `answer` (its only button when it has
+// no such one); the workshop's own dialogs are left to the test.
+struct MessageBoxAnswerer : kx::test::ModalResponder {
+    explicit MessageBoxAnswerer(QMessageBox::StandardButton answer)
     {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            texts << box->text();
-            captions << box->windowTitle();
-            if (QAbstractButton* b = box->button(m_answer))
-                b->click();
-            else
-                box->reject();
-        });
-        m_poll.start(10);
+        boxDefault = answer;
+        rejectOthers = false;
     }
-    QStringList texts;
-    QStringList captions;
-
-private:
-    QMessageBox::StandardButton m_answer;
-    QTimer m_poll;
 };
 
 class WorkshopUiTest : public ::testing::Test {

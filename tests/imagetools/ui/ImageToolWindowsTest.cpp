@@ -23,9 +23,11 @@
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageProbe.h"
 #include "platform/MemoryRegistryBackend.h"
+#include "support/ModalResponder.h"
 #include "support/TestImages.h"
 #include "support/TestSupport.h"
 #include "support/WaitFor.h"
+#include "support/WindowRun.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -48,41 +51,14 @@ using namespace kx::imagetools;
 
 namespace {
 
-struct Shown {
-    QString caption;
-    QString text;
-};
-
-// Closes every message box that shows while an action runs and records it; a question box gets
-// the scripted button (No when none is scripted).
-class BoxAnswerer {
-public:
-    explicit BoxAnswerer(QMessageBox::StandardButton questionAnswer = QMessageBox::No) : m_answer(questionAnswer)
+// Records every message box that shows while an action runs; a question box gets the scripted
+// button (No when none is scripted), any other box its only button.
+struct BoxAnswerer : kx::test::ModalResponder {
+    explicit BoxAnswerer(QMessageBox::StandardButton questionAnswer = QMessageBox::No)
     {
-        m_timer.setInterval(2);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes.push_back({box->windowTitle(), box->text()});
-                if (QAbstractButton* b = box->button(m_answer))
-                    b->click();
-                else
-                    box->accept();
-            }
-        });
-        m_timer.start();
+        boxDefault = questionAnswer;
+        rejectOthers = false;
     }
-    std::vector<Shown> boxes;
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const Shown& b : boxes)
-            out << b.text;
-        return out;
-    }
-
-private:
-    QMessageBox::StandardButton m_answer;
-    QTimer m_timer;
 };
 
 // Copies of two camera pictures and one whose data is damaged; empty when the corpus is absent.
@@ -107,36 +83,34 @@ QSize sizeOf(const QString& path)
     return info.ok() ? QSize(info.width, info.height) : QSize();
 }
 
-// Looks at a window's preview while its run goes on: whenever the run pumps events with the busy
-// dialog up, and at every overwrite question (answered Yes). The preview widgets must stay out of
-// sight and the panel must decode nothing until the run is over.
+// Looks at a window's preview while its run goes on: at every progress step the window is shown,
+// and at every overwrite question (answered Yes). The preview widgets must stay out of sight and
+// the panel must show nothing new until the run is over.
 class PreviewWatcher {
 public:
-    PreviewWatcher(QWidget* window, kx::common::TBatchFileListPanel* panel, kx::common::ProcessHintDialog* busy)
+    PreviewWatcher(QWidget* window, kx::common::TBatchFileListPanel* panel, kx::common::TBatchRun& run)
     {
-        QObject::connect(panel, &kx::common::TBatchFileListPanel::previewShown, [this, busy] {
-            if (busy->running())
+        const auto look = [this, window] {
+            visibleDuringRun << window->findChild<QWidget*>(QStringLiteral("Panel_Preview"))->isVisible();
+        };
+        QObject::connect(panel, &kx::common::TBatchFileListPanel::previewShown, [this, &run] {
+            if (run.Running())
                 ++shownDuringRun;
         });
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, window, busy] {
-            auto* question = qobject_cast<kx::common::ConfimOverwriteDlg*>(QApplication::activeModalWidget());
-            if (!busy->running() && !question)
-                return;
-            visibleDuringRun << window->findChild<QWidget*>(QStringLiteral("Panel_Preview"))->isVisible();
-            if (question) {
-                ++questions;
-                question->button(kx::common::OverwriteAnswer::Yes)->click();
-            }
-        });
-        m_timer.start();
+        QObject::connect(&run, &kx::common::TBatchRun::progress, look);
+        m_modal.overwriteDefault = kx::common::OverwriteAnswer::Yes;
+        m_modal.rejectOthers = false;  // the process dialog is the test's
+        m_modal.beforeAnswer = [this, look](int) {
+            look();
+            ++questions;
+        };
     }
     QList<bool> visibleDuringRun;
     int questions = 0;
     int shownDuringRun = 0;
 
 private:
-    QTimer m_timer;
+    kx::test::ModalResponder m_modal;
 };
 
 class WindowTest : public ::testing::Test {
@@ -218,7 +192,7 @@ TEST_F(WindowTest, ResizeStartChecksItsInputsFirst)
     window.show();
     {
         BoxAnswerer boxes;
-        window.Button_StartOperateClick();
+        kx::test::StartAndWaitForRun(window);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("提 示"));
         EXPECT_EQ(boxes.boxes[0].text, kx::common::kMsgListEmpty);
@@ -230,7 +204,7 @@ TEST_F(WindowTest, ResizeStartChecksItsInputsFirst)
     bool processShown = false;
     QObject::connect(&window, &TFrmResizeImage::processDialogShown, [&] { processShown = true; });
     BoxAnswerer boxes;
-    window.Button_StartOperateClick();
+    kx::test::StartAndWaitForRun(window);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("错 误"));
     EXPECT_EQ(boxes.boxes[0].text, kMsgAspectBounds);
@@ -271,7 +245,7 @@ TEST_F(WindowTest, ResizeRunOverCameraPicturesFillsTheResults)
     QObject::connect(&window, &TFrmResizeImage::processDialogShown,
                      [this](TFrmResizeImage_Process* d) { answerProcess(d, out); });
     BoxAnswerer boxes;
-    window.Button_StartOperateClick();
+    kx::test::StartAndWaitForRun(window);
     KX_WAIT_EQ(window.List().Status(2), kResultReadFailed, 5000);
     EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
     EXPECT_EQ(window.List().Status(1), QStringLiteral("v"));
@@ -300,8 +274,8 @@ TEST_F(WindowTest, ResizeRunHidesThePreviewAndShowsTheReplacedFileAfterwards)
     QObject::connect(&window, &TFrmResizeImage::processDialogShown,
                      [this](TFrmResizeImage_Process* d) { answerProcess(d, src); });
 
-    PreviewWatcher watcher(&window, window.Panel(), dataModule.ProcessHintDialog1());
-    window.Button_StartOperateClick();
+    PreviewWatcher watcher(&window, window.Panel(), window.BatchRun());
+    kx::test::StartAndWaitForRun(window);
     KX_WAIT_EQ(window.List().Status(1), QStringLiteral("v"), 5000);
     EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
     EXPECT_EQ(watcher.questions, 1);
@@ -310,8 +284,102 @@ TEST_F(WindowTest, ResizeRunHidesThePreviewAndShowsTheReplacedFileAfterwards)
     EXPECT_EQ(watcher.shownDuringRun, 0);
     // Back after the run, read from the file as the run left it.
     EXPECT_TRUE(child<QWidget>(&window, "Panel_Preview")->isVisible());
-    EXPECT_EQ(sizePanel->text(), QStringLiteral("20x15(1.333)"));
+    KX_WAIT_EQ(sizePanel->text(), QStringLiteral("20x15(1.333)"), 5000);
 }
+
+// ---- A run and the window around it --------------------------------------------------------------
+
+// What the user does while the third file of six is in hand (its overwrite question is the moment:
+// the run waits there, so the test knows which file is in hand).
+enum class DuringRun { CancelButton, Escape, CloseWindow, SecondStartClick };
+
+struct DuringRunCase {
+    DuringRun action;
+    const char* name;
+    bool stops;
+};
+
+class ResizeRunTest : public WindowTest, public ::testing::WithParamInterface<DuringRunCase> {};
+
+TEST_P(ResizeRunTest, StopsAfterTheFileInHandAndShowsWhatWasDone)
+{
+    constexpr int kFiles = 6;
+    constexpr int kActAtQuestion = 3;
+    // Every file is written over itself, so each one asks before it is replaced.
+    store.WriteInteger(kResizeSection, QStringLiteral("AspectMode"), int(AspectMode::Any));
+    store.WriteInteger(kResizeSection, QStringLiteral("NewExtIndex"), 0);  // ".BMP"
+    store.WriteBool(kResizeSection, QStringLiteral("PreResizeStrFlag"), false);
+    store.WriteBool(kResizeSection, QStringLiteral("AppendWidthStrFlag"), false);
+    QStringList files;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString f = src + QStringLiteral("p%1.BMP").arg(i);
+        ASSERT_EQ(kx::imaging::encodeFile(f, kx::imaging::test::patternBitmap(40, 30)), kx::imaging::ImageError::None);
+        files << f;
+    }
+    TFrmResizeImage window(services);
+    window.List().AddRows(files, false);
+    window.show();
+    int processDialogs = 0;
+    QObject::connect(&window, &TFrmResizeImage::processDialogShown, [&](TFrmResizeImage_Process* d) {
+        ++processDialogs;
+        answerProcess(d, src);
+    });
+
+    const DuringRunCase c = GetParam();
+    bool questionOnWindowThread = true;
+    kx::test::ModalResponder modal;
+    modal.overwriteDefault = kx::common::OverwriteAnswer::Yes;
+    modal.rejectOthers = false;  // the process dialog is answered above
+    modal.beforeAnswer = [&](int question) {
+        questionOnWindowThread = questionOnWindowThread && QThread::currentThread() == qApp->thread();
+        if (question != kActAtQuestion)
+            return;
+        EXPECT_TRUE(window.Running());
+        switch (c.action) {
+        case DuringRun::CancelButton:
+            window.BatchRun().Busy()->findChild<QPushButton*>(QStringLiteral("Button_Cancel"))->click();
+            break;
+        case DuringRun::Escape:
+            QTest::keyClick(&window, Qt::Key_Escape);
+            break;
+        case DuringRun::CloseWindow:
+            window.close();
+            break;
+        case DuringRun::SecondStartClick:
+            EXPECT_FALSE(child<QPushButton>(&window, "Button_StartOperate")->isEnabled());
+            child<QPushButton>(&window, "Button_StartOperate")->click();
+            window.Button_StartOperateClick();
+            break;
+        }
+    };
+
+    child<QPushButton>(&window, "Button_StartOperate")->click();
+    EXPECT_TRUE(window.Running());
+    EXPECT_FALSE(child<QPushButton>(&window, "Button_StartOperate")->isEnabled()) << "start is off during a run";
+    kx::test::WaitForRunEnd(window);
+
+    const int done = c.stops ? kActAtQuestion : kFiles;
+    EXPECT_EQ(modal.questions.size(), done);
+    EXPECT_TRUE(questionOnWindowThread);
+    EXPECT_EQ(processDialogs, 1) << "no second run";
+    for (int i = 0; i < kFiles; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(window.List().Status(i), i < done ? QStringLiteral("v") : QString());
+        EXPECT_EQ(sizeOf(files[i]), i < done ? QSize(20, 15) : QSize(40, 30));
+    }
+    // The summary of a stopped run: the files never reached count as not done.
+    EXPECT_EQ(modal.texts(), c.stops ? QStringList{kx::common::kSomeOperationsFailed} : QStringList{});
+    EXPECT_TRUE(window.isVisible()) << "the window stays with the results";
+    EXPECT_TRUE(child<QPushButton>(&window, "Button_StartOperate")->isEnabled());
+    EXPECT_FALSE(window.BatchRun().Busy()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(ResizeWindow, ResizeRunTest,
+                         ::testing::Values(DuringRunCase{DuringRun::CancelButton, "CancelButton", true},
+                                           DuringRunCase{DuringRun::Escape, "Escape", true},
+                                           DuringRunCase{DuringRun::CloseWindow, "CloseWindow", true},
+                                           DuringRunCase{DuringRun::SecondStartClick, "SecondStartClick", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Rotate -------------------------------------------------------------------------------------
 
@@ -379,7 +447,7 @@ TEST_F(WindowTest, RotateRunOverCameraPicturesWithAPerFileCode)
     QObject::connect(&window, &TFrmRotateImage::processDialogShown,
                      [this](TFrmRotateImage_Process* d) { answerProcess(d, out); });
     BoxAnswerer boxes;
-    window.Button_StartOperateClick();
+    kx::test::StartAndWaitForRun(window);
     KX_WAIT_EQ(window.List().Status(2), kResultReadFailed, 10000);
     EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
     EXPECT_EQ(window.List().Status(1), QStringLiteral("v"));
@@ -411,8 +479,8 @@ TEST_F(WindowTest, RotateRunHidesThePreviewAndRestoresItAsTheBoxSays)
                          [this](TFrmRotateImage_Process* d) { answerProcess(d, out); });
         QDir(out).removeRecursively();
 
-        PreviewWatcher watcher(&window, window.Panel(), dataModule.ProcessHintDialog1());
-        window.Button_StartOperateClick();
+        PreviewWatcher watcher(&window, window.Panel(), window.BatchRun());
+        kx::test::StartAndWaitForRun(window);
         KX_WAIT_EQ(window.List().Status(1), QStringLiteral("v"), 5000);
         ASSERT_FALSE(watcher.visibleDuringRun.isEmpty());
         EXPECT_FALSE(watcher.visibleDuringRun.contains(true));
@@ -461,7 +529,7 @@ TEST_F(WindowTest, ConvertDeletingInTheBrowsingFolderAsksAndNoTouchesNothing)
                      });
     {
         BoxAnswerer boxes(QMessageBox::No);
-        window.Button_StartOperateClick();
+        kx::test::StartAndWaitForRun(window);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text, kMsgDeleteInBrowsingFolder);
         EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("提 示"));
@@ -471,7 +539,7 @@ TEST_F(WindowTest, ConvertDeletingInTheBrowsingFolderAsksAndNoTouchesNothing)
     EXPECT_TRUE(window.List().Status(0).isEmpty());
 
     BoxAnswerer boxes(QMessageBox::Yes);
-    window.Button_StartOperateClick();
+    kx::test::StartAndWaitForRun(window);
     KX_WAIT_EQ(window.List().Status(0), QStringLiteral("v"), 5000);
     EXPECT_FALSE(QFileInfo::exists(src + QStringLiteral("old.BMP")));
     EXPECT_TRUE(kx::imaging::probeFile(src + QStringLiteral("a.BMP")).ok());
@@ -522,7 +590,7 @@ TEST_F(WindowTest, ConvertBackToJpegStartsInTheLastBrowsedFolder)
                          EXPECT_EQ(d->DeleteSameType()->text(), QStringLiteral("操作前删除目的路径下的所有JPEG文件"));
                          QTimer::singleShot(0, d, &QDialog::reject);
                      });
-    window.Button_StartOperateClick();
+    kx::test::StartAndWaitForRun(window);
     EXPECT_EQ(preset, src);
 }
 

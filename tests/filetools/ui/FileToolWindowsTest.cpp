@@ -1,5 +1,7 @@
 // The rename and copy/move windows and their shared file list, used as a user would (offscreen).
+#include "support/ModalResponder.h"
 #include "support/WaitFor.h"
+#include "support/WindowRun.h"
 #include "PictureFixtures.h"
 
 #include "settings/VxRegistryControl.h"
@@ -40,47 +42,21 @@ using kx::common::OverwriteAnswer;
 
 namespace {
 
-struct Shown {
-    QString caption;
-    QString text;
+// Message boxes are recorded and closed (No, or their only button); the overwrite question gets
+// the next scripted answer (No when none is left).
+struct ModalAnswerer : kx::test::ModalResponder {
+    explicit ModalAnswerer(std::vector<OverwriteAnswer> answers = {})
+    {
+        boxDefault = QMessageBox::No;
+        rejectOthers = false;
+        overwrite.assign(answers.begin(), answers.end());
+    }
 };
 
-// Answers every modal window that shows while an action runs: message boxes are recorded and
-// closed, the overwrite question gets the next scripted answer.
-class ModalAnswerer {
-public:
-    explicit ModalAnswerer(std::vector<OverwriteAnswer> answers = {}) : m_answers(std::move(answers))
-    {
-        m_timer.setInterval(2);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    std::vector<Shown> boxes;
-    QStringList questions;
-
-private:
-    void poll()
-    {
-        QWidget* w = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            boxes.push_back({box->windowTitle(), box->text()});
-            box->accept();
-        } else if (auto* q = qobject_cast<kx::common::ConfimOverwriteDlg*>(w)) {
-            questions << q->message();
-            const OverwriteAnswer a = m_answers.empty() ? OverwriteAnswer::No : m_answers.front();
-            if (!m_answers.empty())
-                m_answers.erase(m_answers.begin());
-            q->button(a)->click();
-        }
-    }
-    std::vector<OverwriteAnswer> m_answers;
-    QTimer m_timer;
-};
-
-QStringList texts(const std::vector<Shown>& boxes)
+QStringList texts(const std::vector<kx::test::ShownBox>& boxes)
 {
     QStringList out;
-    for (const Shown& b : boxes)
+    for (const kx::test::ShownBox& b : boxes)
         out << b.text;
     return out;
 }
@@ -120,7 +96,7 @@ protected:
 
     QPushButton* start() { return child<QPushButton>(&window, "Button_StartOperate"); }
     void setPattern(const QString& p) { child<QComboBox>(&window, "ComboBox_NewFileName")->setEditText(p); }
-    std::vector<Shown> previewMessages()
+    std::vector<kx::test::ShownBox> previewMessages()
     {
         ModalAnswerer answers;
         click(&window, "Button_PreViewNewName");
@@ -196,7 +172,7 @@ TEST_F(RenameWindowTest, ProblemsShowTheirMessagesInOrderAndKeepStartDisabled)
     setPattern("<Y:4><M><D>_<H>");
     const auto boxes = previewMessages();
     EXPECT_EQ(texts(boxes), (QStringList{kMsgNoShotTime, kMsgNameExists, kMsgNameDuplicate}));
-    for (const Shown& b : boxes)
+    for (const kx::test::ShownBox& b : boxes)
         EXPECT_EQ(b.caption, QStringLiteral("错误"));
     EXPECT_FALSE(start()->isEnabled());
     EXPECT_EQ(window.List().ToolText(2, 0), "20040506_08.jpg");
@@ -217,6 +193,7 @@ TEST_F(RenameWindowTest, StartRenamesRemembersThePatternAndUndoPutsNamesBack)
     {
         ModalAnswerer answers;
         click(&window, "Button_StartOperate");
+        kx::test::WaitForRunEnd(window);
         EXPECT_TRUE(answers.boxes.empty());
     }
     EXPECT_TRUE(window.List().IsEmpty());  // renamed rows leave the list
@@ -252,8 +229,8 @@ TEST_F(RenameWindowTest, MoveAndSortKeepRowsWhole)
     window.SortRows(1, 3, 0);
     EXPECT_EQ(window.List().FullPaths(), (QStringList{dir() + "c.jpg", dir() + "b.jpg", dir() + "a.jpg"}));
     EXPECT_EQ(window.Panel()->CurrentRow(), 2);
-    EXPECT_EQ(child<QLabel>(&window, "Panel_Maker")->text(), "Nikon");
-    EXPECT_EQ(child<QLabel>(&window, "Panel_ImageDate")->text(), "2004/05/07 10:00:00");
+    KX_WAIT_EQ(child<QLabel>(&window, "Panel_Maker")->text(), QStringLiteral("Nikon"), 5000);
+    KX_WAIT_EQ(child<QLabel>(&window, "Panel_ImageDate")->text(), QStringLiteral("2004/05/07 10:00:00"), 5000);
 }
 
 TEST_F(RenameWindowTest, FieldMenuInsertReplacesTheSelection)
@@ -359,6 +336,7 @@ TEST_F(CopyWindowTest, SameFolderMarksRowsAndKeepsTheWindowOpen)
     child<QComboBox>(&window, "ComboBox_NewFileSavePath")->setEditText(dir() + "src");
     ModalAnswerer answers;
     click(&window, "Button_StartOperate");
+    kx::test::WaitForRunEnd(window);
     EXPECT_EQ(texts(answers.boxes), QStringList{kx::common::kSomeOperationsFailed});
     EXPECT_EQ(window.List().Status(0), kStatusSameFolder);
     EXPECT_TRUE(window.isVisible());
@@ -377,6 +355,7 @@ TEST_F(CopyWindowTest, YesToAllThroughTheQuestionThenTheWindowCloses)
     child<QComboBox>(&window, "ComboBox_NewFileSavePath")->setEditText(dir() + "dst");
     ModalAnswerer answers({OverwriteAnswer::YesToAll});
     click(&window, "Button_StartOperate");
+    kx::test::WaitForRunEnd(window);
     EXPECT_EQ(answers.questions, QStringList{"文件[a.jpg]已经存在, 是否覆盖?"});
     EXPECT_TRUE(answers.boxes.empty());
     EXPECT_EQ(kx::test::ReadText(dir() + "dst/c.jpg"), QByteArray("new-c.jpg"));
@@ -397,6 +376,7 @@ TEST_F(CopyWindowTest, NoToAllInMoveModeSkipsAndKeepsOnlyTheSkippedRows)
     child<QComboBox>(&window, "ComboBox_NewFileSavePath")->setEditText(dir() + "dst");
     ModalAnswerer answers({OverwriteAnswer::NoToAll});
     click(&window, "Button_StartOperate");
+    kx::test::WaitForRunEnd(window);
     EXPECT_EQ(answers.questions.size(), 1);
     EXPECT_EQ(texts(answers.boxes), QStringList{kx::common::kSomeOperationsFailed});
     EXPECT_EQ(window.List().FullPaths(), (QStringList{dir() + "src/a.jpg", dir() + "src/c.jpg"}));
@@ -413,9 +393,11 @@ TEST_F(CopyWindowTest, EmptyDestinationIsRefusedBeforeAnyFile)
     window.show();
     ModalAnswerer answers;
     click(&window, "Button_StartOperate");
+    kx::test::WaitForRunEnd(window);
     window.List().AddRows(files, false);
     child<QComboBox>(&window, "ComboBox_NewFileSavePath")->setEditText("   ");
     click(&window, "Button_StartOperate");
+    kx::test::WaitForRunEnd(window);
     EXPECT_EQ(texts(answers.boxes), (QStringList{kx::common::kMsgListEmpty, kMsgEmptyDestination}));
     EXPECT_EQ(answers.boxes[1].caption, QStringLiteral("提 示"));
 }
