@@ -129,7 +129,9 @@ int runRename(const QStringList& args)
     for (const QString& f : files) {
         const QFileInfo fi(f);
         if (!fi.isFile()) {
-            err(QStringLiteral("kaleidopix-cli rename: %1: no such file\n").arg(f));
+            // A FIFO, a device or a folder is there but is no picture: say so, not "missing".
+            const QString why = fi.exists() ? QStringLiteral("not a regular file") : QStringLiteral("no such file");
+            err(QStringLiteral("kaleidopix-cli rename: %1: %2\n").arg(f, why));
             return kExitFailed;
         }
         const QString path = fi.absoluteFilePath();

@@ -88,6 +88,21 @@ TEST_F(HostileImageVerbs, LosslessTurnRefusesAFifoAtOnceAndEveryFailureHasItsRea
     EXPECT_FALSE(QFileInfo::exists(out + "Rotate_bad.JPG"));
 }
 
+// rename lists its files before it names any: a FIFO there is named as what it is, not as
+// missing, and nothing is renamed.
+TEST_F(HostileImageVerbs, RenameNamesAFifoAsNoRegularFileNotAsMissing)
+{
+    const QString fifo = dir.filePath("pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString picture = write("a.jpg", QByteArray("\xFF\xD8\xFF\xD9", 4));
+    CliRun r = cli({"rename", "--pattern=g<C1+1:5>", picture, fifo});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(fifo + QStringLiteral(": not a regular file"))) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(picture));
+    r = cli({"rename", "--pattern=g<C1+1:5>", dir.filePath("gone.jpg")});
+    EXPECT_TRUE(r.err.contains(QStringLiteral(": no such file"))) << r.err.toStdString();
+}
+
 // The picture-reading verbs refuse a progressive file of repeated scans as damaged; the view
 // of the same file still shows what its first scans hold.
 TEST_F(HostileImageVerbs, RepeatedScansAreRefusedByTheBatchVerbs)

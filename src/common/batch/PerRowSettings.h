@@ -1,7 +1,7 @@
 #pragma once
 // What a batch window keeps per file of its list (an export's settings for a picture, a file's own
-// turn): held by the file (its case-folded path), so it follows the row through sorting and moves,
-// and dropped as soon as the file leaves the list.
+// turn): held by the file (its full path, letter case and all, as the list tells files apart), so
+// it follows the row through sorting and moves, and dropped as soon as the file leaves the list.
 #include "common/batch/BatchFileList.h"
 
 #include <QHash>
@@ -68,7 +68,7 @@ public:
     int Size() const { return int(m_values.size()); }
 
 private:
-    static QString key(const QString& path) { return path.toCaseFolded(); }
+    static const QString& key(const QString& path) { return path; }
 
     TBatchFileList& m_list;
     QHash<QString, T> m_values;

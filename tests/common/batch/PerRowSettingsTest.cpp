@@ -44,10 +44,12 @@ TEST(PerRowSettings, GoWhenTheFileLeavesTheList)
     settings.Set(1, 8);
     list.RemoveRow(0);
     EXPECT_EQ(settings.Size(), 1);
-    // The same file added again (in another case) starts afresh; the kept one is found by case.
+    // The same file added again starts afresh; a name differing only in letter case is another file.
     list.AddRows({QStringLiteral("/p/a.jpg")}, false);
     EXPECT_EQ(settings.Find(list.FindRow(QStringLiteral("/p/a.jpg"))), nullptr);
-    EXPECT_EQ(*settings.Find(list.FindRow(QStringLiteral("/p/b.jpg"))), 8);
+    EXPECT_EQ(settings.Find(list.FindRow(QStringLiteral("/p/b.jpg"))), nullptr);
+    ASSERT_NE(settings.Find(list.FindRow(QStringLiteral("/p/B.jpg"))), nullptr);
+    EXPECT_EQ(*settings.Find(list.FindRow(QStringLiteral("/p/B.jpg"))), 8);
     settings.Remove(list.FindRow(QStringLiteral("/p/B.jpg")));
     EXPECT_EQ(settings.Size(), 0);
     settings.Set(0, 1);
