@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace kx::imaging {
@@ -115,8 +116,14 @@ Context openContext(const uint8_t* data, size_t size, FileReaderState* file, hei
     heif_context_set_maximum_image_size_limit(ctx.get(), kMaxBitmapSide);
     error = file ? heif_context_read_from_reader(ctx.get(), &kFileReader, file, nullptr)
                  : heif_context_read_from_memory_without_copy(ctx.get(), data, size, nullptr);
-    if (error.code != heif_error_Ok)
+    if (error.code != heif_error_Ok) {
+        // libheif keeps the message inside the context, which goes with this return: the caller
+        // gets a copy that lives on this thread until its next open.
+        thread_local std::string openFailure;
+        openFailure = error.message ? error.message : "";
+        error.message = openFailure.c_str();
         return {};
+    }
     return ctx;
 }
 
