@@ -82,7 +82,8 @@ TEST_P(WorkshopModernSourceTest, SavingWritesAJpegBesideTheSourceWithItsExif)
 
     ASSERT_TRUE(workshop->RunAdjustment(Adjustment::AutoExposure));
     const QImage edited = workshop->Picture();
-    ASSERT_TRUE(workshop->SaveUnderName());
+    MessageBoxAnswerer answer(QMessageBox::Ok);
+    ASSERT_TRUE(workshop->SaveUnderName()) << qPrintable(answer.texts().join('|'));
     EXPECT_EQ(workshop->ModificationCounter(), 0);
     EXPECT_EQ(bytesOf(source), sourceBytes) << "the source is never written";
 
@@ -115,7 +116,8 @@ TEST_P(WorkshopModernSourceTest, AJpegAlreadyOfThatNameIsLeftAloneAndNumberedSav
     openAlone(source);
 
     workshop->Rotate(kx::imaging::Turn::Clockwise90);
-    ASSERT_TRUE(workshop->SaveUnderName());
+    MessageBoxAnswerer answer(QMessageBox::Ok);
+    ASSERT_TRUE(workshop->SaveUnderName()) << qPrintable(answer.texts().join('|'));
     EXPECT_EQ(bytesOf(base + QStringLiteral(".jpg")), other);
     const auto first = kx::imaging::decodeFile(base + QStringLiteral("_(001).jpg"));
     ASSERT_TRUE(first.ok());
