@@ -4,6 +4,7 @@
 #include "common/PathText.h"
 #include "imaging/AtomicFile.h"
 #include "imaging/ImageCodecs.h"
+#include "imaging/ImageProbe.h"
 #include "imaging/Resample.h"
 #include "imaging/Transforms.h"
 #include "platform/DesktopEntryFiles.h"
@@ -27,6 +28,14 @@ QString withSlash(QString folder)
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+// Desktops hand the wallpaper file to their own image loaders, which often lack HEIF, AVIF and
+// WebP; such a picture is never given to them as it is. Told by content, as the decoder tells it.
+bool desktopMayNotRead(const QString& picture)
+{
+    const auto format = kx::imaging::probeFile(picture).format;
+    return format == kx::imaging::ImageFormat::Heif || format == kx::imaging::ImageFormat::Webp;
 }
 
 } // namespace
@@ -150,7 +159,7 @@ WallpaperFileResult MakeWallpaperFile(const TVxWallPaper& options, const QString
     using namespace kx::imaging;
     const QString name = QFileInfo(picture).fileName();
     const QString base = kx::common::NameWithoutExt(name);
-    if (options.ResizeImage || options.ConvertToBMPType) {
+    if (options.ResizeImage || options.ConvertToBMPType || desktopMayNotRead(picture)) {
         DecodeResult decoded = decodeFile(picture);
         if (!decoded.ok())
             return {{}, QStringLiteral("载入图片失败!")};

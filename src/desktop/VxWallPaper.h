@@ -74,7 +74,8 @@ struct WallpaperFileResult {
 
 // Makes the wallpaper file of `picture` by the options (the OK steps after the folder checks):
 // crop and shrink, or convert to BMP, or copy, into `folder`. `crop` is in picture pixels
-// (empty for none); `screen` the screen size for the screen-size target.
+// (empty for none); `screen` the screen size for the screen-size target. A HEIF, AVIF or WebP
+// picture is converted to BMP even when the options say copy or use as it is.
 WallpaperFileResult MakeWallpaperFile(const TVxWallPaper& options, const QString& picture, const QString& folder,
                                       const QRect& crop, const QSize& screen);
 

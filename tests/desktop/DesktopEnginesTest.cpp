@@ -11,6 +11,7 @@
 #include "platform/FakeCommandRunner.h"
 #include "platform/MemoryRegistryBackend.h"
 #include "platform/MimeAppsList.h"
+#include "support/ModernPictures.h"
 #include "support/TestImages.h"
 
 #include <QDir>
@@ -420,6 +421,42 @@ TEST_F(WallPaperFileTest, ConvertWithoutPrefixCopyTwiceAndUnreadablePicture)
     r = MakeWallpaperFile(options, dir.filePath("broken.jpg"), out, {}, {1024, 768});
     EXPECT_EQ(r.error, "载入图片失败!");
     EXPECT_FALSE(QFile::exists(out + "broken.bmp"));
+}
+
+// Desktops may lack HEIF, AVIF and WebP loaders: such a picture is never handed over as it is,
+// whatever the options say, but made into a BMP the desktop reads.
+TEST_F(WallPaperFileTest, PhoneAndWebPicturesAreConvertedEvenWhenTheOptionsSayCopyOrAsItIs)
+{
+    const auto coded = kx::imaging::test::smoothBitmap(64, 48);
+    kx::test::HeifRecipe heif;
+    heif.coded = coded;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } pictures[] = {{"phone.HEIC", kx::test::MakeHeif(heif)}, {"web.webp", kx::test::MakeWebp(coded, false)}};
+    for (const auto& p : pictures) {
+        const QString source = dir.filePath(p.name);
+        writeAll(source, p.bytes);
+        const QString base = QFileInfo(source).completeBaseName();
+        for (const bool copy : {true, false}) {
+            SCOPED_TRACE(std::string(p.name) + (copy ? " copied" : " in place"));
+            TVxWallPaper options(*reg);
+            options.ResizeImage = false;
+            options.ConvertToBMPType = false;
+            options.AddPreName = false;
+            options.CopyFileToOtherPath = copy;
+            const QString folder = copy ? out : dir.path() + "/";
+            const auto r = MakeWallpaperFile(options, source, folder, {}, {1024, 768});
+            ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
+            EXPECT_EQ(r.file, folder + base + ".bmp");
+            const auto decoded = kx::imaging::decodeFile(r.file);
+            ASSERT_TRUE(decoded.ok());
+            EXPECT_EQ(decoded.format, kx::imaging::ImageFormat::Bmp);
+            EXPECT_EQ(decoded.bitmap.size(), QSize(64, 48));
+            EXPECT_EQ(readAll(source), p.bytes);
+            QFile::remove(r.file);
+        }
+    }
 }
 
 TEST_F(WallPaperFileTest, SetWallpaperUsesTheDesktopWithTheAbsoluteFile)

@@ -3,6 +3,7 @@
 #include "settings/VxRegistryControl.h"
 #include "imaging/GridThumbnail.h"
 #include "imaging/ThumbProvider.h"
+#include "common/ui/OpenImageDialog.h"
 #include "workshop/ui/GlowbenchEdgeResizer.h"
 #include "workshop/ui/GlowbenchHost.h"
 
@@ -26,10 +27,13 @@ constexpr int kDefaultHeight = 137;
 constexpr int kMinHeight = 80;
 constexpr int kMinWidth = 100;
 constexpr int kMinThumb = 1, kMaxThumb = 7;
-bool isJpegName(const QString& name)
+// JPEG pictures, and the phone and web pictures the workshop saves as JPEG.
+bool isWorkshopSourceName(const QString& name)
 {
-    const QString ext = QFileInfo(name).suffix().toUpper();
-    return ext == QLatin1String("JPG") || ext == QLatin1String("JPEG") || ext == QLatin1String("JPE");
+    static const QStringList kExtensions{QStringLiteral("JPG"),  QStringLiteral("JPEG"), QStringLiteral("JPE"),
+                                         QStringLiteral("HEIC"), QStringLiteral("HEIF"), QStringLiteral("HIF"),
+                                         QStringLiteral("AVIF"), QStringLiteral("WEBP")};
+    return kExtensions.contains(QFileInfo(name).suffix().toUpper());
 }
 QSize thumbCell(int k) { return kx::imaging::thumbCellSize(k); }
 }
@@ -107,7 +111,7 @@ void TFrmGlowbench_FileList::WaitForThumbnails()
 void TFrmGlowbench_FileList::AddFiles(const QStringList& files)
 {
     for (const QString& f : files) {
-        if (!isJpegName(f))
+        if (!isWorkshopSourceName(f))
             continue;
         const bool present = std::any_of(m_files.begin(), m_files.end(),
                                          [&](const QString& g) { return g.compare(f, Qt::CaseInsensitive) == 0; });
@@ -225,12 +229,20 @@ void TFrmGlowbench_FileList::leaveEvent(QEvent*)
     hide();
 }
 
+QStringList TFrmGlowbench_FileList::AddDialogFilters()
+{
+    return kx::common::NameFiltersFromPipeList(QStringLiteral(
+        "All graphics(JPG;JPEG;JPE;HEIC;HEIF;HIF;AVIF;WEBP)|*.jpg;*.jpeg;*.jpe;*.heic;*.heif;*.hif;*.avif;*.webp|"
+        "JPEG Bitmap(JPG;JPEG;JPE)|*.jpg;*.jpeg;*.jpe|HEIF (HEIC;HEIF;HIF;AVIF)|*.heic;*.heif;*.hif;*.avif|"
+        "WebP (WEBP)|*.webp"));
+}
+
 void TFrmGlowbench_FileList::AddFromFolder()
 {
     const QString start = m_registry.ReadString(kSection, QStringLiteral("AddFilePath"), m_host ? m_host->BrowseFolder() : QString());
     const QStringList files = QFileDialog::getOpenFileNames(
         this, QStringLiteral("添加新的图形文件"), start,
-        QStringLiteral("All graphics(JPG;JPEG;JPE) (*.jpg *.jpeg *.jpe);;JPEG Bitmap(JPG;JPEG;JPE) (*.jpg *.jpeg *.jpe)"));
+        AddDialogFilters().join(QStringLiteral(";;")));
     if (files.isEmpty())
         return;
     m_registry.WriteString(kSection, QStringLiteral("AddFilePath"), QFileInfo(files.first()).absolutePath() + QLatin1Char('/'));

@@ -39,6 +39,9 @@ public:
     void SetHintsShown(bool on);
     // The height rule: "WinHeight" between 80 and a third of the work area.
     static int LimitHeight(int height, int workAreaHeight);
+    // The add dialog's name filters: JPEG and the phone and web pictures saved as JPEG, each
+    // pattern also in capitals (phones name their files so).
+    static QStringList AddDialogFilters();
     // Shows the strip over the top of the parent.
     void ShowStrip();
 

@@ -4,6 +4,8 @@
 #include "common/batch/FileOperation.h"
 #include "common/ui/ImageIO.h"
 #include "exif/ExifInfo.h"
+#include "exif/ContainerExif.h"
+#include "imagetools/CarriedExif.h"
 #include "imaging/ImageView.h"
 #include "imaging/Resample.h"
 #include "workshop/Glowbench_LabPlanes.h"
@@ -49,6 +51,28 @@ const QString kSection = QStringLiteral("Glowbench");
 const QString kModifiedQuestion = QStringLiteral("图像已被修改，是否保存？   ");
 const QString kLoadFailed = QStringLiteral("[载入文件失败!]");
 const QString kSaveFailed = QStringLiteral("保存文件失败!    ");
+const QString kJpegExtension = QStringLiteral(".jpg");
+
+// HEIF, AVIF and WebP pictures are read but written as JPEG.
+bool IsModernSource(const QString& path)
+{
+    return kx::exif::ContainerOfName(QFileInfo(path).fileName().toStdString()) != kx::exif::ExifContainer::None;
+}
+
+// The first free NAME_(NNN).EXT beside the picture; EXT is .jpg for sources written as JPEG.
+QString FirstFreeNumberedName(const QString& picture)
+{
+    const QFileInfo info(picture);
+    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_(");
+    const QString ext = IsModernSource(picture) ? kJpegExtension
+                        : info.suffix().isEmpty() ? QString()
+                                                  : QLatin1Char('.') + info.suffix();
+    for (int n = 1;; ++n) {
+        const QString target = base + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) + QLatin1Char(')') + ext;
+        if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
+            return target;
+    }
+}
 const QString kNoMemory = QStringLiteral("申请内存失败, 请重新启动系统后再试!");
 constexpr int kDefaultQuality = 95;
 constexpr int kMeterStep = 20;
@@ -175,7 +199,7 @@ void TFrmGlowbench_Main::FileSelected(int index)
     }
     if (path.compare(m_currentFile, Qt::CaseInsensitive) != 0 && m_loaded && m_counter > 0) {
         // After a failed save the changes are still only here: stay with them.
-        if (Ask(kModifiedQuestion, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes && !SaveTo(m_currentFile)) {
+        if (Ask(kModifiedQuestion, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes && !SaveTo(SaveTarget())) {
             StripSelectionRefused();
             return;
         }
@@ -211,6 +235,10 @@ bool TFrmGlowbench_Main::LoadFile(const QString& path)
         return false;
     }
     m_picture = kx::imaging::toBitmap(m_picture);
+    m_saveTarget.clear();
+    // Saves write a JPEG: a HEIF or WebP source gives it its EXIF block the way convert does.
+    if (IsModernSource(path))
+        m_io->Markers = kx::imagetools::ExifCarriedIntoJpeg(path);
     m_loadFailed = false;
     m_loaded = true;
     m_infoValid = true;
@@ -246,7 +274,7 @@ TFrmGlowbench_Main::Leave TFrmGlowbench_Main::AskLeaveModified(bool withCancel)
     const int buttons = QMessageBox::Yes | QMessageBox::No | (withCancel ? QMessageBox::Cancel : 0);
     switch (Ask(kModifiedQuestion, buttons)) {
     case QMessageBox::Yes:
-        return SaveTo(m_currentFile) ? Leave::Go : Leave::Stay;
+        return SaveTo(SaveTarget()) ? Leave::Go : Leave::Stay;
     case QMessageBox::No:
         m_counter = 0;
         UpdateStatus();
@@ -329,27 +357,33 @@ bool TFrmGlowbench_Main::SaveTo(const QString& path)
     return true;
 }
 
+QString TFrmGlowbench_Main::SaveTarget()
+{
+    if (!IsModernSource(m_currentFile))
+        return m_currentFile;
+    // The source is never overwritten, nor a JPEG of the same name already there (another
+    // camera's copy, an earlier convert); later saves of this picture go to the same file.
+    if (m_saveTarget.isEmpty()) {
+        const QFileInfo info(m_currentFile);
+        m_saveTarget = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + kJpegExtension;
+        if (QFileInfo::exists(m_saveTarget) || QFileInfo(m_saveTarget).isSymLink())
+            m_saveTarget = FirstFreeNumberedName(m_currentFile);
+    }
+    return m_saveTarget;
+}
+
 bool TFrmGlowbench_Main::SaveUnderName()
 {
     if (!m_loaded || m_counter == 0)
         return false;
-    return SaveTo(m_currentFile);
+    return SaveTo(SaveTarget());
 }
 
 bool TFrmGlowbench_Main::SaveNumbered()
 {
     if (!m_loaded)
         return false;
-    const QFileInfo info(m_currentFile);
-    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_(");
-    const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    QString target;
-    for (int n = 1;; ++n) {
-        target = base + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) + QLatin1Char(')') + ext;
-        if (!QFileInfo::exists(target))
-            break;
-    }
-    return SaveTo(target);
+    return SaveTo(FirstFreeNumberedName(m_currentFile));
 }
 
 // ---------------------------------------------------------------------------------------------

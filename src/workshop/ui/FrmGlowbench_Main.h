@@ -120,6 +120,9 @@ private:
     void FileSelected(int index);
     void StripSelectionRefused();
     bool SaveTo(const QString& path);
+    // Where "save under the name" writes: the file itself for a JPEG; for a HEIF or WebP source a
+    // JPEG beside it, chosen once per loaded picture.
+    QString SaveTarget();
     void RecordUndo();
     void Modified();
     void ApplyZoom();
@@ -141,6 +144,7 @@ private:
     QImage m_redo;
     QImage m_backup;
     QString m_currentFile;
+    QString m_saveTarget;
     bool m_loaded = false;
     bool m_infoValid = false;
     int m_counter = 0;
