@@ -103,12 +103,14 @@ TBatchRun::TBatchRun(QWidget* window)
 TBatchRun::~TBatchRun()
 {
     if (m_thread) {
+        // Cancelled before abandoned: a worker released from its question must already see the
+        // run as stopped, or it would go on to the next file.
+        m_shared->cancel.store(true);
         {
             std::lock_guard lock(m_shared->mutex);
             m_shared->abandoned = true;
         }
         m_shared->answered.notify_all();
-        m_shared->cancel.store(true);
         m_thread->wait();
         delete m_thread;
     }
