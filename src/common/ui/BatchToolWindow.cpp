@@ -111,6 +111,18 @@ void TBatchToolWindow::ShowResults(const std::vector<QString>& results, int reac
         ShowHint(this, kSomeOperationsFailed);
 }
 
+void TBatchToolWindow::ShowResultsOfEveryRow(const std::vector<QString>& results)
+{
+    for (size_t i = 0; i < results.size() && int(i) < m_list.Count(); ++i)
+        m_list.SetStatus(int(i), results[i]);
+    for (int i = 0; i < m_list.Count(); ++i) {
+        if (!IsResultDone(m_list.Status(i))) {
+            ShowHint(this, kSomeOperationsFailed);
+            return;
+        }
+    }
+}
+
 void TBatchToolWindow::reject()
 {
     if (Running()) {

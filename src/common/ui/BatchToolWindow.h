@@ -86,6 +86,9 @@ protected:
     // Writes the first `reached` results into the list's result column, in order, and shows the
     // failure summary when `anyFailed`.
     void ShowResults(const std::vector<QString>& results, int reached, bool anyFailed);
+    // Writes every result into its row and shows the failure summary when any listed file is not
+    // done, the rows a stopped run never reached included (their results were cleared at the start).
+    void ShowResultsOfEveryRow(const std::vector<QString>& results);
 
     // Escape and closing the window during a run stop the run; the window stays with the results.
     void reject() override;

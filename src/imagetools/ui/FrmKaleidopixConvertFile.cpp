@@ -119,15 +119,7 @@ void TFrmKaleidopixConvertFile::StartOperate()
     RunOnWorker([converter, files = m_list.FullPaths()](
                     kx::common::IBatchHost& host) { return converter->Run(files, host); },
                 [this](const exiftools::BatchReport& report) {
-                    for (size_t i = 0; i < report.results.size(); ++i)
-                        m_list.SetStatus(int(i), report.results[i]);
-                    // Files a cancelled run never reached count as not done.
-                    for (int i = 0; i < m_list.Count(); ++i) {
-                        if (!kx::common::IsResultDone(m_list.Status(i))) {
-                            kx::common::ShowHint(this, kx::common::kSomeOperationsFailed);
-                            break;
-                        }
-                    }
+                    ShowResultsOfEveryRow(report.results);
                 });
 }
 

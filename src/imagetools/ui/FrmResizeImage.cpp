@@ -291,15 +291,7 @@ void TFrmResizeImage::StartOperate()
     RunOnWorker([options, files = m_list.FullPaths()](
                     kx::common::IBatchHost& host) { return CResizeImage(options).Run(files, host); },
                 [this](const exiftools::BatchReport& report) {
-                    for (size_t i = 0; i < report.results.size(); ++i)
-                        m_list.SetStatus(int(i), report.results[i]);
-                    // Files a cancelled run never reached count as not done.
-                    for (int i = 0; i < m_list.Count(); ++i) {
-                        if (!kx::common::IsResultDone(m_list.Status(i))) {
-                            kx::common::ShowHint(this, kx::common::kSomeOperationsFailed);
-                            break;
-                        }
-                    }
+                    ShowResultsOfEveryRow(report.results);
                 });
 }
 
