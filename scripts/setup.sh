@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
   clang libclang-rt-dev
   fonts-noto-cjk fonts-liberation2
-  xvfb xauth x11-apps imagemagick xdotool icewm
+  xvfb xauth x11-apps x11-utils imagemagick xdotool icewm gdb
   desktop-file-utils appstream dpkg-dev
   libglib2.0-bin gsettings-desktop-schemas dbus-daemon xdg-user-dirs
   libimage-exiftool-perl exiv2 libvips-tools hyperfine libjpeg-turbo-progs
