@@ -10,7 +10,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
 namespace kx::imaging {
@@ -69,6 +68,17 @@ ImageError errorKind(const heif_error& e)
     }
 }
 
+// Why libheif refused, read while the context that owns its message still lives.
+struct Failure {
+    ImageError kind = ImageError::None;
+    QString words;
+};
+
+Failure failureOf(const heif_error& e)
+{
+    return {errorKind(e), errorWords(e)};
+}
+
 // libheif reads a file through this, so only the boxes it asks for are read from disk (a
 // thumbnail never reads the big picture's data).
 struct FileReaderState {
@@ -103,35 +113,35 @@ heif_reader_grow_status readerWait(int64_t target, void* user)
 
 const heif_reader kFileReader = {1, readerPosition, readerRead, readerSeek, readerWait};
 
-// A context over memory (bytes stay the caller's) or a file; null with `error` set on failure.
-Context openContext(const uint8_t* data, size_t size, FileReaderState* file, heif_error& error)
+// A context over memory (bytes stay the caller's) or a file; null with `failure` set otherwise.
+Context openContext(const uint8_t* data, size_t size, FileReaderState* file, Failure& failure)
 {
     initialiseOnce();
     Context ctx(heif_context_alloc());
     if (!ctx) {
-        error = {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "no memory"};
+        failure = {ImageError::OutOfMemory, QStringLiteral("no memory")};
         return {};
     }
     // The decoders would otherwise accept sides up to libheif's own, far larger bound.
     heif_context_set_maximum_image_size_limit(ctx.get(), kMaxBitmapSide);
-    error = file ? heif_context_read_from_reader(ctx.get(), &kFileReader, file, nullptr)
-                 : heif_context_read_from_memory_without_copy(ctx.get(), data, size, nullptr);
+    const heif_error error = file ? heif_context_read_from_reader(ctx.get(), &kFileReader, file, nullptr)
+                                  : heif_context_read_from_memory_without_copy(ctx.get(), data, size, nullptr);
     if (error.code != heif_error_Ok) {
-        // libheif keeps the message inside the context, which goes with this return: the caller
-        // gets a copy that lives on this thread until its next open.
-        thread_local std::string openFailure;
-        openFailure = error.message ? error.message : "";
-        error.message = openFailure.c_str();
+        failure = failureOf(error);
         return {};
     }
     return ctx;
 }
 
-Handle primaryHandle(heif_context* ctx, heif_error& error)
+Handle primaryHandle(heif_context* ctx, Failure& failure)
 {
     heif_image_handle* h = nullptr;
-    error = heif_context_get_primary_image_handle(ctx, &h);
-    return Handle(error.code == heif_error_Ok ? h : nullptr);
+    const heif_error error = heif_context_get_primary_image_handle(ctx, &h);
+    if (error.code != heif_error_Ok) {
+        failure = failureOf(error);
+        return {};
+    }
+    return Handle(h);
 }
 
 ImageInfo infoOf(const heif_image_handle* h)
@@ -149,20 +159,20 @@ ImageInfo infoOf(const heif_image_handle* h)
     return info;
 }
 
-ImageInfo probeContext(heif_context* ctx, const heif_error& opened)
+ImageInfo probeContext(heif_context* ctx, const Failure& opened)
 {
     ImageInfo info;
     info.format = ImageFormat::Heif;
     if (!ctx) {
-        info.error = errorKind(opened);
-        info.message = errorWords(opened);
+        info.error = opened.kind;
+        info.message = opened.words;
         return info;
     }
-    heif_error error;
-    const Handle h = primaryHandle(ctx, error);
+    Failure failure;
+    const Handle h = primaryHandle(ctx, failure);
     if (!h) {
-        info.error = errorKind(error);
-        info.message = errorWords(error);
+        info.error = failure.kind;
+        info.message = failure.words;
         return info;
     }
     return infoOf(h.get());
@@ -255,9 +265,9 @@ bool looksLikeHeif(const uint8_t* d, size_t n)
 
 ImageInfo probeHeif(const uint8_t* data, size_t size)
 {
-    heif_error error;
-    const Context ctx = openContext(data, size, nullptr, error);
-    return probeContext(ctx.get(), error);
+    Failure failure;
+    const Context ctx = openContext(data, size, nullptr, failure);
+    return probeContext(ctx.get(), failure);
 }
 
 ImageInfo probeHeifFile(QFile& file)
@@ -269,21 +279,21 @@ ImageInfo probeHeifFile(QFile& file)
         return info;
     }
     FileReaderState state{&file, fileSizeOf(file)};
-    heif_error error;
-    const Context ctx = openContext(nullptr, 0, &state, error);
-    return probeContext(ctx.get(), error);
+    Failure failure;
+    const Context ctx = openContext(nullptr, 0, &state, failure);
+    return probeContext(ctx.get(), failure);
 }
 
 DecodeResult decodeHeif(const uint8_t* data, size_t size, const DecodeOptions& options)
 {
     DecodeResult result;
     result.format = ImageFormat::Heif;
-    heif_error error;
-    const Context ctx = openContext(data, size, nullptr, error);
-    Handle h = ctx ? primaryHandle(ctx.get(), error) : Handle();
+    Failure failure;
+    const Context ctx = openContext(data, size, nullptr, failure);
+    Handle h = ctx ? primaryHandle(ctx.get(), failure) : Handle();
     if (!h) {
-        result.error = errorKind(error);
-        result.message = errorWords(error);
+        result.error = failure.kind;
+        result.message = failure.words;
         return result;
     }
     return decodeHandle(h.get(), size, options);
@@ -298,12 +308,12 @@ DecodeResult decodeHeifThumbnailFile(QFile& file, QSize atLeast)
         return result;
     }
     FileReaderState state{&file, fileSizeOf(file)};
-    heif_error error;
-    const Context ctx = openContext(nullptr, 0, &state, error);
-    const Handle primary = ctx ? primaryHandle(ctx.get(), error) : Handle();
+    Failure failure;
+    const Context ctx = openContext(nullptr, 0, &state, failure);
+    const Handle primary = ctx ? primaryHandle(ctx.get(), failure) : Handle();
     if (!primary) {
-        result.error = errorKind(error);
-        result.message = errorWords(error);
+        result.error = failure.kind;
+        result.message = failure.words;
         return result;
     }
     const int count = heif_image_handle_get_number_of_thumbnails(primary.get());
