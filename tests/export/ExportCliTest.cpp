@@ -25,7 +25,9 @@ protected:
             GTEST_SKIP() << "kaleidopix-cli not built";
         ASSERT_TRUE(dir.isValid());
     }
-    CliRun cli(const QStringList& args)
+    // `memoryKib` > 0 holds the process's address space to that much, so that a picture too
+    // large for memory fails at once instead of taking the machine's.
+    CliRun cli(const QStringList& args, long memoryKib = 0)
     {
         QProcess p;
         // A settings store of its own: the verbs read sizes and looks from it.
@@ -33,25 +35,10 @@ protected:
         env.insert("HOME", dir.path());
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         p.setProcessEnvironment(env);
-        p.start(kCli, args);
-        CliRun r;
-        if (!p.waitForFinished(120000))
-            return r;
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
-    // The same run with the process's address space held to `kib`, so that a frame too large for
-    // memory fails at once instead of taking the machine's.
-    CliRun cliWithinMemory(long kib, const QStringList& args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", dir.path());
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        p.setProcessEnvironment(env);
-        p.start("bash", QStringList{"-c", QStringLiteral("ulimit -v %1 && exec \"$0\" \"$@\"").arg(kib), kCli} + args);
+        if (memoryKib > 0)
+            p.start("bash", QStringList{"-c", QStringLiteral("ulimit -v %1 && exec \"$0\" \"$@\"").arg(memoryKib), kCli} + args);
+        else
+            p.start(kCli, args);
         CliRun r;
         if (!p.waitForFinished(120000))
             return r;
@@ -158,7 +145,7 @@ TEST_F(ExportCli, FailuresAndWrongArgumentsGiveTheirExitCodes)
     EXPECT_TRUE(thin.out.contains(in + ": 处理失败 (")) << thin.out.toStdString();
     EXPECT_FALSE(thin.out.contains(QStringLiteral("载入图片失败"))) << thin.out.toStdString();
     // Frames have no DPI: a frame too large for memory asks for a smaller frame.
-    const CliRun huge = cliWithinMemory(4000000, {"video-export", "--frame", "65535x65535", "--to", dir.filePath("h"), in});
+    const CliRun huge = cli({"video-export", "--frame", "65535x65535", "--to", dir.filePath("h"), in}, 4000000);
     EXPECT_EQ(huge.exitCode, 1);
     EXPECT_TRUE(huge.out.contains(in + QStringLiteral(": 内存不够，请减小视频帧的尺寸"))) << huge.out.toStdString();
     EXPECT_FALSE(huge.out.contains(QStringLiteral("DPI"))) << huge.out.toStdString();
