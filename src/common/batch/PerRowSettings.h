@@ -32,9 +32,9 @@ public:
     T& Of(int row)
     {
         const QString path = m_list.FullPath(row);
-        auto it = m_values.find(key(path));
+        auto it = m_values.find(path);
         if (it == m_values.end()) {
-            it = m_values.insert(key(path), T{});
+            it = m_values.insert(path, T{});
             if constexpr (requires(T& t) { t.Path = path; })
                 it->Path = path;
         }
@@ -45,31 +45,29 @@ public:
     {
         if (row < 0 || row >= m_list.Count())
             return nullptr;
-        const auto it = m_values.constFind(key(m_list.FullPath(row)));
+        const auto it = m_values.constFind(m_list.FullPath(row));
         return it == m_values.constEnd() ? nullptr : &*it;
     }
     void Set(int row, T value) { Of(row) = std::move(value); }
     void Remove(int row)
     {
         if (row >= 0 && row < m_list.Count())
-            m_values.remove(key(m_list.FullPath(row)));
+            m_values.remove(m_list.FullPath(row));
     }
     // Drops the values of files no longer listed (done by itself as rows leave).
     void Prune()
     {
         QHash<QString, T> kept;
         for (int i = 0; i < m_list.Count(); ++i) {
-            const QString k = key(m_list.FullPath(i));
-            if (const auto it = m_values.constFind(k); it != m_values.constEnd())
-                kept.insert(k, *it);
+            const QString path = m_list.FullPath(i);
+            if (const auto it = m_values.constFind(path); it != m_values.constEnd())
+                kept.insert(path, *it);
         }
         m_values = std::move(kept);
     }
     int Size() const { return int(m_values.size()); }
 
 private:
-    static const QString& key(const QString& path) { return path; }
-
     TBatchFileList& m_list;
     QHash<QString, T> m_values;
     std::array<QMetaObject::Connection, 2> m_pruning;
