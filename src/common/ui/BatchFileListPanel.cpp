@@ -157,8 +157,16 @@ TBatchFileListPanel::TBatchFileListPanel(TBatchFileList& list, TBatchListSetting
         m_previewRow = -2;
         RefreshPreview();
     });
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RefreshPreview(); });
-    connect(&m_list, &QAbstractItemModel::modelReset, this, [this] { RefreshPreview(); });
+    // A mouse click moves the current row before it selects it, so the current row's signal comes
+    // while the old row is still the selected one; the selection's own signal comes last.
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        RefreshPreview();
+        emit selectedRowChanged(CurrentRow());
+    });
+    connect(&m_list, &QAbstractItemModel::modelReset, this, [this] {
+        RefreshPreview();
+        emit selectedRowChanged(CurrentRow());
+    });
     clearPreview();
 }
 

@@ -62,6 +62,8 @@ public:
 signals:
     // The user added files from a folder or the basket (tools that keep the list sorted sort now).
     void filesAdded();
+    // The user or the program selected another row (-1: none), by keys or by mouse alike.
+    void selectedRowChanged(int row);
     // The preview now shows this row (-1: none).
     void previewShown(int row);
 

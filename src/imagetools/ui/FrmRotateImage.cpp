@@ -26,8 +26,8 @@ const QString kMark = QStringLiteral("*");
 const QString kMsgSelectFirst = QStringLiteral("请先选定文件!");
 const QString kMsgChooseTurn = QStringLiteral("请选择旋转方向!");
 
-const char* const kGlobalHints[] = {"逆时针旋转90度", "逆时针旋转180度", "顺时针旋转90度", "竖直翻转", "水平翻转"};
-const char* const kFileHints[] = {"逆时针旋转90度", "逆时针旋转180度", "顺时针旋转90度", "水平翻转", "竖直翻转"};
+// Both rows name each button's own operation: code 4 mirrors left to right, code 5 top to bottom.
+const char* const kCodeHints[] = {"逆时针旋转90度", "逆时针旋转180度", "顺时针旋转90度", "水平翻转", "竖直翻转"};
 const char* const kButtonTexts[] = {"↺90", "180", "↻90", "⇆", "⇅"};
 
 
@@ -56,8 +56,8 @@ TFrmRotateImage::TFrmRotateImage(kx::common::TBatchToolServices& services, QWidg
     auto* fileRow = new QHBoxLayout(fileBox);
     for (int i = 0; i < kCodeCount; ++i) {
         const auto code = RotateCode(i + kFirstRotateCode);
-        m_global[i] = codeButton(this, QStringLiteral("SpeedButton_Global"), i, kGlobalHints[i]);
-        m_perFile[i] = codeButton(this, QStringLiteral("SpeedButton_File"), i, kFileHints[i]);
+        m_global[i] = codeButton(this, QStringLiteral("SpeedButton_Global"), i, kCodeHints[i]);
+        m_perFile[i] = codeButton(this, QStringLiteral("SpeedButton_File"), i, kCodeHints[i]);
         globalRow->addWidget(m_global[i]);
         fileRow->addWidget(m_perFile[i]);
         connect(m_global[i], &QToolButton::clicked, this, [this, code] { globalPressed(code); });
@@ -72,7 +72,7 @@ TFrmRotateImage::TFrmRotateImage(kx::common::TBatchToolServices& services, QWidg
     OptionsLayout()->addStretch(1);
     resize(900, 520);
 
-    connect(m_panel->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrmRotateImage::rowSelected);
+    connect(m_panel, &kx::common::TBatchFileListPanel::selectedRowChanged, this, &TFrmRotateImage::rowSelected);
     connect(m_panel, &kx::common::TBatchFileListPanel::previewShown, this, &TFrmRotateImage::previewTaken);
 }
 
@@ -201,7 +201,9 @@ void TFrmRotateImage::StartOperate()
     options.lossless = chosen.lossless;
     options.allowTrim = chosen.allowTrim;
 
-    m_list.ClearResults();
+    // Only the results go: the "*" marks stand for the files' own codes, which the next run uses too.
+    for (int i = 0; i < m_list.Count(); ++i)
+        m_list.SetStatus(i, QString());
     std::vector<RotateCode> codes;
     for (int i = 0; i < m_list.Count(); ++i)
         codes.push_back(RowCode(i));

@@ -44,6 +44,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -416,6 +417,148 @@ TEST_F(WindowTest, RotatePerFileButtonsNeedASelectionAndMarkTheRow)
     window.FileButton(RotateCode::MirrorLeftRight)->click();  // released: the mark goes
     EXPECT_EQ(window.RowCode(1), RotateCode::NoCode);
     EXPECT_TRUE(window.List().ToolText(1, 0).isEmpty());
+}
+
+// A mouse click on a row, as the user makes it (press and release on the row's cells).
+void clickRow(kx::common::TBatchFileListPanel* panel, int row)
+{
+    QTreeView* view = panel->View();
+    const QRect cell = view->visualRect(view->model()->index(row, kx::common::TBatchFileList::ColumnName));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+TEST_F(WindowTest, RotateMouseClickShowsTheClickedRowInThePreviewAndTheFileButtons)
+{
+    // A wide and a tall picture: the preview's shape tells which one it shows.
+    const QString wide = picture(QStringLiteral("wide.png"), 60, 30);
+    const QString tall = picture(QStringLiteral("tall.png"), 30, 60);
+    TFrmRotateImage window(services);
+    window.List().AddRows({wide, tall}, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.GlobalButton(RotateCode::Half)->click();  // a turn that keeps the shape
+    int lastShown = -2;
+    QObject::connect(window.Panel(), &kx::common::TBatchFileListPanel::previewShown, [&](int row) { lastShown = row; });
+    const auto previewIsWide = [&] {
+        const QPixmap shown = window.Panel()->PreviewImage()->pixmap();
+        return shown.width() > shown.height();
+    };
+
+    clickRow(window.Panel(), 0);
+    KX_WAIT_EQ(lastShown, 0, 3000);
+    EXPECT_TRUE(previewIsWide());
+    EXPECT_EQ(window.PreviewOrientationShown(), 3);
+
+    clickRow(window.Panel(), 1);
+    KX_WAIT_EQ(lastShown, 1, 3000);
+    EXPECT_FALSE(previewIsWide());
+    window.FileButton(RotateCode::MirrorLeftRight)->click();
+    EXPECT_EQ(window.RowCode(1), RotateCode::MirrorLeftRight);
+    EXPECT_EQ(window.RowCode(0), RotateCode::NoCode);
+    EXPECT_EQ(window.PreviewOrientationShown(), 2);
+
+    // Back and forth by mouse: the file buttons follow the row clicked, not the one before it.
+    clickRow(window.Panel(), 0);
+    KX_WAIT_EQ(lastShown, 0, 3000);
+    EXPECT_TRUE(previewIsWide());
+    EXPECT_FALSE(window.FileButton(RotateCode::MirrorLeftRight)->isChecked());
+    EXPECT_EQ(window.PreviewOrientationShown(), 3);
+    clickRow(window.Panel(), 1);
+    KX_WAIT_EQ(lastShown, 1, 3000);
+    EXPECT_TRUE(window.FileButton(RotateCode::MirrorLeftRight)->isChecked());
+    EXPECT_EQ(window.PreviewOrientationShown(), 2);
+    // Released on the row the user sees, so that row loses its own code and its mark.
+    window.FileButton(RotateCode::MirrorLeftRight)->click();
+    EXPECT_EQ(window.RowCode(1), RotateCode::NoCode);
+    EXPECT_TRUE(window.List().ToolText(1, 0).isEmpty());
+
+    // A click below the rows selects nothing: no preview, no file button pressed.
+    QTreeView* view = window.Panel()->View();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, view->viewport()->height() - 5));
+    KX_WAIT_EQ(lastShown, -1, 3000);
+    for (RotateCode code : {RotateCode::CounterClockwise90, RotateCode::MirrorLeftRight})
+        EXPECT_FALSE(window.FileButton(code)->isChecked());
+}
+
+TEST_F(WindowTest, RotateButtonsOfBothRowsNameTheirOwnOperation)
+{
+    TFrmRotateImage window(services);
+    const struct {
+        RotateCode code;
+        const char* hint;
+    } cases[] = {
+        {RotateCode::CounterClockwise90, "逆时针旋转90度"}, {RotateCode::Half, "逆时针旋转180度"},
+        {RotateCode::Clockwise90, "顺时针旋转90度"},        {RotateCode::MirrorLeftRight, "水平翻转"},
+        {RotateCode::MirrorTopBottom, "竖直翻转"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint);
+        EXPECT_EQ(window.GlobalButton(c.code)->toolTip(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(window.FileButton(c.code)->toolTip(), QString::fromUtf8(c.hint));
+    }
+}
+
+TEST_F(WindowTest, RotateRunKeepsTheOwnCodesAndTheirMarksForTheNextRun)
+{
+    store.WriteInteger(kRotateSection, QStringLiteral("NewExtIndex"), 0);  // ".BMP"
+    TFrmRotateImage window(services);
+    window.List().AddRows({picture(QStringLiteral("a.png"), 40, 30), picture(QStringLiteral("b.png"), 40, 30)}, false);
+    window.show();
+    window.Panel()->SelectRow(1);
+    window.FileButton(RotateCode::MirrorTopBottom)->click();
+    QObject::connect(&window, &TFrmRotateImage::processDialogShown,
+                     [this](TFrmRotateImage_Process* d) { answerProcess(d, out); });
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        BoxAnswerer boxes;  // the second run asks before replacing the first run's files
+        boxes.overwriteDefault = kx::common::OverwriteAnswer::Yes;
+        kx::test::StartAndWaitForRun(window);
+        EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
+        EXPECT_EQ(window.List().Status(1), QStringLiteral("v"));
+        // The mark and the code agree: the file that turns by its own code shows it.
+        EXPECT_EQ(window.RowCode(1), RotateCode::MirrorTopBottom);
+        EXPECT_EQ(window.List().ToolText(1, 0), QStringLiteral("*"));
+        EXPECT_EQ(window.RowCode(0), RotateCode::NoCode);
+        EXPECT_TRUE(window.List().ToolText(0, 0).isEmpty());
+        EXPECT_EQ(sizeOf(out + QStringLiteral("Rotate_a.BMP")), QSize(30, 40));
+        EXPECT_EQ(sizeOf(out + QStringLiteral("Rotate_b.BMP")), QSize(40, 30));
+    }
+}
+
+// The folder box and its "..." chooser follow "use new path" in every image tool's start dialog,
+// from the moment it opens.
+TEST_F(WindowTest, OutputFolderChooserIsOffWhileNoNewFolderIsUsed)
+{
+    TRotateProcessValues rotate;
+    rotate.useNewPath = false;
+    TResizeProcessValues resize;
+    resize.useNewPath = false;
+    TConvertProcessValues convert;
+    convert.useNewPath = false;
+    std::vector<std::unique_ptr<QDialog>> dialogs;
+    dialogs.push_back(std::make_unique<TFrmRotateImage_Process>(rotate, services));
+    dialogs.push_back(std::make_unique<TFrmResizeImage_Process>(resize, services));
+    dialogs.push_back(std::make_unique<TFrmKaleidopixConvertFile_Process>(ConvertTarget::Jpeg, convert, QString(), services));
+    dialogs.push_back(std::make_unique<TFrmKaleidopixConvertFile_Process>(ConvertTarget::Bmp, convert, QString(), services));
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        dialog->show();
+        auto* use = child<QCheckBox>(dialog.get(), "CheckBox_UseNewPath");
+        auto* chooser = child<QPushButton>(dialog.get(), "Button_SelectPath");
+        auto* folder = child<QComboBox>(dialog.get(), "ComboBox_NewFileSavePath");
+        ASSERT_TRUE(use && chooser && folder);
+        EXPECT_FALSE(use->isChecked());
+        EXPECT_FALSE(chooser->isEnabled());
+        EXPECT_FALSE(folder->isEnabled());
+        QTest::mouseClick(use, Qt::LeftButton, {}, QPoint(8, use->height() / 2));
+        EXPECT_TRUE(use->isChecked());
+        EXPECT_TRUE(chooser->isEnabled());
+        EXPECT_TRUE(folder->isEnabled());
+        QTest::mouseClick(use, Qt::LeftButton, {}, QPoint(8, use->height() / 2));
+        EXPECT_FALSE(chooser->isEnabled());
+        EXPECT_FALSE(folder->isEnabled());
+        dialog->hide();
+    }
 }
 
 TEST_F(WindowTest, RotateProcessCouplesTheOrientationToTheThumbnail)
