@@ -53,7 +53,6 @@ TFrmKaleidopixConvertFile_Process::TFrmKaleidopixConvertFile_Process(ConvertTarg
 void TFrmKaleidopixConvertFile_Process::updateStates()
 {
     const bool newPath = m_output->UseNewPath()->isChecked();
-    m_output->Folder()->setEnabled(newPath);
     m_delete->setEnabled(newPath);
     m_trash->setEnabled(newPath && m_delete->isChecked());
 }

@@ -38,7 +38,6 @@ TFrmResizeImage_Process::TFrmResizeImage_Process(const TResizeProcessValues& val
     m_output = new TOutputFolderPart(QStringLiteral("使用新路径保存文件:"), services, this);
     m_output->LoadHistory(kResizeSection, QStringLiteral("FileSavePath"));
     m_output->UseNewPath()->setChecked(values.useNewPath);
-    m_output->Folder()->setEnabled(values.useNewPath);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("Button_OK"));

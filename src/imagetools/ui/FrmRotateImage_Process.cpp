@@ -45,7 +45,6 @@ TFrmRotateImage_Process::TFrmRotateImage_Process(const TRotateProcessValues& val
     m_output = new TOutputFolderPart(QStringLiteral("使用新路径保存文件:"), services, this);
     m_output->LoadHistory(kRotateSection, QStringLiteral("FileSavePath"));
     m_output->UseNewPath()->setChecked(values.useNewPath);
-    m_output->Folder()->setEnabled(values.useNewPath);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("Button_OK"));

@@ -50,10 +50,14 @@ TOutputFolderPart::TOutputFolderPart(const QString& caption, kx::common::TBatchT
             &TOutputFolderPart::enterPressed);
     connect(m_folder, &QComboBox::editTextChanged, this, &TOutputFolderPart::folderTextChanged);
     connect(m_select, &QPushButton::clicked, this, &TOutputFolderPart::choose);
-    connect(m_useNewPath, &QCheckBox::toggled, this, [this](bool on) {
+    // The folder box and its chooser are live only while a new folder is used, from the start on.
+    const auto followUseNewPath = [this] {
+        const bool on = m_useNewPath->isChecked();
         m_folder->setEnabled(on);
         m_select->setEnabled(on);
-    });
+    };
+    connect(m_useNewPath, &QCheckBox::toggled, this, followUseNewPath);
+    followUseNewPath();
 }
 
 void TOutputFolderPart::LoadHistory(const QString& section, const QString& prefix)
