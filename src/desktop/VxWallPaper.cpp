@@ -106,6 +106,11 @@ QSize TVxWallPaper::TargetSize(const QSize& screen) const
     return screen;
 }
 
+kx::platform::WallpaperResult TVxWallPaper::CheckDesktop()
+{
+    return kx::platform::CheckDesktopWallpaper(*runner_, desktop_);
+}
+
 kx::platform::WallpaperResult TVxWallPaper::SetWallpaper(const QString& file, int dispType)
 {
     const auto style = kx::platform::WallpaperStyle(std::clamp(dispType, 0, 2));

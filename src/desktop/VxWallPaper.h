@@ -50,6 +50,8 @@ public:
     // The size the picture is shrunk to: the given size, or the screen's.
     QSize TargetSize(const QSize& screen) const;
 
+    // Whether the running desktop's wallpaper can be set at all; asked before any file is made.
+    kx::platform::WallpaperResult CheckDesktop();
     // Sets the file as the running desktop's wallpaper with the display type.
     kx::platform::WallpaperResult SetWallpaper(const QString& file, int dispType);
     // Tests put a recording runner and a desktop of their choice here.

@@ -2,6 +2,9 @@
 
 #include <QUrl>
 
+#include <initializer_list>
+#include <vector>
+
 namespace kx::platform {
 
 namespace {
@@ -46,22 +49,108 @@ QString failed(const QString& tool, const CommandResult& result)
     return QStringLiteral("设置墙纸失败! (%1: %2)").arg(tool, why);
 }
 
+QString notKept(const QString& tool)
+{
+    return QStringLiteral("设置墙纸失败! (%1: 桌面没有保存新的设置)").arg(tool);
+}
+
+// A string value as gsettings prints it ('text' or "text", with backslash escapes), unquoted.
+QString gvariantStringValue(const QByteArray& printed)
+{
+    const QString text = QString::fromUtf8(printed).trimmed();
+    if (text.size() < 2 || (text.front() != QLatin1Char('\'') && text.front() != QLatin1Char('"')) ||
+        text.back() != text.front())
+        return text;
+    QString out;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\\') && i + 2 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+// The keys one wallpaper change writes, each with the value it had before, so that a change that
+// fails half way puts back what it already wrote: the desktop never shows a new picture (or a new
+// display type) while the user is told that setting the wallpaper failed.
+class SettingsChange {
+public:
+    SettingsChange(ICommandRunner& runner, QString tool) : runner_(runner), tool_(std::move(tool)) {}
+
+    // read: the arguments that print the key's value; write: those that set it (the value follows).
+    void Remember(const QStringList& read, const QStringList& write, const QStringList& removeWhenNew = {})
+    {
+        const CommandResult before = runner_.Run(tool_, read);
+        keys_.push_back({write, before.ok(), before.output.trimmed(), removeWhenNew});
+    }
+    CommandResult Write(int key, const QString& value)
+    {
+        Key& k = keys_[size_t(key)];
+        const CommandResult r = runner_.Run(tool_, k.write + QStringList{value});
+        k.written = k.written || r.ok();
+        return r;
+    }
+    // Puts back every key written so far, the last first.
+    void Undo()
+    {
+        for (auto it = keys_.rbegin(); it != keys_.rend(); ++it) {
+            if (!it->written)
+                continue;
+            if (it->hadValue)
+                runner_.Run(tool_, it->write + QStringList{QString::fromUtf8(it->before)});
+            else if (!it->removeWhenNew.isEmpty())
+                runner_.Run(tool_, it->removeWhenNew);
+        }
+    }
+
+private:
+    struct Key {
+        QStringList write;
+        bool hadValue = false;
+        QByteArray before;
+        QStringList removeWhenNew;
+        bool written = false;
+    };
+    ICommandRunner& runner_;
+    QString tool_;
+    std::vector<Key> keys_;
+};
+
 WallpaperResult viaGsettings(ICommandRunner& runner, const QString& schema, const QString& pictureKey,
                              const QString& pictureValue, bool darkToo, WallpaperStyle style)
 {
     const QString gsettings = runner.FindExecutable(QStringLiteral("gsettings"));
     if (gsettings.isEmpty())
         return {false, missingTool(QStringLiteral("gsettings"))};
-    const auto first = runner.Run(gsettings, {QStringLiteral("set"), schema, pictureKey, pictureValue});
+    const QString tool = QStringLiteral("gsettings");
+    const QString darkKey = QStringLiteral("picture-uri-dark");
+    const QString optionsKey = QStringLiteral("picture-options");
+    const auto read = [&](const QString& key) { return QStringList{QStringLiteral("get"), schema, key}; };
+    const auto write = [&](const QString& key) { return QStringList{QStringLiteral("set"), schema, key}; };
+    SettingsChange change(runner, gsettings);
+    enum { Picture, Options, Dark };
+    change.Remember(read(pictureKey), write(pictureKey));
+    change.Remember(read(optionsKey), write(optionsKey));
+    if (darkToo)
+        change.Remember(read(darkKey), write(darkKey));
+
+    const auto first = change.Write(Picture, pictureValue);
     if (!first.ok())
-        return {false, failed(QStringLiteral("gsettings"), first)};
+        return {false, failed(tool, first)};
     // Newer GNOME shows a second picture in its dark style; older ones have no such key.
     if (darkToo)
-        runner.Run(gsettings, {QStringLiteral("set"), schema, QStringLiteral("picture-uri-dark"), pictureValue});
-    const auto options = runner.Run(gsettings, {QStringLiteral("set"), schema, QStringLiteral("picture-options"),
-                                                GnomePictureOption(style)});
-    if (!options.ok())
-        return {false, failed(QStringLiteral("gsettings"), options)};
+        change.Write(Dark, pictureValue);
+    const auto options = change.Write(Options, GnomePictureOption(style));
+    if (!options.ok()) {
+        change.Undo();
+        return {false, failed(tool, options)};
+    }
+    // Without a settings daemon gsettings keeps the value in its own memory, exits 0 and forgets it.
+    const auto back = runner.Run(gsettings, read(pictureKey));
+    if (!back.ok() || gvariantStringValue(back.output) != pictureValue) {
+        change.Undo();
+        return {false, notKept(tool)};
+    }
     return {true, {}};
 }
 
@@ -120,10 +209,11 @@ WallpaperResult viaXfconf(ICommandRunner& runner, const QString& file, Wallpaper
     const QString xfconf = runner.FindExecutable(QStringLiteral("xfconf-query"));
     if (xfconf.isEmpty())
         return {false, missingTool(QStringLiteral("xfconf-query"))};
+    const QString tool = QStringLiteral("xfconf-query");
     const QString channel = QStringLiteral("xfce4-desktop");
     const auto list = runner.Run(xfconf, {QStringLiteral("-c"), channel, QStringLiteral("-l")});
     if (!list.ok())
-        return {false, failed(QStringLiteral("xfconf-query"), list)};
+        return {false, failed(tool, list)};
     QStringList imageProps;
     for (const QByteArray& line : list.output.split('\n')) {
         const QString prop = QString::fromUtf8(line.trimmed());
@@ -135,22 +225,34 @@ WallpaperResult viaXfconf(ICommandRunner& runner, const QString& file, Wallpaper
     const bool create = imageProps.isEmpty();
     if (create)
         imageProps << QStringLiteral("/backdrop/screen0/monitor0/workspace0/last-image");
+    const auto property = [&](const QString& prop) { return QStringList{QStringLiteral("-c"), channel, QStringLiteral("-p"), prop}; };
+    SettingsChange change(runner, xfconf);
+    int key = 0;
     for (const QString& prop : imageProps) {
-        QStringList setImage{QStringLiteral("-c"), channel, QStringLiteral("-p"), prop};
-        QStringList setStyle{QStringLiteral("-c"), channel, QStringLiteral("-p"),
-                             prop.left(prop.size() - int(qstrlen("last-image"))) + QStringLiteral("image-style")};
+        const QString styleProp = prop.left(prop.size() - int(qstrlen("last-image"))) + QStringLiteral("image-style");
+        QStringList setImage = property(prop);
+        QStringList setStyle = property(styleProp);
         if (create) {
             setImage << QStringLiteral("-n") << QStringLiteral("-t") << QStringLiteral("string");
             setStyle << QStringLiteral("-n") << QStringLiteral("-t") << QStringLiteral("int");
         }
-        setImage << QStringLiteral("-s") << file;
-        setStyle << QStringLiteral("-s") << styleValue;
-        const auto r = runner.Run(xfconf, setImage);
-        if (!r.ok())
-            return {false, failed(QStringLiteral("xfconf-query"), r)};
-        const auto s = runner.Run(xfconf, setStyle);
-        if (!s.ok())
-            return {false, failed(QStringLiteral("xfconf-query"), s)};
+        change.Remember(property(prop), setImage << QStringLiteral("-s"), property(prop) << QStringLiteral("-r"));
+        change.Remember(property(styleProp), setStyle << QStringLiteral("-s"), property(styleProp) << QStringLiteral("-r"));
+        const auto r = change.Write(key++, file);
+        if (!r.ok()) {
+            change.Undo();
+            return {false, failed(tool, r)};
+        }
+        const auto s = change.Write(key++, styleValue);
+        if (!s.ok()) {
+            change.Undo();
+            return {false, failed(tool, s)};
+        }
+    }
+    const auto back = runner.Run(xfconf, property(imageProps.first()));
+    if (!back.ok() || QString::fromUtf8(back.output.trimmed()) != file) {
+        change.Undo();
+        return {false, notKept(tool)};
     }
     return {true, {}};
 }
@@ -216,9 +318,35 @@ int XfceImageStyle(WallpaperStyle style)
     return 3;
 }
 
+WallpaperResult CheckDesktopWallpaper(ICommandRunner& runner, DesktopKind desktop)
+{
+    const auto needs = [&](std::initializer_list<const char*> tools, const QString& named) -> WallpaperResult {
+        for (const char* tool : tools)
+            if (!runner.FindExecutable(QString::fromLatin1(tool)).isEmpty())
+                return {true, {}};
+        return {false, missingTool(named)};
+    };
+    switch (desktop) {
+    case DesktopKind::Gnome:
+    case DesktopKind::Budgie:
+    case DesktopKind::Cinnamon:
+    case DesktopKind::Mate:
+        return needs({"gsettings"}, QStringLiteral("gsettings"));
+    case DesktopKind::Kde:
+        return needs({"qdbus6", "qdbus-qt6", "qdbus", "qdbus-qt5", "gdbus"}, QStringLiteral("qdbus / gdbus"));
+    case DesktopKind::Xfce:
+        return needs({"xfconf-query"}, QStringLiteral("xfconf-query"));
+    case DesktopKind::Unknown:
+        break;
+    }
+    return {false, QStringLiteral("无法识别当前的桌面环境, 不能设置墙纸, 墙纸未改变!")};
+}
+
 WallpaperResult SetDesktopWallpaper(ICommandRunner& runner, DesktopKind desktop, const QString& file,
                                     WallpaperStyle style)
 {
+    if (const WallpaperResult supported = CheckDesktopWallpaper(runner, desktop); !supported.ok)
+        return supported;
     const QString uri = QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded(QUrl::FullyEncoded));
     switch (desktop) {
     case DesktopKind::Gnome:
@@ -238,7 +366,7 @@ WallpaperResult SetDesktopWallpaper(ICommandRunner& runner, DesktopKind desktop,
     case DesktopKind::Unknown:
         break;
     }
-    return {false, QStringLiteral("无法识别当前的桌面环境, 不能设置墙纸, 墙纸未改变!")};
+    return CheckDesktopWallpaper(runner, desktop);
 }
 
 } // namespace kx::platform

@@ -25,7 +25,14 @@ struct WallpaperResult {
     QString error;  // for the user; empty when it worked
 };
 
-// `file` must be an absolute path of an existing picture.
+// Whether the running desktop can be driven at all (a desktop we know, with its tool installed);
+// the error tells the user why not. Asked before any wallpaper file is made.
+WallpaperResult CheckDesktopWallpaper(ICommandRunner& runner, DesktopKind desktop);
+
+// `file` must be an absolute path of an existing picture. Where the desktop's settings tool can
+// read (gsettings, xfconf-query) the picture is read back, as a tool may exit 0 without keeping
+// anything, and on any failure the keys already written are put back as they were: a failure
+// leaves the wallpaper as it was.
 WallpaperResult SetDesktopWallpaper(ICommandRunner& runner, DesktopKind desktop, const QString& file,
                                     WallpaperStyle style);
 

@@ -465,9 +465,10 @@ TEST_F(WallPaperFileTest, SetWallpaperUsesTheDesktopWithTheAbsoluteFile)
     FakeCommandRunner runner({QStringLiteral("gsettings")});
     options.SetDesktop(runner, kx::platform::DesktopKind::Mate);
     ASSERT_TRUE(options.SetWallpaper(picture, 0).ok);
-    ASSERT_EQ(runner.calls.size(), 2u);
-    EXPECT_EQ(runner.calls[0].arguments, (QStringList{"set", "org.mate.background", "picture-filename", picture}));
-    EXPECT_EQ(runner.calls[1].arguments.last(), "centered");
+    const auto writes = runner.writes();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].arguments, (QStringList{"set", "org.mate.background", "picture-filename", picture}));
+    EXPECT_EQ(writes[1].arguments.last(), "centered");
 
     FakeCommandRunner nothing;
     options.SetDesktop(nothing, kx::platform::DesktopKind::Unknown);

@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
+#include <QTest>
 #include <QUrl>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -333,9 +335,10 @@ TEST_F(WallPaperWindowTest, DefaultsCropTheLargestAreaAndOkSetsTheShrunkBmp)
     const QString file = dir.filePath("walls/WallPaper_sea view.bmp");
     EXPECT_EQ(window.WallpaperFile(), file);
     EXPECT_EQ(kx::imaging::decodeFile(file).bitmap.size(), QSize(320, 240));
-    ASSERT_FALSE(runner.calls.empty());
-    EXPECT_EQ(runner.calls[0].arguments.value(3), QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
-    EXPECT_EQ(runner.calls.back().arguments.value(3), "stretched");
+    const auto writes = runner.writes();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes[0].arguments.value(3), QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+    EXPECT_EQ(writes.back().arguments.value(3), "stretched");
     EXPECT_EQ(reg->ReadString(kWallPaperSection, "FileCopyToPath"), dir.filePath("walls") + "/");
 }
 
@@ -365,13 +368,78 @@ TEST_F(WallPaperWindowTest, ControlsFollowTheChoicesAndAFailureSetsNothing)
     window.Edit_NewFileSavePath->setText(dir.filePath("copies"));
     window.Button_OK->click();
     EXPECT_EQ(window.WallpaperFile(), dir.filePath("copies/sea view.jpg"));
-    EXPECT_EQ(runner.calls.back().arguments.value(3), "centered");
+    EXPECT_EQ(runner.writes().back().arguments.value(3), "centered");
     const auto callsAfterFirst = runner.calls.size();
     window.Button_OK->click();
     EXPECT_EQ(messages.shown.back().text, "复制文件失败!");
     EXPECT_EQ(runner.calls.size(), callsAfterFirst);
     EXPECT_FALSE(reg->ReadBool(kWallPaperSection, "ResizeImage", true));
     EXPECT_EQ(reg->ReadInteger(kWallPaperSection, "WallpaperDispType", -1), 0);
+}
+
+TEST_F(WallPaperWindowTest, ADesktopThatCannotBeSetGetsNoFileMade)
+{
+    const struct {
+        const char* name;
+        kx::platform::DesktopKind desktop;
+        QSet<QString> tools;
+        const char* message;
+    } cases[] = {
+        {"unknown desktop", kx::platform::DesktopKind::Unknown, {"gsettings"}, "无法识别当前的桌面环境, 不能设置墙纸, 墙纸未改变!"},
+        {"no gsettings", kx::platform::DesktopKind::Gnome, {"xfconf-query"}, "未找到设置墙纸所需的程序 gsettings, 墙纸未改变!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCommandRunner desktop(c.tools);
+        options->SetDesktop(desktop, c.desktop);
+        messages.shown.clear();
+        TFrmSetWallPaper window(*options, picture, preview, divisor, pictureSize, QSize(320, 240), nullptr, &messages);
+        window.show();
+        QTest::mouseClick(window.Button_OK, Qt::LeftButton);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.message));
+        EXPECT_TRUE(window.WallpaperFile().isEmpty());
+        EXPECT_TRUE(QDir(dir.filePath("walls")).entryList(QDir::Files).isEmpty()) << "no shrunk BMP left behind";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"sea view.jpg"});
+        EXPECT_TRUE(desktop.calls.empty());
+    }
+}
+
+// The desktop refuses the display type, or its tool answers 0 and keeps nothing: the window says it
+// failed and the desktop shows the picture it showed before.
+TEST_F(WallPaperWindowTest, AFailedSettingLeavesTheDesktopsPictureAsItWas)
+{
+    const QString pictureKey = QStringLiteral("org.gnome.desktop.background picture-uri");
+    const QString before = QStringLiteral("file:///usr/share/backgrounds/before.png");
+    for (const bool forgets : {false, true}) {
+        SCOPED_TRACE(forgets);
+        FakeCommandRunner desktop({QStringLiteral("gsettings")});
+        desktop.settings[pictureKey] = before;
+        if (forgets) {
+            desktop.forgetsWrites = true;
+        } else {
+            desktop.failing = {QStringLiteral("picture-options")};
+            desktop.failOnArgument = 2;
+        }
+        options->SetDesktop(desktop, kx::platform::DesktopKind::Gnome);
+        messages.shown.clear();
+        TFrmSetWallPaper window(*options, picture, preview, divisor, pictureSize, QSize(320, 240), nullptr, &messages);
+        window.show();
+        QTest::mouseClick(window.Button_OK, Qt::LeftButton);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("设置墙纸失败!"))) << qPrintable(messages.shown[0].text);
+        EXPECT_EQ(messages.shown[0].caption, QStringLiteral("错误"));
+        EXPECT_EQ(desktop.settings.value(pictureKey), before);
+    }
+    // A desktop that keeps what it is told: no message.
+    FakeCommandRunner keeps({QStringLiteral("gsettings")});
+    options->SetDesktop(keeps, kx::platform::DesktopKind::Gnome);
+    messages.shown.clear();
+    TFrmSetWallPaper window(*options, picture, preview, divisor, pictureSize, QSize(320, 240), nullptr, &messages);
+    window.show();
+    QTest::mouseClick(window.Button_OK, Qt::LeftButton);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(keeps.settings.value(pictureKey), QUrl::fromLocalFile(window.WallpaperFile()).toString(QUrl::FullyEncoded));
 }
 
 TEST(WallPaperRun, WithoutPictureOrWithAnUnreadableOneTheWindowDoesNotOpen)

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -49,10 +50,10 @@ TEST(DesktopDetection, FirstKnownEntryOfTheListWinsElseTheSession)
         EXPECT_EQ(DetectDesktop(c.current, c.session), c.expected) << c.current << " / " << c.session;
 }
 
-QList<QStringList> argumentsOf(const FakeCommandRunner& runner)
+QList<QStringList> argumentsOf(const std::vector<kx::test::RecordedCommand>& calls)
 {
     QList<QStringList> out;
-    for (const auto& call : runner.calls)
+    for (const auto& call : calls)
         out << (QStringList{call.program} + call.arguments);
     return out;
 }
@@ -80,7 +81,9 @@ TEST(DesktopWallpaper, GsettingsDesktopsGetTheirSchemaKeyAndOption)
             if (c.dark)
                 expected << QStringList{gs, "set", c.schema, "picture-uri-dark", c.value};
             expected << QStringList{gs, "set", c.schema, "picture-options", options[i]};
-            EXPECT_EQ(argumentsOf(runner), expected) << qPrintable(DesktopName(c.kind)) << " style " << i;
+            EXPECT_EQ(argumentsOf(runner.writes()), expected) << qPrintable(DesktopName(c.kind)) << " style " << i;
+            // Read back: the picture the desktop now holds.
+            EXPECT_EQ(argumentsOf({runner.calls.back()}), (QList<QStringList>{{gs, "get", c.schema, c.key}}));
         }
     }
 }
@@ -136,7 +139,7 @@ TEST(DesktopWallpaper, XfceSetsEveryMonitorsImageAndStyle)
             {x, "-c", ch, "-p", hdmi + "last-image", "-s", kFile},
             {x, "-c", ch, "-p", hdmi + "image-style", "-s", styles[i]},
         };
-        EXPECT_EQ(argumentsOf(runner), expected) << "style " << i;
+        EXPECT_EQ(argumentsOf(runner.writes()), expected) << "style " << i;
     }
 }
 
@@ -144,11 +147,12 @@ TEST(DesktopWallpaper, XfceWithoutAnyWallpaperYetCreatesTheFirstMonitorsProperti
 {
     FakeCommandRunner runner({QStringLiteral("xfconf-query")});
     ASSERT_TRUE(SetDesktopWallpaper(runner, DesktopKind::Xfce, kFile, WallpaperStyle::Center).ok);
-    ASSERT_EQ(runner.calls.size(), 3u);
-    EXPECT_EQ(runner.calls[1].arguments,
+    const auto writes = runner.writes();
+    ASSERT_EQ(writes.size(), 3u);
+    EXPECT_EQ(writes[1].arguments,
               (QStringList{"-c", "xfce4-desktop", "-p", "/backdrop/screen0/monitor0/workspace0/last-image", "-n", "-t",
                            "string", "-s", kFile}));
-    EXPECT_EQ(runner.calls[2].arguments,
+    EXPECT_EQ(writes[2].arguments,
               (QStringList{"-c", "xfce4-desktop", "-p", "/backdrop/screen0/monitor0/workspace0/image-style", "-n", "-t",
                            "int", "-s", "1"}));
 }
@@ -172,7 +176,105 @@ TEST(DesktopWallpaper, UnknownDesktopMissingToolOrFailedPictureChangeNothing)
     failing.failOnArgument = 2;
     r = SetDesktopWallpaper(failing, DesktopKind::Gnome, kFile, WallpaperStyle::Stretch);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(failing.calls.size(), 1u);
+    EXPECT_EQ(failing.writes().size(), 1u);
+}
+
+TEST(DesktopWallpaper, SupportIsKnownBeforeAnythingIsMade)
+{
+    struct Case {
+        DesktopKind kind;
+        QSet<QString> tools;
+        bool supported;
+        const char* named;  // in the message when not
+    } cases[] = {
+        {DesktopKind::Unknown, {"gsettings", "qdbus", "xfconf-query"}, false, "无法识别当前的桌面环境"},
+        {DesktopKind::Gnome, {"gsettings"}, true, ""},
+        {DesktopKind::Mate, {"xfconf-query"}, false, "gsettings"},
+        {DesktopKind::Kde, {"gdbus"}, true, ""},
+        {DesktopKind::Kde, {"gsettings"}, false, "qdbus / gdbus"},
+        {DesktopKind::Xfce, {"xfconf-query"}, true, ""},
+        {DesktopKind::Xfce, {}, false, "xfconf-query"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        FakeCommandRunner runner(c.tools);
+        const auto r = CheckDesktopWallpaper(runner, c.kind);
+        EXPECT_EQ(r.ok, c.supported) << qPrintable(DesktopName(c.kind));
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.named))) << qPrintable(r.error);
+        EXPECT_TRUE(runner.calls.empty()) << "asking runs nothing";
+    }
+}
+
+// A display type the desktop refuses, or a tool that answers 0 and keeps nothing: the user is told it
+// failed, and the desktop keeps the picture and display type it had.
+TEST(DesktopWallpaper, AFailedChangeLeavesThePictureAsItWas)
+{
+    const QString oldUri = QStringLiteral("file:///usr/share/backgrounds/it's old.png");
+    struct Case {
+        const char* name;
+        DesktopKind kind;
+        QString schema, key, oldValue;
+        bool forgets;
+        const char* why;
+    } cases[] = {
+        {"GNOME style refused", DesktopKind::Gnome, "org.gnome.desktop.background", "picture-uri", oldUri, false, "gsettings"},
+        {"MATE style refused", DesktopKind::Mate, "org.mate.background", "picture-filename", "/old.png", false, "gsettings"},
+        {"GNOME without daemon", DesktopKind::Gnome, "org.gnome.desktop.background", "picture-uri", oldUri, true,
+         "桌面没有保存新的设置"},
+        {"Cinnamon without daemon", DesktopKind::Cinnamon, "org.cinnamon.desktop.background", "picture-uri", oldUri, true,
+         "桌面没有保存新的设置"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCommandRunner runner({QStringLiteral("gsettings")});
+        const QString pictureKey = c.schema + QLatin1Char(' ') + c.key;
+        const QString optionsKey = c.schema + QStringLiteral(" picture-options");
+        runner.settings[pictureKey] = c.oldValue;
+        runner.settings[optionsKey] = QStringLiteral("zoom");
+        if (c.forgets) {
+            runner.forgetsWrites = true;
+        } else {
+            runner.failing = {QStringLiteral("picture-options")};
+            runner.failOnArgument = 2;
+            runner.settings.remove(optionsKey);  // its read fails too: nothing to put back
+        }
+        const auto r = SetDesktopWallpaper(runner, c.kind, kFile, WallpaperStyle::Tile);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.startsWith(QStringLiteral("设置墙纸失败!"))) << qPrintable(r.error);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.why))) << qPrintable(r.error);
+        EXPECT_EQ(runner.settings.value(pictureKey), c.oldValue);
+        if (c.forgets)
+            EXPECT_EQ(runner.settings.value(optionsKey), QStringLiteral("zoom"));
+    }
+}
+
+TEST(DesktopWallpaper, XfceFailureOrForgottenWritePutsEveryMonitorBack)
+{
+    const QString mon0 = QStringLiteral("/backdrop/screen0/monitor0/workspace0/");
+    const QString hdmi = QStringLiteral("/backdrop/screen0/monitorHDMI-1/workspace1/");
+    const QString list = mon0 + "last-image\n" + mon0 + "image-style\n" + hdmi + "last-image\n";
+    for (const bool forgets : {false, true}) {
+        SCOPED_TRACE(forgets);
+        FakeCommandRunner runner({QStringLiteral("xfconf-query")});
+        runner.outputs[QStringLiteral("xfconf-query")] = list.toUtf8();
+        runner.settings[mon0 + "last-image"] = QStringLiteral("/old0.png");
+        runner.settings[mon0 + "image-style"] = QStringLiteral("5");
+        runner.settings[hdmi + "last-image"] = QStringLiteral("/old1.png");
+        if (forgets) {
+            runner.forgetsWrites = true;
+        } else {
+            // The second monitor's display type is refused, after the first monitor changed.
+            runner.failing = {hdmi + "image-style"};
+            runner.failOnArgument = 3;
+        }
+        const auto r = SetDesktopWallpaper(runner, DesktopKind::Xfce, kFile, WallpaperStyle::Center);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("xfconf-query"))) << qPrintable(r.error);
+        EXPECT_EQ(runner.settings.value(mon0 + "last-image"), QStringLiteral("/old0.png"));
+        EXPECT_EQ(runner.settings.value(mon0 + "image-style"), QStringLiteral("5"));
+        EXPECT_EQ(runner.settings.value(hdmi + "last-image"), QStringLiteral("/old1.png"));
+        EXPECT_FALSE(runner.settings.contains(hdmi + "image-style")) << "a property made by the change goes again";
+    }
 }
 
 // The real gsettings with a settings file of its own (the key-file backend keeps what one
@@ -216,6 +318,13 @@ TEST(DesktopWallpaper, RealGsettingsAcceptsTheKeysAndOptions)
         EXPECT_EQ(get(QStringLiteral("picture-options")), QString::fromLatin1(expected[i]));
     }
     EXPECT_EQ(get(QStringLiteral("picture-uri")), QLatin1Char('\'') + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QLatin1Char('\''));
+
+    // Without a settings daemon gsettings falls back to memory: every write exits 0 and is gone
+    // with the process. That is a failure, not a changed wallpaper.
+    qputenv("GSETTINGS_BACKEND", "memory");
+    const auto forgotten = SetDesktopWallpaper(DefaultCommandRunner(), DesktopKind::Gnome, file, WallpaperStyle::Center);
+    EXPECT_FALSE(forgotten.ok);
+    EXPECT_TRUE(forgotten.error.contains(QStringLiteral("桌面没有保存新的设置"))) << qPrintable(forgotten.error);
 }
 
 TEST(MimeAppsList, SetAndRestoreGiveTheSameBytesBack)

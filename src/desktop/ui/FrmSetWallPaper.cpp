@@ -339,6 +339,11 @@ void TFrmSetWallPaper::Button_OKClick()
     }
     takeControls();
     options_.SaveSettings();
+    // A desktop we cannot set gets no converted or shrunk copy left behind in the user's folder.
+    if (const auto supported = options_.CheckDesktop(); !supported.ok) {
+        messages_->Show(this, supported.error, QStringLiteral("错误"), QMessageBox::Warning);
+        return;
+    }
     const QString folder = options_.CopyFileToOtherPath ? options_.FileCopyToPath
                                                          : QFileInfo(picture_).absolutePath() + QLatin1Char('/');
     const WallpaperFileResult made =
