@@ -178,11 +178,16 @@ void TDesktopToolCommands::runSlot(int number, bool onBasket)
 
 void TDesktopToolCommands::runSibling(kx::desktop::SiblingProgram program, bool onBasket)
 {
-    const QStringList files = browser_.ToolFileList(onBasket ? ToolFiles::Basket : ToolFiles::Selection);
-    if (files.isEmpty())
-        return;
-    const auto& p = kx::settings::Program();
-    kx::desktop::RunSiblingProgram(&window_, program, files, p.ExeFolder, p.TempFolder, window_.CurrentFolder(), control_);
+    // A sibling program takes the files as a tool window does, through the same bracket.
+    OpenToolWindow(browser_, onBasket ? ToolFiles::Basket : ToolFiles::Selection,
+                   [&](QWidget*, const QStringList& files) {
+                       if (files.isEmpty())
+                           return int(QDialog::Rejected);
+                       const auto& p = kx::settings::Program();
+                       kx::desktop::RunSiblingProgram(&window_, program, files, p.ExeFolder, p.TempFolder,
+                                                      window_.CurrentFolder(), control_);
+                       return int(QDialog::Accepted);
+                   });
 }
 
 QStringList TDesktopToolCommands::BasketFiles()

@@ -14,6 +14,7 @@
 //                    });
 //
 // The bracket it runs is the same for every tool:
+//   0. during a slide show nothing opens (the show owns the screen and moves the selection);
 //   1. the main window turns busy: navigation keys, folder refreshes and hand-overs from a second
 //      instance wait (or are dropped) while the tool is open;
 //   2. the tool gets the full paths of the name list's selected entries in list order, or the
@@ -50,6 +51,8 @@ enum class ToolFiles {
 class IToolWindowHost {
 public:
     virtual ~IToolWindowHost() = default;
+    // A slide show is on: no tool window opens and no sibling program starts.
+    virtual bool SlideShowRunning() const = 0;
     // The window a tool window is owned by and centred on.
     virtual QWidget* ToolOwner() = 0;
     // Full paths of the files a tool starts with. Handing over the basket's files marks the
@@ -81,13 +84,15 @@ private:
 
 // Opens the tool made by `factory(owner, files)` (a std::unique_ptr to a QDialog) inside the busy
 // bracket described above; returns the tool's exec() result (QDialog::Rejected when the factory
-// made none).
+// made none or a slide show is on).
 //
 // A tool that makes and runs its window itself (a static Run(owner, files, ...)) is given as a
 // factory that returns that int result instead: it runs inside the same bracket, no finish.
 template <typename Factory, typename Finish = detail::NoFinish>
 int OpenToolWindow(IToolWindowHost& host, ToolFiles source, Factory&& factory, Finish&& finish = {})
 {
+    if (host.SlideShowRunning())
+        return QDialog::Rejected;
     detail::ToolBusyScope busy(host);
     const auto takeFiles = [&] {
         TWaitCursor hourGlass(source != ToolFiles::None);

@@ -14,7 +14,13 @@
 #include "platform/ScreenSaverInhibitor.h"
 #include "support/WaitFor.h"
 
+#include "browse/ImageBasket.h"
+#include "desktop/ui/FrmSetWallPaper.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -399,6 +405,58 @@ TEST_F(SlideShowWindow, DoubleClickFunctionZeroSwitchesFullScreenFromListGridAnd
     show->View().MouseDoubleClicked(QPoint(10, 10));
     EXPECT_FALSE(show->FullScreen());
     EXPECT_TRUE(show->Running());
+}
+
+// Every modal window that shows while `command` runs, closed at once (a zero-interval timer runs
+// inside a modal window's own event loop).
+QStringList ModalWindowsDuring(const std::function<void()>& command)
+{
+    QStringList shown;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        shown << QString::fromLatin1(dialog->metaObject()->className());
+        dialog->reject();
+    });
+    watcher.start();
+    command();
+    return shown;
+}
+
+TEST_F(SlideShowWindow, NoToolWindowOrSiblingProgramOpensDuringAShow)
+{
+    b->ShellList()->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+    KX_WAIT_TRUE(display().Loaded(), 5000);
+    Objects().ImageBasket->AskBeforeAdding = false;
+    Objects().ImageBasket->Add(folder + "b.jpg");
+    button("SpeedButton_StartSlideShow")->click();
+    waitForFirstPicture();
+    // Whichever way a command is reached during the show (a menu the show left on, a key), the
+    // one bracket that opens tool windows refuses it.
+    for (const char* name : {"MenuItem_Tool_WallPaper", "PopupMenu_Image_WallPaper", "MenuItem_Tool_ResizeImage",
+                             "MenuItem_Tool_CopyFile", "MenuItem_Tool_Options", "MenuItem_File_Tiraplex",
+                             "MenuItem_Tool_Edgewright", "PopupMenu_Basket_Tiraplex"}) {
+        SCOPED_TRACE(name);
+        QAction* command = item(name);
+        ASSERT_NE(command, nullptr);
+        const bool wasEnabled = command->isEnabled();
+        command->setEnabled(true);
+        EXPECT_EQ(ModalWindowsDuring([&] { command->trigger(); }), QStringList{});
+        EXPECT_TRUE(show->Running());
+        EXPECT_FALSE(window->Busy());
+        command->setEnabled(wasEnabled);
+    }
+    show->Stop();
+    KX_WAIT_TRUE(!show->Running(), 5000);
+    // After the show the same command opens its window again.
+    KX_WAIT_TRUE(display().Loaded(), 5000);
+    QAction* wallpaper = item("MenuItem_Tool_WallPaper");
+    ASSERT_TRUE(wallpaper->isEnabled());
+    EXPECT_EQ(ModalWindowsDuring([&] { wallpaper->trigger(); }),
+              QStringList{QString::fromLatin1(kx::desktop::TFrmSetWallPaper::staticMetaObject.className())});
 }
 
 TEST_F(SlideShowWindow, TheWindowGoesCleanlyWhileAShowRuns)

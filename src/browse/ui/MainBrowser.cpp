@@ -406,6 +406,11 @@ void TMainBrowser::FocusBrowsingList()
         ShellList()->setFocus();
 }
 
+bool TMainBrowser::SlideShowRunning() const
+{
+    return display_->SlideShowRunning();
+}
+
 QWidget* TMainBrowser::ToolOwner()
 {
     return &w_;

@@ -151,6 +151,7 @@ public:
     void SetMessages(TMainWindowMessages* messages) { messages_ = messages ? messages : &messageBoxes_; }
 
     // ---- Tool windows (opened through OpenToolWindow, ToolWindowHost.h) ----
+    bool SlideShowRunning() const override;
     QWidget* ToolOwner() override;
     QStringList ToolFileList(ToolFiles source) override;
     void BeginToolWindow() override;

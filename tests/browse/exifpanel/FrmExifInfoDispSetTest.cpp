@@ -39,6 +39,7 @@ void whenModalShows(std::function<void(QWidget*)> act)
 
 // The main window's side of the tool-window bracket, as far as the dialog needs it.
 struct ToolHost : IToolWindowHost {
+    bool SlideShowRunning() const override { return false; }
     QWidget* ToolOwner() override { return nullptr; }
     QStringList ToolFileList(ToolFiles) override { return {}; }
     void BeginToolWindow() override { busy = true; }
