@@ -138,7 +138,13 @@ void ProcessHintDialog::HideForQuestion()
 void ProcessHintDialog::ShowAfterQuestion()
 {
     m_questionShown = false;
-    checkVisible();
+    // Back only once the run has gone on without a question for MinDuration, as at its start.
+    // Put up at once, it would often be taken down again by the next file's question before the
+    // window manager had mapped it, and the manager would then map it anyway: an empty window
+    // that nothing paints stays over the tool.
+    m_start = m_clock();
+    if (m_running)
+        m_showTimer->start(MinDuration);
 }
 
 void ProcessHintDialog::Finish()

@@ -31,7 +31,8 @@ public:
     // Before each file: position counts from 1. Shows the dialog once MinDuration has passed.
     void SetProgress(int position, const QString& fileName);
     bool Cancelled() const { return m_cancelled; }
-    // Around a question: the dialog steps aside and comes back where it was.
+    // Around a question: the dialog steps aside, and comes back where it was once the run has
+    // gone on for MinDuration without another question.
     void HideForQuestion();
     void ShowAfterQuestion();
     // After the loop.

@@ -40,8 +40,15 @@ TEST(ProcessHintDialog, StaysHiddenBefore200MsAndAppearsAfter)
     EXPECT_FALSE(dlg.isVisible());
     dlg.SetProgress(2, QStringLiteral("b.jpg"));
     EXPECT_FALSE(dlg.isVisible()) << "stays hidden while the question shows";
+    now += 5000;  // the user took a while to answer
     dlg.ShowAfterQuestion();
-    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(dlg.isVisible()) << "the next file may ask at once";
+    now += 150;
+    dlg.SetProgress(3, QStringLiteral("c.jpg"));
+    EXPECT_FALSE(dlg.isVisible());
+    now += 60;
+    dlg.SetProgress(3, QStringLiteral("c.jpg"));
+    EXPECT_TRUE(dlg.isVisible()) << "back once the run went on without a question";
 
     dlg.Finish();
     EXPECT_FALSE(dlg.isVisible());

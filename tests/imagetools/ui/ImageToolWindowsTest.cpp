@@ -375,6 +375,74 @@ TEST_P(ResizeRunTest, StopsAfterTheFileInHandAndShowsWhatWasDone)
     EXPECT_FALSE(window.BatchRun().Busy()->isVisible());
 }
 
+// Counts the times a widget is put on screen.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+// Between two overwrite questions the busy dialog is not put up and taken down again: a window
+// manager that has not mapped it yet when it is taken down maps it anyway, and it stays on screen
+// empty. It comes back once the run goes on without a question.
+TEST_F(WindowTest, BusyDialogStaysAwayBetweenQuestionsAndComesBackAfter)
+{
+    constexpr int kFiles = 5;
+    store.WriteInteger(kResizeSection, QStringLiteral("AspectMode"), int(AspectMode::Any));
+    store.WriteInteger(kResizeSection, QStringLiteral("NewExtIndex"), 0);  // ".BMP"
+    store.WriteBool(kResizeSection, QStringLiteral("PreResizeStrFlag"), false);
+    store.WriteBool(kResizeSection, QStringLiteral("AppendWidthStrFlag"), false);
+    QStringList files;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString f = src + QStringLiteral("p%1.BMP").arg(i);
+        ASSERT_EQ(kx::imaging::encodeFile(f, kx::imaging::test::patternBitmap(40, 30)), kx::imaging::ImageError::None);
+        files << f;
+    }
+    TFrmResizeImage window(services);
+    window.List().AddRows(files, false);
+    window.show();
+    QObject::connect(&window, &TFrmResizeImage::processDialogShown,
+                     [this](TFrmResizeImage_Process* d) { answerProcess(d, src); });
+    // Time moves only when the test says so, and after the last question with every look.
+    qint64 now = 0;
+    bool ticking = false;
+    kx::common::ProcessHintDialog* busy = window.BatchRun().Busy();
+    busy->setClock([&] { return ticking ? now += 1000 : now; });
+    ShowCounter counter(busy);
+
+    kx::test::ModalResponder modal;
+    modal.rejectOthers = false;  // the process dialog is answered above
+    // 否 twice, then 全是: files 3 to 5 run without a question.
+    modal.overwrite = {kx::common::OverwriteAnswer::No, kx::common::OverwriteAnswer::No,
+                       kx::common::OverwriteAnswer::YesToAll};
+    std::vector<int> showsAtQuestion;
+    std::vector<bool> visibleAtQuestion;
+    modal.beforeAnswer = [&](int question) {
+        showsAtQuestion.push_back(counter.shows);
+        visibleAtQuestion.push_back(busy->isVisible());
+        now += 2000;  // the user reads the question for a while
+        if (question == 3)
+            ticking = true;
+    };
+    kx::test::StartAndWaitForRun(window);
+    ASSERT_EQ(modal.questions.size(), 3);
+    EXPECT_EQ(showsAtQuestion, (std::vector<int>{0, 0, 0})) << "never put up between the questions";
+    EXPECT_EQ(visibleAtQuestion, (std::vector<bool>{false, false, false}));
+    EXPECT_GE(counter.shows, 1) << "back for the files after the last question";
+    EXPECT_FALSE(busy->isVisible());
+    for (int i = 0; i < kFiles; ++i)
+        EXPECT_EQ(window.List().Status(i), QStringLiteral("v")) << i;
+    EXPECT_EQ(QDir(src).entryList({QStringLiteral("*.BMP")}).size(), kFiles + 2) << "each 否 wrote a file of its own";
+}
+
 INSTANTIATE_TEST_SUITE_P(ResizeWindow, ResizeRunTest,
                          ::testing::Values(DuringRunCase{DuringRun::CancelButton, "CancelButton", true},
                                            DuringRunCase{DuringRun::Escape, "Escape", true},
