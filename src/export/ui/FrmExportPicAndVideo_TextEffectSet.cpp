@@ -391,12 +391,20 @@ void TFrmExportPicAndVideo_TextEffectSet::FitInto(const QRect& work)
     layout()->activate();
     const QSize size = layout()->totalMinimumSize().expandedTo(area + QSize(chromeWidth - frame.left() - frame.right(),
                                                                             chromeHeight - frame.top() - frame.bottom()));
-    resize(size.boundedTo(QSize(work.width() - frame.left() - frame.right(), work.height() - frame.top() - frame.bottom())));
-    // pos() is the frame's corner.
-    const int outerWidth = width() + frame.left() + frame.right();
-    const int outerHeight = height() + frame.top() + frame.bottom();
-    move(std::clamp(pos().x(), work.left(), std::max(work.left(), work.left() + work.width() - outerWidth)),
-         std::clamp(pos().y(), work.top(), std::max(work.top(), work.top() + work.height() - outerHeight)));
+    const QSize client =
+        size.boundedTo(QSize(work.width() - frame.left() - frame.right(), work.height() - frame.top() - frame.bottom()));
+    // pos() is the frame's corner; the client rectangle is set, so the frame lands inside even
+    // where the window manager keeps the client where it was asked to be.
+    const int outerWidth = client.width() + frame.left() + frame.right();
+    const int outerHeight = client.height() + frame.top() + frame.bottom();
+    // Until the window is shown its pos() is the client corner this placed last time; it stands
+    // for the frame corner placed then.
+    const QPoint wanted = pos() == m_placedClient ? m_placedFrame : pos();
+    const int x = std::clamp(wanted.x(), work.left(), std::max(work.left(), work.left() + work.width() - outerWidth));
+    const int y = std::clamp(wanted.y(), work.top(), std::max(work.top(), work.top() + work.height() - outerHeight));
+    setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), client));
+    m_placedFrame = QPoint(x, y);
+    m_placedClient = pos();
 }
 
 void TFrmExportPicAndVideo_TextEffectSet::showEvent(QShowEvent* event)

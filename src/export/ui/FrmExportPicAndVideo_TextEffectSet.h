@@ -51,6 +51,8 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_groups;
     QLayout* m_buttons;
+    QPoint m_placedFrame{-1, -1};   // where FitInto put the frame's corner
+    QPoint m_placedClient{-1, -1};  // pos() right after that
 };
 
 } // namespace kx::exporter::ui

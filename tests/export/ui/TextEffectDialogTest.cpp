@@ -18,10 +18,14 @@ using namespace kx::exporter::ui;
 
 namespace {
 
-// The dialog's whole frame before it is shown: at least a title bar and borders.
-QRect outerRect(const QWidget& w)
+// Before the dialog is shown its frame is not known: its client area must leave room for a
+// title bar above and a border below inside the work area.
+void expectRoomForTheFrame(const QWidget& w, const QRect& work)
 {
-    return QRect(w.pos(), w.size()).adjusted(0, 0, 0, 30);
+    const QRect client = w.geometry();
+    EXPECT_TRUE(work.contains(client)) << client.y() << "+" << client.height();
+    EXPECT_GE(client.top() - work.top(), 18) << "no room for the title bar";
+    EXPECT_GE(work.bottom() - client.bottom(), 2) << "no room for the border";
 }
 
 void expectButtonsInside(const TFrmExportPicAndVideo_TextEffectSet& dialog, const QRect& work)
@@ -41,15 +45,20 @@ TEST(TextEffectDialogPlace, BothGroupsFitA1280x800WorkAreaWhenAskedForAtTheButto
     dialog.ShowGroups(true, true);
     const QRect work(0, 0, 1280, 770);  // a 1280 x 800 screen less a 30-pixel task bar
     struct Case {
-        QPoint asked;
-        QPoint expectedX;  // x of the result, when it is not clamped: the asked one
-    } cases[] = {{{0, 384}, {0, 0}}, {{40, 700}, {40, 0}}, {{1200, 384}, {-1, 0}}};
+        QPoint asked;  // the frame's corner the print window asks for
+        bool keepsX;   // the dialog fits across where it was asked for
+    } cases[] = {{{0, 384}, true}, {{40, 700}, true}, {{1200, 384}, false}};
     for (const Case& c : cases) {
         dialog.move(c.asked);
         dialog.FitInto(work);
-        EXPECT_TRUE(work.contains(outerRect(dialog))) << c.asked.x() << "," << c.asked.y();
-        if (c.expectedX.x() >= 0)
-            EXPECT_EQ(dialog.x(), c.expectedX.x());
+        SCOPED_TRACE(testing::Message() << c.asked.x() << "," << c.asked.y());
+        expectRoomForTheFrame(dialog, work);
+        if (c.keepsX)
+            EXPECT_NEAR(dialog.geometry().left(), c.asked.x(), 10);
+        // Fitting again (each show does) leaves it where it is.
+        const QRect placed = dialog.geometry();
+        dialog.FitInto(work);
+        EXPECT_EQ(dialog.geometry(), placed);
     }
     // Both groups are taller than the room: they scroll, every field can still be reached.
     auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("ScrollBox_Groups"));
@@ -72,7 +81,8 @@ TEST(TextEffectDialogPlace, OneGroupNeedsNoScrollingAndShowsWhole)
     const QRect work(0, 0, 1280, 770);
     dialog.move(100, 100);
     dialog.FitInto(work);
-    EXPECT_EQ(dialog.pos(), QPoint(100, 100));
+    expectRoomForTheFrame(dialog, work);
+    EXPECT_NEAR(dialog.geometry().top(), 100, 40);  // the frame's corner stays where it was asked for
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("ScrollBox_Groups"));
