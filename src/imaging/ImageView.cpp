@@ -106,10 +106,12 @@ void ImageView::setSelection(const QRect& rect)
 void ImageView::setMouseMode(MouseMode mode)
 {
     m_mode = mode;
-    // The band's grips show their cursors while the pointer merely passes over them.
-    viewport()->setMouseTracking(mode == MouseMode::Select);
-    if (mode != MouseMode::Select)
-        viewport()->unsetCursor();
+    // The band's grips show their cursors while the pointer merely passes over them. Tracking
+    // an owner turned on for its own hover stays on.
+    if (mode == MouseMode::Select)
+        viewport()->setMouseTracking(true);
+    else
+        showGripCursor(BandGrip::NewBand);
 }
 
 void ImageView::setShadeOutside(bool on)
@@ -258,8 +260,14 @@ void ImageView::showGripCursor(BandGrip grip)
     case BandGrip::BottomRight: viewport()->setCursor(Qt::SizeFDiagCursor); break;
     case BandGrip::TopRight:
     case BandGrip::BottomLeft: viewport()->setCursor(Qt::SizeBDiagCursor); break;
-    default: viewport()->unsetCursor(); break;
+    default:
+        // Only a cursor this view set is taken back; an owner's own cursor stays.
+        if (m_gripCursorShown)
+            viewport()->unsetCursor();
+        m_gripCursorShown = false;
+        return;
     }
+    m_gripCursorShown = true;
 }
 
 void ImageView::updateScrollBars()

@@ -124,6 +124,7 @@ private:
     BandGrip m_grip = BandGrip::NewBand;  // what the current Select drag does
     QRect m_bandAtPress;                  // the selection when a move or resize began
     QPointF m_pressInBitmap;              // where that press fell, in bitmap coordinates
+    bool m_gripCursorShown = false;       // the viewport shows a cursor of the band's grips
     // Smoothly reduced copy for zooms below 100; valid while its size is the displayed size.
     mutable QImage m_scaled;
 };

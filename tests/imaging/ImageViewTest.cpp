@@ -240,6 +240,13 @@ TEST(ImageView, BandFollowsThePointerAtAReducedZoomAndShowsGripCursorsOnHover)
     QTest::mouseMove(view.viewport(), QPoint(220, 150));
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(220, 150));
     EXPECT_EQ(view.selection(), QRect(240, 180, 400, 240));
+    // Leaving the band's mode keeps an owner's own hover tracking and cursor.
+    view.setMouseMode(ImageView::MouseMode::Scroll);
+    view.viewport()->setMouseTracking(true);
+    view.viewport()->setCursor(Qt::CrossCursor);
+    view.setMouseMode(ImageView::MouseMode::Scroll);
+    EXPECT_TRUE(view.viewport()->hasMouseTracking());
+    EXPECT_EQ(view.viewport()->cursor().shape(), Qt::CrossCursor);
 }
 
 TEST(ImageView, DragScrolls)
