@@ -9,6 +9,7 @@
 #include "export/ExportPreview.h"
 #include "export/ExportPreviewLoader.h"
 #include "export/ExportSettings.h"
+#include "export/ui/ExportCropPreview.h"
 #include "export/ui/ExportMessages.h"
 #include "export/ui/FrmExportPicAndVideo_ProcessDialog.h"
 #include "export/ui/FrmRegExport_PreProcess.h"
@@ -196,15 +197,17 @@ TFrmRegExport::TFrmRegExport(kx::common::TBatchToolServices& services, const TRe
         else
             Info_ImageFileIndex->setText(QStringLiteral("%1/%2").arg(m_row + 1).arg(m_list.Count()));
     });
-    m_commandsBesidePreview = m_controls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    m_commandsBesidePreview.removeAll(Button_PreCrop);
-    m_commandsBesidePreview << m_panel << up << down << Button_StartOperate;
+    m_cropPreview = std::make_unique<TExportCropPreview>(*m_view, *Button_PreCrop, Button_PreCrop->text());
+    m_cropPreview->SetCommands(m_controls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
+                               << m_panel << up << down << Button_StartOperate);
     connect(up, &QPushButton::clicked, this, &TFrmRegExport::Button_UpClick);
     connect(down, &QPushButton::clicked, this, &TFrmRegExport::Button_DownClick);
     connect(Button_StartOperate, &QPushButton::clicked, this, &TFrmRegExport::Button_StartOperateClick);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     m_controls->setEnabled(false);
 }
+
+TFrmRegExport::~TFrmRegExport() = default;
 
 int TFrmRegExport::Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services,
                        const QString& browseFolder)
@@ -459,7 +462,7 @@ void TFrmRegExport::Button_NextPicClick()
 
 void TFrmRegExport::Button_PreCropClick()
 {
-    if (m_cropPreview) {
+    if (m_cropPreview->Shown()) {
         endCropPreview();
         return;
     }
@@ -472,52 +475,24 @@ void TFrmRegExport::Button_PreCropClick()
         ShowExportMessage(this, kCaptionError, kMsgChooseAreaFirst);
         return;
     }
-    m_beforePreview = m_view->bitmap();
-    m_beforePreviewScaled = m_view->scaledCopy();
-    m_beforePreviewZoom = m_view->zoom();
-    m_beforePreviewArea = area;
     // The run stretches the area to the photo's shape when the band was drawn freely; the
     // preview shows the same.
     const QSize target = photoTarget(Entry(m_row));
     QSize shape = area.size();
     if (!target.isEmpty())
         shape.setHeight(std::max(1, int(std::lround(double(area.width()) * target.height() / target.width()))));
-    const imaging::Bitmap cropped = m_beforePreview.copy(area).scaled(shape, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_cropPreview = true;
-    // Only what is on now comes back on afterwards (the mixed mode keeps its paper list off).
-    m_offDuringPreview.clear();
-    for (QWidget* w : m_commandsBesidePreview) {
-        if (w->testAttribute(Qt::WA_ForceDisabled))
-            continue;
-        w->setEnabled(false);
-        m_offDuringPreview << w;
-    }
-    Button_PreCrop->setText(QStringLiteral("取消"));
-    m_updating = true;
-    m_view->setMouseMode(kx::imaging::ImageView::MouseMode::Scroll);
-    m_view->setSelectionAspect(0);
-    m_view->setBitmap(cropped);
-    m_view->setZoom(FitZoomPercent(cropped.size(), m_view->viewport()->size()));
-    m_updating = false;
+    m_cropPreview->Show(m_view->bitmap().copy(area).scaled(shape, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+bool TFrmRegExport::CropPreviewShown() const
+{
+    return m_cropPreview->Shown();
 }
 
 void TFrmRegExport::endCropPreview()
 {
-    if (!m_cropPreview)
-        return;
-    m_cropPreview = false;
-    for (QWidget* w : m_offDuringPreview)
-        w->setEnabled(true);
-    Button_PreCrop->setText(QStringLiteral("预览裁剪"));
-    m_updating = true;
-    m_view->setMouseMode(kx::imaging::ImageView::MouseMode::Select);
-    m_view->setBitmap(m_beforePreview, m_beforePreviewScaled);
-    m_view->setZoom(m_beforePreviewZoom);
-    applyConstraint();
-    m_view->setSelection(m_beforePreviewArea);
-    m_updating = false;
-    m_beforePreview = imaging::Bitmap();
-    m_beforePreviewScaled = QImage();
+    if (m_cropPreview->End())
+        applyConstraint();
 }
 
 void TFrmRegExport::Button_ClearSelectClick()

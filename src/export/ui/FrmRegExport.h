@@ -29,11 +29,14 @@ class ImageView;
 
 namespace kx::exporter::ui {
 
+class TExportCropPreview;
+
 class TFrmRegExport : public QDialog {
     Q_OBJECT
 public:
     TFrmRegExport(kx::common::TBatchToolServices& services, const TRegExportDefaultSet& defaults,
                   QString browseFolder = {}, QWidget* parent = nullptr);
+    ~TFrmRegExport() override;
 
     // The whole ID-photo export from the main window: the defaults dialog, then this window modal.
     static int Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services,
@@ -55,7 +58,7 @@ public:
     // Shows the picture as the sheet will get it (cropped to the area, brought to the photo's
     // shape) with every other command off; pressed again, the picture and its band come back.
     void Button_PreCropClick();
-    bool CropPreviewShown() const { return m_cropPreview; }
+    bool CropPreviewShown() const;
 
     QLabel* Info_SelectAreaSizeInch;
     QLabel* Info_ImageResolution;
@@ -118,14 +121,7 @@ private:
     QRect m_lastHandArea;  // the last area drawn by hand, for "记忆最后选定的裁剪区域"
     CExportPreviewLoader m_previews;
     int m_pictureAsked = 0;  // the latest picture asked of the loader
-    bool m_cropPreview = false;
-    // What the view showed before the crop preview, to show it again.
-    imaging::Bitmap m_beforePreview;
-    QImage m_beforePreviewScaled;
-    double m_beforePreviewZoom = 100;
-    QRect m_beforePreviewArea;
-    QList<QWidget*> m_commandsBesidePreview;  // every command the crop preview may turn off
-    QList<QWidget*> m_offDuringPreview;       // those it did turn off
+    std::unique_ptr<TExportCropPreview> m_cropPreview;
     QPushButton* m_exit = nullptr;
     // The export run; last, so it is waited for before what it reads goes away.
     kx::common::TControlsOffDuringRun m_offDuringRun;
