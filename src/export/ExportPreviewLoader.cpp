@@ -4,13 +4,35 @@
 #include "export/ExportPreview.h"
 #include "imaging/JpegScale.h"
 
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
 namespace kx::exporter {
 
-TPreviewPicture LoadPreviewPicture(const TPreviewRequest& r, exif::CExifInfo& engine)
+namespace {
+
+// Makes the picture on a worker, passing the decode's progress into the future; a dropped
+// request is not made.
+void MakeIntoPromise(QPromise<TPreviewPicture>& promise, const TPreviewRequest& r,
+                     const std::shared_ptr<std::atomic_bool>& dropped)
+{
+    if (dropped && *dropped) {
+        promise.addResult(TPreviewPicture{});
+        return;
+    }
+    promise.setProgressRange(0, 100);
+    exif::CExifInfo engine;
+    promise.addResult(LoadPreviewPicture(r, engine, [&promise](int percent) {
+        promise.setProgressValue(percent);
+        return true;
+    }));
+}
+
+} // namespace
+
+TPreviewPicture LoadPreviewPicture(const TPreviewRequest& r, exif::CExifInfo& engine, const imaging::ProgressFn& progress)
 {
     TPreviewPicture p;
     p.facts = ReadPictureFacts(r.path, engine);
@@ -24,7 +46,7 @@ TPreviewPicture LoadPreviewPicture(const TPreviewRequest& r, exif::CExifInfo& en
     TLoadedPicture loaded =
         LoadCroppedPicture(r.path, p.facts, r.autoRotate, r.rotation, QRect(QPoint(0, 0), p.full),
                            QSize(std::max(1, p.full.width() / want), std::max(1, p.full.height() / want)),
-                           DecodeQuality::QuickLook);
+                           DecodeQuality::QuickLook, progress);
     if (!loaded.problem.isEmpty() || loaded.bitmap.isNull())
         return p;
     p.bitmap = std::move(loaded.bitmap);
@@ -76,11 +98,8 @@ void CExportPreviewLoader::Prefetch(const std::vector<TPreviewRequest>& requests
         }
         // Everything goes in by value; the worker touches no program-wide object.
         auto dropped = std::make_shared<std::atomic_bool>(false);
-        kept.push_back({r, dropped, QtConcurrent::run(&m_pool, [r, dropped] {
-                            if (*dropped)
-                                return TPreviewPicture{};
-                            exif::CExifInfo engine;
-                            return LoadPreviewPicture(r, engine);
+        kept.push_back({r, dropped, QtConcurrent::run(&m_pool, [r, dropped](QPromise<TPreviewPicture>& promise) {
+                            MakeIntoPromise(promise, r, dropped);
                         })});
     }
     // A picture no longer wanted is not made when it has not been started.
@@ -107,9 +126,8 @@ QFuture<TPreviewPicture> CExportPreviewLoader::Request(const TPreviewRequest& re
         m_jobs.erase(it);
         return future;
     }
-    return QtConcurrent::run(&m_pool, [request] {
-        exif::CExifInfo engine;
-        return LoadPreviewPicture(request, engine);
+    return QtConcurrent::run(&m_pool, [request](QPromise<TPreviewPicture>& promise) {
+        MakeIntoPromise(promise, request, nullptr);
     });
 }
 

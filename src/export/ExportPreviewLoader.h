@@ -40,8 +40,10 @@ struct TPreviewPicture {
     QImage scaled;           // bitmap at zoom in the screen's format, for zooms below 100
 };
 
-// Makes the preview picture at once; engine reads the EXIF facts.
-TPreviewPicture LoadPreviewPicture(const TPreviewRequest& request, exif::CExifInfo& engine);
+// Makes the preview picture at once; engine reads the EXIF facts; progress, when given, hears
+// the decode's percentages.
+TPreviewPicture LoadPreviewPicture(const TPreviewRequest& request, exif::CExifInfo& engine,
+                                   const imaging::ProgressFn& progress = {});
 
 // The size the view shows a w x h bitmap at a zoom (its truncation), and the bitmap reduced to
 // it with the view's smooth filter, in the screen's format so that painting is a copy.
@@ -62,7 +64,8 @@ public:
     // with the caller's engine.
     TPreviewPicture Take(const TPreviewRequest& request, exif::CExifInfo& engine);
     // The picture of a request as it will come: the one being made ahead, or one started now on a
-    // worker with an EXIF engine of its own (a window waits for it without blocking).
+    // worker with an EXIF engine of its own (a window waits for it without blocking). The future
+    // carries the decode's progress in percent (a load meter).
     QFuture<TPreviewPicture> Request(const TPreviewRequest& request);
     // Whether the picture of a request has been made ahead and waits to be taken.
     bool Ready(const TPreviewRequest& request) const;

@@ -73,10 +73,12 @@ QRect LargestCentredArea(int w, int h, int tw, int th)
 }
 
 TLoadedPicture LoadCroppedPicture(const QString& path, const TPictureFacts& facts, bool autoRotate, int rotation,
-                                  const QRect& area, QSize target, DecodeQuality quality)
+                                  const QRect& area, QSize target, DecodeQuality quality,
+                                  const imaging::ProgressFn& progress)
 {
     TLoadedPicture out;
     imaging::DecodeOptions options;
+    options.progress = progress;
     options.keepMarkers = quality == DecodeQuality::Exact;
     options.fastJpeg = quality == DecodeQuality::QuickLook;
     if (facts.jpeg && target.width() > 0 && target.height() > 0) {

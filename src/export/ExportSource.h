@@ -54,7 +54,9 @@ struct TLoadedPicture {
 // A quick decode (the faster inverse DCT, plain chroma upsampling) is for pictures only looked
 // at, never for what is written.
 enum class DecodeQuality { Exact, QuickLook };
+// progress, when given, hears the decode's percentages (a load meter).
 TLoadedPicture LoadCroppedPicture(const QString& path, const TPictureFacts& facts, bool autoRotate, int rotation,
-                                  const QRect& area, QSize target = {}, DecodeQuality quality = DecodeQuality::Exact);
+                                  const QRect& area, QSize target = {}, DecodeQuality quality = DecodeQuality::Exact,
+                                  const imaging::ProgressFn& progress = {});
 
 } // namespace kx::exporter

@@ -12,12 +12,21 @@ class QPainter;
 namespace kx::imaging {
 
 // Shows a bitmap at a zoom percentage, centred when smaller than the view, with optional scroll
-// bars, dragging to scroll, a rubber-band selection (optionally of fixed aspect), shading outside
-// the selection and a paint hook for overlays drawn over the picture.
+// bars, dragging to scroll, a rubber-band selection (optionally of fixed aspect) that can be
+// drawn, moved and resized by its edges and corners, shading outside the selection and a paint
+// hook for overlays drawn over the picture.
 class ImageView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     enum class MouseMode { Scroll, Select };
+    // What a press at a view position does to the band in Select mode: draw a new band (clearing
+    // the old one), leave it alone (a press just outside it), move it, or drag an edge or corner.
+    enum class BandGrip { NewBand, Keep, Move, Left, Top, Right, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+    // A press farther than this many view pixels outside the band clears it; a nearer one keeps it,
+    // so a slightly missed edge never throws the user's band away.
+    static constexpr int kKeepDistance = 10;
+    // Half the width, in view pixels, of the strip along an edge that grabs the edge.
+    static constexpr int kGripHalfWidth = 4;
     using PaintHook = std::function<void(QPainter& painter, const ImageView& view)>;
 
     explicit ImageView(QWidget* parent = nullptr);
@@ -47,7 +56,7 @@ public:
     QPointF bitmapToView(QPointF p) const;
     QPointF viewToBitmap(QPointF p) const;
 
-    void setMouseMode(MouseMode mode) { m_mode = mode; }
+    void setMouseMode(MouseMode mode);
     MouseMode mouseMode() const { return m_mode; }
 
     // Width / height ratio the selection keeps; 0 for a free selection.
@@ -70,6 +79,15 @@ public:
     // positive aspect the band keeps width / height = aspect (the side that the pointer leads
     // decides, and the band shrinks to stay inside bounds).
     static QRect bandRect(QPoint anchor, QPoint pointer, double aspect, QSize bounds);
+    // The band after dragging the edge or corner `grip` of `band` to the pointer (bitmap
+    // coordinates), inside bounds: the opposite edge or corner stays put; with a positive aspect
+    // the band keeps width / height = aspect (an edge drag keeps the band's middle on the other
+    // axis, shifted or shrunk to stay inside). Empty when the drag leaves no area.
+    static QRect resizedBand(const QRect& band, BandGrip grip, QPoint pointer, double aspect, QSize bounds);
+    // The band moved by delta, pushed back inside bounds; its size never changes.
+    static QRect movedBand(const QRect& band, QPoint delta, QSize bounds);
+    // What a press at viewPos (viewport coordinates) would do to the current selection.
+    BandGrip bandGripAt(QPointF viewPos) const;
 
 signals:
     void selectionChanged(const QRect& selection);
@@ -87,6 +105,7 @@ protected:
 
 private:
     void updateScrollBars();
+    void showGripCursor(BandGrip grip);
     const QImage& scaledCache() const;
 
     Bitmap m_bitmap;
@@ -102,6 +121,10 @@ private:
     QPoint m_dragStart;
     QPoint m_scrollAtDragStart;
     QPoint m_anchor;
+    BandGrip m_grip = BandGrip::NewBand;  // what the current Select drag does
+    QRect m_bandAtPress;                  // the selection when a move or resize began
+    QPointF m_pressInBitmap;              // where that press fell, in bitmap coordinates
+    bool m_gripCursorShown = false;       // the viewport shows a cursor of the band's grips
     // Smoothly reduced copy for zooms below 100; valid while its size is the displayed size.
     mutable QImage m_scaled;
 };

@@ -8,6 +8,8 @@
 #include "export/ExportPreviewLoader.h"
 
 #include <QFile>
+#include <algorithm>
+#include <vector>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,38 @@ TEST(ExportPreviewLoader, APictureIsReducedCorrectedAndZoomedForTheView)
     const TPreviewPicture missing = LoadPreviewPicture({dir.filePath("none.jpg"), true, kRotateNone, kView}, engine);
     EXPECT_FALSE(missing.facts.ok);
     EXPECT_TRUE(missing.bitmap.isNull());
+}
+
+// The decode's progress reaches a load meter: through the callback when made at once, and
+// through the future when made on a worker, whether asked for now or made ahead.
+TEST(ExportPreviewLoader, TheDecodesProgressReachesTheCallerForALoadMeter)
+{
+    QTemporaryDir dir;
+    const QString path = kx::test::WritePicture(dir.filePath("p.jpg"), {1600, 1200});
+    kx::exif::CExifInfo engine;
+    std::vector<int> heard;
+    const TPreviewPicture p = LoadPreviewPicture({path, true, kRotateNone, kView}, engine, [&](int percent) {
+        heard.push_back(percent);
+        return true;
+    });
+    ASSERT_FALSE(p.bitmap.isNull());
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_EQ(heard.back(), 100);
+
+    CExportPreviewLoader loader;
+    const TPreviewRequest now{path, true, kRotateNone, kView};
+    QFuture<TPreviewPicture> f = loader.Request(now);
+    f.waitForFinished();
+    EXPECT_FALSE(f.result().bitmap.isNull());
+    EXPECT_EQ(f.progressMaximum(), 100);
+    EXPECT_EQ(f.progressValue(), 100);
+    const TPreviewRequest ahead{path, false, kRotateClockwise, kView};
+    loader.Prefetch({ahead});
+    QFuture<TPreviewPicture> g = loader.Request(ahead);
+    g.waitForFinished();
+    EXPECT_FALSE(g.result().bitmap.isNull());
+    EXPECT_EQ(g.progressValue(), 100);
 }
 
 // A picture made ahead is handed over even when its file has gone since; a request that differs

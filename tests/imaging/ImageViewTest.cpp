@@ -121,6 +121,134 @@ TEST(ImageView, MouseDragSelectsWithAspectAndPaintHookRuns)
     EXPECT_GE(hookCalls, 1);
 }
 
+namespace {
+
+// A 400 x 300 picture shown at 100% in a viewport of the same size: view and bitmap pixels agree,
+// so every case reads in plain coordinates.
+struct BandViewFixture {
+    ImageView view;
+    BandViewFixture(double aspect, const QRect& band)
+    {
+        view.setScrollBarsShown(false);
+        view.resize(400, 300);
+        view.show();
+        view.setBitmap(patternBitmap(400, 300));
+        view.setMouseMode(ImageView::MouseMode::Select);
+        view.setSelectionAspect(aspect);
+        view.setSelection(band);
+    }
+    // Press, drag and release as a user does; returns the cursor shown while the button was down.
+    Qt::CursorShape drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, from);
+        const Qt::CursorShape pressed = view.viewport()->cursor().shape();
+        if (to != from)
+            QTest::mouseMove(view.viewport(), to);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, to);
+        return pressed;
+    }
+};
+
+} // namespace
+
+TEST(ImageView, BandIsMovedResizedKeptOrClearedByTheMouse)
+{
+    const QRect band(100, 80, 200, 120);  // edges at x 100 and 300, y 80 and 200
+    struct Case {
+        const char* what;
+        QPoint from, to;
+        QRect expected;
+        Qt::CursorShape cursor;
+    };
+    const Case cases[] = {
+        {"move", {200, 140}, {230, 100}, QRect(130, 40, 200, 120), Qt::SizeAllCursor},
+        {"move stops at the picture's edge", {200, 140}, {390, 140}, QRect(200, 80, 200, 120), Qt::SizeAllCursor},
+        {"left edge", {100, 140}, {60, 150}, QRect(60, 80, 240, 120), Qt::SizeHorCursor},
+        {"right edge", {301, 140}, {350, 130}, QRect(100, 80, 250, 120), Qt::SizeHorCursor},
+        {"top edge", {200, 79}, {210, 50}, QRect(100, 50, 200, 150), Qt::SizeVerCursor},
+        {"bottom edge", {200, 202}, {190, 260}, QRect(100, 80, 200, 180), Qt::SizeVerCursor},
+        {"bottom edge stops at the picture", {200, 200}, {200, 380}, QRect(100, 80, 200, 220), Qt::SizeVerCursor},
+        {"bottom-right corner", {300, 200}, {340, 230}, QRect(100, 80, 240, 150), Qt::SizeFDiagCursor},
+        {"top-left corner from just outside", {97, 78}, {90, 70}, QRect(90, 70, 210, 130), Qt::SizeFDiagCursor},
+        {"top-right corner", {299, 81}, {320, 60}, QRect(100, 60, 220, 140), Qt::SizeBDiagCursor},
+        {"click inside keeps it", {150, 150}, {150, 150}, band, Qt::SizeAllCursor},
+        {"click 8 px right of it keeps it", {308, 140}, {308, 140}, band, Qt::ArrowCursor},
+        {"click 7,7 px off its corner keeps it", {307, 207}, {307, 207}, band, Qt::ArrowCursor},
+        {"click 12 px right of it clears it", {312, 140}, {312, 140}, QRect(), Qt::ArrowCursor},
+        {"click 9,9 px off its corner clears it", {309, 209}, {309, 209}, QRect(), Qt::ArrowCursor},
+        {"drag far outside draws a new band", {10, 10}, {60, 40}, QRect(10, 10, 50, 30), Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        BandViewFixture f(0, band);
+        QSignalSpy spy(&f.view, &ImageView::selectionChanged);
+        const Qt::CursorShape cursor = f.drag(c.from, c.to);
+        EXPECT_EQ(f.view.selection(), c.expected) << c.what;
+        EXPECT_EQ(cursor, c.cursor) << c.what;
+        if (c.expected == band) {
+            EXPECT_EQ(spy.count(), 0) << c.what;  // nothing to report
+        } else {
+            ASSERT_GE(spy.count(), 1) << c.what;
+            EXPECT_EQ(spy.last().at(0).toRect(), c.expected) << c.what;
+        }
+    }
+}
+
+TEST(ImageView, MovingAndResizingKeepTheOwnersAspect)
+{
+    const QRect band(100, 80, 200, 100);  // 2:1
+    struct Case {
+        const char* what;
+        QPoint from, to;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"right edge: height follows around the middle", {300, 130}, {340, 130}, QRect(100, 70, 240, 120)},
+        {"bottom edge: width follows around the middle", {200, 180}, {200, 230}, QRect(50, 80, 300, 150)},
+        {"top edge to the top: pushed inside", {200, 80}, {200, 0}, QRect(20, 0, 360, 180)},
+        {"right edge past the picture: shrinks to fit", {300, 130}, {420, 130}, QRect(100, 55, 300, 150)},
+        {"corner", {300, 180}, {360, 200}, QRect(100, 80, 260, 130)},
+        {"move keeps the size", {150, 100}, {100, 400}, QRect(50, 200, 200, 100)},
+    };
+    for (const Case& c : cases) {
+        BandViewFixture f(2.0, band);
+        f.drag(c.from, c.to);
+        const QRect r = f.view.selection();
+        EXPECT_EQ(r, c.expected) << c.what;
+        EXPECT_TRUE(QRect(0, 0, 400, 300).contains(r)) << c.what;
+        EXPECT_NEAR(double(r.width()) / r.height(), 2.0, 0.02) << c.what;
+    }
+}
+
+TEST(ImageView, BandFollowsThePointerAtAReducedZoomAndShowsGripCursorsOnHover)
+{
+    ImageView view;
+    view.setScrollBarsShown(false);
+    view.resize(400, 300);
+    view.show();
+    view.setBitmap(patternBitmap(800, 600));
+    view.setZoom(50);
+    view.setMouseMode(ImageView::MouseMode::Select);
+    view.setSelection(QRect(200, 160, 400, 240));  // on screen: 100,80 to 300,200
+    QTest::mouseMove(view.viewport(), QPoint(100, 140));
+    EXPECT_EQ(view.viewport()->cursor().shape(), Qt::SizeHorCursor);
+    QTest::mouseMove(view.viewport(), QPoint(200, 140));
+    EXPECT_EQ(view.viewport()->cursor().shape(), Qt::SizeAllCursor);
+    QTest::mouseMove(view.viewport(), QPoint(350, 140));
+    EXPECT_NE(view.viewport()->cursor().shape(), Qt::SizeAllCursor);
+    // Twenty screen pixels are forty picture pixels at 50%.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, QPoint(200, 140));
+    QTest::mouseMove(view.viewport(), QPoint(220, 150));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(220, 150));
+    EXPECT_EQ(view.selection(), QRect(240, 180, 400, 240));
+    // Leaving the band's mode keeps an owner's own hover tracking and cursor.
+    view.setMouseMode(ImageView::MouseMode::Scroll);
+    view.viewport()->setMouseTracking(true);
+    view.viewport()->setCursor(Qt::CrossCursor);
+    view.setMouseMode(ImageView::MouseMode::Scroll);
+    EXPECT_TRUE(view.viewport()->hasMouseTracking());
+    EXPECT_EQ(view.viewport()->cursor().shape(), Qt::CrossCursor);
+}
+
 TEST(ImageView, DragScrolls)
 {
     ImageView view;

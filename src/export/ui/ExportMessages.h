@@ -10,6 +10,10 @@ inline const QString kCaptionHintSpaced = QStringLiteral("提 示");
 inline const QString kCaptionError = QStringLiteral("错误");
 inline const QString kCaptionConfirm = QStringLiteral("确认");
 
+// A per-picture command needs a loaded picture, and most of them its crop area.
+inline const QString kMsgLoadPictureFirst = QStringLiteral("请先载入图片再进行该项操作!");
+inline const QString kMsgChooseAreaFirst = QStringLiteral("请先选定裁剪区域!");
+
 // Shows a message with an OK button; the object name lets tests and screenshots find it.
 void ShowExportMessage(QWidget* parent, const QString& caption, const QString& text,
                        QMessageBox::Icon icon = QMessageBox::Warning);

@@ -1,5 +1,6 @@
 #include "export/ui/FrmExportPicAndVideo_TextEffectSet.h"
 
+#include "export/ExportFonts.h"
 #include "export/ui/ExportColorButton.h"
 
 #include <QCheckBox>
@@ -9,9 +10,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <vector>
 
@@ -25,6 +32,21 @@ constexpr int kMaxShadowOffset = 1000;
 QString unitText(ExportMode mode)
 {
     return mode == ExportMode::Video ? QStringLiteral("(Pixel)") : QStringLiteral("(0.1mm)");
+}
+
+// Shows the family a stored font name is drawn with; the stored name stays in the record until
+// the user picks another family.
+void showFont(QFontComboBox* box, const QString& stored, bool cjk)
+{
+    const QString used = InstalledFontFamily(stored, cjk);
+    box->setCurrentFont(QFont(used));
+    box->setToolTip(stored.isEmpty() || stored == used ? used : stored + QStringLiteral(" → ") + used);
+}
+
+QString pickedFont(const QFontComboBox* box, const QString& stored, bool cjk)
+{
+    const QString shown = box->currentFont().family();
+    return !stored.isEmpty() && shown == InstalledFontFamily(stored, cjk) ? stored : shown;
 }
 
 } // namespace
@@ -150,10 +172,8 @@ public:
         connect(hasFrame, &QCheckBox::toggled, this, [this] { enable(); });
         connect(shadow, &QCheckBox::toggled, this, [this] { enable(); });
         connect(backType, &QComboBox::currentIndexChanged, this, [this] { enable(); });
-        connect(enFont, &QFontComboBox::currentFontChanged, this,
-                [this] { enFont->setToolTip(enFont->currentFont().family()); });
-        connect(scFont, &QFontComboBox::currentFontChanged, this,
-                [this] { scFont->setToolTip(scFont->currentFont().family()); });
+        connect(enFont, &QFontComboBox::activated, this, [this] { enFont->setToolTip(enFont->currentFont().family()); });
+        connect(scFont, &QFontComboBox::activated, this, [this] { scFont->setToolTip(scFont->currentFont().family()); });
     }
 
     QLabel* unit(QWidget* parent)
@@ -195,8 +215,8 @@ public:
         backTranst->setValue(e.BackTranst);
         backColor->SetColor(e.BackColor);
         charDist->setValue(e.CharDist);
-        enFont->setCurrentFont(QFont(e.EnFontName));
-        scFont->setCurrentFont(QFont(e.SCFontName));
+        showFont(enFont, e.EnFontName, false);
+        showFont(scFont, e.SCFontName, true);
         fontColor->SetColor(e.FontColor);
         fontSize->setValue(e.FontSize);
         bold->setChecked(e.FontStyle & kStyleBold);
@@ -229,11 +249,8 @@ public:
         if (backColor->isEnabled())
             e.BackColor = backColor->Color();
         e.CharDist = charDist->value();
-        // A family the machine lacks is kept by its stored name.
-        if (enFont->currentFont().family() != QFont(effect.EnFontName).family() || effect.EnFontName.isEmpty())
-            e.EnFontName = enFont->currentFont().family();
-        if (scFont->currentFont().family() != QFont(effect.SCFontName).family() || effect.SCFontName.isEmpty())
-            e.SCFontName = scFont->currentFont().family();
+        e.EnFontName = pickedFont(enFont, effect.EnFontName, false);
+        e.SCFontName = pickedFont(scFont, effect.SCFontName, true);
         e.FontColor = fontColor->Color();
         e.FontSize = fontSize->value();
         e.FontStyle = (bold->isChecked() ? kStyleBold : 0u) | (italic->isChecked() ? kStyleItalic : 0u) |
@@ -295,9 +312,21 @@ TFrmExportPicAndVideo_TextEffectSet::TFrmExportPicAndVideo_TextEffectSet(ExportM
     buttons->addWidget(Button_Preview);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    // The two groups are taller than a small screen; they scroll there, the buttons never do.
+    m_groups = new QWidget(this);
+    auto* groups = new QVBoxLayout(m_groups);
+    groups->setContentsMargins(0, 0, 0, 0);
+    groups->addWidget(m_memo);
+    groups->addWidget(m_date);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("ScrollBox_Groups"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setWidget(m_groups);
+    m_buttons = buttons;
     auto* root = new QVBoxLayout(this);
-    root->addWidget(m_memo);
-    root->addWidget(m_date);
+    root->addWidget(m_scroll, 1);
     root->addLayout(buttons);
     SetMode(mode);
     SetPreviewEnabled(false);
@@ -329,7 +358,64 @@ void TFrmExportPicAndVideo_TextEffectSet::ShowGroups(bool memo, bool date)
 {
     m_memo->setVisible(memo);
     m_date->setVisible(date);
-    adjustSize();
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s)
+        FitInto(s->availableGeometry());
+}
+
+void TFrmExportPicAndVideo_TextEffectSet::FitInto(const QRect& work)
+{
+    // The style's fonts and margins decide the groups' size; sizes read before polishing are stale.
+    ensurePolished();
+    for (QLayout* l : findChildren<QLayout*>())
+        l->invalidate();
+    // The frame the window manager adds; before the first show it is not known, so a title bar
+    // and thin borders are allowed for.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) {
+        const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 2;
+        frame = QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + border, border, border);
+    }
+    const QMargins m = layout()->contentsMargins();
+    const int chromeWidth = m.left() + m.right() + frame.left() + frame.right();
+    const int chromeHeight =
+        m.top() + m.bottom() + layout()->spacing() + m_buttons->sizeHint().height() + frame.top() + frame.bottom();
+    const QSize content = m_groups->sizeHint().expandedTo(m_groups->minimumSizeHint());
+    const int roomWidth = std::max(1, work.width() - chromeWidth);
+    const int roomHeight = std::max(1, work.height() - chromeHeight);
+    const bool scrolls = content.height() > roomHeight;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    const QSize area(std::min(content.width() + (scrolls ? bar : 0), roomWidth), std::min(content.height(), roomHeight));
+    m_scroll->setMinimumSize(area);
+    m_scroll->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    layout()->activate();
+    const QSize size = layout()->totalMinimumSize().expandedTo(area + QSize(chromeWidth - frame.left() - frame.right(),
+                                                                            chromeHeight - frame.top() - frame.bottom()));
+    const QSize client =
+        size.boundedTo(QSize(work.width() - frame.left() - frame.right(), work.height() - frame.top() - frame.bottom()));
+    // pos() is the frame's corner; the client rectangle is set, so the frame lands inside even
+    // where the window manager keeps the client where it was asked to be.
+    const int outerWidth = client.width() + frame.left() + frame.right();
+    const int outerHeight = client.height() + frame.top() + frame.bottom();
+    // Until the window is shown its pos() is the client corner this placed last time; it stands
+    // for the frame corner placed then.
+    const QPoint wanted = pos() == m_placedClient ? m_placedFrame : pos();
+    const int x = std::clamp(wanted.x(), work.left(), std::max(work.left(), work.left() + work.width() - outerWidth));
+    const int y = std::clamp(wanted.y(), work.top(), std::max(work.top(), work.top() + work.height() - outerHeight));
+    setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), client));
+    m_placedFrame = QPoint(x, y);
+    m_placedClient = pos();
+}
+
+void TFrmExportPicAndVideo_TextEffectSet::showEvent(QShowEvent* event)
+{
+    // The place asked for (the effect button's height) may leave the buttons off the screen.
+    const QScreen* s = QGuiApplication::screenAt(pos());
+    if (!s)
+        s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s)
+        FitInto(s->availableGeometry());
+    QDialog::showEvent(event);
 }
 
 void TFrmExportPicAndVideo_TextEffectSet::SetPreviewEnabled(bool on)

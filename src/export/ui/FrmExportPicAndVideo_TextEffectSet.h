@@ -8,6 +8,7 @@
 
 class QGroupBox;
 class QPushButton;
+class QScrollArea;
 
 namespace kx::exporter::ui {
 
@@ -28,10 +29,17 @@ public:
     void SetPreviewEnabled(bool on);
     // The eight unit labels: "(0.1mm)" or "(Pixel)".
     void SetMode(ExportMode mode);
+    // Sizes the dialog to its groups but never beyond the work area (window frame included; the
+    // groups scroll when they do not fit) and moves it inside, as near its place as it can. Every
+    // show does this for the screen the dialog is on.
+    void FitInto(const QRect& workArea);
 
     QGroupBox* GroupBox_Memo;
     QGroupBox* GroupBox_Date;
     QPushButton* Button_Preview;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 signals:
     // "预览": the dialog's values are to be applied to the selected picture.
@@ -40,6 +48,11 @@ signals:
 private:
     TTextEffectEditor* m_memo;
     TTextEffectEditor* m_date;
+    QScrollArea* m_scroll;
+    QWidget* m_groups;
+    QLayout* m_buttons;
+    QPoint m_placedFrame{-1, -1};   // where FitInto put the frame's corner
+    QPoint m_placedClient{-1, -1};  // pos() right after that
 };
 
 } // namespace kx::exporter::ui

@@ -9,9 +9,11 @@
 #include "export/ExportPreview.h"
 #include "export/ExportPreviewLoader.h"
 #include "export/ExportSettings.h"
+#include "export/ui/ExportCropPreview.h"
 #include "export/ui/ExportMessages.h"
 #include "export/ui/FrmExportPicAndVideo_ProcessDialog.h"
 #include "export/ui/FrmRegExport_PreProcess.h"
+#include "common/ui/LoadMeterRule.h"
 #include "imaging/ImageView.h"
 
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -30,6 +33,9 @@
 namespace kx::exporter::ui {
 
 namespace {
+
+// The export IO's meter rule: the meter moves in tenths.
+constexpr int kExportMeterStep = 10;
 
 const char* const kAreaStyles[] = {
     "background-color: rgb(0,0,255); color: white;",
@@ -86,6 +92,7 @@ TFrmRegExport::TFrmRegExport(kx::common::TBatchToolServices& services, const TRe
     CheckBox_RememberArea->setToolTip(QStringLiteral("只影响手工进行的设置"));
     auto* next = makeButton(m_controls, "下幅图片", "Button_NextPic");
     auto* clear = makeButton(m_controls, "取消选择", "Button_ClearSelect");
+    Button_PreCrop = makeButton(m_controls, "预览裁剪", "Button_PreCrop");
     auto* up = makeButton(this, "上移", "Button_Up");
     up->setToolTip(QStringLiteral("将选定文件上移一位"));
     auto* down = makeButton(this, "下移", "Button_Down");
@@ -109,24 +116,44 @@ TFrmRegExport::TFrmRegExport(kx::common::TBatchToolServices& services, const TRe
     cl->addWidget(CheckBox_RememberArea, 4, 0, 1, 2);
     cl->addWidget(next, 5, 0);
     cl->addWidget(clear, 5, 1);
-    cl->setRowStretch(6, 1);
+    cl->addWidget(Button_PreCrop, 6, 0, 1, 2);
+    cl->setRowStretch(7, 1);
 
     Info_SelectAreaSizeInch = new QLabel(this);
     Info_SelectAreaSizeInch->setObjectName(QStringLiteral("Info_SelectAreaSizeInch"));
     Info_SelectAreaSizeInch->setMinimumWidth(150);
+    Info_SelectAreaSizeInch->setToolTip(QStringLiteral("选择区域的冲印尺寸"));
     Info_ImageResolution = new QLabel(this);
     Info_ImageResolution->setObjectName(QStringLiteral("Info_ImageResolution"));
+    Info_ImageResolution->setToolTip(QStringLiteral("整幅照片的尺寸及颜色深度"));
     Info_ImageFileIndex = new QLabel(QStringLiteral("0/0"), this);
     Info_ImageFileIndex->setObjectName(QStringLiteral("Info_ImageFileIndex"));
+    Info_ImageFileIndex->setToolTip(QStringLiteral("当前处理的文件序号/总文件数"));
+    Info_AutoRotate = new QLabel(m_defaults.AutoRotate ? QStringLiteral("自动旋转图片") : QStringLiteral("禁止自动旋转图片"), this);
+    Info_AutoRotate->setObjectName(QStringLiteral("Info_AutoRotate"));
+    Info_AutoRotate->setToolTip(QStringLiteral("是否根据Exif信息中记录的拍摄方向自动旋转图片"));
+    // Pictures left as they were stored are the exception worth seeing.
+    if (!m_defaults.AutoRotate)
+        Info_AutoRotate->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    Info_ExportDPI = new QLabel(QStringLiteral("%1 DPI").arg(m_defaults.ExportDPI), this);
+    Info_ExportDPI->setObjectName(QStringLiteral("Info_ExportDPI"));
     Info_MixMode = new QLabel(m_defaults.MixMode == kIdMixed ? QStringLiteral("多人混排") : QStringLiteral("单人单排"), this);
     Info_MixMode->setObjectName(QStringLiteral("Info_MixMode"));
     Info_MixMode->setToolTip(QStringLiteral("编排模式"));
     auto* status = new QHBoxLayout;
-    for (QLabel* l : {Info_SelectAreaSizeInch, Info_ImageResolution, Info_ImageFileIndex, Info_MixMode}) {
+    for (QLabel* l : {Info_SelectAreaSizeInch, Info_ImageResolution, Info_ImageFileIndex, Info_AutoRotate, Info_ExportDPI,
+                      Info_MixMode}) {
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         status->addWidget(l);
     }
+    ImageLoadIndicator = new QProgressBar(this);
+    ImageLoadIndicator->setObjectName(QStringLiteral("ImageLoadIndicator"));
+    ImageLoadIndicator->setRange(0, 100);
+    ImageLoadIndicator->setValue(0);
+    ImageLoadIndicator->setMaximumWidth(120);
+    ImageLoadIndicator->setTextVisible(false);
+    status->addWidget(ImageLoadIndicator);
     status->addStretch(1);
     status->addWidget(up);
     status->addWidget(down);
@@ -160,12 +187,27 @@ TFrmRegExport::TFrmRegExport(kx::common::TBatchToolServices& services, const TRe
     connect(CheckBox_KeepAspect, &QCheckBox::toggled, this, &TFrmRegExport::controlChanged);
     connect(next, &QPushButton::clicked, this, &TFrmRegExport::Button_NextPicClick);
     connect(clear, &QPushButton::clicked, this, &TFrmRegExport::Button_ClearSelectClick);
+    connect(Button_PreCrop, &QPushButton::clicked, this, &TFrmRegExport::Button_PreCropClick);
+    connect(&m_list, &kx::common::TBatchFileList::contentChanged, this, [this] {
+        // Removing the shown row may leave the selection where it was (or nowhere) without a
+        // change of the current row.
+        const int current = m_panel->CurrentRow();
+        if (m_list.Count() == 0 || m_row >= m_list.Count())
+            SelectEntry(current);
+        else
+            Info_ImageFileIndex->setText(QStringLiteral("%1/%2").arg(m_row + 1).arg(m_list.Count()));
+    });
+    m_cropPreview = std::make_unique<TExportCropPreview>(*m_view, *Button_PreCrop, Button_PreCrop->text());
+    m_cropPreview->SetCommands(m_controls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
+                               << m_panel << up << down << Button_StartOperate);
     connect(up, &QPushButton::clicked, this, &TFrmRegExport::Button_UpClick);
     connect(down, &QPushButton::clicked, this, &TFrmRegExport::Button_DownClick);
     connect(Button_StartOperate, &QPushButton::clicked, this, &TFrmRegExport::Button_StartOperateClick);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     m_controls->setEnabled(false);
 }
+
+TFrmRegExport::~TFrmRegExport() = default;
 
 int TFrmRegExport::Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services,
                        const QString& browseFolder)
@@ -224,11 +266,13 @@ void TFrmRegExport::applyConstraint()
 
 void TFrmRegExport::SelectEntry(int row)
 {
+    endCropPreview();
     m_row = row;
     m_loaded = false;
     Info_ImageFileIndex->setText(QStringLiteral("%1/%2").arg(row + 1).arg(m_list.Count()));
     if (row < 0 || row >= m_list.Count()) {
-        m_controls->setEnabled(false);
+        m_row = -1;
+        showNoPicture();
         emit previewReady(-1);
         return;
     }
@@ -243,11 +287,18 @@ void TFrmRegExport::SelectEntry(int row)
     // for meanwhile.
     const int asked = ++m_pictureAsked;
     auto* watcher = new QFutureWatcher<TPreviewPicture>(this);
+    ImageLoadIndicator->setValue(0);
+    connect(watcher, &QFutureWatcherBase::progressValueChanged, this, [this, asked](int percent) {
+        if (asked == m_pictureAsked && kx::common::MeterAccepts(percent, kExportMeterStep))
+            ImageLoadIndicator->setValue(percent);
+    });
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, row, asked] {
         const TPreviewPicture picture = watcher->result();
         watcher->deleteLater();
-        if (asked == m_pictureAsked && row == m_row)
+        if (asked == m_pictureAsked && row == m_row) {
+            ImageLoadIndicator->setValue(100);
             showPicture(row, picture);
+        }
     });
     watcher->setFuture(m_previews.Request({e.Path, m_defaults.AutoRotate, e.Rotation, m_view->viewport()->size()}));
 }
@@ -299,6 +350,19 @@ void TFrmRegExport::showPicture(int row, const TPreviewPicture& picture)
         refreshSizeColumn(row);
     }
     emit previewReady(row);
+}
+
+void TFrmRegExport::showNoPicture()
+{
+    ++m_pictureAsked;  // a picture still being made for a removed row is not shown
+    m_controls->setEnabled(false);
+    m_updating = true;
+    m_view->setBitmap(imaging::Bitmap());
+    m_updating = false;
+    Info_ImageResolution->clear();
+    Info_SelectAreaSizeInch->clear();
+    Info_SelectAreaSizeInch->setStyleSheet(QString());
+    ImageLoadIndicator->setValue(0);
 }
 
 void TFrmRegExport::SetArea(const QRect& full)
@@ -391,8 +455,44 @@ void TFrmRegExport::controlChanged()
 
 void TFrmRegExport::Button_NextPicClick()
 {
+    endCropPreview();
     if (m_list.Count() > 0)
         m_panel->SelectRow((m_row + 1) % m_list.Count());
+}
+
+void TFrmRegExport::Button_PreCropClick()
+{
+    if (m_cropPreview->Shown()) {
+        endCropPreview();
+        return;
+    }
+    if (!m_loaded) {
+        ShowExportMessage(this, kCaptionHintSpaced, kMsgLoadPictureFirst, QMessageBox::Critical);
+        return;
+    }
+    const QRect area = m_view->selection();
+    if (area.isEmpty()) {
+        ShowExportMessage(this, kCaptionError, kMsgChooseAreaFirst);
+        return;
+    }
+    // The run stretches the area to the photo's shape when the band was drawn freely; the
+    // preview shows the same.
+    const QSize target = photoTarget(Entry(m_row));
+    QSize shape = area.size();
+    if (!target.isEmpty())
+        shape.setHeight(std::max(1, int(std::lround(double(area.width()) * target.height() / target.width()))));
+    m_cropPreview->Show(m_view->bitmap().copy(area).scaled(shape, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+bool TFrmRegExport::CropPreviewShown() const
+{
+    return m_cropPreview->Shown();
+}
+
+void TFrmRegExport::endCropPreview()
+{
+    if (m_cropPreview->End())
+        applyConstraint();
 }
 
 void TFrmRegExport::Button_ClearSelectClick()
@@ -424,6 +524,7 @@ void TFrmRegExport::reject()
         m_run->Cancel();
         return;
     }
+    endCropPreview();
     QDialog::reject();
 }
 
@@ -431,6 +532,7 @@ void TFrmRegExport::Button_StartOperateClick()
 {
     if (Running())
         return;
+    endCropPreview();
     if (m_list.Count() == 0) {
         ShowExportMessage(this, kCaptionHintSpaced, kx::common::kMsgListEmpty, QMessageBox::Critical);
         return;

@@ -16,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace kx::common {
@@ -28,11 +29,14 @@ class ImageView;
 
 namespace kx::exporter::ui {
 
+class TExportCropPreview;
+
 class TFrmRegExport : public QDialog {
     Q_OBJECT
 public:
     TFrmRegExport(kx::common::TBatchToolServices& services, const TRegExportDefaultSet& defaults,
                   QString browseFolder = {}, QWidget* parent = nullptr);
+    ~TFrmRegExport() override;
 
     // The whole ID-photo export from the main window: the defaults dialog, then this window modal.
     static int Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services,
@@ -51,17 +55,25 @@ public:
     void Button_UpClick();
     void Button_DownClick();
     void Button_StartOperateClick();
+    // Shows the picture as the sheet will get it (cropped to the area, brought to the photo's
+    // shape) with every other command off; pressed again, the picture and its band come back.
+    void Button_PreCropClick();
+    bool CropPreviewShown() const;
 
     QLabel* Info_SelectAreaSizeInch;
     QLabel* Info_ImageResolution;
     QLabel* Info_ImageFileIndex;
+    QLabel* Info_AutoRotate;
+    QLabel* Info_ExportDPI;
     QLabel* Info_MixMode;
+    QProgressBar* ImageLoadIndicator;  // decoding of the picture being made for the preview
     QComboBox* ComboBox_RotateIndex;
     QComboBox* ComboBox_ComboSizeIndex;
     QComboBox* ComboBox_RegSizeIndex;
     QCheckBox* CheckBox_KeepAspect;
     QCheckBox* CheckBox_RememberArea;
     QPushButton* Button_StartOperate;
+    QPushButton* Button_PreCrop;
     // An export run is on (on a worker; the window's commands are off meanwhile).
     bool Running() const { return m_run->Running(); }
     kx::common::TBatchRun& BatchRun() { return *m_run; }
@@ -87,6 +99,9 @@ private:
     void showRunResults(std::vector<TRegExportFileSet>& entries);
     // The selected picture as a worker made it: facts, bitmap, controls and area.
     void showPicture(int row, const TPreviewPicture& picture);
+    // With no picture selected (the list emptied) the preview and its fields go blank.
+    void showNoPicture();
+    void endCropPreview();
 
     kx::common::TBatchToolServices& m_services;
     TRegExportDefaultSet m_defaults;
@@ -106,6 +121,7 @@ private:
     QRect m_lastHandArea;  // the last area drawn by hand, for "记忆最后选定的裁剪区域"
     CExportPreviewLoader m_previews;
     int m_pictureAsked = 0;  // the latest picture asked of the loader
+    std::unique_ptr<TExportCropPreview> m_cropPreview;
     QPushButton* m_exit = nullptr;
     // The export run; last, so it is waited for before what it reads goes away.
     kx::common::TControlsOffDuringRun m_offDuringRun;
