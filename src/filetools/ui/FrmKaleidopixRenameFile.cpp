@@ -147,7 +147,10 @@ TFrmKaleidopixRenameFile::TFrmKaleidopixRenameFile(kx::common::TBatchToolService
     boolSetting(m_byMaker, "ResetCounterAMC");
     boolSetting(m_byModel, "ResetCounterAOC");
     boolSetting(m_byDate, "ResetCounterADC");
-    connect(&m_list, &kx::common::TBatchFileList::contentChanged, this, &TFrmKaleidopixRenameFile::disableStart);
+    connect(&m_list, &kx::common::TBatchFileList::contentChanged, this, [this] {
+        m_records.KeepOnly(m_list.FullPaths());
+        disableStart();
+    });
     connect(m_panel, &kx::common::TBatchFileListPanel::filesAdded, this,
             [this] { SortRows(m_keys[0], m_keys[1], m_keys[2]); });
     connect(m_panel, &kx::common::TBatchFileListPanel::previewShown, this, &TFrmKaleidopixRenameFile::showRecord);
@@ -186,12 +189,7 @@ void TFrmKaleidopixRenameFile::disableStart()
 
 const TOneFileInfoInRenameOperate& TFrmKaleidopixRenameFile::infoOf(int row)
 {
-    // By the exact path: "a.jpg" and "A.jpg" are two pictures where letter case counts.
-    const QString path = m_list.FullPath(row);
-    auto it = m_infos.find(path);
-    if (it == m_infos.end())
-        it = m_infos.insert(path, TOneFileInfoInRenameOperate::Read(m_services.engine, path));
-    return *it;
+    return m_records.Of(m_services.engine, m_list.FullPath(row));
 }
 
 std::vector<TRenameRow> TFrmKaleidopixRenameFile::rowsForEngine()

@@ -4,7 +4,7 @@
 // CRenameFiles; the window only shows them.
 #include "common/ui/BatchToolWindow.h"
 #include "filetools/RenameFiles.h"
-#include <QHash>
+#include "filetools/RenameRecords.h"
 
 class QCheckBox;
 class QComboBox;
@@ -49,7 +49,7 @@ private:
     void showRecord(int row);
     TRenameOptions options() const;
 
-    QHash<QString, TOneFileInfoInRenameOperate> m_infos;  // by full path
+    TRenameRecords m_records;
     QString m_journalFolder;
     int m_keys[3] = {0, 0, 0};
 

@@ -210,6 +210,53 @@ TEST_F(RenameWindowTest, StartRenamesRemembersThePatternAndUndoPutsNamesBack)
     EXPECT_EQ(kx::test::ReadText(kx::filetools::InfoFilePath(dir(), "p1.JPG")), QByteArray("info"));
 }
 
+TEST_F(RenameWindowTest, AFileAddedUnderANameARunReusedShowsItsOwnFacts)
+{
+    // B.jpg steps aside to zz.jpg, then A.jpg takes the name B.jpg: the file now called B.jpg is A's.
+    kx::test::WritePicture(dir() + "A.jpg", {"2001:01:01 10:00:00", "B", "ModelA"});
+    kx::test::WritePicture(dir() + "B.jpg", {"2002:02:02 10:00:00", "zz", "ModelB"});
+    window.List().AddRows({dir() + "B.jpg", dir() + "A.jpg"}, false);
+    window.Panel()->SelectRow(0);
+    KX_WAIT_EQ(child<QLabel>(&window, "Panel_Maker")->text(), QStringLiteral("zz"), 5000);
+    setPattern("<F>");
+    ASSERT_TRUE(previewMessages().empty());
+    EXPECT_EQ(window.List().ToolText(0, 0), "zz.jpg");
+    EXPECT_EQ(window.List().ToolText(1, 0), "B.jpg");
+    {
+        ModalAnswerer answers;
+        click(&window, "Button_StartOperate");
+        kx::test::WaitForRunEnd(window);
+        EXPECT_TRUE(answers.boxes.empty()) << texts(answers.boxes).join('|').toStdString();
+    }
+    ASSERT_TRUE(window.List().IsEmpty());
+    ASSERT_TRUE(QFileInfo::exists(dir() + "zz.jpg"));
+
+    window.Panel()->AddChosenFiles({dir() + "B.jpg"});
+    ASSERT_EQ(window.List().Count(), 1);
+    window.Panel()->SelectRow(0);
+    KX_WAIT_EQ(child<QLabel>(&window, "Panel_ImageDate")->text(), QStringLiteral("2001/01/01 10:00:00"), 5000);
+    KX_WAIT_EQ(child<QLabel>(&window, "Panel_Maker")->text(), QStringLiteral("B"), 5000);
+    EXPECT_EQ(child<QLabel>(&window, "Panel_Model")->text(), QStringLiteral("ModelA"));
+    setPattern("<F>_<E>_<Y:4>");
+    EXPECT_TRUE(previewMessages().empty());
+    EXPECT_EQ(window.List().ToolText(0, 0), "B_ModelA_2001.jpg");
+}
+
+TEST_F(RenameWindowTest, APictureReplacedUnderItsNameIsReadAgain)
+{
+    kx::test::WritePicture(dir() + "p.jpg", {"2001:01:01 10:00:00", "Old", "X"});
+    window.List().AddRow(dir() + "p.jpg", false);
+    setPattern("<F>");
+    ASSERT_TRUE(previewMessages().empty());
+    EXPECT_EQ(window.List().ToolText(0, 0), "Old.jpg");
+    // Another program saves its own version of the picture while the window is open.
+    kx::test::WritePicture(dir() + "p.tmp", {"2001:01:01 10:00:00", "Newer", "X"});
+    ASSERT_TRUE(QFile::remove(dir() + "p.jpg"));
+    ASSERT_TRUE(QFile::rename(dir() + "p.tmp", dir() + "p.jpg"));
+    EXPECT_TRUE(previewMessages().empty());
+    EXPECT_EQ(window.List().ToolText(0, 0), "Newer.jpg");
+}
+
 TEST_F(RenameWindowTest, MoveAndSortKeepRowsWhole)
 {
     ModalAnswerer none;
