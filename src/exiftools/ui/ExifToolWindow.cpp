@@ -79,8 +79,14 @@ void TDateTimeEdits::Load(kx::settings::TVxRegistryControl& store, const QString
 
 void TDateTimeEdits::Save(kx::settings::TVxRegistryControl& store, const QString& section) const
 {
+    Save(store, section, Value());
+}
+
+void TDateTimeEdits::Save(kx::settings::TVxRegistryControl& store, const QString& section, const DateFields& v)
+{
+    const int values[FieldCount] = {v.year, v.month, v.day, v.hour, v.minute, v.second};
     for (int f = 0; f < FieldCount; ++f)
-        store.WriteInteger(section, QLatin1String(kFields[f].valueName), m_edits[size_t(f)]->value());
+        store.WriteInteger(section, QLatin1String(kFields[f].valueName), values[f]);
 }
 
 } // namespace kx::exiftools
