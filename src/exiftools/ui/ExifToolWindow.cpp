@@ -32,8 +32,14 @@ constexpr int kDistanceMaximum = 65535;
 
 void TExifToolWindow::ShowReport(const BatchReport& report)
 {
-    // A stopped run left files undone: it ends with the summary, as the picture tools' runs do.
-    ShowResults(report.results, report.processed, report.AnyFailed() || report.cancelled);
+    // A failure says why where the system told (a read-only file, a full disk), as on the
+    // command line. A stopped run left files undone: it ends with the summary, as the picture
+    // tools' runs do.
+    std::vector<QString> shown;
+    shown.reserve(report.results.size());
+    for (int i = 0; i < int(report.results.size()); ++i)
+        shown.push_back(report.ShownResult(i));
+    ShowResults(shown, report.processed, report.AnyFailed() || report.cancelled);
 }
 
 TDateTimeEdits::TDateTimeEdits(QWidget* parent, bool distance)

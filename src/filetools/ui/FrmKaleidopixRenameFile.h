@@ -39,6 +39,7 @@ public:
 
 protected:
     void StartOperate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void disableStart();
@@ -50,6 +51,13 @@ private:
     TRenameOptions options() const;
 
     TRenameRecords m_records;
+    // The pattern's selection (or caret, length 0) when the focus left it, with the text it was in.
+    struct LeftSelection {
+        QString text;
+        int start = -1;
+        int length = 0;
+    };
+    LeftSelection m_leftSelection;
     QString m_journalFolder;
     int m_keys[3] = {0, 0, 0};
 

@@ -50,6 +50,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 using namespace kx::exiftools;
 using kx::test::Bytes;
@@ -425,6 +426,46 @@ TEST_F(ShiftWindowTest, DirectionIsStoredOnChangeAndBackwardShiftFailsBeforeYear
     EXPECT_EQ(results(w), (QStringList{QStringLiteral("拍摄时间平移后有误"), "v"}));
     EXPECT_EQ(shotDate(dated), "2003/12/31 23:59:40");
     EXPECT_EQ(store.ReadInteger("ShiftDateTime", "Sec", -1), 30);
+}
+
+// ---- Write failures ---------------------------------------------------------------------------
+
+TEST_F(ExifWindowTest, AWriteFailureShowsTheSystemsReasonInTheRow)
+{
+    struct Case {
+        const char* tool;
+        std::function<std::unique_ptr<TExifToolWindow>()> open;
+    };
+    const Case cases[] = {
+        {"set date", [&] { return std::make_unique<TFrmModifyDateTime>(services); }},
+        {"shift date", [&] { return std::make_unique<TFrmShiftDateTime>(services); }},
+        {"rebuild thumbnail", [&] { return std::make_unique<TFrmRebuildThumb>(services); }},
+        {"comment", [&] {
+             auto w = std::make_unique<TFrmModifyExif>(services);
+             click(w.get(), "RadioButton_ChangeMemo");
+             child<QPlainTextEdit>(w.get(), "Memo_NewMemo")->setPlainText(QStringLiteral("memo"));
+             return w;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        const QString file = write("ro.jpg", Picture(Layout({"2001:01:01 00:00:00"})));
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const Bytes before = kx::test::ReadAll(file);
+        std::unique_ptr<TExifToolWindow> w = c.open();
+        w->show();
+        w->List().AddRow(file, false);
+        ModalAnswerer answers;
+        kx::test::StartAndWaitForRun(*w);
+        EXPECT_EQ(answers.texts(), QStringList{kFailed});
+        const QString status = w->List().Status(0);
+        EXPECT_TRUE(status.endsWith(QStringLiteral(" (文件为只读文件)"))) << status.toStdString();
+        EXPECT_FALSE(status.startsWith(QLatin1Char(' ')));
+        EXPECT_EQ(w->List().HintAt(0, w->List().StatusColumn()), status);
+        EXPECT_EQ(kx::test::ReadAll(file), before);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(file);
+    }
 }
 
 // ---- Orientation ------------------------------------------------------------------------------
