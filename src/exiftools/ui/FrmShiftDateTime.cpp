@@ -13,9 +13,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <vector>
 
 namespace kx::exiftools {
 
@@ -80,6 +83,17 @@ TFrmShiftDateTime::TFrmShiftDateTime(kx::common::TBatchToolServices& services, Q
     layout->addLayout(distance);
     layout->addLayout(zones);
     OptionsLayout()->addWidget(group);
+
+    // Off while the zones set it, the distance row still has to be read: its text keeps its colour.
+    std::vector<QWidget*> distanceControls{m_direction};
+    for (int f = 0; f < TDateTimeEdits::FieldCount; ++f)
+        distanceControls.push_back(m_edits.Edit(TDateTimeEdits::Field(f)));
+    for (QWidget* control : distanceControls) {
+        QPalette pal = control->palette();
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText})
+            pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
+        control->setPalette(pal);
+    }
 
     m_edits.Load(services.store, kSection, kDefaultDistance);
     m_direction->setCurrentIndex(services.store.ReadInteger(kSection, kDirect, Forward) == Backward ? Backward : Forward);
