@@ -273,7 +273,7 @@ void TFrmKaleidopixRenameFile::StartOperate()
         },
         [this](const TRenameRunResult& result) {
             for (size_t i = 0; i < result.status.size(); ++i)
-                m_list.SetStatus(int(i), result.status[i]);
+                m_list.SetStatus(int(i), result.ShownStatus(i));
             m_panel->CompactList();
             disableStart();
             if (result.AnyFailed())

@@ -270,6 +270,26 @@ TEST_F(RenameWindowTest, APictureReplacedUnderItsNameIsReadAgain)
     EXPECT_EQ(window.List().ToolText(0, 0), "Newer.jpg");
 }
 
+TEST_F(RenameWindowTest, ANameTakenAfterThePreviewFailsWithTheSystemsReason)
+{
+    kx::test::WritePicture(dir() + "a.jpg");
+    kx::test::WritePicture(dir() + "b.jpg");
+    window.List().AddRows({dir() + "a.jpg", dir() + "b.jpg"}, false);
+    setPattern("<N>_x");
+    ASSERT_TRUE(previewMessages().empty());
+    kx::test::WriteText(dir() + "b_x.jpg", "came later");
+    ModalAnswerer answers;
+    click(&window, "Button_StartOperate");
+    kx::test::WaitForRunEnd(window);
+    EXPECT_EQ(texts(answers.boxes), QStringList{kx::common::kSomeOperationsFailed});
+    ASSERT_EQ(window.List().Count(), 1);
+    const QString status = window.List().Status(0);
+    EXPECT_TRUE(status.startsWith(kRenameFailed + QStringLiteral(" ("))) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QLatin1Char(')'))) << status.toStdString();
+    EXPECT_EQ(kx::test::ReadText(dir() + "b_x.jpg"), QByteArray("came later"));
+    EXPECT_TRUE(QFileInfo::exists(dir() + "b.jpg"));
+}
+
 TEST_F(RenameWindowTest, MoveAndSortKeepRowsWhole)
 {
     ModalAnswerer none;
