@@ -62,10 +62,8 @@ int PrintBatchResults(const QStringList& files, const exiftools::BatchReport& re
                       const std::function<void(const QString&)>& out)
 {
     for (int i = 0; i < report.processed && i < files.size(); ++i) {
-        const QString& r = report.results[size_t(i)];
-        const QString reason = size_t(i) < report.reasons.size() ? report.reasons[size_t(i)] : QString();
-        out(files[i] + QStringLiteral(": ") + (r.isEmpty() ? QStringLiteral("-") : r)
-            + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')) + QLatin1Char('\n'));
+        const QString shown = report.ShownResult(i);
+        out(files[i] + QStringLiteral(": ") + (shown.isEmpty() ? QStringLiteral("-") : shown) + QLatin1Char('\n'));
     }
     if (base::InterruptRequested())
         return base::kInterruptedExitCode;

@@ -174,8 +174,7 @@ int runRename(const QStringList& args)
         if (kx::common::IsResultDone(s))
             out(rows[i].OldPath() + QStringLiteral(" -> ") + rows[i].folder + preview.newNames[qsizetype(i)] + QLatin1Char('\n'));
         else
-            out(rows[i].OldPath() + QStringLiteral(": ") + (s.isEmpty() ? QStringLiteral("-") : s)
-                + (r.reasons[i].isEmpty() ? QString() : QStringLiteral(" (") + r.reasons[i] + QLatin1Char(')'))
+            out(rows[i].OldPath() + QStringLiteral(": ") + (s.isEmpty() ? QStringLiteral("-") : r.ShownStatus(i))
                 + QLatin1Char('\n'));
     }
     if (!r.journalError.isEmpty()) {

@@ -34,9 +34,10 @@ int runShiftDate(const QStringList& args)
             "  --tz-from=OFFSET --tz-to=OFFSET\n"
             "                the dates were taken in the first UTC offset and are to read in the second\n"
             "                (for example --tz-from=+08:00 --tz-to=+01:00 moves them 7 hours back); the\n"
-            "                OffsetTime and OffsetTimeOriginal tags a picture carries are set to the\n"
-            "                second offset (none is added). Either option needs the other; --by may\n"
-            "                then be left out.\n")
+            "                OffsetTimeOriginal tag a picture carries (the zone of DateTimeOriginal) is\n"
+            "                set to the second offset; none is added. OffsetTime, the zone of DateTime,\n"
+            "                is left as it is, as DateTime is. Either option needs the other; --by may\n"
+            "                then be left out, and when given its distance is added to the zones'.\n")
             + CliCommonHelp(), exitCode))
         return exitCode;
     TCliBatchHost::Mode mode;

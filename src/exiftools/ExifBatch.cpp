@@ -19,6 +19,13 @@ bool BatchReport::AnyFailed() const
     return false;
 }
 
+QString BatchReport::ShownResult(int i) const
+{
+    const QString result = size_t(i) < results.size() ? results[size_t(i)] : QString();
+    const QString reason = size_t(i) < reasons.size() ? reasons[size_t(i)] : QString();
+    return reason.isEmpty() ? result : result + QStringLiteral(" (") + reason + QLatin1Char(')');
+}
+
 BatchReport RunBatch(const QStringList& files, common::IBatchHost& host, const QString& caption,
                      const std::function<QString(int index, bool& stop)>& process, std::string* failureReason)
 {

@@ -16,12 +16,14 @@ namespace kx::exiftools {
 struct BatchReport {
     std::vector<QString> results;
     // Beside a failure, why the system refused (no space left, read-only file ...); may be empty.
-    // Windows show the result texts; the command line adds these.
     std::vector<QString> reasons;
     int processed = 0;       // files reached before the end or the cancel
     bool cancelled = false;
 
     bool AnyFailed() const;  // any reached file with a text other than "v" and not empty
+    // File i's result as windows and the command line show it: the text, then the reason in
+    // brackets when there is one.
+    QString ShownResult(int i) const;
 };
 
 // The common loop: BeginRun, cancel test and ReportFile before every file, EndRun.

@@ -350,6 +350,13 @@ bool TRenameRunResult::AnyFailed() const
     return false;
 }
 
+QString TRenameRunResult::ShownStatus(size_t i) const
+{
+    const QString s = i < status.size() ? status[i] : QString();
+    const QString reason = i < reasons.size() ? reasons[i] : QString();
+    return reason.isEmpty() ? s : s + QStringLiteral(" (") + reason + QLatin1Char(')');
+}
+
 TRenameRunResult CRenameFiles::Run(const std::vector<TRenameRow>& rows, const QStringList& newNames,
                                    kx::common::IBatchHost& host, kx::common::TFileOperation& fileOp,
                                    TRenameJournal* journal)

@@ -84,6 +84,8 @@ struct TRenameRunResult {
     bool cancelled = false;        // stopped early by a cancel or an interrupt
     QString journalError;          // why the journal could not be written, empty when it was
     bool AnyFailed() const;
+    // Row i's status as the window and the command line show it: the reason follows in brackets.
+    QString ShownStatus(size_t i) const;
 };
 
 class CRenameFiles {

@@ -4,6 +4,7 @@
 #include "BrowsingFixture.h"
 #include "support/WaitFor.h"
 #include "browse/ShellList.h"
+#include "common/ui/BatchToolWindow.h"
 #include "desktop/ui/FrmExecProgramSet.h"
 #include "desktop/ui/FrmFileAssociation.h"
 #include "desktop/ui/FrmSetWallPaper.h"
@@ -39,6 +40,7 @@ namespace {
 // What the first modal window showed while a command ran; it is closed with Cancel at once.
 struct SeenTool {
     QString className;     // the first modal window
+    int listed = -1;       // the rows in its file list, for a batch tool
     QStringList allShown;  // every modal window, in order (a tool may ask something first)
     bool busy = false;
     bool ownedByMainWindow = false;
@@ -60,6 +62,8 @@ SeenTool RunClosingTheTool(TFrmMain& window, const std::function<void()>& comman
             seen.className = name;
             seen.busy = window.Busy();
             seen.ownedByMainWindow = dialog->parentWidget() == &window;
+            if (auto* tool = qobject_cast<kx::common::TBatchToolWindow*>(dialog))
+                seen.listed = tool->List().Count();
         }
         if (seen.allShown.isEmpty() || seen.allShown.last() != name)
             seen.allShown << name;
@@ -175,6 +179,25 @@ TEST_F(Browsing, RenamingSeveralEntriesOpensTheBatchRenameTool)
     b->ShellList()->item(1)->setSelected(true);
     const SeenTool seen = RunClosingTheTool(*window, [&] { ASSERT_TRUE(Give(*window, "SpeedButton_RenameFile")); });
     EXPECT_EQ(seen.className, QString::fromLatin1(kx::filetools::TFrmKaleidopixRenameFile::staticMetaObject.className()));
+    EXPECT_FALSE(window->EditingLabel());
+}
+
+TEST_F(Browsing, WithNothingSelectedRenameOpensItsToolEmptyAsCopyAndResizeDo)
+{
+    showOnFolder();
+    b->ShellList()->clearSelection();
+    ASSERT_TRUE(b->ShellList()->SelectedIndexes().isEmpty());
+    const CommandCase cases[] = {
+        {"SpeedButton_RenameFile", &kx::filetools::TFrmKaleidopixRenameFile::staticMetaObject},
+        {"MenuItem_Tool_RenameFile", &kx::filetools::TFrmKaleidopixRenameFile::staticMetaObject},
+        {"SpeedButton_CopyFile", &kx::filetools::TFrmKaleidopixCopyFile::staticMetaObject},
+        {"MenuItem_Tool_ResizeImage", &kx::imagetools::TFrmResizeImage::staticMetaObject},
+    };
+    for (const CommandCase& c : cases) {
+        const SeenTool seen = RunClosingTheTool(*window, [&] { ASSERT_TRUE(Give(*window, c.objectName)); });
+        EXPECT_EQ(seen.className, QString::fromLatin1(c.tool->className())) << c.objectName;
+        EXPECT_EQ(seen.listed, 0) << c.objectName;
+    }
     EXPECT_FALSE(window->EditingLabel());
 }
 

@@ -6,6 +6,7 @@
 #include "exiftools/plain/TimeZoneShift.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,25 @@ TEST_F(ShiftDateCli, MovesBetweenZonesAndSetsTheOriginalOffsetTag)
     // With a distance as well: both apply.
     EXPECT_EQ(run({"--by=+0:0:1:0:0:0", "--tz-from=+01:00", "--tz-to=+01:30", plain}).code, 0);
     EXPECT_EQ(shot(plain), "2004/05/07 03:30:00");
+}
+
+TEST_F(ShiftDateCli, HelpSaysWhichOffsetTagChanges)
+{
+    const Run r = run({"--help"});
+    ASSERT_EQ(r.code, 0);
+    const QString help = r.out.simplified();
+    EXPECT_TRUE(help.contains("OffsetTimeOriginal tag a picture carries (the zone of DateTimeOriginal) is set to the "
+                              "second offset"))
+        << r.out.toStdString();
+    // OffsetTime stays (the test above shows it): where the help names it, it says so.
+    int named = 0;
+    for (const QString& sentence : help.split(QStringLiteral(". "))) {
+        if (!sentence.contains(QRegularExpression(QStringLiteral("OffsetTime(?!Original)"))))
+            continue;
+        ++named;
+        EXPECT_TRUE(sentence.contains(QStringLiteral("is left as it is"))) << sentence.toStdString();
+    }
+    EXPECT_EQ(named, 1);
 }
 
 TEST_F(ShiftDateCli, RefusesHalfOrBadZoneOptionsWithoutTouchingFiles)

@@ -23,6 +23,7 @@ namespace kx::test {
 struct ShownBox {
     QString caption;
     QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
 class ModalResponder {
@@ -82,7 +83,7 @@ private:
         if (!w || !w->isVisible() || m_acting.contains(w))
             return;
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            boxes.push_back({box->windowTitle(), box->text()});
+            boxes.push_back({box->windowTitle(), box->text(), box->icon()});
             const QMessageBox::StandardButton answer = next(boxAnswers, boxDefault);
             if (QAbstractButton* b = box->button(answer))
                 b->click();

@@ -690,8 +690,8 @@ void TMainBrowser::RenameSelected(bool shift)
         ShellList()->EditLabel(selected.first());
         return;
     }
-    if (!selected.isEmpty())
-        emit batchRenameRequested();
+    // With nothing selected the tool opens with an empty list, as copy and resize do.
+    emit batchRenameRequested();
 }
 
 void TMainBrowser::CopyNames(bool fullPaths)

@@ -65,6 +65,11 @@ void ShowWarning(QWidget* parent, const QString& text)
     showBox(parent, text, QStringLiteral("错误"), QMessageBox::Warning);
 }
 
+void ShowInformation(QWidget* parent, const QString& text)
+{
+    showBox(parent, text, QStringLiteral("提 示"), QMessageBox::Information);
+}
+
 TBatchFileListPanel::TBatchFileListPanel(TBatchFileList& list, TBatchListSettings& settings,
                                          TBatchToolServices& services, QWidget* parent)
     : QWidget(parent), m_list(list), m_settings(settings), m_services(services)

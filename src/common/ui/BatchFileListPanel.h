@@ -20,6 +20,8 @@ struct TBatchToolServices;
 // Message boxes of the batch tools: "提 示" with an error icon, "错误" with a warning icon.
 void ShowHint(QWidget* parent, const QString& text);
 void ShowWarning(QWidget* parent, const QString& text);
+// "提 示" with an information icon: news that is no failure.
+void ShowInformation(QWidget* parent, const QString& text);
 
 class TBatchFileListPanel : public QWidget {
     Q_OBJECT

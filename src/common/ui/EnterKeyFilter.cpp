@@ -1,12 +1,17 @@
 #include "common/ui/EnterKeyFilter.h"
 
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace kx::common {
 
 TEnterKeyFilter::TEnterKeyFilter(QObject* box) : QObject(box)
 {
     box->installEventFilter(this);
+    // An editable combo box keeps the focus itself and hands the keys to its line edit directly,
+    // past any filter there: the box is watched too.
+    if (auto* edit = qobject_cast<QWidget*>(box); edit && edit->focusProxy())
+        edit->focusProxy()->installEventFilter(this);
 }
 
 bool TEnterKeyFilter::eventFilter(QObject* watched, QEvent* event)

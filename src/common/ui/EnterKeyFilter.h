@@ -8,7 +8,7 @@ namespace kx::common {
 class TEnterKeyFilter : public QObject {
     Q_OBJECT
 public:
-    // Watches `box` (a line edit, or the line edit of an editable combo box).
+    // Watches `box` (a line edit, or the line edit of an editable combo box, with the box).
     explicit TEnterKeyFilter(QObject* box);
 
 signals:

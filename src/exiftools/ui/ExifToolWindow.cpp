@@ -32,8 +32,14 @@ constexpr int kDistanceMaximum = 65535;
 
 void TExifToolWindow::ShowReport(const BatchReport& report)
 {
-    // A stopped run left files undone: it ends with the summary, as the picture tools' runs do.
-    ShowResults(report.results, report.processed, report.AnyFailed() || report.cancelled);
+    // A failure says why where the system told (a read-only file, a full disk), as on the
+    // command line. A stopped run left files undone: it ends with the summary, as the picture
+    // tools' runs do.
+    std::vector<QString> shown;
+    shown.reserve(report.results.size());
+    for (int i = 0; i < int(report.results.size()); ++i)
+        shown.push_back(report.ShownResult(i));
+    ShowResults(shown, report.processed, report.AnyFailed() || report.cancelled);
 }
 
 TDateTimeEdits::TDateTimeEdits(QWidget* parent, bool distance)
@@ -79,8 +85,14 @@ void TDateTimeEdits::Load(kx::settings::TVxRegistryControl& store, const QString
 
 void TDateTimeEdits::Save(kx::settings::TVxRegistryControl& store, const QString& section) const
 {
+    Save(store, section, Value());
+}
+
+void TDateTimeEdits::Save(kx::settings::TVxRegistryControl& store, const QString& section, const DateFields& v)
+{
+    const int values[FieldCount] = {v.year, v.month, v.day, v.hour, v.minute, v.second};
     for (int f = 0; f < FieldCount; ++f)
-        store.WriteInteger(section, QLatin1String(kFields[f].valueName), m_edits[size_t(f)]->value());
+        store.WriteInteger(section, QLatin1String(kFields[f].valueName), values[f]);
 }
 
 } // namespace kx::exiftools

@@ -53,6 +53,8 @@ public:
     // "Year", "Month", ... in the section, with the defaults.
     void Load(kx::settings::TVxRegistryControl& store, const QString& section, const DateFields& defaults);
     void Save(kx::settings::TVxRegistryControl& store, const QString& section) const;
+    // The same values of another date than the one shown.
+    static void Save(kx::settings::TVxRegistryControl& store, const QString& section, const DateFields& value);
 
 private:
     QGroupBox* m_row;

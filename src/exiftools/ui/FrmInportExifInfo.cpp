@@ -96,7 +96,7 @@ void TFrmInportExifInfo::StartOperate()
             ShowErrors(out.errors);
             if (!folderMode) {
                 for (int i = 0; i < out.report.processed && i < m_list.Count(); ++i)
-                    m_list.SetStatus(i, out.report.results[size_t(i)]);
+                    m_list.SetStatus(i, out.report.ShownResult(i));
                 // The pictures may now carry another thumbnail and date.
                 const int row = m_panel->CurrentRow();
                 m_panel->SelectRow(-1);

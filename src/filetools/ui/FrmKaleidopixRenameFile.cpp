@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +61,8 @@ TFrmKaleidopixRenameFile::TFrmKaleidopixRenameFile(kx::common::TBatchToolService
     m_pattern->setMinimumWidth(260);
     connect(new kx::common::TEnterKeyFilter(m_pattern->lineEdit()), &kx::common::TEnterKeyFilter::enterPressed, this,
             &TFrmKaleidopixRenameFile::Button_PreViewNewNameClick);
+    // The box, not its line edit, has the focus: it sees the focus leave first.
+    m_pattern->installEventFilter(this);
 
     const auto button = [this](const QString& caption, const char* name, const QString& hint = {}) {
         auto* b = new QPushButton(caption, this);
@@ -147,7 +151,10 @@ TFrmKaleidopixRenameFile::TFrmKaleidopixRenameFile(kx::common::TBatchToolService
     boolSetting(m_byMaker, "ResetCounterAMC");
     boolSetting(m_byModel, "ResetCounterAOC");
     boolSetting(m_byDate, "ResetCounterADC");
-    connect(&m_list, &kx::common::TBatchFileList::contentChanged, this, &TFrmKaleidopixRenameFile::disableStart);
+    connect(&m_list, &kx::common::TBatchFileList::contentChanged, this, [this] {
+        m_records.KeepOnly(m_list.FullPaths());
+        disableStart();
+    });
     connect(m_panel, &kx::common::TBatchFileListPanel::filesAdded, this,
             [this] { SortRows(m_keys[0], m_keys[1], m_keys[2]); });
     connect(m_panel, &kx::common::TBatchFileListPanel::previewShown, this, &TFrmKaleidopixRenameFile::showRecord);
@@ -163,6 +170,10 @@ int TFrmKaleidopixRenameFile::Run(QWidget* parent, const QStringList& files, kx:
 {
     TFrmKaleidopixRenameFile window(services, parent);
     window.m_list.AddRows(files, false);
+    // One file: the user is naming that file, so its own name is where the pattern starts (the
+    // extension is the tool's to add).
+    if (files.size() == 1)
+        window.m_pattern->setEditText(QFileInfo(files.first()).completeBaseName());
     return window.exec();
 }
 
@@ -186,12 +197,7 @@ void TFrmKaleidopixRenameFile::disableStart()
 
 const TOneFileInfoInRenameOperate& TFrmKaleidopixRenameFile::infoOf(int row)
 {
-    // By the exact path: "a.jpg" and "A.jpg" are two pictures where letter case counts.
-    const QString path = m_list.FullPath(row);
-    auto it = m_infos.find(path);
-    if (it == m_infos.end())
-        it = m_infos.insert(path, TOneFileInfoInRenameOperate::Read(m_services.engine, path));
-    return *it;
+    return m_records.Of(m_services.engine, m_list.FullPath(row));
 }
 
 std::vector<TRenameRow> TFrmKaleidopixRenameFile::rowsForEngine()
@@ -267,7 +273,7 @@ void TFrmKaleidopixRenameFile::StartOperate()
         },
         [this](const TRenameRunResult& result) {
             for (size_t i = 0; i < result.status.size(); ++i)
-                m_list.SetStatus(int(i), result.status[i]);
+                m_list.SetStatus(int(i), result.ShownStatus(i));
             m_panel->CompactList();
             disableStart();
             if (result.AnyFailed())
@@ -293,13 +299,42 @@ void TFrmKaleidopixRenameFile::Button_UndoLastRenameClick()
     }
     // Rows whose files got their old names back would point nowhere.
     disableStart();
-    kx::common::ShowHint(this, text);
+    // Only what went wrong is shown as an error.
+    if (r.journalError || !r.skipped.isEmpty())
+        kx::common::ShowHint(this, text);
+    else
+        kx::common::ShowInformation(this, text);
+}
+
+bool TFrmKaleidopixRenameFile::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pattern) {
+        // The line edit drops its selection as the focus leaves for the field button; what was
+        // selected then is what a chosen field replaces.
+        QLineEdit* edit = m_pattern->lineEdit();
+        if (event->type() == QEvent::FocusOut)
+            m_leftSelection = {edit->text(), edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition(),
+                               int(edit->selectedText().size())};
+        else if (event->type() == QEvent::FocusIn)
+            m_leftSelection = {};
+    }
+    return TBatchToolWindow::eventFilter(watched, event);
 }
 
 void TFrmKaleidopixRenameFile::InsertField(const QString& field)
 {
     QLineEdit* edit = m_pattern->lineEdit();
+    const LeftSelection& left = m_leftSelection;
+    if (!m_pattern->hasFocus() && left.start >= 0 && left.text == edit->text()) {
+        if (left.length > 0)
+            edit->setSelection(left.start, left.length);
+        else
+            edit->setCursorPosition(left.start);
+    }
     edit->insert(field);  // replaces the selection, leaves the caret after the field
+    m_leftSelection = {};
+    // Typing goes on in the pattern, after the field.
+    m_pattern->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmKaleidopixRenameFile::fieldChosen(QAction* action)

@@ -4,7 +4,7 @@
 // CRenameFiles; the window only shows them.
 #include "common/ui/BatchToolWindow.h"
 #include "filetools/RenameFiles.h"
-#include <QHash>
+#include "filetools/RenameRecords.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,6 +39,7 @@ public:
 
 protected:
     void StartOperate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void disableStart();
@@ -49,7 +50,14 @@ private:
     void showRecord(int row);
     TRenameOptions options() const;
 
-    QHash<QString, TOneFileInfoInRenameOperate> m_infos;  // by full path
+    TRenameRecords m_records;
+    // The pattern's selection (or caret, length 0) when the focus left it, with the text it was in.
+    struct LeftSelection {
+        QString text;
+        int start = -1;
+        int length = 0;
+    };
+    LeftSelection m_leftSelection;
     QString m_journalFolder;
     int m_keys[3] = {0, 0, 0};
 

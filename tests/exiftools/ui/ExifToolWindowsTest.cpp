@@ -42,6 +42,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -49,6 +50,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 using namespace kx::exiftools;
 using kx::test::Bytes;
@@ -294,16 +296,17 @@ TEST_F(ShiftWindowTest, ZoneShiftCrossesDayMonthAndYearBoundaries)
     }
 }
 
-TEST_F(ShiftWindowTest, ZoneShiftAddsToTheDistanceAndSetsOnlyOffsetTagsThatExist)
+TEST_F(ShiftWindowTest, ZoneShiftTakesTheZonesDistanceAloneAndSetsOnlyOffsetTagsThatExist)
 {
     const QString tagged = write("t.jpg", Picture(Layout({"2004:05:06 10:00:00", "+01:00", "+01:00"})));
     const QString originalOnly = write("o.jpg", Picture(Layout({"2004:05:06 10:00:00", std::nullopt, "+01:00"})));
     const QString untagged = write("u.jpg", Picture(Layout({"2004:05:06 10:00:00"})));
     const QString odd = write("x.jpg", Picture(Layout({"2004:05:06 10:00:00", std::nullopt, "+01"})));
     const Bytes untaggedBefore = kx::test::ReadAll(untagged);
+    // The day typed before the zone pair was chosen is not added to it.
     EXPECT_EQ(shiftZones({tagged, originalOnly, untagged, odd}, 60, 480, 1), (QStringList{"v", "v", "v", "v"}));
     for (const QString& f : {tagged, originalOnly, untagged, odd})
-        EXPECT_EQ(shotDate(f), "2004/05/07 17:00:00") << f.toStdString();
+        EXPECT_EQ(shotDate(f), "2004/05/06 17:00:00") << f.toStdString();
 
     auto count = [](const QString& file, const char* text) {
         return QByteArray(reinterpret_cast<const char*>(kx::test::ReadAll(file).data()),
@@ -322,6 +325,58 @@ TEST_F(ShiftWindowTest, ZoneShiftAddsToTheDistanceAndSetsOnlyOffsetTagsThatExist
     EXPECT_EQ(store.ReadInteger("ShiftDateTime", "TimeZoneFrom", 0), 60);
     EXPECT_EQ(store.ReadInteger("ShiftDateTime", "TimeZoneTo", 0), 480);
     EXPECT_EQ(store.ReadInteger("ShiftDateTime", "Day", -1), 1);
+}
+
+TEST_F(ShiftWindowTest, TheZonePairSetsTheDistanceTheWindowShows)
+{
+    // A fresh window offers the default distance, 8 hours forward.
+    TFrmShiftDateTime w(services);
+    w.show();
+    const QString file = write("a.jpg", Picture(Layout({"2004:05:06 10:00:00", "+08:00", "+08:00"})));
+    w.List().AddRow(file, false);
+    auto* hour = child<QSpinBox>(&w, "Edit_Hour");
+    auto* direction = child<QComboBox>(&w, "ComboBox_ShiftDirect");
+    ASSERT_EQ(hour->value(), 8);
+    ASSERT_EQ(direction->currentText(), "+");
+
+    QTest::mouseClick(child<QCheckBox>(&w, "CheckBox_ShiftTimeZone"), Qt::LeftButton);
+    auto* fromBox = child<QComboBox>(&w, "ComboBox_TimeZoneFrom");
+    auto* toBox = child<QComboBox>(&w, "ComboBox_TimeZoneTo");
+    fromBox->setCurrentIndex(fromBox->findText("UTC+08:00"));
+    toBox->setCurrentIndex(toBox->findText("UTC+01:00"));
+    // What the run will do is what the distance row says: 7 hours back, not to be edited.
+    EXPECT_EQ(direction->currentText(), "-");
+    EXPECT_EQ(hour->value(), 7);
+    for (const char* name : {"Edit_Year", "Edit_Month", "Edit_Day", "Edit_Min", "Edit_Sec"})
+        EXPECT_EQ(child<QSpinBox>(&w, name)->value(), 0) << name;
+    EXPECT_FALSE(hour->isEnabled());
+    EXPECT_FALSE(direction->isEnabled());
+    toBox->setCurrentIndex(toBox->findText("UTC+09:30"));
+    EXPECT_EQ(direction->currentText(), "+");
+    EXPECT_EQ(hour->value(), 1);
+    EXPECT_EQ(child<QSpinBox>(&w, "Edit_Min")->value(), 30);
+    toBox->setCurrentIndex(toBox->findText("UTC+01:00"));
+
+    ModalAnswerer answers;
+    kx::test::StartAndWaitForRun(w);
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_EQ(results(w), QStringList{"v"});
+    EXPECT_EQ(shotDate(file), "2004/05/06 03:00:00");
+
+    // Off again, the user's own distance comes back, and it is what was stored.
+    QTest::mouseClick(child<QCheckBox>(&w, "CheckBox_ShiftTimeZone"), Qt::LeftButton);
+    EXPECT_EQ(hour->value(), 8);
+    EXPECT_EQ(child<QSpinBox>(&w, "Edit_Min")->value(), 0);
+    EXPECT_EQ(direction->currentText(), "+");
+    EXPECT_TRUE(hour->isEnabled());
+    EXPECT_TRUE(direction->isEnabled());
+    EXPECT_EQ(store.ReadInteger("ShiftDateTime", "Hour", -1), 8);
+    EXPECT_EQ(store.ReadInteger("ShiftDateTime", "Direct", 0), 0);
+
+    // A window opened with the zone shift on shows the zones' distance at once.
+    TFrmShiftDateTime again(services);
+    EXPECT_EQ(child<QComboBox>(&again, "ComboBox_ShiftDirect")->currentText(), "-");
+    EXPECT_EQ(child<QSpinBox>(&again, "Edit_Hour")->value(), 7);
 }
 
 TEST_F(ShiftWindowTest, CameraPicturesMoveByTheZoneDifference)
@@ -371,6 +426,46 @@ TEST_F(ShiftWindowTest, DirectionIsStoredOnChangeAndBackwardShiftFailsBeforeYear
     EXPECT_EQ(results(w), (QStringList{QStringLiteral("拍摄时间平移后有误"), "v"}));
     EXPECT_EQ(shotDate(dated), "2003/12/31 23:59:40");
     EXPECT_EQ(store.ReadInteger("ShiftDateTime", "Sec", -1), 30);
+}
+
+// ---- Write failures ---------------------------------------------------------------------------
+
+TEST_F(ExifWindowTest, AWriteFailureShowsTheSystemsReasonInTheRow)
+{
+    struct Case {
+        const char* tool;
+        std::function<std::unique_ptr<TExifToolWindow>()> open;
+    };
+    const Case cases[] = {
+        {"set date", [&] { return std::make_unique<TFrmModifyDateTime>(services); }},
+        {"shift date", [&] { return std::make_unique<TFrmShiftDateTime>(services); }},
+        {"rebuild thumbnail", [&] { return std::make_unique<TFrmRebuildThumb>(services); }},
+        {"comment", [&] {
+             auto w = std::make_unique<TFrmModifyExif>(services);
+             click(w.get(), "RadioButton_ChangeMemo");
+             child<QPlainTextEdit>(w.get(), "Memo_NewMemo")->setPlainText(QStringLiteral("memo"));
+             return w;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        const QString file = write("ro.jpg", Picture(Layout({"2001:01:01 00:00:00"})));
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const Bytes before = kx::test::ReadAll(file);
+        std::unique_ptr<TExifToolWindow> w = c.open();
+        w->show();
+        w->List().AddRow(file, false);
+        ModalAnswerer answers;
+        kx::test::StartAndWaitForRun(*w);
+        EXPECT_EQ(answers.texts(), QStringList{kFailed});
+        const QString status = w->List().Status(0);
+        EXPECT_TRUE(status.endsWith(QStringLiteral(" (文件为只读文件)"))) << status.toStdString();
+        EXPECT_FALSE(status.startsWith(QLatin1Char(' ')));
+        EXPECT_EQ(w->List().HintAt(0, w->List().StatusColumn()), status);
+        EXPECT_EQ(kx::test::ReadAll(file), before);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(file);
+    }
 }
 
 // ---- Orientation ------------------------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -77,6 +78,18 @@ protected:
 
     QString dir() const { return tmp.path() + QLatin1Char('/'); }
     template <class T> static T* child(QWidget* w, const char* name) { return w->findChild<T*>(QLatin1String(name)); }
+    // The window takes the keyboard as a clicked-on window does, so keys go where the focus is.
+    static void activate(QWidget& w)
+    {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    // A key pressed on the keyboard: it goes to the active window's focus.
+    static void press(QWidget& w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(w.windowHandle(), key, modifiers);
+    }
     static void click(QWidget* w, const char* name)
     {
         QPushButton* b = child<QPushButton>(w, name);
@@ -210,6 +223,73 @@ TEST_F(RenameWindowTest, StartRenamesRemembersThePatternAndUndoPutsNamesBack)
     EXPECT_EQ(kx::test::ReadText(kx::filetools::InfoFilePath(dir(), "p1.JPG")), QByteArray("info"));
 }
 
+TEST_F(RenameWindowTest, AFileAddedUnderANameARunReusedShowsItsOwnFacts)
+{
+    // B.jpg steps aside to zz.jpg, then A.jpg takes the name B.jpg: the file now called B.jpg is A's.
+    kx::test::WritePicture(dir() + "A.jpg", {"2001:01:01 10:00:00", "B", "ModelA"});
+    kx::test::WritePicture(dir() + "B.jpg", {"2002:02:02 10:00:00", "zz", "ModelB"});
+    window.List().AddRows({dir() + "B.jpg", dir() + "A.jpg"}, false);
+    window.Panel()->SelectRow(0);
+    KX_WAIT_EQ(child<QLabel>(&window, "Panel_Maker")->text(), QStringLiteral("zz"), 5000);
+    setPattern("<F>");
+    ASSERT_TRUE(previewMessages().empty());
+    EXPECT_EQ(window.List().ToolText(0, 0), "zz.jpg");
+    EXPECT_EQ(window.List().ToolText(1, 0), "B.jpg");
+    {
+        ModalAnswerer answers;
+        click(&window, "Button_StartOperate");
+        kx::test::WaitForRunEnd(window);
+        EXPECT_TRUE(answers.boxes.empty()) << texts(answers.boxes).join('|').toStdString();
+    }
+    ASSERT_TRUE(window.List().IsEmpty());
+    ASSERT_TRUE(QFileInfo::exists(dir() + "zz.jpg"));
+
+    window.Panel()->AddChosenFiles({dir() + "B.jpg"});
+    ASSERT_EQ(window.List().Count(), 1);
+    window.Panel()->SelectRow(0);
+    KX_WAIT_EQ(child<QLabel>(&window, "Panel_ImageDate")->text(), QStringLiteral("2001/01/01 10:00:00"), 5000);
+    KX_WAIT_EQ(child<QLabel>(&window, "Panel_Maker")->text(), QStringLiteral("B"), 5000);
+    EXPECT_EQ(child<QLabel>(&window, "Panel_Model")->text(), QStringLiteral("ModelA"));
+    setPattern("<F>_<E>_<Y:4>");
+    EXPECT_TRUE(previewMessages().empty());
+    EXPECT_EQ(window.List().ToolText(0, 0), "B_ModelA_2001.jpg");
+}
+
+TEST_F(RenameWindowTest, APictureReplacedUnderItsNameIsReadAgain)
+{
+    kx::test::WritePicture(dir() + "p.jpg", {"2001:01:01 10:00:00", "Old", "X"});
+    window.List().AddRow(dir() + "p.jpg", false);
+    setPattern("<F>");
+    ASSERT_TRUE(previewMessages().empty());
+    EXPECT_EQ(window.List().ToolText(0, 0), "Old.jpg");
+    // Another program saves its own version of the picture while the window is open.
+    kx::test::WritePicture(dir() + "p.tmp", {"2001:01:01 10:00:00", "Newer", "X"});
+    ASSERT_TRUE(QFile::remove(dir() + "p.jpg"));
+    ASSERT_TRUE(QFile::rename(dir() + "p.tmp", dir() + "p.jpg"));
+    EXPECT_TRUE(previewMessages().empty());
+    EXPECT_EQ(window.List().ToolText(0, 0), "Newer.jpg");
+}
+
+TEST_F(RenameWindowTest, ANameTakenAfterThePreviewFailsWithTheSystemsReason)
+{
+    kx::test::WritePicture(dir() + "a.jpg");
+    kx::test::WritePicture(dir() + "b.jpg");
+    window.List().AddRows({dir() + "a.jpg", dir() + "b.jpg"}, false);
+    setPattern("<N>_x");
+    ASSERT_TRUE(previewMessages().empty());
+    kx::test::WriteText(dir() + "b_x.jpg", "came later");
+    ModalAnswerer answers;
+    click(&window, "Button_StartOperate");
+    kx::test::WaitForRunEnd(window);
+    EXPECT_EQ(texts(answers.boxes), QStringList{kx::common::kSomeOperationsFailed});
+    ASSERT_EQ(window.List().Count(), 1);
+    const QString status = window.List().Status(0);
+    EXPECT_TRUE(status.startsWith(kRenameFailed + QStringLiteral(" ("))) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QLatin1Char(')'))) << status.toStdString();
+    EXPECT_EQ(kx::test::ReadText(dir() + "b_x.jpg"), QByteArray("came later"));
+    EXPECT_TRUE(QFileInfo::exists(dir() + "b.jpg"));
+}
+
 TEST_F(RenameWindowTest, MoveAndSortKeepRowsWhole)
 {
     ModalAnswerer none;
@@ -241,6 +321,56 @@ TEST_F(RenameWindowTest, FieldMenuInsertReplacesTheSelection)
     window.InsertField("<Y:4>");
     EXPECT_EQ(combo->currentText(), "IMG_<Y:4>_end");
     EXPECT_EQ(combo->lineEdit()->cursorPosition(), 9);
+}
+
+TEST_F(RenameWindowTest, AFieldChosenWithTheMouseReplacesWhatTheKeysSelected)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        QString expected;
+    };
+    const auto keys = [](Qt::Key key, int times, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>(size_t(times), {key, m});
+    };
+    const auto join = [](std::initializer_list<std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>> parts) {
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> all;
+        for (const auto& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"selected forward", join({keys(Qt::Key_Home, 1), keys(Qt::Key_Right, 4), keys(Qt::Key_Right, 2, Qt::ShiftModifier)}),
+         "IMG_<Y:4>_end"},
+        {"selected backward", join({keys(Qt::Key_End, 1), keys(Qt::Key_Left, 4), keys(Qt::Key_Left, 2, Qt::ShiftModifier)}),
+         "IMG_<Y:4>_end"},
+        {"caret only", join({keys(Qt::Key_Home, 1), keys(Qt::Key_Right, 4)}), "IMG_<Y:4>xx_end"},
+    };
+    activate(window);
+    auto* combo = child<QComboBox>(&window, "ComboBox_NewFileName");
+    auto* menu = window.findChild<QMenu*>("PopupMenu_Field");
+    ASSERT_NE(menu, nullptr);
+    QAction* year = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().startsWith("<Y:4>"))
+            year = a;
+    ASSERT_NE(year, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setPattern("IMG_xx_end");
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+        for (const auto& [key, modifiers] : c.keys)
+            press(window, key, modifiers);
+        QTest::mouseClick(child<QPushButton>(&window, "Button_Counter"), Qt::LeftButton);
+        KX_WAIT_TRUE(menu->isVisible(), 5000);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(year).center());
+        KX_WAIT_TRUE(!menu->isVisible(), 5000);
+        EXPECT_EQ(combo->currentText(), c.expected);
+        EXPECT_EQ(combo->lineEdit()->cursorPosition(), 9);
+        // Typing goes on in the pattern, after the field.
+        press(window, Qt::Key_Z);
+        EXPECT_EQ(combo->currentText(), QString(c.expected).insert(9, QLatin1Char('z')));
+    }
 }
 
 TEST_F(WindowTest, ListPanelAddsFromBasketAndFolderWithoutDuplicates)
@@ -420,9 +550,116 @@ TEST_F(RenameWindowTest, EnterInThePatternBoxRunsThePreview)
 {
     kx::test::WritePicture(dir() + "IMG_0001.JPG");
     window.List().AddRow(dir() + "IMG_0001.JPG", false);
-    setPattern("<N>_s");
-    QTest::keyClick(child<QComboBox>(&window, "ComboBox_NewFileName")->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(window.List().ToolText(0, 0), "IMG_0001_s.JPG");
-    EXPECT_TRUE(start()->isEnabled());
-    EXPECT_TRUE(window.isVisible());
+    activate(window);
+    auto* combo = child<QComboBox>(&window, "ComboBox_NewFileName");
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        setPattern(enter == Qt::Key_Return ? "<N>_s" : "<N>_k");
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+        ModalAnswerer answers;
+        press(window, enter);
+        EXPECT_TRUE(answers.boxes.empty());
+        EXPECT_EQ(window.List().ToolText(0, 0), enter == Qt::Key_Return ? "IMG_0001_s.JPG" : "IMG_0001_k.JPG");
+        EXPECT_TRUE(start()->isEnabled());
+        EXPECT_TRUE(window.isVisible());
+    }
+    // Enter previews again; it never renames.
+    press(window, Qt::Key_Return);
+    EXPECT_TRUE(QFileInfo::exists(dir() + "IMG_0001.JPG"));
+    EXPECT_EQ(combo->currentText(), "<N>_k");
+}
+
+TEST_F(CopyWindowTest, EnterInTheDestinationBoxStartsTheRun)
+{
+    makeSource({"a.jpg"}, false);
+    TFrmKaleidopixCopyFile window(CopyMode::Copy, services);
+    window.List().AddRows(files, false);
+    activate(window);
+    auto* destination = child<QComboBox>(&window, "ComboBox_NewFileSavePath");
+    destination->setEditText(dir() + "dst");
+    QTest::mouseClick(destination->lineEdit(), Qt::LeftButton);
+    ModalAnswerer answers;
+    press(window, Qt::Key_Return);
+    kx::test::WaitForRunEnd(window);
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_EQ(kx::test::ReadText(dir() + "dst/a.jpg"), QByteArray("new-a.jpg"));
+    KX_WAIT_TRUE(!window.isVisible(), 5000);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+TEST_F(WindowTest, TheRenameToolForOneFileStartsFromItsName)
+{
+    store.WriteString("RenameFile", "NewName01", "<N>_old");
+    kx::test::WritePicture(dir() + "IMG_0001.JPG");
+    kx::test::WritePicture(dir() + "holiday.2004.jpg");
+    struct Case {
+        QStringList files;
+        QString pattern;
+    };
+    const Case cases[] = {
+        {{dir() + "IMG_0001.JPG"}, "IMG_0001"},
+        {{dir() + "holiday.2004.jpg"}, "holiday.2004"},
+        {{dir() + "IMG_0001.JPG", dir() + "holiday.2004.jpg"}, "<N>_old"},  // several: the last pattern
+        {{}, "<N>_old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files.join(',').toStdString());
+        QString shown;
+        int history = -1;
+        QString previewed;
+        kx::test::WhenModalShows([&](QWidget* w) {
+            auto* combo = w->findChild<QComboBox*>("ComboBox_NewFileName");
+            shown = combo->currentText();
+            history = combo->count();
+            if (c.files.size() == 1) {
+                // Unchanged, the name previews to the file's own name.
+                ModalAnswerer answers;
+                w->findChild<QPushButton*>("Button_PreViewNewName")->click();
+                previewed = static_cast<TFrmKaleidopixRenameFile*>(w)->List().ToolText(0, 0);
+            }
+            static_cast<QDialog*>(w)->reject();
+        });
+        TFrmKaleidopixRenameFile::Run(nullptr, c.files, services);
+        EXPECT_EQ(shown, c.pattern);
+        EXPECT_EQ(history, 1) << "the history stays offered";
+        if (c.files.size() == 1)
+            EXPECT_EQ(previewed, QFileInfo(c.files[0]).fileName());
+    }
+}
+
+TEST_F(RenameWindowTest, UndoTellsItsOutcomeWithTheFittingIcon)
+{
+    {
+        ModalAnswerer nothing;
+        click(&window, "Button_UndoLastRename");
+        ASSERT_EQ(nothing.boxes.size(), 1u);
+        EXPECT_EQ(nothing.boxes[0].text, QStringLiteral("没有可以撤销的重命名!"));
+        EXPECT_EQ(nothing.boxes[0].icon, QMessageBox::Information);
+    }
+    kx::test::WritePicture(dir() + "p1.JPG");
+    window.List().AddRow(dir() + "p1.JPG", false);
+    setPattern("<N>_x");
+    ASSERT_TRUE(previewMessages().empty());
+    {
+        ModalAnswerer answers;
+        click(&window, "Button_StartOperate");
+        kx::test::WaitForRunEnd(window);
+    }
+    ASSERT_TRUE(QFileInfo::exists(dir() + "p1_x.JPG"));
+    {
+        ModalAnswerer undone;
+        click(&window, "Button_UndoLastRename");
+        ASSERT_EQ(undone.boxes.size(), 1u);
+        EXPECT_EQ(undone.boxes[0].text, QStringLiteral("已恢复 1 个文件的原文件名."));
+        EXPECT_EQ(undone.boxes[0].caption, QStringLiteral("提 示"));
+        EXPECT_EQ(undone.boxes[0].icon, QMessageBox::Information);
+        EXPECT_TRUE(QFileInfo::exists(dir() + "p1.JPG"));
+    }
+
+    // A journal that cannot be read is an error.
+    kx::test::WriteText(journalDir.path() + "/rename-journal.json", "{ not json");
+    ModalAnswerer broken;
+    click(&window, "Button_UndoLastRename");
+    ASSERT_EQ(broken.boxes.size(), 1u);
+    EXPECT_TRUE(broken.boxes[0].text.startsWith(QStringLiteral("无法读写重命名记录: "))) << broken.boxes[0].text.toStdString();
+    EXPECT_EQ(broken.boxes[0].icon, QMessageBox::Critical);
 }
