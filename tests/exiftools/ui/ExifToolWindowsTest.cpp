@@ -45,6 +45,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -521,6 +522,38 @@ TEST_F(ExifWindowTest, OrientationPreviewIsTurnedByTheValueToBeWritten)
     const QImage own = preview->pixmap().toImage();
     EXPECT_TRUE(own.height() > own.width());
     EXPECT_FALSE(reddish(own.pixel(own.width() / 2, 2)));
+}
+
+TEST_F(ExifWindowTest, OrientationMouseClickShowsTheClickedRowAndItsOwnValue)
+{
+    // Row 0 is wide and has its own value 6 (shown tall); row 1 keeps the global 1 (shown wide).
+    store.WriteInteger("ModifyImageOrientation", "ImageOrientation", 1);
+    TFrmModifyImageOrientation w(services);
+    const QString a = write("a.jpg", Picture(Layout({"2004:05:06 10:00:00", {}, {}, 1}), HalfRedHalfBlue()));
+    const QString b = write("b.jpg", Picture(Layout({"2004:05:06 10:00:00", {}, {}, 1}), HalfRedHalfBlue()));
+    w.List().AddRows({a, b}, false);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    int lastShown = -2;
+    QObject::connect(w.Panel(), &kx::common::TBatchFileListPanel::previewShown, [&](int row) { lastShown = row; });
+    QTreeView* view = w.Panel()->View();
+    const auto clickRow = [&](int row) {
+        const QRect cell = view->visualRect(view->model()->index(row, kx::common::TBatchFileList::ColumnName));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    clickRow(0);
+    KX_WAIT_EQ(lastShown, 0, 5000);
+    click(&w, "Button_Orientation6_Single");
+    ASSERT_EQ(w.OwnValue(0), 6);
+    for (int row : {1, 0, 1, 0}) {
+        SCOPED_TRACE(row);
+        lastShown = -2;
+        clickRow(row);
+        KX_WAIT_EQ(lastShown, row, 5000);
+        const QImage shown = w.Panel()->PreviewImage()->pixmap().toImage();
+        EXPECT_EQ(shown.height() > shown.width(), row == 0);
+        EXPECT_EQ(child<QToolButton>(&w, "Button_Orientation6_Single")->isChecked(), row == 0);
+    }
 }
 
 TEST_F(ExifWindowTest, OrientationRunWritesOwnAndGlobalValuesAndStoresTheGlobalOne)

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -455,6 +456,37 @@ TEST_F(CopyWindowTest, ModesHaveTheirCaptionsSectionsAndCheckBoxes)
     EXPECT_FALSE(child<QPushButton>(&move, "Button_CompactFileList")->isEnabled());
     child<QCheckBox>(&copy, "CheckBox_NoProcessExifFile")->click();
     EXPECT_FALSE(store.ReadBool("CopyFile", "NoExifFile", true));
+}
+
+TEST_F(CopyWindowTest, AMouseClickShowsTheClickedRowInThePreview)
+{
+    // A wide and a tall picture: the preview's shape tells which row it shows.
+    QDir().mkpath(dir() + "src");
+    const QString wide = dir() + "src/wide.png";
+    const QString tall = dir() + "src/tall.png";
+    ASSERT_TRUE(QImage(60, 30, QImage::Format_RGB32).save(wide));
+    ASSERT_TRUE(QImage(30, 60, QImage::Format_RGB32).save(tall));
+    TFrmKaleidopixCopyFile window(CopyMode::Copy, services);
+    window.List().AddRows({wide, tall}, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int lastShown = -2;
+    QObject::connect(window.Panel(), &kx::common::TBatchFileListPanel::previewShown, [&](int row) { lastShown = row; });
+    QTreeView* view = window.Panel()->View();
+    const auto clickRow = [&](int row) {
+        const QRect cell = view->visualRect(view->model()->index(row, kx::common::TBatchFileList::ColumnName));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    const auto previewIsWide = [&] {
+        const QPixmap shown = window.Panel()->PreviewImage()->pixmap();
+        return shown.width() > shown.height();
+    };
+    for (int row : {0, 1, 0, 1}) {
+        SCOPED_TRACE(row);
+        clickRow(row);
+        KX_WAIT_EQ(lastShown, row, 3000);
+        EXPECT_EQ(previewIsWide(), row == 0);
+    }
 }
 
 TEST_F(CopyWindowTest, SameFolderMarksRowsAndKeepsTheWindowOpen)
