@@ -216,7 +216,7 @@ Figures printRun(kx::common::TBatchToolServices& services, kx::settings::TVxRegi
     pre.ConfigureForWindow(false);
     window.resize(1280, 900);
     window.show();
-    window.CheckBox_NoSizeWarning->setChecked(true);
+    window.findChild<QCheckBox*>(QStringLiteral("CheckBox_NoSizeWarning"))->setChecked(true);
     window.AddFiles(files);
     waitUntil([&] { return window.CurrentLoaded(); });
 
@@ -236,7 +236,7 @@ Figures printRun(kx::common::TBatchToolServices& services, kx::settings::TVxRegi
     QElapsedTimer run;
     run.start();
     probe.Start();
-    window.Button_StartOperate->click();
+    window.findChild<QPushButton*>(QStringLiteral("Button_StartOperate"))->click();
     waitUntil([&] { return finished && !QApplication::activeModalWidget(); });
     const double longest = probe.Stop();
     int done = 0;
