@@ -57,19 +57,27 @@ void TFrmExportPic::entryEdited()
     TExportFileSet& e = Entry(m_row);
     const int oldSize = e.SizeIndex;
     const bool oldBlank = e.AddBlank;
+    const QSize oldAspect = e.KeepAspect ? constraint(e) : QSize();
     m_controls->ReadInto(e);
     if ((oldSize != e.SizeIndex || oldBlank != e.AddBlank) && m_warnState != kWarnNever)
         m_warnState = kWarnArmed;
     applyConstraint();
+    const QSize aspect = e.KeepAspect ? constraint(e) : QSize();
+    // A setting edits the picture and redraws it; the area is only touched when the ratio it must
+    // keep changed, and a drawn area then keeps its place.
+    const bool sameRatio = oldAspect.isEmpty() == aspect.isEmpty() &&
+                           qint64(oldAspect.width()) * aspect.height() == qint64(aspect.width()) * oldAspect.height();
+    if (e.HasSelection && sameRatio) {
+        areaSettled(!m_batchSetting);
+        return;
+    }
     if (!e.HasSelection || m_controls->AreaType() != kAreaManual) {
         areaFromType();
         return;
     }
-    // A manual area stays and takes the new ratio.
-    const QSize c = constraint(e);
     QRect area = e.Selection();
-    if (e.KeepAspect && !c.isEmpty()) {
-        const QRect fitted = AreaForType(kAreaLargest, c, area.width(), area.height());
+    if (!aspect.isEmpty()) {
+        const QRect fitted = AreaForType(kAreaLargest, aspect, area.width(), area.height());
         area = QRect(area.topLeft() + fitted.topLeft(), fitted.size());
     }
     SetArea(area);
@@ -155,6 +163,8 @@ void TFrmExportPic::viewSelectionChanged(const QRect& preview)
     const int right = std::min((preview.right() + 1) * m_factor, m_fullWidth);
     const int bottom = std::min((preview.bottom() + 1) * m_factor, m_fullHeight);
     e.SetSelection(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    // An area drawn by hand is the picture's own from now on: settings never recompute it.
+    m_controls->SetAreaType(kAreaManual);
     if (m_bandDragging) {
         updateAreaCheck(false);
         refreshSizeColumn(m_row);

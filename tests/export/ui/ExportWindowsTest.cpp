@@ -1,6 +1,7 @@
 // The print export window used as a user would (offscreen): pairing and naming of a run, the
 // area check, dragging a stamped text, the batch setting's delay and pause.
 #include "ExportFixtures.h"
+#include "ExportWindowFixture.h"
 #include "support/ModalResponder.h"
 #include "support/WaitFor.h"
 
@@ -39,6 +40,8 @@
 using namespace kx::exporter;
 using namespace kx::exporter::ui;
 using kx::test::ModalResponder;
+using kx::test::PrintWindow;
+using kx::test::answerProcessDialog;
 using kx::test::PictureRecipe;
 
 namespace {
@@ -46,103 +49,6 @@ namespace {
 const QString kNoPartner = QStringLiteral("找不到可以匹配的文件");
 const QString kAutoCropQuestion = QStringLiteral("有文件未设置裁剪区域，将进行自动裁剪，是否继续？");
 const QString kSomeFailed = QStringLiteral("有文件操作未获成功, 请检查失败原因!");
-
-// Answers a run's process dialog: files of the extension at `extIndex`, written into `out`.
-// `check` sees the dialog first.
-void answerProcessDialog(ModalResponder& modal, int extIndex, const QString& out,
-                         void (*check)(TFrmExportPicAndVideo_ProcessDialog&) = nullptr)
-{
-    modal.onDialog = [extIndex, out, check](QDialog* dialog, int) {
-        auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(dialog);
-        if (!process)
-            return false;
-        if (check)
-            check(*process);
-        process->ComboBox_NewFileExt->setCurrentIndex(extIndex);
-        process->CheckBox_UseNewPath->setChecked(true);
-        process->ComboBox_NewFileSavePath->setEditText(out);
-        process->Button_OKClick();
-        return true;
-    };
-}
-
-class PrintWindow {
-public:
-    PrintWindow()
-    {
-        stamping.ParseDateFormat(CExportPicAndVideoBase::kDefaultPrintDateFormat);
-    }
-
-    QString picture(const QString& name, int w, int h)
-    {
-        PictureRecipe recipe;
-        recipe.width = w;
-        recipe.height = h;
-        return kx::test::WritePicture(dir.filePath(name), recipe);
-    }
-
-    void open(const QStringList& files, bool twoInOne = false, bool warnings = false)
-    {
-        TExportPicDefaultSet d;
-        d.TwoInOne = twoInOne;
-        d.GapPx = TenthMmToPixels(d.BlankBP, d.ExportDPI);
-        sizes.ComputePixels(d.ExportDPI);
-        pre = std::make_unique<TFrmExportPic_PreProcess>(sizes, stamping, effects, *store);
-        window = std::make_unique<TFrmExportPic>(services, sizes, stamping, *pre, effects, d);
-        pre->ConfigureForWindow(twoInOne);
-        window->resize(1100, 760);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        kx::test::Child<QCheckBox>(*window, "CheckBox_NoSizeWarning")->setChecked(!warnings);
-        QSignalSpy ready(window.get(), &TFrmExportPic::previewReady);
-        window->AddFiles(files);
-        KX_WAIT_TRUE(window->CurrentLoaded(), 5000);
-    }
-
-    // The process dialog's answer: a new folder, or each picture's own folder.
-    void answerProcess(ModalResponder& modal, const QString& folder)
-    {
-        modal.onDialog = [folder](QDialog* d, int) {
-            auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(d);
-            if (!process)
-                return false;
-            process->ComboBox_NewFileExt->setCurrentIndex(0);  // ".JPG"
-            process->CheckBox_UseNewPath->setChecked(!folder.isEmpty());
-            if (!folder.isEmpty())
-                process->ComboBox_NewFileSavePath->setEditText(folder);
-            process->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
-            return true;
-        };
-    }
-
-    void run(ModalResponder& modal, const QString& folder)
-    {
-        answerProcess(modal, folder);
-        QSignalSpy finished(window.get(), &TFrmExportPic::runFinished);
-        kx::test::Child<QPushButton>(*window, "Button_StartOperate")->click();
-        if (finished.isEmpty())
-            ASSERT_TRUE(finished.wait(20000));
-    }
-
-    QStringList statuses() const
-    {
-        QStringList out;
-        for (int i = 0; i < window->List().Count(); ++i)
-            out << window->List().Status(i);
-        return out;
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<kx::settings::TVxRegistryControl> store = kx::test::MemoryStore();
-    kx::exif::CExifInfo engine;
-    kx::common::TKLX_DataModule dataModule;
-    kx::common::TBatchToolServices services{*store, engine, dataModule};
-    CExportPicSizeDefine sizes{*store};
-    CExportPicAndVideoBase stamping{*store, ExportMode::Print};
-    TFrmExportPicAndVideo_TextEffectSet effects{ExportMode::Print};
-    std::unique_ptr<TFrmExportPic_PreProcess> pre;
-    std::unique_ptr<TFrmExportPic> window;
-};
 
 QStringList filesIn(const QString& folder)
 {
