@@ -6,6 +6,9 @@
 #include <QThread>
 #include <QWidget>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -26,6 +29,18 @@ struct TBatchRunShared {
 };
 
 namespace {
+
+// The run's thread yields a shared core to the window's thread: at the same priority a busy
+// worker keeps the window waiting for the core for tens of milliseconds at a time (measured
+// with the kernel's run-queue times, not in the window's own work). A few steps of niceness
+// are enough for the scheduler to wake the window first; the run still gets every idle cycle.
+constexpr int kWorkerNiceness = 5;
+
+void yieldToWindowThread()
+{
+    // On Linux the niceness is per thread: this changes the calling thread only.
+    setpriority(PRIO_PROCESS, id_t(gettid()), std::min(getpriority(PRIO_PROCESS, id_t(gettid())) + kWorkerNiceness, 19));
+}
 
 struct PendingAnswer {
     bool done = false;
@@ -138,7 +153,10 @@ bool TBatchRun::startErased(std::function<void(IBatchHost&)> work, std::function
     m_shared = std::make_shared<TBatchRunShared>();
     m_done = std::move(done);
     auto host = std::make_shared<TWorkerBatchHost>(this, m_shared);
-    m_thread = QThread::create([work = std::move(work), host] { work(*host); });
+    m_thread = QThread::create([work = std::move(work), host] {
+        yieldToWindowThread();
+        work(*host);
+    });
     m_thread->setObjectName(QStringLiteral("kx-batch-run"));
     connect(m_thread, &QThread::finished, this, &TBatchRun::onThreadFinished, Qt::QueuedConnection);
     emit runningChanged(true);
