@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace kx::exporter::ui {
@@ -62,8 +63,8 @@ TTextSlotHalf::TTextSlotHalf(const QString& title, ExportMode mode, QWidget* par
     RadioButton_Horizontal = new QRadioButton(QStringLiteral("横向"), this);
     RadioButton_Vertical = new QRadioButton(QStringLiteral("纵向"), this);
     ComboBox_Position = new QComboBox(this);
-    ComboBox_Position->addItems({QStringLiteral("左上角"), QStringLiteral("右上角"), QStringLiteral("左下角"),
-                                 QStringLiteral("右下角"), QStringLiteral("上(左)边居中"), QStringLiteral("下(右)边居中")});
+    ComboBox_Position->setObjectName(QStringLiteral("ComboBox_Position"));
+    ComboBox_Position->addItems(PositionNames(kDirectHorizontal));
     Label_Dist1 = new QLabel(this);
     Label_Dist2 = new QLabel(this);
     SpinEdit_Dist1 = new QSpinBox(this);
@@ -109,10 +110,22 @@ TTextSlotHalf::TTextSlotHalf(const QString& title, ExportMode mode, QWidget* par
             [this](int i) { ColorBox_Back->setEnabled(i != kBackTransparent); });
 }
 
+QStringList TTextSlotHalf::PositionNames(int direction)
+{
+    // The two centred places lie on the edges the text runs along.
+    const bool vertical = direction == kDirectVertical;
+    return {QStringLiteral("左上角"), QStringLiteral("右上角"), QStringLiteral("左下角"), QStringLiteral("右下角"),
+            vertical ? QStringLiteral("左居中") : QStringLiteral("上居中"),
+            vertical ? QStringLiteral("右居中") : QStringLiteral("下居中")};
+}
+
 void TTextSlotHalf::UpdateLabels()
 {
     const int pos = ComboBox_Position->currentIndex();
     const bool horizontal = RadioButton_Horizontal->isChecked();
+    const QStringList names = PositionNames(horizontal ? kDirectHorizontal : kDirectVertical);
+    for (int i = 0; i < ComboBox_Position->count(); ++i)
+        ComboBox_Position->setItemText(i, names.value(i));
     if (pos <= kPosBottomRight) {
         Label_Dist1->setText(distLabel((pos == kPosTopLeft || pos == kPosBottomLeft) ? "左" : "右", m_mode));
         Label_Dist2->setText(distLabel(pos <= kPosTopRight ? "上" : "下", m_mode));
@@ -402,7 +415,20 @@ void TExportStampingPanel::previewFormat()
         return;
     }
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    Button_DateTextPreview->setToolTip(PreviewText(now, m_resolution));
+    const QString preview = PreviewText(now, m_resolution);
+    Button_DateTextPreview->setToolTip(preview);
+    // The preview is the button's hint, shown at once under it for the click.
+    QToolTip::showText(Button_DateTextPreview->mapToGlobal(QPoint(0, Button_DateTextPreview->height())), preview,
+                       Button_DateTextPreview);
+}
+
+bool TExportStampingPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Button_DateTextPreview && event->type() == QEvent::Leave) {
+        Button_DateTextPreview->setToolTip(kPreviewHint);
+        QToolTip::hideText();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TExportStampingPanel::rebuildWeekHint()

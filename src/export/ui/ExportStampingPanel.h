@@ -83,6 +83,10 @@ signals:
     // "载入设置" of a slot: look false copies the placement, true the look, of the selected picture.
     void loadFromPictureRequested(int slot, bool look);
 
+protected:
+    // Leaving the format preview button takes its preview back.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void enableControls();
     void insertField(const QString& caption);
@@ -101,6 +105,8 @@ private:
 class TTextSlotHalf : public QGroupBox {
     Q_OBJECT
 public:
+    // The names of the six places for a text direction (the centred two follow the direction).
+    static QStringList PositionNames(int direction);
     TTextSlotHalf(const QString& title, ExportMode mode, QWidget* parent);
 
     void Show(const TTextEffectSet& effect);
