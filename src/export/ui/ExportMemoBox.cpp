@@ -1,6 +1,6 @@
 #include "export/ui/ExportMemoBox.h"
 
-#include "common/ui/History.h"
+#include "export/ui/ExportMemoCombo.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -10,20 +10,12 @@
 
 namespace kx::exporter::ui {
 
-namespace {
-constexpr int kRecentMemoCount = 10;
-const QString kMemoPrefix = QStringLiteral("MemoText");
-} // namespace
-
 TExportMemoBox::TExportMemoBox(kx::settings::TVxRegistryControl& store, QString section, QWidget* parent)
-    : QWidget(parent), m_store(store), m_section(std::move(section))
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("Panel_MemoText"));
-    m_combo = new QComboBox(this);
-    m_combo->setObjectName(QStringLiteral("ComboBox_MemoText"));
-    m_combo->setEditable(true);
-    m_combo->setInsertPolicy(QComboBox::NoInsert);
-    kx::common::LoadHistory(m_combo, kRecentMemoCount, kMemoPrefix, m_section, m_store);
+    m_combo = new TExportMemoCombo(store, section, this);
+    m_combo->Load();
     m_ok = new QToolButton(this);
     m_ok->setObjectName(QStringLiteral("SpeedButton_MemoOK"));
     m_ok->setText(QStringLiteral("√"));
@@ -76,7 +68,7 @@ void TExportMemoBox::confirm()
     m_text = text;
     if (!text.isEmpty()) {
         m_updating = true;
-        kx::common::RememberHistory(m_combo, text, true, kMemoPrefix, m_section, kRecentMemoCount, m_store);
+        m_combo->Remember(text);
         m_combo->setEditText(text);
         m_updating = false;
     }

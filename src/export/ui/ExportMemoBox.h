@@ -4,7 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-class QComboBox;
 class QToolButton;
 
 namespace kx::settings {
@@ -12,6 +11,8 @@ class TVxRegistryControl;
 }
 
 namespace kx::exporter::ui {
+
+class TExportMemoCombo;
 
 class TExportMemoBox : public QWidget {
     Q_OBJECT
@@ -34,11 +35,9 @@ private:
     void takeBack();
     void showEditButtons(bool on);
 
-    kx::settings::TVxRegistryControl& m_store;
-    QString m_section;
     QString m_text;  // the picture's confirmed text
     bool m_updating = false;
-    QComboBox* m_combo;
+    TExportMemoCombo* m_combo;
     QToolButton* m_ok;
     QToolButton* m_cancel;
 };

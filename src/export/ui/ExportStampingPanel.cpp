@@ -5,6 +5,7 @@
 #include "export/ExportFileSet.h"
 #include "export/ExportPicAndVideoBase.h"
 #include "export/ui/ExportColorButton.h"
+#include "export/ui/ExportMemoCombo.h"
 #include "export/ui/ExportMessages.h"
 #include "export/ui/FrmExportPicAndVideo_CR.h"
 #include "export/ui/FrmExportPicAndVideo_ModifyWeekName.h"
@@ -32,7 +33,6 @@ namespace kx::exporter::ui {
 namespace {
 
 constexpr int kHistoryCount = 10;
-const QString kMemoPrefix = QStringLiteral("MemoText");
 const QString kFormatPrefix = QStringLiteral("DateFormat");
 const QString kPreviewHint = QStringLiteral("点击可以以Hint方式查看日期格式的实际效果");
 
@@ -182,9 +182,7 @@ TExportStampingPanel::TExportStampingPanel(CExportPicAndVideoBase& stamping, set
     RadioButton_NoMemoText = new QRadioButton(QStringLiteral("不叠加注释文本"), memoBox);
     RadioButton_OwnerMemoText = new QRadioButton(QStringLiteral("叠加Exif信息中的注释文本"), memoBox);
     RadioButton_SameMemoText = new QRadioButton(QStringLiteral("叠加统一的注释文本:"), memoBox);
-    ComboBox_MemoText = new QComboBox(memoBox);
-    ComboBox_MemoText->setEditable(true);
-    ComboBox_MemoText->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox_MemoText = new TExportMemoCombo(m_store, m_stamping.Section(), memoBox);
     named(RadioButton_NoMemoText, "RadioButton_NoMemoText");
     named(RadioButton_OwnerMemoText, "RadioButton_OwnerMemoText");
     named(RadioButton_SameMemoText, "RadioButton_SameMemoText");
@@ -315,8 +313,7 @@ void TExportStampingPanel::Reload()
     (source == kMemoCommonText ? RadioButton_SameMemoText
                                : source == kMemoOwnComment ? RadioButton_OwnerMemoText : RadioButton_NoMemoText)
         ->setChecked(true);
-    ComboBox_MemoText->clear();
-    kx::common::LoadHistory(ComboBox_MemoText, kHistoryCount, kMemoPrefix, section, m_store);
+    ComboBox_MemoText->Load();
     const bool addDate = m_store.ReadBool(section, QStringLiteral("AddDate"), true);
     (addDate ? RadioButton_OwnerDateText : RadioButton_NoDateText)->setChecked(true);
     CheckBox_AddDateForNoDatePic->setChecked(m_store.ReadBool(section, QStringLiteral("AddDateNP"), false));
@@ -463,7 +460,7 @@ bool TExportStampingPanel::TakeAndStore(int resolution, TStampChoices& out)
     if (source != m_store.ReadInteger(section, QStringLiteral("MTextType"), kMemoNone))
         m_store.WriteInteger(section, QStringLiteral("MTextType"), source);
     if (source == kMemoCommonText)
-        kx::common::RememberHistory(ComboBox_MemoText, memo, true, kMemoPrefix, section, kHistoryCount, m_store);
+        ComboBox_MemoText->Remember(memo);
     const bool addDate = RadioButton_OwnerDateText->isChecked();
     if (addDate != m_store.ReadBool(section, QStringLiteral("AddDate"), true))
         m_store.WriteBool(section, QStringLiteral("AddDate"), addDate);

@@ -31,6 +31,7 @@ namespace kx::exporter::ui {
 
 class TFrmExportPicAndVideo_TextEffectSet;
 class TExportColorButton;
+class TExportMemoCombo;
 class TTextSlotHalf;
 
 // The stamping choices taken at OK.
@@ -66,7 +67,7 @@ public:
     QRadioButton* RadioButton_NoMemoText;
     QRadioButton* RadioButton_OwnerMemoText;
     QRadioButton* RadioButton_SameMemoText;
-    QComboBox* ComboBox_MemoText;
+    TExportMemoCombo* ComboBox_MemoText;
     QRadioButton* RadioButton_NoDateText;
     QRadioButton* RadioButton_OwnerDateText;
     QCheckBox* CheckBox_AddDateForNoDatePic;

@@ -192,6 +192,7 @@ TEST(ProcessDialog, ANewFolderNeedsAName)
 } // namespace
 
 #include "export/ExportPicAndVideoBase.h"
+#include "export/ui/ExportMemoCombo.h"
 #include "export/ui/ExportStampingPanel.h"
 #include "export/ui/FrmExportPic_PreProcess.h"
 

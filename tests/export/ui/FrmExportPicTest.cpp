@@ -5,7 +5,12 @@
 
 #include "export/ExportPreview.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QContextMenuEvent>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -129,5 +134,129 @@ const SettingEdit kVideoEdits[] = {
 
 INSTANTIATE_TEST_SUITE_P(ExportVideo, VideoDrawnArea, ::testing::ValuesIn(kVideoEdits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A memo of a few hundred characters, as pasted from elsewhere.
+QString longMemo()
+{
+    return QStringLiteral("海边的日落与归来的渔船，").repeated(30);
+}
+
+// How wide a window or dialog wants to be (its layout's minimum and its preferred width), on a
+// store whose recent memo texts are given.
+struct Widths {
+    int minimum = 0;
+    int preferred = 0;
+};
+
+Widths widthsOf(QWidget& w)
+{
+    w.show();
+    return {w.minimumSizeHint().width(), w.sizeHint().width()};
+}
+
+struct MemoWidthCase {
+    const char* name;
+    Widths (*open)(const QString& recentMemo);
+};
+
+Widths printWindow(const QString& recentMemo)
+{
+    kx::test::PrintWindow w;
+    w.store->WriteString(QStringLiteral("ExportPic"), QStringLiteral("MemoText01"), recentMemo);
+    w.open({w.picture(QStringLiteral("a.jpg"), 900, 600)});
+    Child<QCheckBox>(*w.window, "CheckBox_AddMemo")->click();
+    EXPECT_TRUE(Child<QComboBox>(*w.window, "ComboBox_MemoText")->isVisible());
+    return widthsOf(*w.window);
+}
+
+Widths videoWindow(const QString& recentMemo)
+{
+    kx::test::VideoWindow w;
+    w.store->WriteString(QStringLiteral("ExportVideo"), QStringLiteral("MemoText01"), recentMemo);
+    w.open({w.picture(QStringLiteral("a.jpg"), 900, 600)});
+    Child<QCheckBox>(*w.window, "CheckBox_AddMemo")->click();
+    return widthsOf(*w.window);
+}
+
+Widths printDefaults(const QString& recentMemo)
+{
+    auto store = kx::test::MemoryStore();
+    store->WriteString(QStringLiteral("ExportPic"), QStringLiteral("MemoText01"), recentMemo);
+    CExportPicSizeDefine sizes(*store);
+    CExportPicAndVideoBase stamping(*store, ExportMode::Print);
+    TFrmExportPicAndVideo_TextEffectSet effects(ExportMode::Print);
+    TFrmExportPic_PreProcess dialog(sizes, stamping, effects, *store);
+    return widthsOf(dialog);
+}
+
+Widths videoDefaults(const QString& recentMemo)
+{
+    auto store = kx::test::MemoryStore();
+    store->WriteString(QStringLiteral("ExportVideo"), QStringLiteral("MemoText01"), recentMemo);
+    CExportPicAndVideoBase stamping(*store, ExportMode::Video);
+    TFrmExportPicAndVideo_TextEffectSet effects(ExportMode::Video);
+    TFrmExportVideo_PreProcess dialog(stamping, effects, *store);
+    return widthsOf(dialog);
+}
+
+class LongMemo : public ::testing::TestWithParam<MemoWidthCase> {};
+
+TEST_P(LongMemo, NeverWidensTheWindow)
+{
+    const Widths plain = GetParam().open(QStringLiteral("春游"));
+    const Widths withLong = GetParam().open(longMemo());
+    EXPECT_EQ(withLong.minimum, plain.minimum);
+    EXPECT_EQ(withLong.preferred, plain.preferred);
+}
+
+INSTANTIATE_TEST_SUITE_P(Export, LongMemo,
+                         ::testing::Values(MemoWidthCase{"PrintWindow", printWindow},
+                                           MemoWidthCase{"VideoWindow", videoWindow},
+                                           MemoWidthCase{"PrintDefaults", printDefaults},
+                                           MemoWidthCase{"VideoDefaults", videoDefaults}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The text box's menu clears the recent memo texts, in the list and in the store, and keeps what
+// is typed; the next window starts without them.
+TEST(LongMemo, TheRecentTextsCanBeClearedFromTheTextMenu)
+{
+    kx::test::PrintWindow w;
+    w.store->WriteString(QStringLiteral("ExportPic"), QStringLiteral("MemoText01"), longMemo());
+    w.store->WriteString(QStringLiteral("ExportPic"), QStringLiteral("MemoText02"), QStringLiteral("春游"));
+    w.open({w.picture(QStringLiteral("a.jpg"), 900, 600)});
+    Child<QCheckBox>(*w.window, "CheckBox_AddMemo")->click();
+    auto* memo = Child<QComboBox>(*w.window, "ComboBox_MemoText");
+    ASSERT_EQ(memo->count(), 2);
+    memo->setEditText(QStringLiteral("正在输入"));
+
+    // The menu opens modal at the right click; it is answered once it shows.
+    bool chosen = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        answer.stop();
+        auto* clear = menu->findChild<QAction*>(QStringLiteral("Action_ClearMemoTexts"));
+        if (clear && clear->isEnabled()) {
+            clear->trigger();
+            chosen = true;
+        }
+        menu->close();
+    });
+    answer.start(10);
+    QLineEdit* edit = memo->lineEdit();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, edit->rect().center(), edit->mapToGlobal(edit->rect().center()));
+    QApplication::sendEvent(edit, &rightClick);
+    EXPECT_TRUE(chosen) << "the menu offers the clearing while there are recent texts";
+    EXPECT_EQ(memo->count(), 0);
+    EXPECT_EQ(memo->currentText(), QStringLiteral("正在输入"));
+    for (const char* name : {"MemoText01", "MemoText02"})
+        EXPECT_EQ(w.store->ReadString(QStringLiteral("ExportPic"), QLatin1String(name)), QString()) << name;
+}
 
 } // namespace
