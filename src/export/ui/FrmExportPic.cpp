@@ -38,6 +38,8 @@ const QString kMsgAreaFirst = QStringLiteral("请先选定裁剪区域!");
 // The file list pane's height is kept between this and the work area less the preview's room.
 constexpr int kListMinHeight = 74;
 constexpr int kPreviewMinHeight = 300;
+// A resize of the view waits this long for the next one before the picture is made again.
+constexpr int kRefitDelayMs = 60;
 
 QPushButton* makeButton(QWidget* parent, const char* text, const char* name)
 {
@@ -99,6 +101,9 @@ TFrmExportPic::~TFrmExportPic() = default;
 void TFrmExportPic::connectDialogs(TExportStampingPanel* defaultsStamping)
 {
     m_batchTimer.setSingleShot(true);
+    m_refitTimer.setSingleShot(true);
+    m_refitTimer.setInterval(kRefitDelayMs);
+    connect(&m_refitTimer, &QTimer::timeout, this, &TFrmExportPic::refitAfterResize);
     connect(&m_batchTimer, &QTimer::timeout, this, &TFrmExportPic::batchTimeout);
     connect(&m_effectDialog, &TFrmExportPicAndVideo_TextEffectSet::previewRequested, this, [this] {
         if (m_row < 0)
@@ -402,9 +407,12 @@ void TFrmExportPic::resetEntry()
 
 bool TFrmExportPic::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view->viewport())
+    if (watched == m_view->viewport()) {
+        if (event->type() == QEvent::Resize)
+            m_refitTimer.start();
         if (auto* mouse = dynamic_cast<QMouseEvent*>(event); mouse && viewMouseEvent(mouse))
             return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -134,6 +134,7 @@ private:
     void setPerPictureEnabled(bool on);
     TPreviewRequest previewRequest(const TExportFileSet& e) const;
     void prefetchFollowing(int row);
+    void refitAfterResize();
     // The selected picture as a worker made it: facts, bitmap, controls, area and stamps.
     void showPicture(int row, TPreviewPicture picture);
 
@@ -233,7 +234,13 @@ private:
     bool m_batchPaused = false;
     int m_batchDelay = 0;
     int m_batchPos = -1;
+    // What the batch setting changes in passing and gives back at its end.
+    int m_batchAreaType = 0;
+    int m_batchReturnRow = -1;
     QTimer m_batchTimer;
+    // The view changed size (the window manager settles a window's size after it shows): the
+    // picture is made again for the new fit once the sizes rest.
+    QTimer m_refitTimer;
     QElapsedTimer m_batchShown;
     // The export run; last, so it is waited for before what it reads goes away.
     kx::common::TControlsOffDuringRun m_offDuringRun;

@@ -200,7 +200,9 @@ void TFrmExportPic::updateAreaCheck(bool warn)
             m_warnState = kWarnArmed;
         return;
     }
-    if (!warn || m_warnState != kWarnArmed || m_batchSetting || m_bandDragging)
+    // A window filled before it shows checks its first picture again once shown: the warning
+    // waits for that, over this window.
+    if (!warn || m_warnState != kWarnArmed || m_batchSetting || m_bandDragging || !isVisible())
         return;
     if (!m_warning)
         m_warning = new TFrmExportPic_SizeWarning(this);

@@ -51,6 +51,8 @@ void TFrmExportPic::startBatch()
     if (options.exec() != QDialog::Accepted)
         return;
     m_batchDelay = options.DelayMs();
+    m_batchAreaType = m_controls->AreaType();
+    m_batchReturnRow = m_row;
     m_batchSetting = true;
     m_batchPaused = false;
     m_batchPos = -1;
@@ -118,6 +120,10 @@ void TFrmExportPic::endBatch(bool aborted)
         notSet += (e.Initialized && e.HasSelection) ? 0 : 1;
     }
     setBatchControls(false);
+    // The user comes back to the picture and the area type of before the batch, with its area.
+    m_controls->SetAreaType(m_batchAreaType);
+    if (m_batchReturnRow >= 0 && m_batchReturnRow < m_list.Count() && m_batchReturnRow != m_row)
+        m_panel->SelectRow(m_batchReturnRow);
     if (notSet != 0)
         ShowExportMessage(this, kCaptionHintSpaced, QStringLiteral("共有 [%1] 个文件未进行设置!").arg(notSet),
                           QMessageBox::Information);

@@ -105,6 +105,15 @@ TPreviewRequest TFrmExportPic::previewRequest(const TExportFileSet& e) const
     return {e.Path, m_defaults.AutoRotate, e.Rotation, m_view->viewport()->size()};
 }
 
+void TFrmExportPic::refitAfterResize()
+{
+    if (!m_loaded || m_cropPreview || m_batchSetting || Running() || m_bandDragging || m_textDragging)
+        return;
+    if (m_view->zoom() == FitZoomPercent(m_base.size(), m_view->viewport()->size()))
+        return;
+    SelectEntry(m_row);
+}
+
 void TFrmExportPic::prefetchFollowing(int row)
 {
     // "下图" goes on cyclically; the pictures after this one are made while it is looked at.

@@ -70,7 +70,8 @@ public:
         return kx::test::WritePicture(dir.filePath(name), recipe);
     }
 
-    void open(const QStringList& files, bool twoInOne = false, bool warnings = false)
+    // fillFirst: the list is filled before the window shows, as the main window opens it.
+    void open(const QStringList& files, bool twoInOne = false, bool warnings = false, bool fillFirst = false)
     {
         TExportPicDefaultSet d;
         d.TwoInOne = twoInOne;
@@ -80,11 +81,15 @@ public:
         window = std::make_unique<TFrmExportPic>(services, sizes, stamping, *pre, effects, d);
         pre->ConfigureForWindow(twoInOne);
         window->resize(1100, 760);
+        kx::test::Child<QCheckBox>(*window, "CheckBox_NoSizeWarning")->setChecked(!warnings);
+        if (fillFirst) {
+            window->AddFiles(files);
+            KX_WAIT_TRUE(window->CurrentLoaded(), 5000);
+        }
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        kx::test::Child<QCheckBox>(*window, "CheckBox_NoSizeWarning")->setChecked(!warnings);
-        QSignalSpy ready(window.get(), &TFrmExportPic::previewReady);
-        window->AddFiles(files);
+        if (!fillFirst)
+            window->AddFiles(files);
         KX_WAIT_TRUE(window->CurrentLoaded(), 5000);
     }
 

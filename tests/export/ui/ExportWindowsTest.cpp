@@ -347,7 +347,7 @@ TEST(PrintWindowBatch, SpacePausesUntilThePausePanelIsClicked)
     QTest::mouseClick(kx::test::Child<QLabel>(*w.window, "Panel_Pause"), Qt::LeftButton);
     EXPECT_FALSE(w.window->BatchPaused());
     ASSERT_TRUE(finished.wait(5000));
-    EXPECT_EQ(w.window->CurrentRow(), 2);
+    EXPECT_EQ(w.window->CurrentRow(), 0) << "back on the picture of before the batch";
     EXPECT_EQ(finished.at(0).at(0).toInt(), 0);
 }
 

@@ -4,8 +4,12 @@
 #include "ExportWindowFixture.h"
 
 #include "export/ExportPreview.h"
+#include "export/ui/FrmExportPicAndVideo_BatchProcOptions.h"
 
 #include <QAction>
+#include <QColorDialog>
+#include <QScreen>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -257,6 +261,163 @@ TEST(LongMemo, TheRecentTextsCanBeClearedFromTheTextMenu)
     EXPECT_EQ(memo->currentText(), QStringLiteral("正在输入"));
     for (const char* name : {"MemoText01", "MemoText02"})
         EXPECT_EQ(w.store->ReadString(QStringLiteral("ExportPic"), QLatin1String(name)), QString()) << name;
+}
+
+} // namespace
+
+namespace {
+
+struct DefaultsDialogCase {
+    const char* name;
+    bool video;
+};
+
+class DefaultsDialogOnASmallScreen : public ::testing::TestWithParam<DefaultsDialogCase> {};
+
+// The whole dialog, its OK and Cancel included, lies inside the work area of its screen; what
+// does not fit scrolls.
+TEST_P(DefaultsDialogOnASmallScreen, FitsTheWorkAreaWithItsButtonsInView)
+{
+    auto store = kx::test::MemoryStore();
+    CExportPicSizeDefine sizes(*store);
+    const ExportMode mode = GetParam().video ? ExportMode::Video : ExportMode::Print;
+    CExportPicAndVideoBase stamping(*store, mode);
+    TFrmExportPicAndVideo_TextEffectSet effects(mode);
+    std::unique_ptr<QDialog> dialog;
+    if (GetParam().video)
+        dialog = std::make_unique<TFrmExportVideo_PreProcess>(stamping, effects, *store);
+    else
+        dialog = std::make_unique<TFrmExportPic_PreProcess>(sizes, stamping, effects, *store);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const QRect work = dialog->screen()->availableGeometry();
+    EXPECT_TRUE(work.contains(dialog->frameGeometry()))
+        << "work " << work.width() << "x" << work.height() << ", dialog " << dialog->frameGeometry().width() << "x"
+        << dialog->frameGeometry().height() << " at " << dialog->frameGeometry().y();
+    for (const char* name : {"Button_OK", "Button_Cancel"}) {
+        auto* button = Child<QPushButton>(*dialog, name);
+        EXPECT_TRUE(button->isVisible()) << name;
+        const QRect onDialog(button->mapTo(dialog.get(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(dialog->rect().contains(onDialog)) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Export, DefaultsDialogOnASmallScreen,
+                         ::testing::Values(DefaultsDialogCase{"Print", false}, DefaultsDialogCase{"Video", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+bool atTheFit(TFrmExportPic& window)
+{
+    kx::imaging::ImageView* view = window.View();
+    return window.CurrentLoaded() && !view->bitmap().isNull() &&
+           std::abs(view->zoom() - FitZoomPercent(view->bitmap().size(), view->viewport()->size())) < 0.01;
+}
+
+// The window manager settles a window's size after it shows; the picture follows to the new fit
+// instead of staying at the first, larger zoom with its bottom cut off.
+TEST(ExportPreview, FollowsTheViewToTheFitWhenTheWindowSettles)
+{
+    kx::test::PrintWindow w;
+    w.open({w.picture(QStringLiteral("a.jpg"), 2400, 1600)});
+    TFrmExportPic& window = *w.window;
+    KX_WAIT_TRUE(atTheFit(window), 5000);
+    const double first = window.View()->zoom();
+    window.resize(window.width(), window.height() - 60);
+    KX_WAIT_TRUE(atTheFit(window) && window.View()->zoom() < first, 5000);
+    // The area of the picture is the same picture area, shown smaller.
+    const QRect full = window.Entry(0).Selection();
+    const int f = window.PreviewFactor();
+    EXPECT_EQ(window.PreviewArea(), QRect(full.left() / f, full.top() / f, full.width() / f, full.height() / f));
+}
+
+// A list filled before the window shows (as the main window opens it): the size warning comes
+// once, over the shown export window.
+TEST(PrintWindowAreaCheck, WarnsOnceOverTheShownWindowWhenFilledBeforeShowing)
+{
+    kx::test::ModalResponder modal;
+    int warnings = 0;
+    bool overShownWindow = true;
+    modal.onDialog = [&](QDialog* d, int) {
+        if (d->objectName() != QLatin1String("FrmExportPic_SizeWarning"))
+            return false;
+        ++warnings;
+        overShownWindow = overShownWindow && d->parentWidget() && d->parentWidget()->isVisible();
+        d->accept();
+        return true;
+    };
+    kx::test::PrintWindow w;
+    // 600 x 400 is short of 4R's 1800 x 1200 at 300 dpi.
+    const QString small = w.picture(QStringLiteral("small.jpg"), 600, 400);
+    w.open({small}, false, true, true);
+    // The shown window looks at its picture again for the view's real size, and warns then.
+    KX_WAIT_TRUE(warnings >= 1, 5000);
+    KX_WAIT_TRUE(w.window->CurrentLoaded(), 5000);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(overShownWindow);
+}
+
+// "批量" visits the pictures without settings and then gives back the picture the user was on,
+// with its area, and the area type chosen before.
+TEST(PrintWindowBatch, GivesBackThePictureAndTheAreaTypeOfBefore)
+{
+    kx::test::PrintWindow w;
+    w.open({w.picture(QStringLiteral("a.jpg"), 2000, 1400), w.picture(QStringLiteral("b.jpg"), 2000, 1400),
+            w.picture(QStringLiteral("c.jpg"), 2000, 1400)});
+    TFrmExportPic& window = *w.window;
+    auto* areaType = Child<QComboBox>(window, "ComboBox_SelectAreaType");
+    areaType->setCurrentIndex(kAreaBest);
+    auto* list = Child<QTreeView>(window, "ListView_FileList");
+    list->setCurrentIndex(window.List().index(1, 0));
+    KX_WAIT_TRUE(window.CurrentRow() == 1 && window.CurrentLoaded(), 5000);
+    const int f = window.PreviewFactor();
+    const QRect area = window.Entry(1).Selection();
+    EXPECT_EQ(area.size(), QSize(1800, 1200)) << "the best size of 4R";
+
+    kx::test::ModalResponder modal;
+    modal.onDialog = [](QDialog* d, int) {
+        auto* options = qobject_cast<TFrmExportPicAndVideo_BatchProcOptions*>(d);
+        if (!options)
+            return false;
+        options->SpinEdit_DelayTime->setValue(0);
+        options->Button_OKClick();
+        return true;
+    };
+    QSignalSpy finished(&window, &TFrmExportPic::batchSettingFinished);
+    Child<QPushButton>(window, "Button_Batch")->click();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(window.Entry(2).HasSelection) << "the batch set the third picture";
+    KX_WAIT_TRUE(window.CurrentRow() == 1 && window.CurrentLoaded(), 5000);
+    EXPECT_EQ(areaType->currentText(), QStringLiteral("最佳尺寸"));
+    EXPECT_EQ(window.Entry(1).Selection(), area);
+    EXPECT_EQ(window.PreviewArea(), QRect(area.left() / f, area.top() / f, area.width() / f, area.height() / f));
+}
+
+// The colour dialog of the fill swatch is a dialog of the window: it is not painted in the
+// swatch's colour.
+TEST(VideoWindowFill, TheColourDialogIsNotPaintedInTheSwatchColour)
+{
+    kx::test::VideoWindow w;
+    w.open({w.picture(QStringLiteral("a.jpg"), 900, 600)});
+    auto* swatch = Child<QPushButton>(*w.window, "ComboBox_FillColor");
+    ASSERT_TRUE(swatch->isVisible());
+    kx::test::ModalResponder modal;
+    bool seen = false;
+    QColor background;
+    bool insideSwatch = true;
+    modal.onDialog = [&](QDialog* d, int) {
+        if (!qobject_cast<QColorDialog*>(d))
+            return false;
+        seen = true;
+        insideSwatch = swatch->isAncestorOf(d);
+        background = d->grab().toImage().pixelColor(2, 2);
+        d->reject();
+        return true;
+    };
+    swatch->click();
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(insideSwatch);
+    EXPECT_NE(background, QColor(0, 0, 255)) << "the default blue fill";
+    EXPECT_EQ(background, w.window->palette().color(QPalette::Window));
 }
 
 } // namespace
