@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
@@ -290,6 +291,10 @@ TEST_P(DefaultsDialogOnASmallScreen, FitsTheWorkAreaWithItsButtonsInView)
         dialog = std::make_unique<TFrmExportPic_PreProcess>(sizes, stamping, effects, *store);
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    // Where there is room the dialog asks for all of its body.
+    auto* body = dialog->findChild<QScrollArea*>(QStringLiteral("ScrollBox_Body"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_GE(dialog->sizeHint().height(), body->widget()->sizeHint().height());
     const QRect work = dialog->screen()->availableGeometry();
     EXPECT_TRUE(work.contains(dialog->frameGeometry()))
         << "work " << work.width() << "x" << work.height() << ", dialog " << dialog->frameGeometry().width() << "x"
