@@ -30,10 +30,10 @@ struct TBatchRunShared {
 
 namespace {
 
-// The run's thread yields a shared core to the window's thread: at the same priority a busy
-// worker keeps the window waiting for the core for tens of milliseconds at a time (measured
-// with the kernel's run-queue times, not in the window's own work). A few steps of niceness
-// are enough for the scheduler to wake the window first; the run still gets every idle cycle.
+// The run's thread gives way to the window's thread on a shared core: the window's long blocks
+// during a run are time spent waiting for a core (the kernel's run-queue times), not its own
+// work, and a busy worker at the same priority is one of those it waits behind. A few steps of
+// niceness let the scheduler wake the window sooner; the run still gets every idle cycle.
 constexpr int kWorkerNiceness = 5;
 
 void yieldToWindowThread()
