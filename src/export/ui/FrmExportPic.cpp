@@ -33,8 +33,6 @@ namespace kx::exporter::ui {
 
 namespace {
 
-const QString kMsgLoadFirst = QStringLiteral("请先载入图片再进行该项操作!");
-const QString kMsgAreaFirst = QStringLiteral("请先选定裁剪区域!");
 // The file list pane's height is kept between this and the work area less the preview's room.
 constexpr int kListMinHeight = 74;
 constexpr int kPreviewMinHeight = 300;
@@ -97,43 +95,6 @@ TFrmExportPic::TFrmExportPic(kx::common::TBatchToolServices& services, CExportPi
 }
 
 TFrmExportPic::~TFrmExportPic() = default;
-
-void TFrmExportPic::connectDialogs(TExportStampingPanel* defaultsStamping)
-{
-    m_batchTimer.setSingleShot(true);
-    m_refitTimer.setSingleShot(true);
-    m_refitTimer.setInterval(kRefitDelayMs);
-    connect(&m_refitTimer, &QTimer::timeout, this, &TFrmExportPic::refitAfterResize);
-    connect(&m_batchTimer, &QTimer::timeout, this, &TFrmExportPic::batchTimeout);
-    connect(&m_effectDialog, &TFrmExportPicAndVideo_TextEffectSet::previewRequested, this, [this] {
-        if (m_row < 0)
-            return;
-        TExportFileSet& e = Entry(m_row);
-        e.MemoEffect = m_effectDialog.MemoEffect();
-        e.DateEffect = m_effectDialog.DateEffect();
-        redrawStamps();
-    });
-    connect(defaultsStamping, &TExportStampingPanel::loadFromPictureRequested, this,
-            [this, defaultsStamping](int slot, bool look) {
-                if (m_row < 0 || !m_loaded)
-                    return;
-                const TExportFileSet& e = Entry(m_row);
-                const TTextEffectSet& source = (slot == kSlotHM || slot == kSlotSM) ? e.MemoEffect : e.DateEffect;
-                TTextEffectSet& target = m_stamping.Slots[size_t(slot)];
-                if (look) {
-                    CExportPicAndVideoBase::CopyEffect(target, source, true);
-                } else {
-                    target.DispDirect = source.DispDirect;
-                    target.DispPos = source.DispPos;
-                    target.EdgeDist1 = source.EdgeDist1;
-                    target.EdgeDist2 = source.EdgeDist2;
-                }
-                defaultsStamping->RefreshSlots();
-                ShowExportMessage(defaultsStamping->window(), kCaptionHintSpaced,
-                                  look ? QStringLiteral("效果设置载入成功!") : QStringLiteral("文本位置设置载入成功!"),
-                                  QMessageBox::Information);
-            });
-}
 
 TStampUnits TFrmExportPic::units() const
 {
@@ -211,6 +172,11 @@ void TFrmExportPic::buildControls()
     resize(work.size());
     setPerPictureEnabled(false);
     connectControls();
+    m_batchTimer.setSingleShot(true);
+    connect(&m_batchTimer, &QTimer::timeout, this, &TFrmExportPic::batchTimeout);
+    m_refitTimer.setSingleShot(true);
+    m_refitTimer.setInterval(kRefitDelayMs);
+    connect(&m_refitTimer, &QTimer::timeout, this, &TFrmExportPic::refitAfterResize);
 }
 
 void TFrmExportPic::buildStatusBar(QHBoxLayout* status)
@@ -334,75 +300,6 @@ void TFrmExportPic::nextPicture()
         return;
     endCropPreview();
     m_panel->SelectRow((m_row + 1) % m_list.Count());
-}
-
-void TFrmExportPic::editEffects()
-{
-    if (!m_loaded) {
-        ShowExportMessage(this, kCaptionHintSpaced, kMsgLoadFirst, QMessageBox::Critical);
-        return;
-    }
-    TExportFileSet& e = Entry(m_row);
-    if (!e.HasSelection && !m_cropPreview) {
-        ShowExportMessage(this, kCaptionError, kMsgAreaFirst);
-        return;
-    }
-    const TTextEffectSet memo = e.MemoEffect, date = e.DateEffect;
-    m_effectDialog.SetEffects(memo, date);
-    m_effectDialog.ShowGroups(true, true);
-    m_effectDialog.move(x(), m_controls->EffectButtonPos().y());
-    if (m_effectDialog.exec() == QDialog::Accepted) {
-        e.MemoEffect = m_effectDialog.MemoEffect();
-        e.DateEffect = m_effectDialog.DateEffect();
-    } else {
-        e.MemoEffect = memo;
-        e.DateEffect = date;
-    }
-    redrawStamps();
-}
-
-void TFrmExportPic::modifyDefaults()
-{
-    if (!m_loaded) {
-        ShowExportMessage(this, kCaptionHintSpaced, kMsgLoadFirst, QMessageBox::Critical);
-        return;
-    }
-    if (!Entry(m_row).HasSelection) {
-        ShowExportMessage(this, kCaptionError, kMsgAreaFirst);
-        return;
-    }
-    const auto savedSlots = m_stamping.Slots;
-    bool accepted = false;
-    if (m_videoDialog) {
-        m_videoDialog->SetDefaults(m_videoDefaults);
-        m_videoDialog->ConfigureForWindow();
-        accepted = m_videoDialog->exec() == QDialog::Accepted;
-        if (accepted)
-            m_videoDefaults = m_videoDialog->Defaults();
-    } else {
-        m_printDialog->SetDefaults(m_defaults);
-        m_printDialog->ConfigureForWindow(m_defaults.TwoInOne);
-        accepted = m_printDialog->exec() == QDialog::Accepted;
-        if (accepted)
-            m_defaults = m_printDialog->Defaults();
-    }
-    if (!accepted) {
-        m_stamping.Slots = savedSlots;
-        return;
-    }
-    makeRender();
-    if (AskExportYesNo(this, kCaptionHint, QStringLiteral("是否将新设置应用到当前照片？   ")))
-        resetEntry();
-}
-
-void TFrmExportPic::resetEntry()
-{
-    if (m_row < 0)
-        return;
-    TExportFileSet& e = Entry(m_row);
-    e.Initialized = false;
-    e.HasSelection = false;
-    SelectEntry(m_row);
 }
 
 bool TFrmExportPic::eventFilter(QObject* watched, QEvent* event)
