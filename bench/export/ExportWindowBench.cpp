@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     pre.ConfigureForWindow(false);
     window.resize(1280, 900);
     window.show();
-    window.CheckBox_NoSizeWarning->setChecked(true);
+    window.findChild<QCheckBox*>(QStringLiteral("CheckBox_NoSizeWarning"))->setChecked(true);
     window.AddFiles(files);
     while (!window.CurrentLoaded())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -147,7 +147,7 @@ int main(int argc, char** argv)
         bool shown = false;
         const QMetaObject::Connection ready =
             QObject::connect(&window, &TFrmExportPic::previewReady, [&](int row) { shown = shown || row == next; });
-        window.Button_NextPic->click();
+        window.findChild<QPushButton*>(QStringLiteral("Button_NextPic"))->click();
         while (!shown)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QObject::disconnect(ready);

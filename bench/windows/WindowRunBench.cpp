@@ -7,6 +7,8 @@
 // the machine's load alone costs (on a busy machine a thread waits for a core now and then). The window's own dialogs (the process dialog, the
 // auto-crop question, the summary) are answered at once by the same thread.
 // Usage: bench_window_run [RESIZE_COUNT] [EXPORT_COUNT]
+// With KX_BENCH_TRACE=MS every event the window's thread takes MS or longer to serve is printed
+// (receiver, event type, nesting depth, time): the trace that shows what holds the thread.
 #include "settings/VxRegistryControl.h"
 #include "common/ui/BatchFileListPanel.h"
 #include "common/ui/BatchToolServices.h"
@@ -28,12 +30,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -62,7 +66,64 @@ QStringList writePictures(const QString& folder, const QString& prefix, int coun
     return out;
 }
 
-// Notes the longest gap between two ticks of a 1 ms timer on this thread.
+// This thread's time on a core and its time waiting for one (the kernel's schedstat), in ms.
+struct ThreadTimes {
+    double onCpu = 0;
+    double waitingForCpu = 0;
+};
+
+ThreadTimes threadTimes()
+{
+    ThreadTimes t;
+    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> parts = f.readAll().simplified().split(' ');
+        if (parts.size() >= 2) {
+            t.onCpu = parts[0].toDouble() / 1e6;
+            t.waitingForCpu = parts[1].toDouble() / 1e6;
+        }
+    }
+    return t;
+}
+
+// Times each event served on the window's thread; those at or over the threshold are printed
+// once served, innermost first, with their nesting depth (a modal dialog's loop nests).
+class TracingApplication : public QApplication {
+public:
+    TracingApplication(int& argc, char** argv) : QApplication(argc, argv)
+    {
+        m_thresholdMs = qEnvironmentVariableIntValue("KX_BENCH_TRACE");
+        m_clock.start();
+    }
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (m_thresholdMs <= 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        const QEvent::Type type = event->type();
+        const QByteArray what = QByteArray(receiver->metaObject()->className()) + ' ' + receiver->objectName().toUtf8();
+        const qint64 start = m_clock.nsecsElapsed();
+        const ThreadTimes before = threadTimes();
+        ++m_depth;
+        const bool result = QApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = (m_clock.nsecsElapsed() - start) / 1e6;
+        if (ms >= m_thresholdMs) {
+            const ThreadTimes after = threadTimes();
+            std::printf("  trace: %7.1f ms (%.1f on a core, %.1f waiting for one) at %8.1f ms depth %d: %s, event %d\n",
+                        ms, after.onCpu - before.onCpu, after.waitingForCpu - before.waitingForCpu, start / 1e6, m_depth,
+                        what.constData(), int(type));
+        }
+        return result;
+    }
+
+private:
+    int m_thresholdMs = 0;
+    int m_depth = 0;
+    QElapsedTimer m_clock;
+};
+
+// Notes the longest gap between two ticks of a 1 ms timer on this thread, and of that gap how
+// long the thread ran and how long it waited for a core (the rest it was blocked or asleep).
 class BlockProbe {
 public:
     BlockProbe()
@@ -71,12 +132,21 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const double now = m_clock.nsecsElapsed() / 1e6;
+            const ThreadTimes times = threadTimes();
+            const double waited = times.waitingForCpu - m_lastTimes.waitingForCpu;
             if (now - m_last > m_longest) {
                 m_longest = now - m_last;
                 m_longestEnd = now;
+                m_longestOnCpu = times.onCpu - m_lastTimes.onCpu;
+                m_longestWaiting = waited;
             }
+            // What the thread itself held: the gap less its time waiting for a core.
+            m_longestHeld = std::max(m_longestHeld, now - m_last - waited);
+            m_waitedTotal += waited;
+            ++m_ticks;
             m_over16 += now - m_last > 16 ? 1 : 0;
             m_last = now;
+            m_lastTimes = times;
         });
     }
     void Start()
@@ -86,6 +156,10 @@ public:
         m_longest = 0;
         m_longestEnd = 0;
         m_over16 = 0;
+        m_longestHeld = 0;
+        m_waitedTotal = 0;
+        m_ticks = 0;
+        m_lastTimes = threadTimes();
         m_timer.start();
     }
     double Stop()
@@ -101,8 +175,21 @@ public:
     // When the longest gap ended, from the start; how many gaps were longer than a frame (16 ms).
     double LongestEnd() const { return m_longestEnd; }
     int Over16() const { return m_over16; }
+    double LongestOnCpu() const { return m_longestOnCpu; }
+    // The longest gap less the part of it spent waiting for a core: what the window's own work
+    // (or a lock) held the thread.
+    double LongestHeld() const { return m_longestHeld; }
+    // The mean wait for a core at each wake-up.
+    double MeanWakeWait() const { return m_ticks ? m_waitedTotal / m_ticks : 0; }
+    double LongestWaitingForCpu() const { return m_longestWaiting; }
 
 private:
+    ThreadTimes m_lastTimes;
+    double m_longestOnCpu = 0;
+    double m_longestWaiting = 0;
+    double m_longestHeld = 0;
+    double m_waitedTotal = 0;
+    int m_ticks = 0;
     QTimer m_timer;
     QElapsedTimer m_clock;
     double m_last = 0;
@@ -169,6 +256,10 @@ struct Figures {
     double runMs;
     double longestBlockMs;
     double longestEndMs;
+    double longestOnCpuMs;
+    double longestWaitingMs;
+    double longestHeldMs;
+    double meanWakeWaitMs;
     int over16;
     int done;
 };
@@ -192,13 +283,16 @@ Figures resizeRun(kx::common::TBatchToolServices& services, const QStringList& f
     QElapsedTimer run;
     run.start();
     probe.Start();
+    if (qEnvironmentVariableIsSet("KX_BENCH_TRACE"))
+        std::printf("  trace: resize run starts\n");
     window.findChild<QPushButton*>(QStringLiteral("Button_StartOperate"))->click();
     waitUntil([&] { return allResultsIn(window.List()) && !QApplication::activeModalWidget(); });
     const double longest = probe.Stop();
     int done = 0;
     for (int i = 0; i < window.List().Count(); ++i)
         done += window.List().Status(i) == QLatin1String("v") ? 1 : 0;
-    return {run.nsecsElapsed() / 1e6, longest, probe.LongestEnd(), probe.Over16(), done};
+    return {run.nsecsElapsed() / 1e6, longest, probe.LongestEnd(), probe.LongestOnCpu(), probe.LongestWaitingForCpu(),
+            probe.LongestHeld(), probe.MeanWakeWait(), probe.Over16(), done};
 }
 
 Figures printRun(kx::common::TBatchToolServices& services, kx::settings::TVxRegistryControl& store, const QStringList& files,
@@ -216,7 +310,7 @@ Figures printRun(kx::common::TBatchToolServices& services, kx::settings::TVxRegi
     pre.ConfigureForWindow(false);
     window.resize(1280, 900);
     window.show();
-    window.CheckBox_NoSizeWarning->setChecked(true);
+    window.findChild<QCheckBox*>(QStringLiteral("CheckBox_NoSizeWarning"))->setChecked(true);
     window.AddFiles(files);
     waitUntil([&] { return window.CurrentLoaded(); });
 
@@ -236,13 +330,16 @@ Figures printRun(kx::common::TBatchToolServices& services, kx::settings::TVxRegi
     QElapsedTimer run;
     run.start();
     probe.Start();
-    window.Button_StartOperate->click();
+    if (qEnvironmentVariableIsSet("KX_BENCH_TRACE"))
+        std::printf("  trace: print run starts\n");
+    window.findChild<QPushButton*>(QStringLiteral("Button_StartOperate"))->click();
     waitUntil([&] { return finished && !QApplication::activeModalWidget(); });
     const double longest = probe.Stop();
     int done = 0;
     for (int i = 0; i < window.List().Count(); ++i)
         done += window.List().Status(i) == QLatin1String("v") ? 1 : 0;
-    return {run.nsecsElapsed() / 1e6, longest, probe.LongestEnd(), probe.Over16(), done};
+    return {run.nsecsElapsed() / 1e6, longest, probe.LongestEnd(), probe.LongestOnCpu(), probe.LongestWaitingForCpu(),
+            probe.LongestHeld(), probe.MeanWakeWait(), probe.Over16(), done};
 }
 
 } // namespace
@@ -251,7 +348,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TracingApplication app(argc, argv);
     const int resizeCount = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     const int exportCount = argc > 2 ? std::max(1, atoi(argv[2])) : 100;
     QTemporaryDir temp;
@@ -275,15 +372,21 @@ int main(int argc, char** argv)
         QTimer::singleShot(3000, &wait, &QEventLoop::quit);
         wait.exec();
         const double longest = idle.Stop();
-        std::printf("idle, 3000 ms: window's thread: longest block %.1f ms, %d blocks over 16 ms\n", longest, idle.Over16());
+        std::printf("idle, 3000 ms: window's thread: longest block %.1f ms, %d blocks over 16 ms; longest held by the "
+                    "thread itself %.1f ms, mean wait for a core at a wake-up %.2f ms\n",
+                    longest, idle.Over16(), idle.LongestHeld(), idle.MeanWakeWait());
     }
     const Figures resize = resizeRun(services, resizeFiles, root + QStringLiteral("/resize-out"));
     std::printf("batch resize, %d pictures 1600x1200: run %.0f ms, %d done; window's thread: longest block %.1f ms "
-                "(ending at %.0f ms), %d blocks over 16 ms\n",
-                resizeCount, resize.runMs, resize.done, resize.longestBlockMs, resize.longestEndMs, resize.over16);
+                "(ending at %.0f ms; %.1f ms on a core, %.1f ms waiting for one), %d blocks over 16 ms; longest held by "
+                "the thread itself %.1f ms, mean wait for a core at a wake-up %.2f ms\n",
+                resizeCount, resize.runMs, resize.done, resize.longestBlockMs, resize.longestEndMs, resize.longestOnCpuMs,
+                resize.longestWaitingMs, resize.over16, resize.longestHeldMs, resize.meanWakeWaitMs);
     const Figures print = printRun(services, *store, printFiles, root + QStringLiteral("/print-out"));
     std::printf("print export, %d pictures 2000x1500: run %.0f ms, %d done; window's thread: longest block %.1f ms "
-                "(ending at %.0f ms), %d blocks over 16 ms\n",
-                exportCount, print.runMs, print.done, print.longestBlockMs, print.longestEndMs, print.over16);
+                "(ending at %.0f ms; %.1f ms on a core, %.1f ms waiting for one), %d blocks over 16 ms; longest held by "
+                "the thread itself %.1f ms, mean wait for a core at a wake-up %.2f ms\n",
+                exportCount, print.runMs, print.done, print.longestBlockMs, print.longestEndMs, print.longestOnCpuMs,
+                print.longestWaitingMs, print.over16, print.longestHeldMs, print.meanWakeWaitMs);
     return 0;
 }

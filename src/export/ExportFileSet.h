@@ -72,6 +72,9 @@ struct TExportProcessOptions {
     QString Extension = QStringLiteral(".JPG");  // ".JPG", ".BMP", ".jpg" or ".bmp"
     int JpegQuality = 95;
     QString NewFolder;       // with trailing separator; empty: each picture's own folder
+    // The new folder was emptied of the output type just before the run: any name found there
+    // now is the run's own, so it is overwritten without asking.
+    bool OverwriteAll = false;
 };
 
 } // namespace kx::exporter

@@ -24,11 +24,17 @@ QString ExportOverwriteQuestion(const QString& path)
     return QStringLiteral("文件[") + path + QStringLiteral("]已经存在, 是否覆盖?");
 }
 
-QString SettleOutputPath(const QString& path, common::TOverwritePolicy& policy, common::IBatchHost& host)
+QString TRunDestinations::Settle(const QString& path, common::IBatchHost& host)
 {
-    const common::OverwriteDecision d = policy.DecideForPath(path, ExportOverwriteQuestion(path), host);
-    // "No" never skips a picture here: it is saved under a free name instead.
-    return common::IsNoPath(d) ? common::UniqueFileName(path) : path;
+    QString settled = path;
+    if (!m_folderEmptied || m_taken.contains(path)) {
+        const common::OverwriteDecision d = m_policy.DecideForPath(path, ExportOverwriteQuestion(path), host);
+        // "No" never skips a picture here: it is saved under a free name instead.
+        if (common::IsNoPath(d))
+            settled = common::UniqueFileName(path);
+    }
+    m_taken.insert(settled);
+    return settled;
 }
 
 } // namespace kx::exporter

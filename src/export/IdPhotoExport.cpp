@@ -155,7 +155,7 @@ exiftools::BatchReport CIdPhotoExport::Run(std::vector<TRegExportFileSet>& entri
 {
     const base::InterruptibleWork interruptible;
     exiftools::BatchReport report;
-    common::TOverwritePolicy policy;
+    TRunDestinations destinations(m_process.OverwriteAll);
     for (TRegExportFileSet& e : entries) {
         e.Status.clear();
         e.Reason.clear();
@@ -177,9 +177,8 @@ exiftools::BatchReport CIdPhotoExport::Run(std::vector<TRegExportFileSet>& entri
         host.ReportFile(k + 1, QFileInfo(entries[size_t(first)].Path).fileName());
         if (!ComposeSheet(entries, k))
             continue;
-        const QString path = SettleOutputPath(OutputFolder(m_process.NewFolder, entries[size_t(first)].Path)
-                                                  + SheetName(entries, k, start),
-                                              policy, host);
+        const QString path = destinations.Settle(
+            OutputFolder(m_process.NewFolder, entries[size_t(first)].Path) + SheetName(entries, k, start), host);
         imaging::EncodeOptions options;
         options.jpegQuality = m_process.JpegQuality;
         options.xDpi = options.yDpi = m_defaults.ExportDPI;

@@ -53,6 +53,7 @@ struct TRegExportProcess {
     QString Extension = QStringLiteral(".JPG");
     int JpegQuality = 95;
     QString NewFolder;  // empty: the folder of the sheet's first entry
+    bool OverwriteAll = false;  // the new folder was emptied before the run: overwrite without asking
 };
 
 class CIdPhotoExport {

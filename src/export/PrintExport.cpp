@@ -51,7 +51,7 @@ exiftools::BatchReport CPrintExport::Run(std::vector<TExportFileSet>& entries, c
     const base::InterruptibleWork interruptible;
     exiftools::BatchReport report;
     const int count = int(entries.size());
-    common::TOverwritePolicy policy;
+    TRunDestinations destinations(m_process.OverwriteAll);
     for (TExportFileSet& e : entries) {
         e.Status.clear();
         e.Reason.clear();
@@ -93,7 +93,7 @@ exiftools::BatchReport CPrintExport::Run(std::vector<TExportFileSet>& entries, c
                 continue;
             }
         }
-        const QString path = SettleOutputPath(OutputPath(entry), policy, host);
+        const QString path = destinations.Settle(OutputPath(entry), host);
         m_render.SavePicture(entry, partner, path);
     }
     host.EndRun();

@@ -123,7 +123,7 @@ exiftools::BatchReport CExportVideo::Run(std::vector<TExportFileSet>& entries, c
 {
     const base::InterruptibleWork interruptible;
     exiftools::BatchReport report;
-    common::TOverwritePolicy policy;
+    TRunDestinations destinations(m_process.OverwriteAll);
     const int count = int(entries.size());
     host.BeginRun(QStringLiteral("影像制作导出"), count);
     int reached = 0;
@@ -140,7 +140,7 @@ exiftools::BatchReport CExportVideo::Run(std::vector<TExportFileSet>& entries, c
         if (!RenderPicture(entry))
             continue;
         const QString path =
-            SettleOutputPath(OutputFolder(m_process.NewFolder, entry.Path) + OutputName(entry), policy, host);
+            destinations.Settle(OutputFolder(m_process.NewFolder, entry.Path) + OutputName(entry), host);
         SavePicture(entry, path);
     }
     host.EndRun();

@@ -5,7 +5,10 @@
 #include "imaging/Bitmap.h"
 
 #include <QColor>
+#include <QObject>
 #include <QString>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace kx::test {
@@ -25,5 +28,18 @@ std::unique_ptr<settings::TVxRegistryControl> MemoryStore();
 
 // Whether a pixel is within `tolerance` of a colour in every channel (JPEG is not exact).
 bool NearColour(const imaging::Bitmap& bitmap, int x, int y, const QColor& colour, int tolerance = 12);
+
+// A window's control by its object name, as the user finds it on screen; a missing one ends the
+// test at once with its name instead of a null pointer further on.
+template <typename T>
+T* Child(const QObject& parent, const char* name)
+{
+    T* child = parent.findChild<T*>(QLatin1String(name));
+    if (!child) {
+        std::fprintf(stderr, "no control %s in %s\n", name, qPrintable(parent.objectName()));
+        std::abort();
+    }
+    return child;
+}
 
 } // namespace kx::test

@@ -319,6 +319,41 @@ TEST_F(PrintRender, OutputNamesAndTheFreeNameOfAnAnswerNo)
     EXPECT_EQ(kept.bitmap.size(), QSize(300, 200));
 }
 
+// After the output folder was emptied, a name still found there is a leftover and is replaced
+// without a question; a name the run wrote itself (the same file name from two folders) is still
+// asked about, so one picture's print never silently replaces another's.
+TEST_F(PrintRender, AnEmptiedFolderReplacesLeftoversWithoutAskingButNotTheRunsOwnFiles)
+{
+    const QString a = picture("a.jpg", {300, 200, kRed});
+    QDir(dir.path()).mkpath("other");
+    const QString sameName = dir.filePath("other/a.jpg");
+    ASSERT_TRUE(QFile::copy(a, sameName));
+    QFile leftover(out + "4R_a.JPG");
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("left behind");
+    leftover.close();
+
+    process.OverwriteAll = true;
+    std::vector<TExportFileSet> list{entry(a, 2), entry(sameName, 2)};
+    CPrintExport run(renderer(), sizes, defaults, process);
+    kx::common::TUnattendedBatchHost host(kx::common::OverwriteAnswer::No);
+    run.Run(list, host);
+    EXPECT_EQ(list[0].Status, "v");
+    EXPECT_EQ(list[1].Status, "v");
+    EXPECT_EQ(host.questionsAsked(), 1) << "only for the run's own first print";
+    EXPECT_FALSE(kx::imaging::decodeFile(out + "4R_a.JPG").bitmap.isNull()) << "the leftover was replaced";
+    EXPECT_TRUE(QFile::exists(out + "4R_a_(001).JPG"));
+
+    // Without the emptying, the leftover is asked about like any existing file.
+    process.OverwriteAll = false;
+    QFile::remove(out + "4R_a_(001).JPG");
+    std::vector<TExportFileSet> again{entry(a, 2)};
+    CPrintExport asked(renderer(), sizes, defaults, process);
+    kx::common::TUnattendedBatchHost host2(kx::common::OverwriteAnswer::No);
+    asked.Run(again, host2);
+    EXPECT_EQ(host2.questionsAsked(), 1);
+}
+
 TEST_F(PrintRender, ACancelStopsBeforeTheNextPicture)
 {
     std::vector<TExportFileSet> list;

@@ -6,6 +6,9 @@
 #include <QThread>
 #include <QWidget>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -26,6 +29,18 @@ struct TBatchRunShared {
 };
 
 namespace {
+
+// The run's thread gives way to the window's thread on a shared core: the window's long blocks
+// during a run are time spent waiting for a core (the kernel's run-queue times), not its own
+// work, and a busy worker at the same priority is one of those it waits behind. A few steps of
+// niceness let the scheduler wake the window sooner; the run still gets every idle cycle.
+constexpr int kWorkerNiceness = 5;
+
+void yieldToWindowThread()
+{
+    // On Linux the niceness is per thread: this changes the calling thread only.
+    setpriority(PRIO_PROCESS, id_t(gettid()), std::min(getpriority(PRIO_PROCESS, id_t(gettid())) + kWorkerNiceness, 19));
+}
 
 struct PendingAnswer {
     bool done = false;
@@ -138,7 +153,10 @@ bool TBatchRun::startErased(std::function<void(IBatchHost&)> work, std::function
     m_shared = std::make_shared<TBatchRunShared>();
     m_done = std::move(done);
     auto host = std::make_shared<TWorkerBatchHost>(this, m_shared);
-    m_thread = QThread::create([work = std::move(work), host] { work(*host); });
+    m_thread = QThread::create([work = std::move(work), host] {
+        yieldToWindowThread();
+        work(*host);
+    });
     m_thread->setObjectName(QStringLiteral("kx-batch-run"));
     connect(m_thread, &QThread::finished, this, &TBatchRun::onThreadFinished, Qt::QueuedConnection);
     emit runningChanged(true);

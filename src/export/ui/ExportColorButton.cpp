@@ -26,13 +26,15 @@ void TExportColorButton::SetColor(TColorRef color)
 {
     m_color = color & 0xFFFFFF;
     const QColor c = ToQColor(m_color);
-    setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+    setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(c.name()));
     setToolTip(c.name());
 }
 
 void TExportColorButton::pick()
 {
-    const QColor c = QColorDialog::getColor(ToQColor(m_color), this);
+    // The dialog belongs to the window, not to the swatch: the swatch's colour is a style of its
+    // own that children would take over.
+    const QColor c = QColorDialog::getColor(ToQColor(m_color), window());
     if (!c.isValid())
         return;
     SetColor(FromQColor(c));

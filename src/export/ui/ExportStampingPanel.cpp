@@ -5,6 +5,7 @@
 #include "export/ExportFileSet.h"
 #include "export/ExportPicAndVideoBase.h"
 #include "export/ui/ExportColorButton.h"
+#include "export/ui/ExportMemoCombo.h"
 #include "export/ui/ExportMessages.h"
 #include "export/ui/FrmExportPicAndVideo_CR.h"
 #include "export/ui/FrmExportPicAndVideo_ModifyWeekName.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace kx::exporter::ui {
@@ -31,7 +33,6 @@ namespace kx::exporter::ui {
 namespace {
 
 constexpr int kHistoryCount = 10;
-const QString kMemoPrefix = QStringLiteral("MemoText");
 const QString kFormatPrefix = QStringLiteral("DateFormat");
 const QString kPreviewHint = QStringLiteral("点击可以以Hint方式查看日期格式的实际效果");
 
@@ -62,8 +63,8 @@ TTextSlotHalf::TTextSlotHalf(const QString& title, ExportMode mode, QWidget* par
     RadioButton_Horizontal = new QRadioButton(QStringLiteral("横向"), this);
     RadioButton_Vertical = new QRadioButton(QStringLiteral("纵向"), this);
     ComboBox_Position = new QComboBox(this);
-    ComboBox_Position->addItems({QStringLiteral("左上角"), QStringLiteral("右上角"), QStringLiteral("左下角"),
-                                 QStringLiteral("右下角"), QStringLiteral("上(左)边居中"), QStringLiteral("下(右)边居中")});
+    ComboBox_Position->setObjectName(QStringLiteral("ComboBox_Position"));
+    ComboBox_Position->addItems(PositionNames(kDirectHorizontal));
     Label_Dist1 = new QLabel(this);
     Label_Dist2 = new QLabel(this);
     SpinEdit_Dist1 = new QSpinBox(this);
@@ -109,10 +110,22 @@ TTextSlotHalf::TTextSlotHalf(const QString& title, ExportMode mode, QWidget* par
             [this](int i) { ColorBox_Back->setEnabled(i != kBackTransparent); });
 }
 
+QStringList TTextSlotHalf::PositionNames(int direction)
+{
+    // The two centred places lie on the edges the text runs along.
+    const bool vertical = direction == kDirectVertical;
+    return {QStringLiteral("左上角"), QStringLiteral("右上角"), QStringLiteral("左下角"), QStringLiteral("右下角"),
+            vertical ? QStringLiteral("左居中") : QStringLiteral("上居中"),
+            vertical ? QStringLiteral("右居中") : QStringLiteral("下居中")};
+}
+
 void TTextSlotHalf::UpdateLabels()
 {
     const int pos = ComboBox_Position->currentIndex();
     const bool horizontal = RadioButton_Horizontal->isChecked();
+    const QStringList names = PositionNames(horizontal ? kDirectHorizontal : kDirectVertical);
+    for (int i = 0; i < ComboBox_Position->count(); ++i)
+        ComboBox_Position->setItemText(i, names.value(i));
     if (pos <= kPosBottomRight) {
         Label_Dist1->setText(distLabel((pos == kPosTopLeft || pos == kPosBottomLeft) ? "左" : "右", m_mode));
         Label_Dist2->setText(distLabel(pos <= kPosTopRight ? "上" : "下", m_mode));
@@ -169,9 +182,7 @@ TExportStampingPanel::TExportStampingPanel(CExportPicAndVideoBase& stamping, set
     RadioButton_NoMemoText = new QRadioButton(QStringLiteral("不叠加注释文本"), memoBox);
     RadioButton_OwnerMemoText = new QRadioButton(QStringLiteral("叠加Exif信息中的注释文本"), memoBox);
     RadioButton_SameMemoText = new QRadioButton(QStringLiteral("叠加统一的注释文本:"), memoBox);
-    ComboBox_MemoText = new QComboBox(memoBox);
-    ComboBox_MemoText->setEditable(true);
-    ComboBox_MemoText->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox_MemoText = new TExportMemoCombo(m_store, m_stamping.Section(), memoBox);
     named(RadioButton_NoMemoText, "RadioButton_NoMemoText");
     named(RadioButton_OwnerMemoText, "RadioButton_OwnerMemoText");
     named(RadioButton_SameMemoText, "RadioButton_SameMemoText");
@@ -302,8 +313,7 @@ void TExportStampingPanel::Reload()
     (source == kMemoCommonText ? RadioButton_SameMemoText
                                : source == kMemoOwnComment ? RadioButton_OwnerMemoText : RadioButton_NoMemoText)
         ->setChecked(true);
-    ComboBox_MemoText->clear();
-    kx::common::LoadHistory(ComboBox_MemoText, kHistoryCount, kMemoPrefix, section, m_store);
+    ComboBox_MemoText->Load();
     const bool addDate = m_store.ReadBool(section, QStringLiteral("AddDate"), true);
     (addDate ? RadioButton_OwnerDateText : RadioButton_NoDateText)->setChecked(true);
     CheckBox_AddDateForNoDatePic->setChecked(m_store.ReadBool(section, QStringLiteral("AddDateNP"), false));
@@ -402,7 +412,20 @@ void TExportStampingPanel::previewFormat()
         return;
     }
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    Button_DateTextPreview->setToolTip(PreviewText(now, m_resolution));
+    const QString preview = PreviewText(now, m_resolution);
+    Button_DateTextPreview->setToolTip(preview);
+    // The preview is the button's hint, shown at once under it for the click.
+    QToolTip::showText(Button_DateTextPreview->mapToGlobal(QPoint(0, Button_DateTextPreview->height())), preview,
+                       Button_DateTextPreview);
+}
+
+bool TExportStampingPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Button_DateTextPreview && event->type() == QEvent::Leave) {
+        Button_DateTextPreview->setToolTip(kPreviewHint);
+        QToolTip::hideText();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TExportStampingPanel::rebuildWeekHint()
@@ -437,7 +460,7 @@ bool TExportStampingPanel::TakeAndStore(int resolution, TStampChoices& out)
     if (source != m_store.ReadInteger(section, QStringLiteral("MTextType"), kMemoNone))
         m_store.WriteInteger(section, QStringLiteral("MTextType"), source);
     if (source == kMemoCommonText)
-        kx::common::RememberHistory(ComboBox_MemoText, memo, true, kMemoPrefix, section, kHistoryCount, m_store);
+        ComboBox_MemoText->Remember(memo);
     const bool addDate = RadioButton_OwnerDateText->isChecked();
     if (addDate != m_store.ReadBool(section, QStringLiteral("AddDate"), true))
         m_store.WriteBool(section, QStringLiteral("AddDate"), addDate);

@@ -31,6 +31,7 @@ namespace kx::exporter::ui {
 
 class TFrmExportPicAndVideo_TextEffectSet;
 class TExportColorButton;
+class TExportMemoCombo;
 class TTextSlotHalf;
 
 // The stamping choices taken at OK.
@@ -66,7 +67,7 @@ public:
     QRadioButton* RadioButton_NoMemoText;
     QRadioButton* RadioButton_OwnerMemoText;
     QRadioButton* RadioButton_SameMemoText;
-    QComboBox* ComboBox_MemoText;
+    TExportMemoCombo* ComboBox_MemoText;
     QRadioButton* RadioButton_NoDateText;
     QRadioButton* RadioButton_OwnerDateText;
     QCheckBox* CheckBox_AddDateForNoDatePic;
@@ -82,6 +83,10 @@ public:
 signals:
     // "载入设置" of a slot: look false copies the placement, true the look, of the selected picture.
     void loadFromPictureRequested(int slot, bool look);
+
+protected:
+    // Leaving the format preview button takes its preview back.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void enableControls();
@@ -101,6 +106,8 @@ private:
 class TTextSlotHalf : public QGroupBox {
     Q_OBJECT
 public:
+    // The names of the six places for a text direction (the centred two follow the direction).
+    static QStringList PositionNames(int direction);
     TTextSlotHalf(const QString& title, ExportMode mode, QWidget* parent);
 
     void Show(const TTextEffectSet& effect);

@@ -21,13 +21,10 @@
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
+class QHBoxLayout;
 class QLabel;
+class QMouseEvent;
 class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QStatusBar;
-class QToolButton;
 
 namespace kx::common {
 class TBatchFileListPanel;
@@ -45,7 +42,7 @@ class CExportPicSizeDefine;
 
 namespace kx::exporter::ui {
 
-class TExportColorButton;
+class TExportEntryControls;
 class TExportStampingPanel;
 class TFrmExportPic_PreProcess;
 class TFrmExportVideo_PreProcess;
@@ -93,53 +90,8 @@ public:
     // Sets the current picture's crop area (full-resolution pixels) as the band would.
     void SetArea(const QRect& full);
 
-    void Button_NextPicClick();
-    void Button_PreCropClick();
-    void Button_EffectClick();
-    void Button_BatchClick();
-    void Button_ModifyDefaultClick();
-    void Button_ResetClick();
-    void Button_CancelSetClick();
-    void Button_StartOperateClick();
-    // The memo being typed becomes the picture's (and the newest recent text), or is dropped.
-    void SpeedButton_MemoOKClick();
-    void SpeedButton_MemoCancelClick();
-
-    // Controls named as the form names them.
-    QLabel* Info_SelectAreaSizeInch;
-    QLabel* Info_ImageResolution;
-    QLabel* Info_ImageFileIndex;
-    QLabel* Info_AutoRotate;
-    QLabel* Info_ExportDPI;
-    QLabel* Panel_Pause;
-    QLabel* Info_VideoType;
-    TExportColorButton* ComboBox_FillColor;
-    QComboBox* ComboBox_RotateIndex;
-    QComboBox* ComboBox_PhotoSizeIndex;
-    QSpinBox* SpinEdit_ExportNumber;
-    QComboBox* ComboBox_SelectAreaType;
-    QCheckBox* CheckBox_AddBlank;
-    QCheckBox* CheckBox_KeepAspect;
-    QCheckBox* CheckBox_MustFillArea;
-    QCheckBox* CheckBox_ReverseAspect;
-    QCheckBox* CheckBox_SinglePrint;
-    QCheckBox* CheckBox_AddMemo;
-    QComboBox* ComboBox_MemoText;
-    QToolButton* SpeedButton_MemoOK;      // shown while the memo text is being edited
-    QToolButton* SpeedButton_MemoCancel;
-    QRadioButton* RadioButton_MemoHorizontal;
-    QRadioButton* RadioButton_MemoVertical;
-    QCheckBox* CheckBox_AddDate;
-    QCheckBox* CheckBox_NoSizeWarning;
-    QPushButton* Button_NextPic;
-    QPushButton* Button_PreCrop;
-    QPushButton* Button_Effect;
-    QPushButton* Button_Batch;
-    QPushButton* Button_ModifyDefault;
-    QPushButton* Button_Reset;
-    QPushButton* Button_CancelSet;
-    QPushButton* Button_StartOperate;
-    QPushButton* Button_Exit;
+    // Widgets are found by their object names (the form's control names); the per-picture
+    // settings are TExportEntryControls ("Panel_Controls").
 
 signals:
     // The selected picture is shown in the preview with its area and stamps (row; -1 none).
@@ -155,6 +107,8 @@ protected:
                   TFrmExportVideo_PreProcess& defaultsDialog, TFrmExportPicAndVideo_TextEffectSet& effectDialog,
                   const TExportVideoDefaultSet& defaults, QString browseFolder, QWidget* parent);
 
+    void SetVideoTypeText(const QString& text);
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -162,38 +116,62 @@ protected:
 
 private:
     void buildControls();
-    // After a run: each entry's result and output size, the summary, the preview back.
-    void showRunResults(std::vector<TExportFileSet>& entries);
+    void buildStatusBar(QHBoxLayout* status);
+    void connectControls();
+
+    // Buttons of the window and of the per-picture pane.
+    void nextPicture();
+    void toggleCropPreview();
+    void editEffects();
+    void startBatch();
+    void modifyDefaults();
+    void resetEntry();
+    void cancelBatchEntry();
+    void startRun();
+
+    // Selecting and showing a picture (FrmExportPic.cpp).
     void rowChanged(int row);
-    void showEntryControls(const TExportFileSet& e);
     void setPerPictureEnabled(bool on);
+    TPreviewRequest previewRequest(const TExportFileSet& e) const;
+    void prefetchFollowing(int row);
+    void refitAfterResize();
+    // The selected picture as a worker made it: facts, bitmap, controls, area and stamps.
+    void showPicture(int row, TPreviewPicture picture);
+
+    // The crop area and its constraint (FrmExportPic_Area.cpp).
     QSize constraint(const TExportFileSet& e) const;
     void applyConstraint();
     void areaFromType();
     void viewSelectionChanged(const QRect& preview);
     void areaSettled(bool warn);
     void updateAreaCheck(bool warn);
+    void refreshSizeColumn(int row);
+    void entryEdited();
+    void areaTypeChosen();
+    void rotationChosen(int index);
+    void memoConfirmed(const QString& text);
+
+    // The stamps on the preview, dragging them, the crop preview (FrmExportPic_Stamps.cpp).
     void redrawStamps();
     void showKeepingArea(const imaging::Bitmap& bitmap, const QImage& scaled = {});
-    TPreviewRequest previewRequest(const TExportFileSet& e) const;
-    void prefetchFollowing(int row);
-    // The selected picture as a worker made it: facts, bitmap, controls, area and stamps.
-    void showPicture(int row, TPreviewPicture picture);
-    void batchPictureShown(int row);
-    void refreshSizeColumn(int row);
-    void entryControlChanged();
-    void rotationChanged(int index);
-    void finishTextDrag(const QPoint& bitmapPos);
+    bool viewMouseEvent(QMouseEvent* mouse);
+    void finishTextDrag();
     bool blockAt(const QPointF& bitmapPos, bool& memo) const;
-    void makeRender();
+    void endCropPreview();
+
+    // The batch setting (FrmExportPic_Batch.cpp).
+    void batchPictureShown(int row);
     void batchNext();
     void batchTimeout();
     void endBatch(bool aborted);
     void setBatchControls(bool batch);
     void setPaused(bool paused);
-    void endCropPreview();
-    void showMemoEditButtons(bool on);
 
+    // The run (FrmExportPic_Run.cpp): each entry's result and output size, the summary, the
+    // preview back.
+    void showRunResults(std::vector<TExportFileSet>& entries);
+
+    void makeRender();
     void connectDialogs(TExportStampingPanel* defaultsStamping);
     TStampUnits units() const;
     QString section() const;
@@ -215,7 +193,16 @@ private:
     kx::common::TBatchListSettings m_listSettings;
     kx::common::TBatchFileListPanel* m_panel;
     kx::imaging::ImageView* m_view;
-    QWidget* m_controls;
+    TExportEntryControls* m_controls;
+    QLabel* m_areaSize;       // Info_SelectAreaSizeInch
+    QLabel* m_resolution;     // Info_ImageResolution
+    QLabel* m_fileIndex;      // Info_ImageFileIndex
+    QLabel* m_autoRotate;     // Info_AutoRotate
+    QLabel* m_exportDpi;      // Info_ExportDPI
+    QLabel* m_videoType;      // Info_VideoType
+    QCheckBox* m_noSizeWarning;
+    QPushButton* m_start;
+    QPushButton* m_exit;
     TFrmExportPic_SizeWarning* m_warning = nullptr;
     kx::common::TPerRowSettings<TExportFileSet> m_entries{m_list};
 
@@ -247,7 +234,13 @@ private:
     bool m_batchPaused = false;
     int m_batchDelay = 0;
     int m_batchPos = -1;
+    // What the batch setting changes in passing and gives back at its end.
+    int m_batchAreaType = 0;
+    int m_batchReturnRow = -1;
     QTimer m_batchTimer;
+    // The view changed size (the window manager settles a window's size after it shows): the
+    // picture is made again for the new fit once the sizes rest.
+    QTimer m_refitTimer;
     QElapsedTimer m_batchShown;
     // The export run; last, so it is waited for before what it reads goes away.
     kx::common::TControlsOffDuringRun m_offDuringRun;

@@ -194,6 +194,7 @@ TExportProcessOptions TFrmExportPicAndVideo_ProcessDialog::Options() const
     o.Extension = kExportExtensions[ComboBox_NewFileExt->currentIndex()];
     o.JpegQuality = ScrollBar_JPEGFileSaveQuality->value();
     o.NewFolder = CheckBox_UseNewPath->isChecked() ? m_folder : QString();
+    o.OverwriteAll = m_emptied;
     return o;
 }
 

@@ -6,6 +6,9 @@
 #include "export/ExportSettings.h"
 #include "export/ExportUnits.h"
 #include "export/ui/ExportMessages.h"
+#include "export/ui/ExportDialogFit.h"
+
+#include <QScrollArea>
 #include "export/ui/ExportStampingPanel.h"
 #include "export/ui/FrmExportPicSizeDefineModify.h"
 
@@ -104,9 +107,11 @@ TFrmExportPic_PreProcess::TFrmExportPic_PreProcess(CExportPicSizeDefine& sizes, 
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    auto* body = new QVBoxLayout;
+    body->addLayout(top);
+    body->addWidget(Stamping);
     auto* root = new QVBoxLayout(this);
-    root->addLayout(top);
-    root->addWidget(Stamping);
+    root->addWidget(ScrollingBody(this, body), 1);
     root->addLayout(buttons);
 
     connect(Button_SetSize, &QPushButton::clicked, this, &TFrmExportPic_PreProcess::Button_SetSizeClick);
@@ -152,6 +157,12 @@ void TFrmExportPic_PreProcess::enableControls()
         return;
     SpinEdit_BlankBetweenTwoPhotoMM->setEnabled(pair);
     SpinEdit_PrintNumber->setEnabled(!pair);
+}
+
+void TFrmExportPic_PreProcess::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FitIntoWorkArea(this);
 }
 
 void TFrmExportPic_PreProcess::ConfigureForWindow(bool twoInOne)

@@ -16,7 +16,7 @@ TFrmExportVideo::TFrmExportVideo(kx::common::TBatchToolServices& services, CExpo
                                  QString browseFolder, QWidget* parent)
     : TFrmExportPic(services, stamping, defaultsDialog, effectDialog, defaults, std::move(browseFolder), parent)
 {
-    Info_VideoType->setText(videoTypeText);
+    SetVideoTypeText(videoTypeText);
 }
 
 int TFrmExportVideo::Run(QWidget* parent, const QStringList& files, kx::common::TBatchToolServices& services,

@@ -5,6 +5,9 @@
 #include "export/ExportSettings.h"
 #include "export/ui/ExportColorButton.h"
 #include "export/ui/ExportMessages.h"
+#include "export/ui/ExportDialogFit.h"
+
+#include <QScrollArea>
 #include "export/ui/ExportStampingPanel.h"
 #include "export/ui/FrmExportPicAndVideo_TextEffectSet.h"
 
@@ -93,10 +96,12 @@ TFrmExportVideo_PreProcess::TFrmExportVideo_PreProcess(CExportPicAndVideoBase& s
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    auto* body = new QVBoxLayout;
+    body->addWidget(GroupBox_VideoSize);
+    body->addWidget(options);
+    body->addWidget(Stamping);
     auto* root = new QVBoxLayout(this);
-    root->addWidget(GroupBox_VideoSize);
-    root->addWidget(options);
-    root->addWidget(Stamping);
+    root->addWidget(ScrollingBody(this, body), 1);
     root->addLayout(buttons);
 
     m_storedType = std::clamp(store.ReadInteger(kVideoSection, QStringLiteral("VideoType"), 1), 0, kTypeCount - 1);
@@ -105,6 +110,12 @@ TFrmExportVideo_PreProcess::TFrmExportVideo_PreProcess(CExportPicAndVideoBase& s
     ComboBox_VideoTypeIndex->setCurrentIndex(m_storedType);
     custom->setVisible(m_storedType == kCustomVideoType);
     SetDefaults(LoadExportVideoDefaults(store));
+}
+
+void TFrmExportVideo_PreProcess::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FitIntoWorkArea(this);
 }
 
 void TFrmExportVideo_PreProcess::typeChanged()

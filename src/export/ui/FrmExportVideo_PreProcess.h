@@ -47,6 +47,10 @@ public:
     QCheckBox* CheckBox_AutoRotate;
     TExportStampingPanel* Stamping;
 
+protected:
+    // The dialog fits the work area; on a small screen its body scrolls.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void typeChanged();
 

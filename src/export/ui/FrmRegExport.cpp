@@ -551,6 +551,7 @@ void TFrmRegExport::Button_StartOperateClick()
     options.Extension = o.Extension;
     options.JpegQuality = o.JpegQuality;
     options.NewFolder = o.NewFolder;
+    options.OverwriteAll = o.OverwriteAll;
     std::vector<TRegExportFileSet> entries;
     for (int row = 0; row < m_list.Count(); ++row)
         entries.push_back(Entry(row));

@@ -164,6 +164,7 @@ TEST(ProcessDialog, EmptiesTheNewFolderOfTheChosenTypeOnly)
     dialog.Button_OKClick();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_TRUE(dialog.FolderEmptied());
+    EXPECT_TRUE(dialog.Options().OverwriteAll) << "what is still there after the emptying is replaced unasked";
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("z.bmp")});
     EXPECT_EQ(dialog.Options().NewFolder, out + QLatin1Char('/'));
     EXPECT_EQ(store->ReadString(QStringLiteral("ExportPic"), QStringLiteral("FileSavePath01")), out + QLatin1Char('/'));
@@ -191,6 +192,7 @@ TEST(ProcessDialog, ANewFolderNeedsAName)
 } // namespace
 
 #include "export/ExportPicAndVideoBase.h"
+#include "export/ui/ExportMemoCombo.h"
 #include "export/ui/ExportStampingPanel.h"
 #include "export/ui/FrmExportPic_PreProcess.h"
 

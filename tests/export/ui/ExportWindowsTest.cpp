@@ -1,6 +1,7 @@
 // The print export window used as a user would (offscreen): pairing and naming of a run, the
 // area check, dragging a stamped text, the batch setting's delay and pause.
 #include "ExportFixtures.h"
+#include "ExportWindowFixture.h"
 #include "support/ModalResponder.h"
 #include "support/WaitFor.h"
 
@@ -39,6 +40,8 @@
 using namespace kx::exporter;
 using namespace kx::exporter::ui;
 using kx::test::ModalResponder;
+using kx::test::PrintWindow;
+using kx::test::answerProcessDialog;
 using kx::test::PictureRecipe;
 
 namespace {
@@ -46,103 +49,6 @@ namespace {
 const QString kNoPartner = QStringLiteral("找不到可以匹配的文件");
 const QString kAutoCropQuestion = QStringLiteral("有文件未设置裁剪区域，将进行自动裁剪，是否继续？");
 const QString kSomeFailed = QStringLiteral("有文件操作未获成功, 请检查失败原因!");
-
-// Answers a run's process dialog: files of the extension at `extIndex`, written into `out`.
-// `check` sees the dialog first.
-void answerProcessDialog(ModalResponder& modal, int extIndex, const QString& out,
-                         void (*check)(TFrmExportPicAndVideo_ProcessDialog&) = nullptr)
-{
-    modal.onDialog = [extIndex, out, check](QDialog* dialog, int) {
-        auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(dialog);
-        if (!process)
-            return false;
-        if (check)
-            check(*process);
-        process->ComboBox_NewFileExt->setCurrentIndex(extIndex);
-        process->CheckBox_UseNewPath->setChecked(true);
-        process->ComboBox_NewFileSavePath->setEditText(out);
-        process->Button_OKClick();
-        return true;
-    };
-}
-
-class PrintWindow {
-public:
-    PrintWindow()
-    {
-        stamping.ParseDateFormat(CExportPicAndVideoBase::kDefaultPrintDateFormat);
-    }
-
-    QString picture(const QString& name, int w, int h)
-    {
-        PictureRecipe recipe;
-        recipe.width = w;
-        recipe.height = h;
-        return kx::test::WritePicture(dir.filePath(name), recipe);
-    }
-
-    void open(const QStringList& files, bool twoInOne = false, bool warnings = false)
-    {
-        TExportPicDefaultSet d;
-        d.TwoInOne = twoInOne;
-        d.GapPx = TenthMmToPixels(d.BlankBP, d.ExportDPI);
-        sizes.ComputePixels(d.ExportDPI);
-        pre = std::make_unique<TFrmExportPic_PreProcess>(sizes, stamping, effects, *store);
-        window = std::make_unique<TFrmExportPic>(services, sizes, stamping, *pre, effects, d);
-        pre->ConfigureForWindow(twoInOne);
-        window->resize(1100, 760);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->CheckBox_NoSizeWarning->setChecked(!warnings);
-        QSignalSpy ready(window.get(), &TFrmExportPic::previewReady);
-        window->AddFiles(files);
-        KX_WAIT_TRUE(window->CurrentLoaded(), 5000);
-    }
-
-    // The process dialog's answer: a new folder, or each picture's own folder.
-    void answerProcess(ModalResponder& modal, const QString& folder)
-    {
-        modal.onDialog = [folder](QDialog* d, int) {
-            auto* process = qobject_cast<TFrmExportPicAndVideo_ProcessDialog*>(d);
-            if (!process)
-                return false;
-            process->ComboBox_NewFileExt->setCurrentIndex(0);  // ".JPG"
-            process->CheckBox_UseNewPath->setChecked(!folder.isEmpty());
-            if (!folder.isEmpty())
-                process->ComboBox_NewFileSavePath->setEditText(folder);
-            process->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
-            return true;
-        };
-    }
-
-    void run(ModalResponder& modal, const QString& folder)
-    {
-        answerProcess(modal, folder);
-        QSignalSpy finished(window.get(), &TFrmExportPic::runFinished);
-        window->Button_StartOperate->click();
-        if (finished.isEmpty())
-            ASSERT_TRUE(finished.wait(20000));
-    }
-
-    QStringList statuses() const
-    {
-        QStringList out;
-        for (int i = 0; i < window->List().Count(); ++i)
-            out << window->List().Status(i);
-        return out;
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<kx::settings::TVxRegistryControl> store = kx::test::MemoryStore();
-    kx::exif::CExifInfo engine;
-    kx::common::TKLX_DataModule dataModule;
-    kx::common::TBatchToolServices services{*store, engine, dataModule};
-    CExportPicSizeDefine sizes{*store};
-    CExportPicAndVideoBase stamping{*store, ExportMode::Print};
-    TFrmExportPicAndVideo_TextEffectSet effects{ExportMode::Print};
-    std::unique_ptr<TFrmExportPic_PreProcess> pre;
-    std::unique_ptr<TFrmExportPic> window;
-};
 
 QStringList filesIn(const QString& folder)
 {
@@ -188,7 +94,7 @@ TEST(PrintWindowNaming, SeveralPrintsOfOnePictureCarryTheirCountInFront)
 {
     PrintWindow w;
     w.open({w.picture(QStringLiteral("a.jpg"), 600, 400)});
-    w.window->SpinEdit_ExportNumber->setValue(3);
+    kx::test::Child<QSpinBox>(*w.window, "SpinEdit_ExportNumber")->setValue(3);
     ModalResponder modal;
     const QString out = w.dir.filePath(QStringLiteral("out"));
     w.run(modal, out);
@@ -208,7 +114,7 @@ TEST(PrintWindowNaming, DecliningTheOverwriteSavesUnderAFreeName)
         f.write("keep me");
     }
     w.open({source});
-    w.window->ComboBox_PhotoSizeIndex->setCurrentIndex(0);  // the picture's own size: no size prefix
+    kx::test::Child<QComboBox>(*w.window, "ComboBox_PhotoSizeIndex")->setCurrentIndex(0);  // the picture's own size: no size prefix
     ModalResponder modal;
     modal.overwrite = {kx::common::OverwriteAnswer::No};
     w.run(modal, QString());
@@ -226,7 +132,7 @@ TEST(PrintWindowRun, AnEmptyListIsRefusedBeforeAnyDialog)
     w.open({w.picture(QStringLiteral("a.jpg"), 600, 400)});
     w.window->List().Clear();
     ModalResponder modal;
-    w.window->Button_StartOperate->click();
+    kx::test::Child<QPushButton>(*w.window, "Button_StartOperate")->click();
     EXPECT_EQ(modal.texts(), QStringList{QStringLiteral("请先在文件列表中添加你准备处理的文件!")});
 }
 
@@ -261,12 +167,12 @@ TEST(PrintWindowAreaCheck, MarksAreasShortOfTheTargetAndWarnsOnce)
     for (const AreaCase& c : cases) {
         const int before = warnings;
         w.window->SetArea(QRect(0, 0, c.width, c.width * 2 / 3));
-        const QString text = w.window->Info_SelectAreaSizeInch->text();
+        const QString text = kx::test::Child<QLabel>(*w.window, "Info_SelectAreaSizeInch")->text();
         const QString expected = c.prefix + QString::number(c.width / 300.0, 'f', 2) + QStringLiteral(" x ") +
                                  QString::number((c.width * 2 / 3) / 300.0, 'f', 2) + QStringLiteral("寸");
         EXPECT_EQ(text, expected) << c.width;
-        EXPECT_TRUE(w.window->Info_SelectAreaSizeInch->styleSheet().remove(QLatin1Char(' ')).contains(c.colour))
-            << c.width << " " << w.window->Info_SelectAreaSizeInch->styleSheet().toStdString();
+        EXPECT_TRUE(kx::test::Child<QLabel>(*w.window, "Info_SelectAreaSizeInch")->styleSheet().remove(QLatin1Char(' ')).contains(c.colour))
+            << c.width << " " << kx::test::Child<QLabel>(*w.window, "Info_SelectAreaSizeInch")->styleSheet().toStdString();
         EXPECT_EQ(warnings - before, c.warned ? 1 : 0) << c.width;
     }
 }
@@ -342,36 +248,36 @@ TEST(PrintWindowTexts, ATypedMemoWaitsForItsConfirmation)
     PrintWindow w;
     w.open({w.picture("a.jpg", 600, 400), w.picture("b.jpg", 600, 400)});
     TFrmExportPic& window = *w.window;
-    window.CheckBox_AddMemo->setChecked(true);
+    kx::test::Child<QCheckBox>(window, "CheckBox_AddMemo")->setChecked(true);
     const QString before = window.Entry(0).MemoText;
-    auto buttonsShown = [&] { return !window.SpeedButton_MemoOK->isHidden() && !window.SpeedButton_MemoCancel->isHidden(); };
+    auto buttonsShown = [&] { return !kx::test::Child<QToolButton>(window, "SpeedButton_MemoOK")->isHidden() && !kx::test::Child<QToolButton>(window, "SpeedButton_MemoCancel")->isHidden(); };
     EXPECT_FALSE(buttonsShown());
-    EXPECT_EQ(window.SpeedButton_MemoOK->toolTip(), QStringLiteral("确认进行修改"));
-    EXPECT_EQ(window.SpeedButton_MemoCancel->toolTip(), QStringLiteral("取消已进行的修改"));
+    EXPECT_EQ(kx::test::Child<QToolButton>(window, "SpeedButton_MemoOK")->toolTip(), QStringLiteral("确认进行修改"));
+    EXPECT_EQ(kx::test::Child<QToolButton>(window, "SpeedButton_MemoCancel")->toolTip(), QStringLiteral("取消已进行的修改"));
 
-    window.ComboBox_MemoText->lineEdit()->selectAll();
-    window.ComboBox_MemoText->lineEdit()->insert(QStringLiteral("海边"));  // as an input method types it
+    kx::test::Child<QComboBox>(window, "ComboBox_MemoText")->lineEdit()->selectAll();
+    kx::test::Child<QComboBox>(window, "ComboBox_MemoText")->lineEdit()->insert(QStringLiteral("海边"));  // as an input method types it
     EXPECT_TRUE(buttonsShown());
     EXPECT_EQ(window.Entry(0).MemoText, before);
-    window.SpeedButton_MemoOK->click();
+    kx::test::Child<QToolButton>(window, "SpeedButton_MemoOK")->click();
     EXPECT_FALSE(buttonsShown());
     EXPECT_EQ(window.Entry(0).MemoText, QStringLiteral("海边"));
-    EXPECT_EQ(window.ComboBox_MemoText->itemText(0), QStringLiteral("海边"));
+    EXPECT_EQ(kx::test::Child<QComboBox>(window, "ComboBox_MemoText")->itemText(0), QStringLiteral("海边"));
     EXPECT_TRUE(window.Blocks().hasMemo);
 
-    window.ComboBox_MemoText->lineEdit()->insert(QStringLiteral("的日落"));
+    kx::test::Child<QComboBox>(window, "ComboBox_MemoText")->lineEdit()->insert(QStringLiteral("的日落"));
     EXPECT_TRUE(buttonsShown());
-    window.SpeedButton_MemoCancel->click();
+    kx::test::Child<QToolButton>(window, "SpeedButton_MemoCancel")->click();
     EXPECT_FALSE(buttonsShown());
-    EXPECT_EQ(window.ComboBox_MemoText->currentText(), QStringLiteral("海边"));
+    EXPECT_EQ(kx::test::Child<QComboBox>(window, "ComboBox_MemoText")->currentText(), QStringLiteral("海边"));
     EXPECT_EQ(window.Entry(0).MemoText, QStringLiteral("海边"));
 
     // Enter confirms; an edit left unconfirmed is dropped with the next picture.
-    QTest::keyClicks(window.ComboBox_MemoText->lineEdit(), QStringLiteral("!"));
-    QTest::keyClick(window.ComboBox_MemoText->lineEdit(), Qt::Key_Return);
+    QTest::keyClicks(kx::test::Child<QComboBox>(window, "ComboBox_MemoText")->lineEdit(), QStringLiteral("!"));
+    QTest::keyClick(kx::test::Child<QComboBox>(window, "ComboBox_MemoText")->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(window.Entry(0).MemoText, QStringLiteral("海边!"));
-    QTest::keyClicks(window.ComboBox_MemoText->lineEdit(), QStringLiteral("?"));
-    window.Button_NextPicClick();
+    QTest::keyClicks(kx::test::Child<QComboBox>(window, "ComboBox_MemoText")->lineEdit(), QStringLiteral("?"));
+    kx::test::Child<QPushButton>(window, "Button_NextPic")->click();
     KX_WAIT_TRUE(window.CurrentLoaded() && window.CurrentRow() == 1, 5000);
     EXPECT_FALSE(buttonsShown());
     EXPECT_EQ(window.Entry(0).MemoText, QStringLiteral("海边!"));
@@ -395,7 +301,7 @@ TEST(PrintWindowBatch, SetsEveryPictureInTurnKeepingEachForTheDelay)
     QSignalSpy finished(w.window.get(), &TFrmExportPic::batchSettingFinished);
     QElapsedTimer clock;
     clock.start();
-    w.window->Button_BatchClick();
+    kx::test::Child<QPushButton>(*w.window, "Button_Batch")->click();
     ASSERT_TRUE(finished.wait(10000));
     // Rows 2 and 3 were set; each stayed for the delay before the next one or the end.
     EXPECT_GE(clock.elapsed(), 2 * kDelay);
@@ -426,22 +332,22 @@ TEST(PrintWindowBatch, SpacePausesUntilThePausePanelIsClicked)
         return true;
     };
     QSignalSpy finished(w.window.get(), &TFrmExportPic::batchSettingFinished);
-    w.window->Button_BatchClick();
+    kx::test::Child<QPushButton>(*w.window, "Button_Batch")->click();
     ASSERT_TRUE(w.window->BatchSetting());
     EXPECT_EQ(w.window->CurrentRow(), 1);
     QTest::keyClick(w.window.get(), Qt::Key_Space);
     ASSERT_TRUE(w.window->BatchPaused());
-    EXPECT_TRUE(w.window->Panel_Pause->isVisible());
+    EXPECT_TRUE(kx::test::Child<QLabel>(*w.window, "Panel_Pause")->isVisible());
     // Paused, the picture stays well past the delay and the window cannot be closed.
     EXPECT_FALSE(finished.wait(4 * kDelay));
     EXPECT_EQ(w.window->CurrentRow(), 1);
-    w.window->Button_Exit->click();
+    kx::test::Child<QPushButton>(*w.window, "Button_Exit")->click();
     w.window->close();
     EXPECT_TRUE(w.window->isVisible());
-    QTest::mouseClick(w.window->Panel_Pause, Qt::LeftButton);
+    QTest::mouseClick(kx::test::Child<QLabel>(*w.window, "Panel_Pause"), Qt::LeftButton);
     EXPECT_FALSE(w.window->BatchPaused());
     ASSERT_TRUE(finished.wait(5000));
-    EXPECT_EQ(w.window->CurrentRow(), 2);
+    EXPECT_EQ(w.window->CurrentRow(), 0) << "back on the picture of before the batch";
     EXPECT_EQ(finished.at(0).at(0).toInt(), 0);
 }
 
@@ -460,10 +366,10 @@ TEST(PrintWindowBatch, EscEndsTheBatchAndCountsThePicturesLeft)
         return true;
     };
     QSignalSpy finished(w.window.get(), &TFrmExportPic::batchSettingFinished);
-    w.window->Button_BatchClick();
+    kx::test::Child<QPushButton>(*w.window, "Button_Batch")->click();
     ASSERT_EQ(w.window->CurrentRow(), 1);
     KX_WAIT_TRUE(w.window->CurrentLoaded(), 5000);
-    w.window->Button_CancelSetClick();  // row 2 loses its settings, row 3 comes
+    kx::test::Child<QPushButton>(*w.window, "Button_CancelSet")->click();  // row 2 loses its settings, row 3 comes
     ASSERT_EQ(w.window->CurrentRow(), 2);
     KX_WAIT_TRUE(w.window->CurrentLoaded(), 5000);  // shown, and so set
     QTest::keyClick(w.window.get(), Qt::Key_Escape);
@@ -511,8 +417,8 @@ TEST_P(VideoWindow, CropsToTheFrameOrFitsPortraitsOntoTheFillColour)
     KX_WAIT_TRUE(window.CurrentLoaded(), 5000);
     const TExportFileSet& e = window.Entry(0);
     EXPECT_EQ(QSize(e.SelRight - e.SelLeft, e.SelBottom - e.SelTop), c.area);
-    EXPECT_EQ(window.Info_SelectAreaSizeInch->text(), QStringLiteral("%1 x %2").arg(c.area.width()).arg(c.area.height()));
-    EXPECT_EQ(window.Info_VideoType->text(), QStringLiteral("720x576(PAL DVD)"));
+    EXPECT_EQ(kx::test::Child<QLabel>(window, "Info_SelectAreaSizeInch")->text(), QStringLiteral("%1 x %2").arg(c.area.width()).arg(c.area.height()));
+    EXPECT_EQ(kx::test::Child<QLabel>(window, "Info_VideoType")->text(), QStringLiteral("720x576(PAL DVD)"));
 
     ModalResponder modal;
     const QString out = dir.filePath(QStringLiteral("out"));
@@ -520,7 +426,7 @@ TEST_P(VideoWindow, CropsToTheFrameOrFitsPortraitsOntoTheFillColour)
         EXPECT_FALSE(process.ComboBox_ResampleFilter->isEnabled());
     });
     QSignalSpy finished(&window, &TFrmExportPic::runFinished);
-    window.Button_StartOperate->click();
+    kx::test::Child<QPushButton>(window, "Button_StartOperate")->click();
     if (finished.isEmpty())
         ASSERT_TRUE(finished.wait(20000));
     EXPECT_EQ(window.List().Status(0), QStringLiteral("v"));
@@ -583,7 +489,7 @@ TEST_P(VideoRunStopped, AfterThePictureInHandWithNoStaleResultsAndTheSummary)
     {
         ModalResponder modal;
         answerProcessDialog(modal, 0, out);
-        window.Button_StartOperate->click();
+        kx::test::Child<QPushButton>(window, "Button_StartOperate")->click();
         KX_WAIT_TRUE(!window.Running() && window.List().Status(3) == QStringLiteral("v"), 20000);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(window.List().Status(i), QStringLiteral("v"));
@@ -597,7 +503,7 @@ TEST_P(VideoRunStopped, AfterThePictureInHandWithNoStaleResultsAndTheSummary)
         if (question != 2)
             return;
         runningAtQuestion = window.Running();
-        EXPECT_FALSE(window.Button_StartOperate->isEnabled());
+        EXPECT_FALSE(kx::test::Child<QPushButton>(window, "Button_StartOperate")->isEnabled());
         switch (GetParam()) {
         case StopBy::CancelButton:
             window.BatchRun().Busy()->findChild<QPushButton*>(QStringLiteral("Button_Cancel"))->click();
@@ -611,7 +517,7 @@ TEST_P(VideoRunStopped, AfterThePictureInHandWithNoStaleResultsAndTheSummary)
         }
     };
     QSignalSpy finished(&window, &TFrmExportPic::runFinished);
-    window.Button_StartOperate->click();
+    kx::test::Child<QPushButton>(window, "Button_StartOperate")->click();
     if (finished.isEmpty())
         ASSERT_TRUE(finished.wait(20000));
     EXPECT_TRUE(runningAtQuestion);
@@ -624,7 +530,7 @@ TEST_P(VideoRunStopped, AfterThePictureInHandWithNoStaleResultsAndTheSummary)
     EXPECT_EQ(modal.texts().last(), kSomeFailed) << "the summary of a stopped run";
     EXPECT_EQ(modal.texts().count(kSomeFailed), 1);
     EXPECT_TRUE(window.isVisible()) << "the window stays with the results";
-    EXPECT_TRUE(window.Button_StartOperate->isEnabled());
+    EXPECT_TRUE(kx::test::Child<QPushButton>(window, "Button_StartOperate")->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(ExportVideo, VideoRunStopped,
