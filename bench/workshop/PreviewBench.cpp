@@ -206,6 +206,8 @@ void BM_UndoRedo(benchmark::State& s)
     TFrmGlowbench_Main w(registry, nullptr);
     w.FileList().AddFiles({path});
     w.show();
+    while (w.Busy())   // the picture loads on a worker
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     w.Rotate(kx::imaging::Turn::MirrorLeftRight);
     bool undo = true;
     StepTimes times(s);
