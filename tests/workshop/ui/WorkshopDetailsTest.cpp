@@ -165,8 +165,8 @@ TEST_F(WorkshopDetailsTest, TheStatusPositionFollowsTheStripWithoutALoad)
 
 TEST_F(WorkshopDetailsTest, TheReducedCopyIsShownFittedWhateverTheZoom)
 {
-    workshop->SetZoomMode(GlowbenchZoomMode::ActualSize);
-    ASSERT_DOUBLE_EQ(workshop->ZoomPercent(), 100.0);
+    workshop->SetZoomMode(GlowbenchZoomMode::Fixed, 25);
+    ASSERT_DOUBLE_EQ(workshop->ZoomPercent(), 25.0);
     double zoomDuringDialog = 0;
     QSize working;
     runDialog(Adjustment::Brightness, [&](TFrmGlowbench_OptionsBase&) {
@@ -175,7 +175,7 @@ TEST_F(WorkshopDetailsTest, TheReducedCopyIsShownFittedWhateverTheZoom)
     });
     ASSERT_NE(working, QSize(1600, 1200)) << "the picture is larger than the view: a reduced copy";
     EXPECT_DOUBLE_EQ(zoomDuringDialog, GlowbenchFitPercent(workshop->View().viewport()->size(), working, false));
-    EXPECT_DOUBLE_EQ(workshop->ZoomPercent(), 100.0) << "the picture's own zoom comes back";
+    EXPECT_DOUBLE_EQ(workshop->ZoomPercent(), 25.0) << "the picture's own zoom comes back";
 }
 
 // OK after a preview was taken back, and OK on an effect group's heading, leave the picture as
