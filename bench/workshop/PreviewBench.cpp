@@ -8,6 +8,7 @@
 //   kx_workshop_preview_bench [--benchmark_filter=...] [--benchmark_min_time=2s]
 #include "settings/VxRegistryControl.h"
 #include "imaging/ImageCodecs.h"
+#include "imaging/ImageView.h"
 #include "platform/MemoryRegistryBackend.h"
 #include "workshop/Glowbench_LabPlanes.h"
 #include "workshop/Glowbench_ProcModule.h"
@@ -257,11 +258,16 @@ void BM_LoadSave_LongestGuiBlock(benchmark::State& s)
         start();
         last = std::chrono::steady_clock::now();
         settle();
+        // What the end of the job brings to the window (the new picture painted) counts too.
+        w.View().viewport()->repaint();
+        QCoreApplication::processEvents();
         tick.stop();
     };
     for (auto _ : s) {
         watch(longestLoad, [&] { w.FileList().Select(1); });
         w.Rotate(kx::imaging::Turn::Half);
+        w.View().viewport()->repaint();   // the turned picture's first paint belongs to the turn
+        QCoreApplication::processEvents();
         watch(longestSave, [&] { w.SaveNumbered(); });
         w.FileList().Select(0);
         settle();

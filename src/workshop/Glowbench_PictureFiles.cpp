@@ -62,6 +62,7 @@ TGlowbench_LoadedPicture LoadGlowbenchPicture(const QString& path, const kx::ima
         return loaded;
     }
     loaded.picture = kx::imaging::toBitmap(decoded.bitmap);
+    loaded.histogram.Compute(loaded.picture);
     // A HEIF or WebP source gives the saved JPEG its EXIF block the way convert does.
     loaded.markers = IsModernSource(path) ? kx::imagetools::ExifCarriedIntoJpeg(path) : std::move(decoded.markers);
     // The JFIF header's figure first, as a camera's EXIF block may disagree with an editor's.

@@ -4,6 +4,7 @@
 // resolution the source states; a save writes the picture with them and, when the source carried
 // an EXIF thumbnail, makes that thumbnail again from the saved pixels so it shows the edit.
 #include "imaging/CodecTypes.h"
+#include "workshop/Glowbench_HistogramBase.h"
 
 #include <QFutureWatcher>
 #include <QImage>
@@ -24,6 +25,7 @@ struct TGlowbench_LoadedPicture {
     int xDpi = 0, yDpi = 0;              // the source's own resolution, 0 when it states none
     int bitsPerPixel = 0;
     qint64 fileSize = 0;
+    TGlowbench_HistogramBase histogram;  // of the picture, made on the worker too
     bool ok() const { return !aborted && error == kx::imaging::ImageError::None && !picture.isNull(); }
 };
 

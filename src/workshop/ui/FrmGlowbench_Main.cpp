@@ -286,7 +286,7 @@ void TFrmGlowbench_Main::LoadFinished(const TGlowbench_LoadedPicture& loaded)
     m_fileSize = loaded.fileSize;
     m_depthText = loaded.bitsPerPixel > 0 ? QString::number(loaded.bitsPerPixel) + QStringLiteral("bit") : QString();
     ApplyZoom();
-    m_histogram->Compute(m_picture);
+    m_histogram->SetHistogram(loaded.histogram);
     if (isVisible())
         m_histogram->show();
     UpdateStatus();
