@@ -8,6 +8,7 @@
 //   kx_workshop_preview_bench [--benchmark_filter=...] [--benchmark_min_time=2s]
 #include "settings/VxRegistryControl.h"
 #include "imaging/ImageCodecs.h"
+#include "imaging/ImageView.h"
 #include "platform/MemoryRegistryBackend.h"
 #include "workshop/Glowbench_LabPlanes.h"
 #include "workshop/Glowbench_ProcModule.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -206,6 +208,8 @@ void BM_UndoRedo(benchmark::State& s)
     TFrmGlowbench_Main w(registry, nullptr);
     w.FileList().AddFiles({path});
     w.show();
+    while (w.Busy())   // the picture loads on a worker
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     w.Rotate(kx::imaging::Turn::MirrorLeftRight);
     bool undo = true;
     StepTimes times(s);
@@ -221,6 +225,57 @@ void BM_UndoRedo(benchmark::State& s)
     }
 }
 
+// Loading and saving a camera-size picture through the real window: the longest the window's
+// thread goes without serving its events while the job runs on the worker (the picture shown when
+// the load ends, its view and histogram, belong to that thread and count).
+void BM_LoadSave_LongestGuiBlock(benchmark::State& s)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("camera.jpg"));
+    kx::imaging::encodeFile(path, makePicture().scaled(6000, 4000));
+    const QString other = dir.filePath(QStringLiteral("small.jpg"));
+    kx::imaging::encodeFile(other, makePicture().scaled(320, 240));
+    kx::settings::TVxRegistryControl registry(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    TFrmGlowbench_Main w(registry, nullptr);
+    w.FileList().AddFiles({other, path});
+    w.show();
+    auto settle = [&] {
+        while (w.Busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    settle();
+    double longestLoad = 0, longestSave = 0;
+    auto watch = [&](double& longest, const std::function<void()>& start) {
+        QTimer tick;
+        tick.setInterval(1);
+        auto last = std::chrono::steady_clock::now();
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        });
+        tick.start();
+        start();
+        last = std::chrono::steady_clock::now();
+        settle();
+        // What the end of the job brings to the window (the new picture painted) counts too.
+        w.View().viewport()->repaint();
+        QCoreApplication::processEvents();
+        tick.stop();
+    };
+    for (auto _ : s) {
+        watch(longestLoad, [&] { w.FileList().Select(1); });
+        w.Rotate(kx::imaging::Turn::Half);
+        w.View().viewport()->repaint();   // the turned picture's first paint belongs to the turn
+        QCoreApplication::processEvents();
+        watch(longestSave, [&] { w.SaveNumbered(); });
+        w.FileList().Select(0);
+        settle();
+    }
+    s.counters["longest_gui_block_load_ms"] = longestLoad;
+    s.counters["longest_gui_block_save_ms"] = longestSave;
+}
+
 BENCHMARK(BM_Preview_Levels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Preview_BrightnessContrast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Preview_ColorBalance)->Unit(benchmark::kMillisecond);
@@ -230,6 +285,7 @@ BENCHMARK(BM_Preview_FillLight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Preview_Unsharp_Amount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Preview_Unsharp_Radius)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSave_LongestGuiBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

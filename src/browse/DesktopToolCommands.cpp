@@ -216,11 +216,11 @@ QStringList TDesktopToolCommands::ExternalProgramCaptions()
     return captions;
 }
 
-void TDesktopToolCommands::RunExternalProgram(int slot, const QString& path)
+void TDesktopToolCommands::RunExternalProgram(int slot, const QString& path, const QString& workingFolder)
 {
     if (slot < 0 || slot >= kx::desktop::kExecSlotCount || path.isEmpty())
         return;
-    kx::desktop::RunSlot(control_, Objects().ExecProgramSlots.Slot(slot + 1), {path}, window_.CurrentFolder());
+    kx::desktop::RunSlot(control_, Objects().ExecProgramSlots.Slot(slot + 1), {path}, workingFolder);
 }
 
 } // namespace kx::browse

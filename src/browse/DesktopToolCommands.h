@@ -43,7 +43,7 @@ public:
     void AddToBasket(const QString& path) override;
     QString BrowseFolder() override;
     QStringList ExternalProgramCaptions() override;
-    void RunExternalProgram(int slot, const QString& path) override;
+    void RunExternalProgram(int slot, const QString& path, const QString& workingFolder) override;
 
 private:
     void attachExecMenus();

@@ -103,6 +103,9 @@ bool CExportVideo::SavePicture(TExportFileSet& entry, const QString& path)
 {
     imaging::EncodeOptions options;
     options.jpegQuality = m_process.JpegQuality;
+    // A frame for a screen has no print size: its header states none rather than a figure its
+    // EXIF block contradicts.
+    options.xDpi = options.yDpi = 0;
     options.keepMarkers = true;
     // A frame already turned upright must not tell viewers to turn it once more.
     options.markers = m_corrected ? PatchedExifMarkers(m_markers, m_engine, kOrientationNormal, kLeaveResolution)

@@ -60,7 +60,10 @@ struct DecodeResult {
 
 struct EncodeOptions {
     int jpegQuality = 95;       // 1..100
-    int xDpi = 300, yDpi = 300; // written where the format has a field for it
+    // Written where the format has a field for it. A JPEG given 0 (either) states no resolution:
+    // its JFIF header then holds only the pixel aspect, so the EXIF block it carries is not
+    // contradicted by a made-up figure.
+    int xDpi = 300, yDpi = 300;
     bool keepMarkers = false;   // JPEG: write `markers` after the JFIF header
     JpegMarkers markers;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -155,13 +156,18 @@ boolean readSegment(j_decompress_ptr cinfo)
     return TRUE;
 }
 
+// JFIF density units.
+constexpr int kDensityAspectOnly = 0;
+constexpr int kDensityDotsPerInch = 1;
+constexpr int kDensityDotsPerCm = 2;
+
 int densityToDpi(int unit, int value)
 {
     if (value <= 0)
         return 0;
-    if (unit == 1)
+    if (unit == kDensityDotsPerInch)
         return value;
-    if (unit == 2)
+    if (unit == kDensityDotsPerCm)
         return int(value * 2.54 + 0.5);
     return 0;
 }
@@ -464,9 +470,15 @@ ImageError encodeJpeg(const Bitmap& bitmap, const EncodeOptions& options, QByteA
     jpeg_set_colorspace(&cinfo, JCS_YCbCr);
     jpeg_set_quality(&cinfo, std::clamp(options.jpegQuality, 1, 100), TRUE);
     cinfo.write_JFIF_header = TRUE;
-    cinfo.density_unit = 1;
-    cinfo.X_density = UINT16(std::clamp(options.xDpi, 1, 65535));
-    cinfo.Y_density = UINT16(std::clamp(options.yDpi, 1, 65535));
+    if (options.xDpi > 0 && options.yDpi > 0) {
+        cinfo.density_unit = kDensityDotsPerInch;
+        cinfo.X_density = UINT16(std::clamp(options.xDpi, 1, 65535));
+        cinfo.Y_density = UINT16(std::clamp(options.yDpi, 1, 65535));
+    } else {
+        cinfo.density_unit = kDensityAspectOnly;
+        cinfo.X_density = 1;
+        cinfo.Y_density = 1;
+    }
     jpeg_start_compress(&cinfo, TRUE);
     if (options.keepMarkers) {
         for (const JpegMarker& m : options.markers) {
@@ -490,6 +502,67 @@ ImageError encodeJpeg(const Bitmap& bitmap, const EncodeOptions& options, QByteA
     jpeg_destroy_compress(&cinfo);
     std::free(st->buffer);
     return ImageError::None;
+}
+
+namespace {
+
+constexpr std::uint16_t kTagXResolution = 0x011A;
+constexpr std::uint16_t kTagYResolution = 0x011B;
+constexpr std::uint16_t kTagResolutionUnit = 0x0128;
+constexpr std::uint16_t kTypeShort = 3;
+constexpr std::uint16_t kTypeRational = 5;
+// ResolutionUnit values.
+constexpr int kUnitNone = 1;
+constexpr int kUnitCentimetre = 3;
+constexpr int kExifHeaderBytes = 6;   // "Exif\0\0" in front of the TIFF header
+constexpr int kTiffHeaderBytes = 8;
+constexpr int kIfdEntryBytes = 12;
+constexpr quint16 kBigEndianMark = 0x4D4D;
+
+} // namespace
+
+JpegResolution exifResolution(const JpegMarkers& markers)
+{
+    const auto exif = std::find_if(markers.begin(), markers.end(), [](const JpegMarker& m) {
+        return m.code == JPEG_APP0 + 1 && m.data.startsWith(QByteArray("Exif\0\0", kExifHeaderBytes));
+    });
+    if (exif == markers.end() || exif->data.size() < kExifHeaderBytes + kTiffHeaderBytes)
+        return {};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(exif->data.constData()) + kExifHeaderBytes;
+    const std::size_t size = std::size_t(exif->data.size()) - kExifHeaderBytes;
+    const bool big = base::ByteReader(bytes, size).readBE16(0) == kBigEndianMark;
+    const base::ByteReader tiff(bytes, size, big);
+    const auto ifd0 = tiff.read32(4);
+    const auto count = ifd0 ? tiff.read16(*ifd0) : std::nullopt;
+    if (!count)
+        return {};
+    double x = 0, y = 0;
+    int unit = 2;
+    auto rational = [&](std::uint64_t entry) -> double {
+        if (tiff.read16(entry + 2) != kTypeRational)
+            return 0;
+        const auto at = tiff.read32(entry + 8);
+        const auto num = at ? tiff.read32(*at) : std::nullopt;
+        const auto den = at ? tiff.read32(std::uint64_t(*at) + 4) : std::nullopt;
+        return num && den && *den != 0 ? double(*num) / *den : 0;
+    };
+    for (std::uint32_t i = 0; i < *count; ++i) {
+        const std::uint64_t entry = std::uint64_t(*ifd0) + 2 + std::uint64_t(i) * kIfdEntryBytes;
+        const auto tag = tiff.read16(entry);
+        if (!tag)
+            break;
+        if (*tag == kTagXResolution)
+            x = rational(entry);
+        else if (*tag == kTagYResolution)
+            y = rational(entry);
+        else if (*tag == kTagResolutionUnit && tiff.read16(entry + 2) == kTypeShort)
+            unit = tiff.read16(entry + 8).value_or(unit);
+    }
+    if (unit == kUnitNone || x <= 0 || y <= 0)
+        return {};
+    const double toInch = unit == kUnitCentimetre ? 2.54 : 1.0;
+    auto dpi = [toInch](double v) { return int(std::clamp(std::lround(v * toInch), 0L, 65535L)); };
+    return {dpi(x), dpi(y)};
 }
 
 } // namespace kx::imaging

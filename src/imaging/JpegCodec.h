@@ -36,8 +36,19 @@ bool jpegDataCanHold(size_t size, quint64 width, quint64 height, bool arithmetic
 // built from the scans read so far and reported damaged, so repeated or bogus scans cost nothing.
 DecodeResult decodeJpeg(const uint8_t* data, size_t size, const DecodeOptions& options = {});
 
-// Encodes a bitmap as a baseline YCbCr JFIF JPEG with the given quality and density;
-// the kept markers follow the JFIF header (a kept JFIF segment is dropped, ours replaces it).
+// Encodes a bitmap as a baseline YCbCr JFIF JPEG with the given quality and density (none, only
+// a 1:1 aspect, when either is 0); the kept markers follow the JFIF header (a kept JFIF segment is
+// dropped, ours replaces it).
 ImageError encodeJpeg(const Bitmap& bitmap, const EncodeOptions& options, QByteArray& out);
+
+// A resolution in dots per inch; 0 when none is stated.
+struct JpegResolution {
+    int xDpi = 0, yDpi = 0;
+    bool stated() const { return xDpi > 0 && yDpi > 0; }
+};
+// The resolution the EXIF block among the kept markers states in its first directory
+// (XResolution and YResolution, read as inches unless ResolutionUnit says centimetres; a unit
+// of "none" states nothing); nothing when there is no readable EXIF block.
+JpegResolution exifResolution(const JpegMarkers& markers);
 
 } // namespace kx::imaging

@@ -105,6 +105,8 @@ TEST_F(VideoExport, RunWritesAviNamedFramesAndStraightensTheOrientation)
     const auto decoded = kx::imaging::decodeFile(path);
     ASSERT_TRUE(decoded.clean());
     EXPECT_EQ(decoded.bitmap.size(), QSize(720, 576));
+    EXPECT_EQ(decoded.xDpi, 0) << "a frame for a screen states no print resolution";
+    EXPECT_EQ(decoded.yDpi, 0);
     kx::exif::CExifInfo reader;
     // The frame was turned upright; it must not ask viewers to turn it again.
     EXPECT_EQ(reader.GetOrientation(QFile::encodeName(path).toStdString()), 1);

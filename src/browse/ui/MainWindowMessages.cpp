@@ -1,5 +1,7 @@
 #include "browse/ui/MainWindowMessages.h"
 
+#include "common/ui/FileDeleteQuestion.h"
+
 #include <QMessageBox>
 
 namespace kx::browse {
@@ -16,9 +18,7 @@ void TMainWindowMessages::ErrorBox(QWidget* owner, const QString& text, const QS
 
 bool TMainWindowMessages::ConfirmDelete(QWidget* owner, const QStringList& files, bool permanent)
 {
-    const QString text = permanent ? QStringLiteral("确实要永久删除这 %1 个文件吗?").arg(files.size())
-                                   : QStringLiteral("确实要把这 %1 个文件放入回收站吗?").arg(files.size());
-    return QMessageBox::question(owner, QStringLiteral("确认文件删除"), text) == QMessageBox::Yes;
+    return kx::common::ConfirmFileDelete(owner, int(files.size()), permanent);
 }
 
 bool TMainWindowMessages::ConfirmFolderDelete(QWidget* owner, const QString& folder)

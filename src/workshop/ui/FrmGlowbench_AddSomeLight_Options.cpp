@@ -56,6 +56,9 @@ void TFrmGlowbench_AddSomeLight_Options::ApplyDefaults()
     TrackBar_Trans->setValue(60);
     for (const auto& d : kDefaults)
         Workbench().Registry().WriteInteger(kSection, QString::fromLatin1(d.name), d.value);
+    CheckBox_DisFeather->setChecked(false);
+    TrackBar_Feather->setEnabled(true);
+    Workbench().Registry().WriteBool(kSection, QStringLiteral("DisFeather"), false);
 }
 
 } // namespace kx::workshop

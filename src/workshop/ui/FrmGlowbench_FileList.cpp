@@ -173,6 +173,26 @@ void TFrmGlowbench_FileList::RemoveAt(int index)
     UpdateCaption();
 }
 
+void TFrmGlowbench_FileList::InsertAfterCurrent(const QString& path)
+{
+    const int at = m_current + 1;
+    m_guard = true;
+    m_files.insert(at, path);
+    auto* item = new QListWidgetItem(QString());
+    item->setSizeHint(thumbCell(m_thumbSize) + QSize(8, 8));
+    if (m_hints)
+        item->setToolTip(path);
+    ListView_Files->insertItem(at, item);
+    // Thumbnails still on their way carry the old places; ask again for those that moved.
+    for (int i = at; i < Count(); ++i)
+        if (ListView_Files->item(i)->icon().isNull())
+            m_thumbs->request(i, m_files[i]);
+    m_current = at;
+    ListView_Files->setCurrentRow(at);
+    m_guard = false;
+    UpdateCaption();
+}
+
 QString TFrmGlowbench_FileList::Caption() const
 {
     QString text = QStringLiteral("%1/%2").arg(m_current + 1).arg(Count());
@@ -181,7 +201,11 @@ QString TFrmGlowbench_FileList::Caption() const
     return text;
 }
 
-void TFrmGlowbench_FileList::UpdateCaption() { m_caption->setText(Caption()); }
+void TFrmGlowbench_FileList::UpdateCaption()
+{
+    m_caption->setText(Caption());
+    emit listChanged();
+}
 
 void TFrmGlowbench_FileList::SetThumbSize(int k)
 {

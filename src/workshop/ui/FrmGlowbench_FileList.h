@@ -32,6 +32,8 @@ public:
     // Selects without telling (when the workshop refused to leave the current picture).
     void SetCurrentSilently(int index);
     void RemoveAt(int index);
+    // Puts a file right after the current one and makes it current, without telling.
+    void InsertAfterCurrent(const QString& path);
     QString Caption() const;
     int ThumbSize() const { return m_thumbSize; }
     void SetThumbSize(int k);
@@ -52,6 +54,8 @@ public:
 signals:
     // A file was selected; -1 when the list became empty.
     void fileSelected(int index);
+    // Files came, went or the current one changed (with or without fileSelected).
+    void listChanged();
 
 protected:
     void leaveEvent(QEvent*) override;

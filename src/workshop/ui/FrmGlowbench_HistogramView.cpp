@@ -17,6 +17,8 @@ TFrmGlowbench_HistogramView::TFrmGlowbench_HistogramView(kx::settings::TVxRegist
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_registry(registry)
 {
     setWindowTitle(QStringLiteral("曝光直方图"));
+    // It comes up after every load: the keys stay with the workshop (Escape, a close mid-load).
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(266, 100);
     move(registry.ReadInteger(kSection, QStringLiteral("WinLeft"), 20), registry.ReadInteger(kSection, QStringLiteral("WinTop"), 40));
 }

@@ -16,6 +16,8 @@ public:
 
     void Compute(const QImage& picture) { m_histogram.Compute(picture); update(); }
     void Clear() { m_histogram.Clear(); update(); }
+    // Shows histograms made elsewhere (on a worker, with the picture).
+    void SetHistogram(const TGlowbench_HistogramBase& histogram) { m_histogram = histogram; update(); }
     const TGlowbench_HistogramBase& Histogram() const { return m_histogram; }
 
 protected:

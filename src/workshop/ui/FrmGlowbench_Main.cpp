@@ -2,10 +2,10 @@
 
 #include "settings/VxRegistryControl.h"
 #include "common/batch/FileOperation.h"
-#include "common/ui/ImageIO.h"
+#include "common/ui/LoadMeterRule.h"
+#include "common/ui/FileDeleteQuestion.h"
 #include "exif/ExifInfo.h"
 #include "exif/ContainerExif.h"
-#include "imagetools/CarriedExif.h"
 #include "imaging/ImageView.h"
 #include "imaging/Resample.h"
 #include "workshop/Glowbench_LabPlanes.h"
@@ -102,9 +102,6 @@ int TFrmGlowbench_Main::Run(QWidget* parent, const QStringList& files, kx::setti
 {
     TFrmGlowbench_PreMessages::ShowIfWanted(parent, registry);
     TFrmGlowbench_Main workshop(registry, host, parent);
-    if (host)
-        connect(&workshop, &TFrmGlowbench_Main::externalProgramRequested, &workshop,
-                [host](int slot, const QString& path) { host->RunExternalProgram(slot, path); });
     workshop.FileList().AddFiles(files);
     return workshop.exec();
 }
@@ -115,8 +112,10 @@ TFrmGlowbench_Main::TFrmGlowbench_Main(kx::settings::TVxRegistryControl& registr
     setObjectName(QStringLiteral("TFrmGlowbench_Main"));
     setWindowTitle(QStringLiteral("图像加油站"));
     setWindowFlag(Qt::FramelessWindowHint);
-    m_io = std::make_unique<kx::common::TImageIO>(&m_picture, kMeterStep);
-    m_io->KeepJpegMarkers = true;
+    m_files = new TGlowbench_PictureFiles(this);
+    connect(m_files, &TGlowbench_PictureFiles::progress, this, &TFrmGlowbench_Main::ShowMeter);
+    connect(m_files, &TGlowbench_PictureFiles::loadFinished, this, &TFrmGlowbench_Main::LoadFinished);
+    connect(m_files, &TGlowbench_PictureFiles::saveFinished, this, &TFrmGlowbench_Main::SaveFinished);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -147,13 +146,18 @@ TFrmGlowbench_Main::TFrmGlowbench_Main(kx::settings::TVxRegistryControl& registr
         child->setMouseTracking(true);
         child->installEventFilter(this);
     }
-    m_io->Meter = [this](int percent) { m_meter->setValue(percent); };
     m_module.SetProgressCallback([this](int percent) { m_meter->setValue(percent); });
 
+    if (host)
+        connect(this, &TFrmGlowbench_Main::externalProgramRequested, this, [host](int slot, const QString& path) {
+            // The program works where the picture is, whatever folder the main window shows.
+            host->RunExternalProgram(slot, path, QFileInfo(path).absolutePath());
+        });
     m_fileList = new TFrmGlowbench_FileList(registry, host, this);
     m_options = new TFrmGlowbench_Options(registry, this);
     m_histogram = new TFrmGlowbench_HistogramView(registry, this);
     connect(m_fileList, &TFrmGlowbench_FileList::fileSelected, this, &TFrmGlowbench_Main::FileSelected);
+    connect(m_fileList, &TFrmGlowbench_FileList::listChanged, this, &TFrmGlowbench_Main::UpdateStatus);
     connect(m_view, &kx::imaging::ImageView::doubleClicked, this, [this] {
         if (m_fileList->CurrentIndex() + 1 < m_fileList->Count())
             NextPicture();
@@ -163,7 +167,12 @@ TFrmGlowbench_Main::TFrmGlowbench_Main(kx::settings::TVxRegistryControl& registr
     UpdateStatus();
 }
 
-TFrmGlowbench_Main::~TFrmGlowbench_Main() = default;
+TFrmGlowbench_Main::~TFrmGlowbench_Main()
+{
+    // A load in hand is stopped; a save is waited for, so a file is never left half replaced.
+    m_files->AbortLoad();
+    delete m_files;
+}
 
 void TFrmGlowbench_Main::showEvent(QShowEvent* e)
 {
@@ -173,7 +182,7 @@ void TFrmGlowbench_Main::showEvent(QShowEvent* e)
     if (QScreen* s = screen())
         setGeometry(s->geometry());
     m_taskbar.Cover();
-    if (!m_loaded && m_fileList->Count() > 0 && m_currentFile.isEmpty())
+    if (!m_loaded && !Busy() && m_fileList->Count() > 0 && m_currentFile.isEmpty())
         m_fileList->Select(0);
     ApplyZoom();
     if (m_loaded)
@@ -193,14 +202,24 @@ void TFrmGlowbench_Main::resizeEvent(QResizeEvent* e)
 void TFrmGlowbench_Main::FileSelected(int index)
 {
     const QString path = index >= 0 ? m_fileList->Files().value(index) : QString();
+    if (Busy()) {
+        // The latest choice is taken when the job in hand ends; the file being loaded needs none.
+        if (path.isEmpty() || path.compare(m_loadingPath, Qt::CaseInsensitive) != 0 || !m_files->Loading())
+            m_queuedIndex = index;
+        else
+            m_queuedIndex.reset();
+        return;
+    }
     if (path.isEmpty()) {
         ClearPicture();
         return;
     }
     if (path.compare(m_currentFile, Qt::CaseInsensitive) != 0 && m_loaded && m_counter > 0) {
         // After a failed save the changes are still only here: stay with them.
-        if (Ask(kModifiedQuestion, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes && !SaveTo(SaveTarget())) {
-            StripSelectionRefused();
+        if (Ask(kModifiedQuestion, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+            m_pendingPath = path;
+            if (!SaveTo(SaveTarget(), ThenDo::LoadPending))
+                StripSelectionRefused();
             return;
         }
     }
@@ -209,49 +228,87 @@ void TFrmGlowbench_Main::FileSelected(int index)
 
 bool TFrmGlowbench_Main::LoadFile(const QString& path)
 {
+    if (Busy())
+        return false;
     if (path.isEmpty()) {
         ClearPicture();
         return false;
     }
-    QFileInfo info(path);
-    if (!info.exists())
+    if (!QFileInfo::exists(path) || !m_files->StartLoad(path))
         return false;
+    m_loadingPath = path;
+    setCursor(Qt::BusyCursor);
+    return true;
+}
+
+void TFrmGlowbench_Main::ShowMeter(int percent)
+{
+    if (Busy() && kx::common::MeterAccepts(percent, kMeterStep))
+        m_meter->setValue(percent);
+}
+
+void TFrmGlowbench_Main::LoadFinished(const TGlowbench_LoadedPicture& loaded)
+{
+    unsetCursor();
+    m_meter->setValue(0);
+    m_loadingPath.clear();
+    if (loaded.aborted) {
+        emit pictureLoaded(false);
+        ContinueWhenIdle();
+        return;
+    }
     m_counter = 0;
     m_histogram->Clear();
-    m_io->Markers.clear();
     m_undo = QImage();
     m_redo = QImage();
-    QImage previous = m_picture;
-    const auto error = m_io->LoadFromFile(path);
-    m_meter->setValue(0);
-    m_currentFile = path;
-    if (error != kx::imaging::ImageError::None || m_picture.isNull()) {
+    m_currentFile = loaded.path;
+    m_saveTarget.clear();
+    if (!loaded.ok()) {
         m_picture = QImage();
+        m_markers.clear();
         m_loaded = false;
         m_infoValid = false;
         m_loadFailed = true;
         m_view->setBitmap(QImage());
         UpdateStatus();
-        return false;
+        emit pictureChanged();
+        emit pictureLoaded(false);
+        ContinueWhenIdle();
+        return;
     }
-    m_picture = kx::imaging::toBitmap(m_picture);
-    m_saveTarget.clear();
-    // Saves write a JPEG: a HEIF or WebP source gives it its EXIF block the way convert does.
-    if (IsModernSource(path))
-        m_io->Markers = kx::imagetools::ExifCarriedIntoJpeg(path);
+    m_picture = loaded.picture;
+    m_markers = loaded.markers;
+    m_xDpi = loaded.xDpi;
+    m_yDpi = loaded.yDpi;
     m_loadFailed = false;
     m_loaded = true;
     m_infoValid = true;
-    m_fileSize = info.size();
-    const auto params = m_io->ParamsFromFile(path);
-    m_depthText = params.bitsPerPixel > 0 ? QString::number(params.bitsPerPixel) + QStringLiteral("bit") : QString();
+    m_fileSize = loaded.fileSize;
+    m_depthText = loaded.bitsPerPixel > 0 ? QString::number(loaded.bitsPerPixel) + QStringLiteral("bit") : QString();
     ApplyZoom();
-    m_histogram->Compute(m_picture);
+    m_histogram->SetHistogram(loaded.histogram);
     if (isVisible())
         m_histogram->show();
     UpdateStatus();
     emit pictureChanged();
-    return true;
+    emit pictureLoaded(true);
+    ContinueWhenIdle();
+}
+
+void TFrmGlowbench_Main::ContinueWhenIdle()
+{
+    if (Busy())
+        return;
+    if (m_closeWhenIdle) {
+        m_closeWhenIdle = false;
+        m_queuedIndex.reset();
+        close();
+        return;
+    }
+    if (m_queuedIndex) {
+        const int index = *std::exchange(m_queuedIndex, std::nullopt);
+        FileSelected(index);
+    }
 }
 
 void TFrmGlowbench_Main::ClearPicture()
@@ -267,14 +324,14 @@ void TFrmGlowbench_Main::ClearPicture()
     emit pictureChanged();
 }
 
-TFrmGlowbench_Main::Leave TFrmGlowbench_Main::AskLeaveModified(bool withCancel)
+TFrmGlowbench_Main::Leave TFrmGlowbench_Main::AskLeaveModified(bool withCancel, ThenDo then)
 {
     if (!m_loaded || m_counter == 0)
         return Leave::Go;
     const int buttons = QMessageBox::Yes | QMessageBox::No | (withCancel ? QMessageBox::Cancel : 0);
     switch (Ask(kModifiedQuestion, buttons)) {
     case QMessageBox::Yes:
-        return SaveTo(SaveTarget()) ? Leave::Go : Leave::Stay;
+        return SaveTo(SaveTarget(), then) ? Leave::AfterSave : Leave::Stay;
     case QMessageBox::No:
         m_counter = 0;
         UpdateStatus();
@@ -287,11 +344,19 @@ TFrmGlowbench_Main::Leave TFrmGlowbench_Main::AskLeaveModified(bool withCancel)
 void TFrmGlowbench_Main::NextPicture()
 {
     const int next = m_fileList->CurrentIndex() + 1;
-    if (next >= m_fileList->Count())
+    if (Busy() || next >= m_fileList->Count())
         return;
-    if (AskLeaveModified(true) == Leave::Stay)
+    m_pendingPath = m_fileList->Files().value(next);
+    switch (AskLeaveModified(true, ThenDo::LoadPending)) {
+    case Leave::Stay:
         return;
-    m_fileList->Select(next);
+    case Leave::AfterSave:
+        m_fileList->SetCurrentSilently(next);
+        return;
+    case Leave::Go:
+        m_fileList->Select(next);
+        return;
+    }
 }
 
 void TFrmGlowbench_Main::StripSelectionRefused() { m_fileList->SetCurrentSilently(m_fileList->Files().indexOf(m_currentFile)); }
@@ -331,30 +396,67 @@ void TFrmGlowbench_Main::Redo()
 
 void TFrmGlowbench_Main::Revert()
 {
-    if (m_currentFile.isEmpty())
+    if (Busy() || m_currentFile.isEmpty())
         return;
     LoadFile(m_currentFile);
 }
 
-bool TFrmGlowbench_Main::SaveTo(const QString& path)
+bool TFrmGlowbench_Main::SaveTo(const QString& path, ThenDo then)
 {
-    if (!m_loaded)
+    if (!Ready())
         return false;
-    m_io->JpegQuality = std::clamp(m_registry.ReadInteger(kSection, QStringLiteral("JPEGQ"), kDefaultQuality), 1, 100);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto error = m_io->SaveToFile(path);
-    QApplication::restoreOverrideCursor();
+    TGlowbench_SaveRequest request;
+    request.path = path;
+    request.picture = m_picture;
+    request.markers = m_markers;
+    request.jpegQuality = std::clamp(m_registry.ReadInteger(kSection, QStringLiteral("JPEGQ"), kDefaultQuality), 1, 100);
+    request.xDpi = m_xDpi;
+    request.yDpi = m_yDpi;
+    if (!m_files->StartSave(std::move(request)))
+        return false;
+    m_afterSave = then;
+    setCursor(Qt::BusyCursor);
+    return true;
+}
+
+void TFrmGlowbench_Main::SaveFinished(const TGlowbench_SavedPicture& saved)
+{
+    unsetCursor();
     m_meter->setValue(0);
-    if (error != kx::imaging::ImageError::None) {
+    const ThenDo then = std::exchange(m_afterSave, ThenDo::Nothing);
+    if (!saved.ok()) {
+        // The change stays, with its undo step; whatever was to follow the save does not happen.
+        m_closeWhenIdle = false;
+        if (then == ThenDo::LoadPending)
+            StripSelectionRefused();
         QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), kSaveFailed, QMessageBox::Ok, this);
         box.exec();
-        return false;
+        emit pictureSaved(false);
+        ContinueWhenIdle();
+        return;
     }
     m_counter = 0;
     m_undo = QImage();
-    m_fileSize = QFileInfo(path).size();
+    if (then == ThenDo::TakeCopy) {
+        // The copy is the picture from now on, beside its original in the strip.
+        m_fileList->InsertAfterCurrent(saved.path);
+        m_currentFile = saved.path;
+        m_saveTarget.clear();
+        m_fileSize = saved.fileSize;
+    } else if (saved.path.compare(m_currentFile, Qt::CaseInsensitive) == 0) {
+        m_fileSize = saved.fileSize;
+    }
     UpdateStatus();
-    return true;
+    emit pictureChanged();
+    emit pictureSaved(true);
+    switch (then) {
+    case ThenDo::LoadPending: LoadFile(m_pendingPath); break;
+    case ThenDo::Close: m_closeWhenIdle = true; break;
+    case ThenDo::RunPendingExternal: emit externalProgramRequested(m_pendingSlot, m_currentFile); break;
+    case ThenDo::Nothing:
+    case ThenDo::TakeCopy: break;
+    }
+    ContinueWhenIdle();
 }
 
 QString TFrmGlowbench_Main::SaveTarget()
@@ -374,16 +476,16 @@ QString TFrmGlowbench_Main::SaveTarget()
 
 bool TFrmGlowbench_Main::SaveUnderName()
 {
-    if (!m_loaded || m_counter == 0)
+    if (!Ready() || m_counter == 0)
         return false;
     return SaveTo(SaveTarget());
 }
 
 bool TFrmGlowbench_Main::SaveNumbered()
 {
-    if (!m_loaded)
+    if (!Ready())
         return false;
-    return SaveTo(FirstFreeNumberedName(m_currentFile));
+    return SaveTo(FirstFreeNumberedName(m_currentFile), ThenDo::TakeCopy);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -391,7 +493,7 @@ bool TFrmGlowbench_Main::SaveNumbered()
 
 void TFrmGlowbench_Main::ResetExifOrientation()
 {
-    for (auto& marker : m_io->Markers) {
+    for (auto& marker : m_markers) {
         if (marker.code != kApp1 || !marker.data.startsWith(QByteArray("Exif\0\0", 6)))
             continue;
         // The writer works on the whole segment: marker and length in front of the payload.
@@ -409,7 +511,7 @@ void TFrmGlowbench_Main::ResetExifOrientation()
 
 void TFrmGlowbench_Main::Rotate(kx::imaging::Turn turn)
 {
-    if (!m_loaded)
+    if (!Ready())
         return;
     QImage turned = kx::imaging::turned(m_picture, turn);
     if (turned.isNull())
@@ -448,7 +550,7 @@ void TFrmGlowbench_Main::RepaintView()
 
 bool TFrmGlowbench_Main::RunAdjustment(Adjustment adjustment)
 {
-    if (!m_loaded)
+    if (!Ready())
         return false;
     QTimer timer;
     m_previewTimer = &timer;
@@ -503,7 +605,13 @@ bool TFrmGlowbench_Main::RunDialog(Adjustment adjustment)
             m_reduction = 1;
         }
         RecordUndo();
+        // The reduced copy is made to fit the view: at the picture's own zoom it would show at
+        // another size than the picture it stands for.
         ApplyZoom();
+        if (m_reduction != 1) {
+            m_view->setZoom(GlowbenchFitPercent(m_view->viewport()->size(), m_picture.size(), false));
+            UpdateStatus();
+        }
     }
 
     std::unique_ptr<TFrmGlowbench_OptionsBase> dialog;
@@ -524,7 +632,8 @@ bool TFrmGlowbench_Main::RunDialog(Adjustment adjustment)
     case Adjustment::AutoExposure: break;
     }
     emit dialogOpened(dialog.get());
-    const bool ok = dialog->exec() == QDialog::Accepted;
+    // OK that left the picture as it was is no change: nothing to undo, nothing to save.
+    const bool ok = dialog->exec() == QDialog::Accepted && dialog->PictureChanged();
     dialog.reset();
     if (!ok) {
         if (ownView)
@@ -626,17 +735,29 @@ void TFrmGlowbench_Main::ShowHistogram()
 
 void TFrmGlowbench_Main::DeleteCurrent(bool permanently)
 {
-    if (m_currentFile.isEmpty())
+    if (Busy() || m_currentFile.isEmpty())
+        return;
+    // The picture on screen goes, whatever the strip's selection has become meanwhile.
+    const QString file = m_currentFile;
+    if (!kx::common::ConfirmFileDelete(this, 1, permanently))
         return;
     kx::common::TFileOperation operation;
     operation.options = permanently ? kx::common::TFileOperation::FilesOnly : kx::common::TFileOperation::kDeleteOptions;
-    operation.Delete({m_currentFile});
-    if (QFileInfo::exists(m_currentFile))
+    operation.Delete({file});
+    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
+        const QStringList why = operation.Errors();
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("错误"),
+                        why.isEmpty() ? QStringLiteral("无法删除文件: ") + file : why.join(QLatin1Char('\n')),
+                        QMessageBox::Ok, this);
+        box.exec();
         return;
+    }
     m_counter = 0;
-    const int index = m_fileList->CurrentIndex();
+    const QStringList files = m_fileList->Files();
+    const auto shown = std::find_if(files.begin(), files.end(),
+                                    [&](const QString& f) { return f.compare(file, Qt::CaseInsensitive) == 0; });
     m_currentFile.clear();
-    m_fileList->RemoveAt(index);
+    m_fileList->RemoveAt(int(shown - files.begin()));
     if (m_fileList->CurrentIndex() >= 0)
         m_fileList->Select(m_fileList->CurrentIndex());
     else
@@ -651,11 +772,11 @@ void TFrmGlowbench_Main::AddCurrentToBasket()
 
 void TFrmGlowbench_Main::RunExternal(int slot)
 {
-    if (m_currentFile.isEmpty())
+    if (Busy() || m_currentFile.isEmpty())
         return;
-    if (AskLeaveModified(true) == Leave::Stay)
-        return;
-    emit externalProgramRequested(slot, m_currentFile);
+    m_pendingSlot = slot;
+    if (AskLeaveModified(true, ThenDo::RunPendingExternal) == Leave::Go)
+        emit externalProgramRequested(slot, m_currentFile);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -665,30 +786,33 @@ std::unique_ptr<QMenu> TFrmGlowbench_Main::BuildPopupMenu()
 {
     auto menu = std::make_unique<QMenu>(this);
     QMenu* m = menu.get();
+    // Nothing that reads or changes the picture or its file while a load or save runs.
+    const bool ready = Ready();
+    const bool haveFile = !m_currentFile.isEmpty() && !Busy();
     auto add = [this](QMenu* into, const QString& text, bool enabled, auto slot) {
         QAction* a = into->addAction(text, this, slot);
         a->setEnabled(enabled);
         return a;
     };
-    add(m, QStringLiteral("载入下幅图片"), m_fileList->CurrentIndex() + 1 < m_fileList->Count(), [this] { NextPicture(); });
+    add(m, QStringLiteral("载入下幅图片"), !Busy() && m_fileList->CurrentIndex() + 1 < m_fileList->Count(), [this] { NextPicture(); });
     m->addSeparator();
     QMenu* edit = m->addMenu(QStringLiteral("操作/保存"));
     add(edit, QStringLiteral("取消最后一次进行的修改"), CanUndo(), [this] { Undo(); });
     add(edit, QStringLiteral("重做最后一次被恢复的操作"), CanRedo(), [this] { Redo(); });
-    add(edit, QStringLiteral("从硬盘文件中重新载入图像"), !m_currentFile.isEmpty(), [this] { Revert(); });
+    add(edit, QStringLiteral("从硬盘文件中重新载入图像"), haveFile, [this] { Revert(); });
     edit->addSeparator();
-    add(edit, QStringLiteral("以原名保存文件"), m_loaded && m_counter > 0, [this] { SaveUnderName(); });
-    add(edit, QStringLiteral("文件名递增添加序号保存"), m_loaded, [this] { SaveNumbered(); });
+    add(edit, QStringLiteral("以原名保存文件"), ready && m_counter > 0, [this] { SaveUnderName(); });
+    add(edit, QStringLiteral("文件名递增添加序号保存"), ready, [this] { SaveNumbered(); });
     struct Item {
         const char* text;
         Adjustment adjustment;
     };
     auto group = [&](const QString& title, std::initializer_list<Item> items) {
         QMenu* g = m->addMenu(title);
-        g->setEnabled(m_loaded);
+        g->setEnabled(ready);
         for (const Item& i : items) {
             const Adjustment a = i.adjustment;
-            add(g, QString::fromUtf8(i.text), m_loaded, [this, a] { RunAdjustment(a); });
+            add(g, QString::fromUtf8(i.text), ready, [this, a] { RunAdjustment(a); });
         }
     };
     group(QStringLiteral("亮度调整"), {{"色阶调整(曝光不足或照片发灰) ...", Adjustment::Levels},
@@ -706,23 +830,23 @@ std::unique_ptr<QMenu> TFrmGlowbench_Main::BuildPopupMenu()
                                       {"自动曝光(使图片更鲜明清晰)", Adjustment::AutoExposure}});
     group(QStringLiteral("其它调整"), {{"超级锐化 ...", Adjustment::Sharpen}});
     QMenu* turn = m->addMenu(QStringLiteral("旋转/翻转"));
-    turn->setEnabled(m_loaded);
+    turn->setEnabled(ready);
     using kx::imaging::Turn;
-    add(turn, QStringLiteral("顺时针90度"), m_loaded, [this] { Rotate(Turn::Clockwise90); });
-    add(turn, QStringLiteral("顺时针180度"), m_loaded, [this] { Rotate(Turn::Half); });
-    add(turn, QStringLiteral("逆时针90度"), m_loaded, [this] { Rotate(Turn::CounterClockwise90); });
-    add(turn, QStringLiteral("左右翻转"), m_loaded, [this] { Rotate(Turn::MirrorLeftRight); });
-    add(turn, QStringLiteral("上下翻转"), m_loaded, [this] { Rotate(Turn::MirrorTopBottom); });
+    add(turn, QStringLiteral("顺时针90度"), ready, [this] { Rotate(Turn::Clockwise90); });
+    add(turn, QStringLiteral("顺时针180度"), ready, [this] { Rotate(Turn::Half); });
+    add(turn, QStringLiteral("逆时针90度"), ready, [this] { Rotate(Turn::CounterClockwise90); });
+    add(turn, QStringLiteral("左右翻转"), ready, [this] { Rotate(Turn::MirrorLeftRight); });
+    add(turn, QStringLiteral("上下翻转"), ready, [this] { Rotate(Turn::MirrorTopBottom); });
     add(m, QStringLiteral("显示曝光直方图"), m_loaded, [this] { ShowHistogram(); });
     QMenu* files = m->addMenu(QStringLiteral("文件操作"));
-    add(files, QStringLiteral("从硬盘中删除文件"), !m_currentFile.isEmpty(), [this] {
+    add(files, QStringLiteral("从硬盘中删除文件"), haveFile, [this] {
         DeleteCurrent(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
     });
     add(files, QStringLiteral("加入到图像收集篮"), m_host && !m_currentFile.isEmpty(), [this] { AddCurrentToBasket(); });
     QMenu* external = m->addMenu(QStringLiteral("调用外部程序"));
     const QStringList captions = m_host ? m_host->ExternalProgramCaptions() : QStringList();
     for (int slot = 0; slot < kExternalPrograms; ++slot) {
-        QAction* a = add(external, captions.value(slot), !m_currentFile.isEmpty(), [this, slot] { RunExternal(slot); });
+        QAction* a = add(external, captions.value(slot), haveFile, [this, slot] { RunExternal(slot); });
         a->setVisible(!captions.value(slot).isEmpty());
     }
     external->menuAction()->setVisible(std::any_of(captions.begin(), captions.end(), [](const QString& c) { return !c.isEmpty(); }));
@@ -764,7 +888,15 @@ void TFrmGlowbench_Main::reject() { close(); }
 
 void TFrmGlowbench_Main::closeEvent(QCloseEvent* e)
 {
-    if (AskLeaveModified(true) == Leave::Stay) {
+    if (Busy()) {
+        // A load is stopped at its next step; a save is let end. The window closes then.
+        m_closeWhenIdle = true;
+        if (m_files->Loading())
+            m_files->AbortLoad();
+        e->ignore();
+        return;
+    }
+    if (AskLeaveModified(true, ThenDo::Close) != Leave::Go) {
         e->ignore();
         return;
     }

@@ -4,6 +4,7 @@
 // the left edge, and everything else is in the right-click menu.
 #include "common/ui/TaskbarCover.h"
 #include "imaging/Transforms.h"
+#include "workshop/Glowbench_PictureFiles.h"
 #include "workshop/Glowbench_ProcModule.h"
 #include "workshop/GlowbenchZoom.h"
 #include "workshop/ui/GlowbenchWorkbench.h"
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QImage>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -18,7 +20,6 @@ class QProgressBar;
 class QStatusBar;
 class QTimer;
 namespace kx::settings { class TVxRegistryControl; }
-namespace kx::common { class TImageIO; }
 namespace kx::imaging { class ImageView; }
 
 namespace kx::workshop {
@@ -58,20 +59,25 @@ public:
     const QImage& Picture() const { return m_picture; }
     const QString& CurrentFile() const { return m_currentFile; }
     bool Loaded() const { return m_loaded; }
+    // A load or save is running on the worker: every command that reads or changes the picture
+    // or the file is refused meanwhile.
+    bool Busy() const { return m_files->Busy(); }
     int ModificationCounter() const { return m_counter; }
-    bool CanUndo() const { return m_loaded && !m_undo.isNull(); }
-    bool CanRedo() const { return m_loaded && !m_redo.isNull(); }
+    bool CanUndo() const { return Ready() && !m_undo.isNull(); }
+    bool CanRedo() const { return Ready() && !m_redo.isNull(); }
     QString StatusText(StatusField field) const;
     double ZoomPercent() const;
     GlowbenchZoomMode ZoomMode() const { return m_zoomMode; }
 
     // --- commands (each does nothing while no picture is loaded)
-    // Loads the current strip file (asking first when the picture is modified and another file comes).
+    // Starts loading a file on the worker; false when it cannot start (busy, no such file).
+    // pictureLoaded tells the end.
     bool LoadFile(const QString& path);
     void NextPicture();
     void Undo();
     void Redo();
     void Revert();
+    // Start a save on the worker (false when none can start); pictureSaved tells the end.
     bool SaveUnderName();
     bool SaveNumbered();
     void Rotate(kx::imaging::Turn turn);
@@ -103,6 +109,9 @@ signals:
     // The user chose external program `slot` (0..4) for the picture.
     void externalProgramRequested(int slot, const QString& path);
     void pictureChanged();
+    // A load or save on the worker ended (ok false: failed or stopped).
+    void pictureLoaded(bool ok);
+    void pictureSaved(bool ok);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -114,12 +123,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Leave { Stay, Go };
-    // Asks about unsaved changes before the picture is left; withCancel offers Cancel.
-    Leave AskLeaveModified(bool withCancel);
+    enum class Leave { Stay, Go, AfterSave };
+    // What follows a save started to leave the picture, once it has succeeded.
+    enum class ThenDo { Nothing, TakeCopy, LoadPending, Close, RunPendingExternal };
+    // Asks about unsaved changes before the picture is left; withCancel offers Cancel. On Yes the
+    // save starts and `then` follows it (AfterSave); the caller does nothing more.
+    Leave AskLeaveModified(bool withCancel, ThenDo then);
+    void LoadFinished(const TGlowbench_LoadedPicture& loaded);
+    void SaveFinished(const TGlowbench_SavedPicture& saved);
+    void ShowMeter(int percent);
+    // Carries out a close or a strip choice that waited for the job in hand.
+    void ContinueWhenIdle();
+    // The picture can be read or changed: loaded, and no load or save running.
+    bool Ready() const { return m_loaded && !Busy(); }
     void FileSelected(int index);
     void StripSelectionRefused();
-    bool SaveTo(const QString& path);
+    bool SaveTo(const QString& path, ThenDo then = ThenDo::Nothing);
     // Where "save under the name" writes: the file itself for a JPEG; for a HEIF or WebP source a
     // JPEG beside it, chosen once per loaded picture.
     QString SaveTarget();
@@ -135,7 +154,15 @@ private:
     kx::settings::TVxRegistryControl& m_registry;
     IGlowbenchHost* m_host;
     TGlowbench_ProcModule m_module;
-    std::unique_ptr<kx::common::TImageIO> m_io;
+    TGlowbench_PictureFiles* m_files = nullptr;
+    kx::imaging::JpegMarkers m_markers;
+    int m_xDpi = 0, m_yDpi = 0;
+    ThenDo m_afterSave = ThenDo::Nothing;
+    QString m_pendingPath;      // the file to load once the save in hand has succeeded
+    int m_pendingSlot = -1;     // the external program to start then
+    std::optional<int> m_queuedIndex;  // a strip choice made during a load or save, taken when it ends
+    QString m_loadingPath;
+    bool m_closeWhenIdle = false;
     kx::common::TaskbarCover m_taskbar{this};
     QStatusBar* m_statusBar = nullptr;
 

@@ -147,6 +147,7 @@ void TFrmGlowbench_OptionsBase::showEvent(QShowEvent* event)
 void TFrmGlowbench_OptionsBase::SettingChanged()
 {
     m_changedSincePreview = true;
+    m_takenBack = false;
     if (!AutoPreview())
         return;
     if (QTimer* timer = m_workbench.PreviewTimer())
@@ -176,6 +177,7 @@ void TFrmGlowbench_OptionsBase::Preview()
     m_workbench.RepaintView();
     m_previewShown = true;
     m_changedSincePreview = false;
+    m_takenBack = false;
     QApplication::restoreOverrideCursor();
     Button_Preview->setEnabled(true);
     m_working = false;
@@ -189,6 +191,7 @@ void TFrmGlowbench_OptionsBase::RestorePreview()
     m_workbench.UndoPreview();
     m_workbench.RepaintView();
     m_previewShown = false;
+    m_takenBack = true;
 }
 
 void TFrmGlowbench_OptionsBase::ResetToDefaults()
@@ -212,16 +215,21 @@ void TFrmGlowbench_OptionsBase::Ok()
     if (QTimer* timer = m_workbench.PreviewTimer())
         timer->stop();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (m_opening == Opening::OwnView) {
+    if (!ChoiceChangesPicture()) {
+        m_pictureChanged = false;
+    } else if (m_opening == Opening::OwnView) {
         // The own view already shows the full picture: a preview of the current settings is
-        // the result, and running the adjustment again would apply it twice.
-        if (!m_previewShown || m_changedSincePreview) {
+        // the result, and running the adjustment again would apply it twice; a preview taken
+        // back leaves the picture as the user now sees it.
+        m_pictureChanged = !m_takenBack;
+        if (m_pictureChanged && (!m_previewShown || m_changedSincePreview)) {
             if (m_previewShown)
                 m_workbench.UndoPreview();
             Adjust(m_workbench.WorkingBitmap());
         }
     } else {
         Adjust(m_workbench.RestoreFullAndRecordUndo());
+        m_pictureChanged = true;
     }
     WriteOnOk();
     QApplication::restoreOverrideCursor();

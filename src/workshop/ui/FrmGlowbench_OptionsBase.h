@@ -32,6 +32,8 @@ public:
 
     const QString& Section() const { return m_section; }
     bool PreviewShown() const { return m_previewShown; }
+    // After OK: whether the picture was changed (OK can leave it as it was).
+    bool PictureChanged() const { return m_pictureChanged; }
     bool AutoPreview() const;
     void SetAutoPreview(bool on);
 
@@ -59,6 +61,8 @@ protected:
     virtual void ApplyDefaults() = 0;
     // Settings written only on OK.
     virtual void WriteOnOk() {}
+    // Whether the current choice changes a picture at all.
+    virtual bool ChoiceChangesPicture() const { return true; }
 
     // A slider box in the content area whose value lives in `name` of `section` (the dialog's own
     // when empty): read now, written at every change by the user, which also counts as a change.
@@ -93,6 +97,10 @@ private:
     QString m_hint;
     bool m_previewShown = false;
     bool m_changedSincePreview = false;
+    // A preview was taken back and no setting changed nor preview ran since: the picture as it is
+    // now is what OK keeps.
+    bool m_takenBack = false;
+    bool m_pictureChanged = false;
     bool m_working = false;
     QPoint m_openedAt;
     QMetaObject::Connection m_timerConnection;

@@ -172,6 +172,8 @@ EffectSettings TFrmGlowbench_SMTX_Options::Settings() const
     return s;
 }
 
+bool TFrmGlowbench_SMTX_Options::ChoiceChangesPicture() const { return SelectedCode() != 0; }
+
 void TFrmGlowbench_SMTX_Options::Adjust(QImage& picture)
 {
     ApplySpecialEffect(Workbench().ProcModule(), picture, SelectedCode(), Settings());

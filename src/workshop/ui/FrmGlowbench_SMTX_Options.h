@@ -35,6 +35,8 @@ public:
 protected:
     void Adjust(QImage& picture) override;
     void ApplyDefaults() override;
+    // A group heading names no effect.
+    bool ChoiceChangesPicture() const override;
 
 private:
     struct Value {

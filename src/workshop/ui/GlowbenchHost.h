@@ -15,8 +15,8 @@ public:
     virtual QString BrowseFolder() = 0;
     // Captions of the five external programs; an empty caption hides its menu item.
     virtual QStringList ExternalProgramCaptions() = 0;
-    // Starts external program `slot` (0..4) on the picture.
-    virtual void RunExternalProgram(int slot, const QString& path) = 0;
+    // Starts external program `slot` (0..4) on the picture, in `workingFolder`.
+    virtual void RunExternalProgram(int slot, const QString& path, const QString& workingFolder) = 0;
 };
 
 } // namespace kx::workshop

@@ -27,9 +27,12 @@ public:
     void AddToBasket(const QString& path) override { added << path; }
     QString BrowseFolder() override { return {}; }
     QStringList ExternalProgramCaptions() override { return {QStringLiteral("Editor"), QString(), QStringLiteral("Viewer")}; }
-    void RunExternalProgram(int slot, const QString& path) override { runs << qMakePair(slot, path); }
+    void RunExternalProgram(int slot, const QString& path, const QString& folder) override
+    {
+        runs << QStringList{QString::number(slot), path, folder};
+    }
     QStringList basket, added;
-    QList<QPair<int, QString>> runs;
+    QList<QStringList> runs;
 };
 
 class WorkshopHostTest : public WorkshopUiTest {
@@ -40,6 +43,7 @@ protected:
         workshop = std::make_unique<TFrmGlowbench_Main>(registry, &host);
         workshop->FileList().AddFiles(paths);
         workshop->show();
+        settle();
     }
     FakeHost host;
 };
@@ -75,6 +79,28 @@ TEST_F(WorkshopHostTest, ExternalProgramsMirrorTheHostAndAskBeforeLeavingAChange
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 2);
     EXPECT_EQ(spy.at(0).at(1).toString(), paths[0]);
+    EXPECT_EQ(workshop->ModificationCounter(), 0);
+}
+
+TEST_F(WorkshopHostTest, ExternalProgramsWorkInThePicturesFolderAfterTheChangeIsSaved)
+{
+    const QString folder = dir.filePath(QStringLiteral("album"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString picture = writeJpeg(QStringLiteral("album/pic.jpg"), kx::imaging::test::patternBitmap(64, 48));
+    workshop->FileList().AddFiles({picture});
+    workshop->FileList().Select(2);
+    settle();
+    ASSERT_EQ(workshop->CurrentFile(), picture);
+    workshop->Rotate(kx::imaging::Turn::Half);
+    const QByteArray before = fileBytes(picture);
+    MessageBoxAnswerer answer(QMessageBox::Yes);
+    auto menu = workshop->BuildPopupMenu();
+    findAction(menu.get(), QStringLiteral("Editor"))->trigger();
+    EXPECT_TRUE(host.runs.isEmpty()) << "the program starts on the saved file, not before";
+    settle();
+    ASSERT_EQ(host.runs.size(), 1);
+    EXPECT_EQ(host.runs[0], (QStringList{QStringLiteral("0"), picture, QFileInfo(picture).absolutePath()}));
+    EXPECT_NE(fileBytes(picture), before);
     EXPECT_EQ(workshop->ModificationCounter(), 0);
 }
 
@@ -208,6 +234,7 @@ TEST_F(WorkshopUiTest, EscapeHidesTheHistogramBeforeItClosesTheWorkshop)
 TEST_F(WorkshopUiTest, APictureSmallerThanTheViewIsAdjustedWithoutAReducedCopy)
 {
     workshop->FileList().Select(1);
+    settle();
     ASSERT_EQ(workshop->Picture().size(), QSize(320, 240));
     const QImage original = workshop->Picture();
     const bool ok = runDialog(TFrmGlowbench_Main::Adjustment::AddSomeLight, [&](TFrmGlowbench_OptionsBase& d) {
@@ -236,10 +263,12 @@ TEST_F(WorkshopUiTest, TurningAPictureResetsItsOrientationFlagWhenSaved)
     ASSERT_EQ(exif.GetOrientation(copy.toStdString()), 6);
     workshop->FileList().AddFiles({copy});
     workshop->FileList().Select(2);
+    settle();
     ASSERT_TRUE(workshop->Loaded());
     const QSize before = workshop->Picture().size();
     workshop->Rotate(kx::imaging::Turn::Clockwise90);
     ASSERT_TRUE(workshop->SaveUnderName());
+    settle();
     EXPECT_EQ(exif.GetOrientation(copy.toStdString()), 1);
     const auto reread = kx::imaging::decodeFile(copy);
     ASSERT_TRUE(reread.ok());

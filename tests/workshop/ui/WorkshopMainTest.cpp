@@ -19,27 +19,6 @@ namespace {
 
 using Adjustment = TFrmGlowbench_Main::Adjustment;
 
-// A brightness change confirmed with OK.
-bool brighten(WorkshopUiTest& t, TFrmGlowbench_Main& w, int amount)
-{
-    auto c = QObject::connect(&w, &TFrmGlowbench_Main::dialogOpened, &w, [amount](TFrmGlowbench_OptionsBase* d) {
-        QTimer::singleShot(0, d, [d, amount] {
-            auto* dlg = static_cast<TFrmGlowbench_Brightness_Options*>(d);
-            dlg->TrackBar_Bright->slider()->setValue(amount);
-            dlg->Button_OK->click();
-        });
-    });
-    const bool ok = w.RunAdjustment(Adjustment::Brightness);
-    QObject::disconnect(c);
-    return ok;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class WorkshopMainTest : public WorkshopUiTest {};
 
 TEST_F(WorkshopMainTest, TwoChangesThenUndoKeepAskingAndRedoReturnsTheChange)
@@ -111,6 +90,7 @@ TEST_F(WorkshopMainTest, SavingWritesThePictureAndEmptiesTheUndoStep)
     ASSERT_TRUE(brighten(*this, *workshop, 40));
     const QImage adjusted = workshop->Picture();
     ASSERT_TRUE(workshop->SaveUnderName());
+    settle();
     EXPECT_EQ(workshop->ModificationCounter(), 0);
     EXPECT_FALSE(workshop->CanUndo());
     const auto reread = kx::imaging::decodeFile(paths[0]);
@@ -125,6 +105,7 @@ TEST_F(WorkshopMainTest, ReloadingFromDiskDropsTheChangesWithoutAsking)
     ASSERT_TRUE(brighten(*this, *workshop, 40));
     MessageBoxAnswerer answer(QMessageBox::Yes);
     workshop->Revert();
+    settle();
     EXPECT_TRUE(answer.texts().isEmpty());
     EXPECT_TRUE(samePixels(workshop->Picture(), original));
     EXPECT_EQ(workshop->ModificationCounter(), 0);
@@ -137,6 +118,7 @@ TEST_F(WorkshopMainTest, NumberedSaveTakesTheFirstFreeName)
     QFile::copy(paths[0], dir.filePath(QStringLiteral("first_(001).jpg")));
     ASSERT_TRUE(brighten(*this, *workshop, 10));
     ASSERT_TRUE(workshop->SaveNumbered());
+    settle();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("first_(002).jpg"))));
     EXPECT_EQ(workshop->ModificationCounter(), 0);
 }
@@ -150,6 +132,7 @@ TEST_F(WorkshopMainTest, FailedSaveSaysSoAndKeepsTheChangeAndTheOriginal)
     const QByteArray before = fileBytes(path);
     workshop->FileList().AddFiles({path});
     workshop->FileList().Select(workshop->FileList().Count() - 1);
+    settle();
     ASSERT_EQ(workshop->CurrentFile(), path);
     ASSERT_TRUE(brighten(*this, *workshop, 30));
     ASSERT_TRUE(QDir().rename(folder, dir.filePath(QStringLiteral("moved"))));
@@ -158,7 +141,8 @@ TEST_F(WorkshopMainTest, FailedSaveSaysSoAndKeepsTheChangeAndTheOriginal)
     blocker.close();
 
     MessageBoxAnswerer answer(QMessageBox::Ok);
-    EXPECT_FALSE(workshop->SaveUnderName());
+    ASSERT_TRUE(workshop->SaveUnderName());
+    settle();
     ASSERT_EQ(answer.texts(), QStringList{QStringLiteral("保存文件失败!    ")});
     EXPECT_EQ(answer.captions().value(0), QStringLiteral("错误"));
     EXPECT_EQ(workshop->ModificationCounter(), 1);
@@ -179,6 +163,7 @@ TEST_P(StripSwitchTest, ChoosingAnotherThumbnailAsksAboutTheModifiedPicture)
     ASSERT_TRUE(brighten(*this, *workshop, 50));
     MessageBoxAnswerer answer(GetParam().answer);
     workshop->FileList().Select(1);
+    settle();
     ASSERT_EQ(answer.texts(), QStringList{QStringLiteral("图像已被修改，是否保存？   ")});
     EXPECT_EQ(answer.captions().value(0), QStringLiteral("提示"));
     EXPECT_EQ(workshop->CurrentFile(), paths[1]);
@@ -254,13 +239,17 @@ TEST_F(WorkshopMainTest, AutomaticCorrectionsCountAsAChangeWithAnUndoStep)
 TEST_F(WorkshopMainTest, DeletingTheLastFileClearsTheViewAndHidesTheHistogram)
 {
     workshop->FileList().Select(1);
+    settle();
     workshop->ShowHistogram();
     ASSERT_TRUE(workshop->HistogramView().isVisible());
+    MessageBoxAnswerer answer(QMessageBox::Yes);
     workshop->DeleteCurrent(true);
+    settle();
     EXPECT_FALSE(QFileInfo::exists(paths[1]));
     EXPECT_EQ(workshop->FileList().Count(), 1);
     EXPECT_EQ(workshop->CurrentFile(), paths[0]) << "the neighbour is shown";
     workshop->DeleteCurrent(true);
+    settle();
     EXPECT_EQ(workshop->FileList().Count(), 0);
     EXPECT_FALSE(workshop->Loaded());
     EXPECT_TRUE(workshop->Picture().isNull());
@@ -290,6 +279,7 @@ TEST_F(WorkshopMainTest, AFileThatCannotBeLoadedIsMarkedAndBlocksPictureCommands
     f.close();
     workshop->FileList().AddFiles({broken});
     workshop->FileList().Select(2);
+    settle();
     EXPECT_FALSE(workshop->Loaded());
     EXPECT_EQ(workshop->StatusText(TFrmGlowbench_Main::FieldFileName), QStringLiteral("[载入文件失败!]"));
     workshop->Rotate(kx::imaging::Turn::Half);

@@ -66,6 +66,7 @@ protected:
     {
         workshop->FileList().AddFiles({source});
         workshop->FileList().Select(workshop->FileList().Count() - 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !workshop->Busy(); }, kJobDeadlineMs));
         EXPECT_EQ(workshop->CurrentFile(), source);
         EXPECT_TRUE(workshop->Loaded());
         return dir.filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".jpg"));
@@ -84,6 +85,8 @@ TEST_P(WorkshopModernSourceTest, SavingWritesAJpegBesideTheSourceWithItsExif)
     const QImage edited = workshop->Picture();
     MessageBoxAnswerer answer(QMessageBox::Ok);
     ASSERT_TRUE(workshop->SaveUnderName()) << qPrintable(answer.texts().join('|'));
+    settle();
+    EXPECT_TRUE(answer.texts().isEmpty()) << qPrintable(answer.texts().join('|'));
     EXPECT_EQ(workshop->ModificationCounter(), 0);
     EXPECT_EQ(bytesOf(source), sourceBytes) << "the source is never written";
 
@@ -101,6 +104,7 @@ TEST_P(WorkshopModernSourceTest, SavingWritesAJpegBesideTheSourceWithItsExif)
     // A second save of the same picture replaces its own JPEG rather than starting another.
     workshop->Rotate(kx::imaging::Turn::Half);
     ASSERT_TRUE(workshop->SaveUnderName());
+    settle();
     EXPECT_EQ(kx::imaging::decodeFile(jpeg).bitmap.size(), c.shown);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QFileInfo(source).completeBaseName() + QStringLiteral("_(001).jpg"))));
     EXPECT_EQ(bytesOf(source), sourceBytes);
@@ -118,6 +122,8 @@ TEST_P(WorkshopModernSourceTest, AJpegAlreadyOfThatNameIsLeftAloneAndNumberedSav
     workshop->Rotate(kx::imaging::Turn::Clockwise90);
     MessageBoxAnswerer answer(QMessageBox::Ok);
     ASSERT_TRUE(workshop->SaveUnderName()) << qPrintable(answer.texts().join('|'));
+    settle();
+    EXPECT_TRUE(answer.texts().isEmpty()) << qPrintable(answer.texts().join('|'));
     EXPECT_EQ(bytesOf(base + QStringLiteral(".jpg")), other);
     const auto first = kx::imaging::decodeFile(base + QStringLiteral("_(001).jpg"));
     ASSERT_TRUE(first.ok());
@@ -125,6 +131,7 @@ TEST_P(WorkshopModernSourceTest, AJpegAlreadyOfThatNameIsLeftAloneAndNumberedSav
     EXPECT_EQ(first.bitmap.size(), c.shown.transposed());
 
     ASSERT_TRUE(workshop->SaveNumbered());
+    settle();
     const auto numbered = kx::imaging::decodeFile(base + QStringLiteral("_(002).jpg"));
     ASSERT_TRUE(numbered.ok());
     EXPECT_EQ(numbered.format, kx::imaging::ImageFormat::Jpeg);

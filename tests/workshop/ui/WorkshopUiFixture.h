@@ -9,9 +9,13 @@
 #include "support/WaitFor.h"
 #include "workshop/ui/FrmGlowbench_FileList.h"
 #include "workshop/ui/FrmGlowbench_Main.h"
+#include "workshop/ui/FrmGlowbench_Brightness_Options.h"
 #include "workshop/ui/FrmGlowbench_OptionsBase.h"
+#include "workshop/ui/GlowbenchSliderBox.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QSlider>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -45,8 +49,13 @@ protected:
         workshop = std::make_unique<TFrmGlowbench_Main>(registry, nullptr);
         workshop->FileList().AddFiles(paths);
         workshop->show();
+        settle();
         ASSERT_TRUE(workshop->Loaded());
     }
+
+    // Loads and saves run on a worker: waits until the one in hand (and what it started) ended.
+    void settle() { KX_WAIT_TRUE(!workshop->Busy(), kJobDeadlineMs); }
+    static constexpr int kJobDeadlineMs = 20000;
 
     QString writeJpeg(const QString& name, const QImage& picture)
     {
@@ -81,5 +90,26 @@ protected:
     QStringList paths;
     std::unique_ptr<TFrmGlowbench_Main> workshop;
 };
+
+// A brightness change confirmed with OK.
+inline bool brighten(WorkshopUiTest& t, TFrmGlowbench_Main& w, int amount)
+{
+    auto c = QObject::connect(&w, &TFrmGlowbench_Main::dialogOpened, &w, [amount](TFrmGlowbench_OptionsBase* d) {
+        QTimer::singleShot(0, d, [d, amount] {
+            auto* dlg = static_cast<TFrmGlowbench_Brightness_Options*>(d);
+            dlg->TrackBar_Bright->slider()->setValue(amount);
+            dlg->Button_OK->click();
+        });
+    });
+    const bool ok = w.RunAdjustment(TFrmGlowbench_Main::Adjustment::Brightness);
+    QObject::disconnect(c);
+    return ok;
+}
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 } // namespace kx::workshop::test
