@@ -115,6 +115,8 @@ void TMainSlideShow::makeController(kx::platform::TScreenSaverInhibitor* inhibit
     for (auto* player : {mainPlayer_, view_->PicShow_FullScreenView})
         connect(&player->Player(), &kx::slideshow::TTransitionPlayer::finished, controller_.get(),
                 &kx::slideshow::TSlideShowController::TransitionFinished);
+    connect(&b_.Display(), &TPictureDisplay::pictureRequestDone, controller_.get(),
+            &kx::slideshow::TSlideShowController::PictureLoaded);
 }
 
 void TMainSlideShow::SetScreenSaverInhibitor(std::unique_ptr<kx::platform::TScreenSaverInhibitor> inhibitor)
@@ -422,9 +424,14 @@ QString TMainSlideShow::EntryPath(int index) const
     return b_.ShellList()->FullPath(index);
 }
 
-int TMainSlideShow::LoadPicture(const QString& path)
+void TMainSlideShow::RequestPicture(const QString& path)
 {
-    return b_.Display().LoadPicture(path);
+    b_.Display().RequestPicture(path);
+}
+
+void TMainSlideShow::CancelPictureRequest()
+{
+    b_.Display().CancelPictureRequest();
 }
 
 void TMainSlideShow::SetLoadMeter(int percent)

@@ -76,7 +76,8 @@ public:
     int PictureCount() const override;
     int SelectedIndex() const override;
     QString EntryPath(int index) const override;
-    int LoadPicture(const QString& path) override;
+    void RequestPicture(const QString& path) override;
+    void CancelPictureRequest() override;
     void SetLoadMeter(int percent) override;
     void RefreshExif() override;
     void MoveSelection(int current, int next) override;

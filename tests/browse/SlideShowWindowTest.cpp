@@ -434,3 +434,19 @@ TEST_F(SlideShowWindow, StopAndPauseKeysAreNotHeldBackWhileTheWindowIsBusyWithAP
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SlideShowWindow, ClosingTheWindowEndsARunningShowAtOnce)
+{
+    key(Qt::Key_S);
+    ASSERT_TRUE(show->Running());
+    EXPECT_EQ(inhibited, 1);
+    window->close();
+    // Nothing is left to wait for: the show has given everything back when the close returns.
+    EXPECT_FALSE(show->Running());
+    EXPECT_FALSE(display().SlideShowRunning());
+    EXPECT_EQ(inhibited, 0);
+}
+
+} // namespace
