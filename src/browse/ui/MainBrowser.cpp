@@ -796,6 +796,9 @@ void TMainBrowser::OpenPicture()
         if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
             chosen = dialog->selectedFiles().first();
     }
+    // The keys go on working without a click: back to the window and its list.
+    w_.activateWindow();
+    FocusBrowsingList();
     if (!chosen.isEmpty())
         w_.OpenFileRequest(chosen);
 }
