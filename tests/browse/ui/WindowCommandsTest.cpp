@@ -2,6 +2,7 @@
 // with the picture kept fitted, the grid's wheel, the menus' choices, deferred folder refreshes
 // and the basket's hint.
 #include "BrowsingFixture.h"
+#include "support/WaitFor.h"
 #include "browse/FrmKaleidopixHelp.h"
 #include "browse/ShellList.h"
 #include "imaging/ImageView.h"
@@ -15,17 +16,24 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QDir>
+#include <QAbstractItemView>
+#include <QPointer>
+#include <QCompleter>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBox>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -422,6 +430,53 @@ TEST_F(Browsing, CtrlOOpensThePictureDialogAndShowsTheChosenPicture)
     EXPECT_TRUE(QTest::qWaitFor([&] { return display().FileName() == other.path() + "/picked.jpg"; }, 5000))
         << qPrintable(display().FileName());
     EXPECT_EQ(window->CurrentFolder(), other.path() + "/");
+}
+
+// The picture chosen with Ctrl+O after typing part of its name: the completion list goes with
+// the dialog, and the keys work on the browser at once.
+TEST_F(Browsing, AfterCtrlOTheKeysWorkAtOnceAndNoCompletionListStays)
+{
+    QTemporaryDir other;
+    for (const char* name : {"picked.jpg", "pickle.jpg", "zebra.jpg"})
+        writeJpeg(other.path() + "/" + name);
+    showOnFolder();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // The user had clicked the picture last.
+    b->SingleView()->setFocus();
+    QPointer<QWidget> completion;
+    bool seen = false;
+    whenModal<QFileDialog>(
+        [&](QFileDialog* dialog) {
+            dialog->setDirectory(other.path());
+            // The folder is read before the typing, as when a user types.
+            auto* files = dialog->findChild<QFileSystemModel*>();
+            ASSERT_NE(files, nullptr);
+            KX_WAIT_TRUE(files->rowCount(files->index(other.path())) == 3, 5000);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            QTest::keyClicks(name, "pic");
+            ASSERT_NE(name->completer(), nullptr);
+            completion = name->completer()->popup();
+            KX_WAIT_TRUE(completion && completion->isVisible(), 5000);
+            // The name finished while the list is still up, then 打开.
+            name->setText("picked.jpg");
+            QMetaObject::invokeMethod(dialog, "accept");
+        },
+        &seen);
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(!completion || !completion->isVisible());
+    KX_WAIT_TRUE(display().FileName() == other.path() + "/picked.jpg", 5000);
+    KX_WAIT_TRUE(!b->ShellList()->Listing(), 5000);
+    EXPECT_TRUE(!completion || !completion->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), window.get());
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == b->ShellList() || focus == b->Thumbnails()) << (focus ? qPrintable(focus->objectName()) : "none");
+    // Down goes to the next picture without a click first.
+    QTest::keyClick(focus ? focus : window.get(), Qt::Key_Down);
+    KX_WAIT_TRUE(display().FileName() == other.path() + "/pickle.jpg", 5000);
 }
 
 TEST_F(Browsing, WideScreensGetTheSmallerExifFont)
