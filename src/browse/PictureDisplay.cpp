@@ -171,6 +171,8 @@ int TPictureDisplay::LoadPicture(const QString& requested)
     job.Progress = std::make_shared<std::atomic<int>>(0);
     QFuture<TDecodeOutcome> future = StartDecode(job);
     TDecodeOutcome done = AwaitDecode(future, job.Progress, [this](int percent) { emit meterChanged(percent); });
+    // The meter tells of a decode under way, not of the last one: it does not stay full.
+    emit meterChanged(0);
     using kx::imaging::ViewDecodeOutcome;
     if (done.Outcome == ViewDecodeOutcome::FileMissing) {
         ClearPicture();

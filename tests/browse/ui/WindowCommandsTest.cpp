@@ -432,6 +432,69 @@ TEST_F(Browsing, CtrlOOpensThePictureDialogAndShowsTheChosenPicture)
     EXPECT_EQ(window->CurrentFolder(), other.path() + "/");
 }
 
+// The load meter tells of a decode under way: after the picture is decoded again for a zoom or
+// a turn it goes back to empty, as after stepping to a picture.
+TEST_F(Browsing, TheLoadMeterEmptiesAfterAZoomOrATurnDecodesAgain)
+{
+    const struct {
+        const char* command;
+    } cases[] = {{"PopupMenu_Image_ZoomIn"}, {"PopupMenu_Image_RotateCW"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        QTemporaryDir big;
+        kx::imaging::Bitmap bm = kx::imaging::makeBitmap(3200, 2400);
+        bm.fill(Qt::darkBlue);
+        ASSERT_EQ(kx::imaging::encodeFile(big.path() + "/large.jpg", bm), kx::imaging::ImageError::None);
+        window->resize(700, 500);
+        showOnFolder();
+        b->GoToFolder(big.path());
+        KX_WAIT_EQ(b->ShellList()->Count(), 1, 5000);
+        b->SelectEntry(0);
+        KX_WAIT_TRUE(display().Loaded(), 5000);
+        QProgressBar* meter = b->LoadIndicator();
+        EXPECT_EQ(meter->value(), 0);
+        QSignalSpy moved(&display(), &TPictureDisplay::meterChanged);
+        window->findChild<QAction*>(c.command)->trigger();
+        bool filled = false;
+        for (const QList<QVariant>& args : moved)
+            filled = filled || args.at(0).toInt() > 0;
+        EXPECT_TRUE(filled) << "the command decoded nothing again";
+        EXPECT_EQ(meter->value(), 0);
+    }
+}
+
+// In the smallest window the status fields stand side by side, each inside the bar, however
+// long the texts they hold.
+TEST_F(Browsing, StatusFieldsDoNotOverlapInTheSmallestWindow)
+{
+    const QString name = QStringLiteral("一张名字很长很长的照片_IMG_20240101_120000_holiday_at_the_seaside_with_family.jpg");
+    writeJpeg(folder + name);
+    window->resize(640, 480);
+    showOnFolder();
+    KX_WAIT_EQ(b->ShellList()->Count(), 4, 5000);
+    b->SelectEntry(b->ShellList()->IndexOfName(name));
+    KX_WAIT_TRUE(display().Loaded() && display().FileName() == folder + name, 5000);
+    KX_WAIT_TRUE(window->width() <= 700, 5000);
+    QStatusBar* bar = window->statusBar();
+    if (bar->layout())
+        bar->layout()->activate();
+    QList<QWidget*> fields;
+    for (const char* f : {"Info_ImageResolution", "Info_ZoomPercent", "Info_ImageFileSize", "Info_ImageFileIndex",
+                          "Info_SelectCount", "Info_ImageFileName"})
+        fields << b->StatusField(f);
+    fields << b->LoadIndicator();
+    EXPECT_FALSE(b->StatusField("Info_ImageFileName")->text().isEmpty());
+    for (int i = 0; i < fields.size(); ++i) {
+        QWidget* f = fields[i];
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->isVisible()) << qPrintable(f->objectName());
+        EXPECT_TRUE(bar->rect().contains(f->geometry())) << qPrintable(f->objectName());
+        for (int j = i + 1; j < fields.size(); ++j)
+            EXPECT_FALSE(f->geometry().intersects(fields[j]->geometry()))
+                << qPrintable(f->objectName()) << " over " << qPrintable(fields[j]->objectName());
+    }
+}
+
 // The picture chosen with Ctrl+O after typing part of its name: the completion list goes with
 // the dialog, and the keys work on the browser at once.
 TEST_F(Browsing, AfterCtrlOTheKeysWorkAtOnceAndNoCompletionListStays)
