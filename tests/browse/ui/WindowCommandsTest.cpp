@@ -376,6 +376,47 @@ TEST_F(Browsing, MissingHelpShowsTheHelpWindowInsideTheBusyBracket)
     kx::settings::Program().ExeFolder.clear();
 }
 
+// With no program of the desktop to open web pages, F1 still shows the installed help: in the
+// program's own window, links inside the pages followed there.
+TEST_F(Browsing, F1WithoutAWebBrowserShowsTheInstalledHelpInTheHelpWindow)
+{
+    QTemporaryDir exe;
+    kx::settings::Program().ExeFolder = exe.path() + "/";
+    ASSERT_TRUE(QDir(exe.path()).mkdir("help"));
+    QFile page(exe.path() + "/help/index.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(QString::fromUtf8("<html><body><h1>浏览照片</h1><p><a href=\"#keys\">快捷键</a></p>"
+                                 "<p style=\"margin-top:4000px\" id=\"keys\"><a name=\"keys\"></a>按F1打开帮助</p>"
+                                 "</body></html>")
+                   .toUtf8());
+    page.close();
+    ASSERT_FALSE(QDesktopServices::openUrl(QUrl::fromLocalFile(page.fileName())))
+        << "this test needs a desktop without a program for web pages";
+    bool seen = false;
+    QString text, memo;
+    bool memoShown = true;
+    int scrolled = -1;
+    whenModal<TFrmKaleidopixHelp>(
+        [&](TFrmKaleidopixHelp* help) {
+            ASSERT_NE(help->Browser_Help, nullptr);
+            text = help->Browser_Help->toPlainText();
+            memoShown = help->Memo_Info->isVisible();
+            const int before = help->Browser_Help->verticalScrollBar()->value();
+            help->Browser_Help->setSource(QUrl("#keys"));
+            scrolled = help->Browser_Help->verticalScrollBar()->value() - before;
+            help->Button_OK->click();
+        },
+        &seen);
+    EXPECT_TRUE(b->Keys().DispatchKey(kx::browse::ScanCodeOf(Qt::Key_F1, false)));
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('|'));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("浏览照片"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("按F1打开帮助")));
+    EXPECT_FALSE(memoShown);
+    EXPECT_GT(scrolled, 0);  // the anchor was followed inside the window
+    kx::settings::Program().ExeFolder.clear();
+}
+
 // The home page comes from the build; the window never offers one it was not given.
 TEST(HelpWindow, OffersTheHomePageOnlyWhenOneIsGiven)
 {
