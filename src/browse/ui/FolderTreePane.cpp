@@ -60,7 +60,7 @@ TFolderTreePane::TFolderTreePane(TMainBrowser& browser, TFrmMain& window, QSplit
         if (syncing_)
             return;
         // The user picked the node where it stands: the tree stays as it is.
-        follow_ = false;
+        stopFollowing();
         b_.EnterFolder(model_->filePath(index));
     });
     connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -116,6 +116,13 @@ void TFolderTreePane::SyncToCurrentFolder()
     scroll_->start();
 }
 
+void TFolderTreePane::stopFollowing()
+{
+    // A scroll already due would still move the tree under the user's hand.
+    follow_ = false;
+    scroll_->stop();
+}
+
 void TFolderTreePane::followLater()
 {
     if (follow_ && followAge_.isValid() && followAge_.elapsed() < kFollowMs)
@@ -128,7 +135,7 @@ bool TFolderTreePane::eventFilter(QObject* watched, QEvent* event)
 {
     // The user scrolls the tree now.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
-        follow_ = false;
+        stopFollowing();
     // A right click only names the node its menu works on: the current folder stays.
     if (watched == tree_->viewport() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
