@@ -1,10 +1,13 @@
 #include "browse/FrmKaleidopixHelp.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -23,6 +26,11 @@ QString ProgramHomePage()
 }
 
 TFrmKaleidopixHelp::TFrmKaleidopixHelp(const QString& homePage, QWidget* parent)
+    : TFrmKaleidopixHelp(homePage, QString(), parent)
+{
+}
+
+TFrmKaleidopixHelp::TFrmKaleidopixHelp(const QString& homePage, const QString& helpPage, QWidget* parent)
     : QDialog(parent), homePage_(homePage.trimmed())
 {
     setObjectName(QStringLiteral("FrmKaleidopixHelp"));
@@ -34,6 +42,15 @@ TFrmKaleidopixHelp::TFrmKaleidopixHelp(const QString& homePage, QWidget* parent)
     Memo_Info->setReadOnly(true);
     Memo_Info->setPlainText(kMissingText + QStringLiteral("\n\n") + homePage_);
     layout->addWidget(Memo_Info);
+    if (!helpPage.isEmpty()) {
+        Memo_Info->hide();
+        Browser_Help = new QTextBrowser(this);
+        Browser_Help->setObjectName(QStringLiteral("Browser_Help"));
+        // Pages and anchors of the help open here; addresses on the web go to the desktop.
+        Browser_Help->setOpenExternalLinks(true);
+        Browser_Help->setSource(QUrl::fromLocalFile(helpPage));
+        layout->addWidget(Browser_Help, 1);
+    }
 
     Label_HomePage = new QLabel(this);
     Label_HomePage->setObjectName(QStringLiteral("Label_HomePage"));
@@ -57,7 +74,16 @@ TFrmKaleidopixHelp::TFrmKaleidopixHelp(const QString& homePage, QWidget* parent)
             [this] { QDesktopServices::openUrl(QUrl::fromUserInput(homePage_)); });
     buttons->addWidget(Button_VisitHomePage);
     layout->addLayout(buttons);
-    resize(420, 220);
+    if (!Browser_Help) {
+        resize(420, 220);
+        return;
+    }
+    // Pages are read here: as large as a reading window, never larger than the work area.
+    QSize size(kPagesWidth, kPagesHeight);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
+    Browser_Help->setFocus();
 }
 
 } // namespace kx::browse

@@ -197,7 +197,7 @@ void TFrmMain::showEvent(QShowEvent* event)
 
 void TFrmMain::closeEvent(QCloseEvent* event)
 {
-    // The show's worker stops after the step in hand; the window's end (TMainBrowser) waits for it.
+    // The show ends at once, whatever step it was at.
     if (SlideShowRunning())
         emit stopSlideShowRequested();
     kx::settings::Program().AppActive = false;

@@ -25,6 +25,9 @@
 #include "platform/ScreenSaverInhibitor.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <QCursor>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -42,6 +45,11 @@ QRect screenRect()
         return s->geometry();
     return QRect(0, 0, 1024, 768);
 }
+
+// Where the mouse goes back to in the strip after one of its menu's commands: this far above
+// the line at most kStripCursorLine pixels from its top.
+constexpr int kStripCursorLine = 80;
+constexpr int kStripCursorMargin = 20;
 
 QRect workAreaRect()
 {
@@ -115,6 +123,8 @@ void TMainSlideShow::makeController(kx::platform::TScreenSaverInhibitor* inhibit
     for (auto* player : {mainPlayer_, view_->PicShow_FullScreenView})
         connect(&player->Player(), &kx::slideshow::TTransitionPlayer::finished, controller_.get(),
                 &kx::slideshow::TSlideShowController::TransitionFinished);
+    connect(&b_.Display(), &TPictureDisplay::pictureRequestDone, controller_.get(),
+            &kx::slideshow::TSlideShowController::PictureLoaded);
 }
 
 void TMainSlideShow::SetScreenSaverInhibitor(std::unique_ptr<kx::platform::TScreenSaverInhibitor> inhibitor)
@@ -172,8 +182,16 @@ void TMainSlideShow::buildFullScreenWindows()
     connect(&f, &TFileListDisplay::refillStripRequested, this, &TMainSlideShow::UpdateStrip);
     thumb_->FileList_FullScreenThumbnails->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(thumb_->FileList_FullScreenThumbnails, &QWidget::customContextMenuRequested, &b_, [this](QPoint pos) {
+        stripMenu_ = true;
         b_.FileListMenu()->popup(thumb_->FileList_FullScreenThumbnails->mapToGlobal(pos));
     });
+    if (QMenu* menu = b_.FileListMenu()) {
+        // A command is carried out before the menu tells which it was; the mark goes after both.
+        connect(menu, &QMenu::triggered, this, &TMainSlideShow::stripMenuCommandDone);
+        connect(menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, [this] { stripMenu_ = false; }); });
+    }
+    // After the browser's own handler, which has unselected everything.
+    connect(b_.ShellList(), &TShellList::folderListed, this, &TMainSlideShow::folderListed, Qt::QueuedConnection);
     thumb_->FileList_FullScreenThumbnails->setHintProvider(
         [this](int index) { return b_.GridInfoText(thumb_->FileList_FullScreenThumbnails->path(index)); });
 
@@ -386,6 +404,47 @@ void TMainSlideShow::UpdateStrip()
     grid->setSelectionEventsSuppressed(suppressed);
 }
 
+bool TMainSlideShow::StripShown() const
+{
+    return thumb_->isVisible();
+}
+
+void TMainSlideShow::SetStripThumbSize(int index)
+{
+    TWaitCursor wait;
+    thumb_->SetThumbSize(index);
+    // Refilled at the new size by showing it again (the show handler fills it).
+    thumb_->Empty();
+    if (thumb_->isVisible()) {
+        thumb_->hide();
+        thumb_->show();
+        thumb_->raise();
+    }
+}
+
+void TMainSlideShow::stripMenuCommandDone()
+{
+    if (!stripMenu_)
+        return;
+    stripMenu_ = false;
+    if (!thumb_->isVisible())
+        return;
+    const int line = std::min(kStripCursorLine, thumb_->height()) - kStripCursorMargin;
+    QPoint at = thumb_->mapFromGlobal(QCursor::pos());
+    if (at.y() <= line)
+        return;
+    at = QPoint(std::clamp(at.x(), 0, std::max(0, thumb_->width() - 1)), line);
+    QCursor::setPos(thumb_->mapToGlobal(at));
+}
+
+void TMainSlideShow::folderListed()
+{
+    TShellList* list = b_.ShellList();
+    if (!FullScreen() || Running() || list->Listing() || list->Count() == 0 || list->SelectedIndex() >= 0)
+        return;
+    b_.SelectEntry(0);
+}
+
 void TMainSlideShow::stripEntrySelected(int index)
 {
     if (Running() || index < 0 || index >= b_.ShellList()->Count())
@@ -422,9 +481,14 @@ QString TMainSlideShow::EntryPath(int index) const
     return b_.ShellList()->FullPath(index);
 }
 
-int TMainSlideShow::LoadPicture(const QString& path)
+void TMainSlideShow::RequestPicture(const QString& path)
 {
-    return b_.Display().LoadPicture(path);
+    b_.Display().RequestPicture(path);
+}
+
+void TMainSlideShow::CancelPictureRequest()
+{
+    b_.Display().CancelPictureRequest();
 }
 
 void TMainSlideShow::SetLoadMeter(int percent)

@@ -71,12 +71,17 @@ public:
     void ApplyStepDelay();
     // The strip shows the folder again when it is visible.
     void UpdateStrip();
+    bool StripShown() const;
+    // The file list menu's size command while the strip is shown: the strip's own size
+    // ("FSThumb\ThumbSize"), its cells refilled at it.
+    void SetStripThumbSize(int index);
 
     // ---- TSlideShowHost ----
     int PictureCount() const override;
     int SelectedIndex() const override;
     QString EntryPath(int index) const override;
-    int LoadPicture(const QString& path) override;
+    void RequestPicture(const QString& path) override;
+    void CancelPictureRequest() override;
     void SetLoadMeter(int percent) override;
     void RefreshExif() override;
     void MoveSelection(int current, int next) override;
@@ -105,6 +110,11 @@ private:
     void fullScreenLeft();
     void stripEntrySelected(int index);
     void placeView();
+    // A folder listed in full screen shows its first picture when nothing was selected there.
+    void folderListed();
+    // After a command of the file list menu opened from the strip, while the strip stays: the
+    // mouse goes back inside it, so the strip does not hide under the menu's last position.
+    void stripMenuCommandDone();
     // The rectangle a picture of `size` takes in `player`: fitted into it when larger, centred.
     static QRect FitRect(QSize picture, QSize player);
 
@@ -123,6 +133,7 @@ private:
     // The wait cursor over the program while the show runs.
     std::unique_ptr<TWaitCursor> wait_;
     bool leaving_ = false;
+    bool stripMenu_ = false;  // the file list menu was opened from the strip
 };
 
 } // namespace kx::browse

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -170,6 +171,8 @@ int TPictureDisplay::LoadPicture(const QString& requested)
     job.Progress = std::make_shared<std::atomic<int>>(0);
     QFuture<TDecodeOutcome> future = StartDecode(job);
     TDecodeOutcome done = AwaitDecode(future, job.Progress, [this](int percent) { emit meterChanged(percent); });
+    // The meter tells of a decode under way, not of the last one: it does not stay full.
+    emit meterChanged(0);
     using kx::imaging::ViewDecodeOutcome;
     if (done.Outcome == ViewDecodeOutcome::FileMissing) {
         ClearPicture();
@@ -255,8 +258,46 @@ void TPictureDisplay::ShowAhead(const QString& path)
         PreloadFinished(path);
 }
 
+void TPictureDisplay::RequestPicture(const QString& path)
+{
+    requested_ = path;
+    preloader_.Start(path);
+    // Nothing more comes from the worker when the cache already serves path or it cannot start.
+    if (!preloader_.Running() || preloader_.Pending().compare(path, Qt::CaseInsensitive) != 0)
+        serveRequestLater(path);
+}
+
+void TPictureDisplay::CancelPictureRequest()
+{
+    requested_.clear();
+}
+
+void TPictureDisplay::serveRequestLater(const QString& path)
+{
+    // Always from the event loop: the preloader tells of a finished decode also from inside a
+    // wait of its own, where loading a picture must not start.
+    QTimer::singleShot(0, this, [this, path] {
+        if (requested_.isEmpty() || requested_.compare(path, Qt::CaseInsensitive) != 0)
+            return;
+        if (loading_) {
+            // Another load waits for its decode: this one comes after it.
+            QTimer::singleShot(kRequestRetryMs, this, [this, path] { serveRequestLater(path); });
+            return;
+        }
+        requested_.clear();
+        int result = LoadPicture(path);
+        if (result == Unchanged)
+            result = Done;
+        emit pictureRequestDone(path, result);
+    });
+}
+
 void TPictureDisplay::PreloadFinished(const QString& path)
 {
+    if (!requested_.isEmpty() && requested_.compare(path, Qt::CaseInsensitive) == 0) {
+        serveRequestLater(path);
+        return;
+    }
     if (ahead_.isEmpty() || ahead_.compare(path, Qt::CaseInsensitive) != 0 || loading_ || slideShowRunning_)
         return;
     ahead_.clear();

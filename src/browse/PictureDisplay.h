@@ -111,6 +111,11 @@ public:
     // it belongs to may still be filling (the picture named on the command line). Loading any
     // picture before then cancels it; a later LoadPicture of path finds it shown or takes it.
     void ShowAhead(const QString& path);
+    // Loads path without waiting for it (the slide show's next picture): it is decoded on the
+    // preload worker, taken once it has come, and pictureRequestDone tells the outcome on a
+    // later turn of the event loop. A later request or CancelPictureRequest drops it.
+    void RequestPicture(const QString& path);
+    void CancelPictureRequest();
     // Starts PreloadPicture(path) once the view has painted the picture now shown (at once when
     // nothing will be painted), so decoding the next picture does not compete with that paint.
     void PreloadAfterPaint(const QString& path);
@@ -192,6 +197,9 @@ signals:
     void warningRequested(const QString& text, const QString& caption);
     // The shown and the preloaded bitmap changed (the data module's two viewing IO objects).
     void bitmapsChanged(const kx::imaging::Bitmap& shown, const kx::imaging::Bitmap& preloaded);
+    // A RequestPicture has been served: result as LoadPicture's, Done when the picture was
+    // already the one shown.
+    void pictureRequestDone(const QString& path, int result);
 
 private:
     // The shown picture with its facts, and the preloader that holds the next one.
@@ -215,6 +223,9 @@ private:
     kx::exif::CExifInfo* exif_ = nullptr;
     TPictureDisplayHost* host_ = nullptr;
     QString ahead_;  // the picture ShowAhead shows once decoded
+    QString requested_;  // the picture RequestPicture takes once decoded
+    static constexpr int kRequestRetryMs = 5;
+    void serveRequestLater(const QString& path);
     bool loading_ = false;
 
     kx::imaging::ImageView* view_ = nullptr;

@@ -212,6 +212,9 @@ TEST(PictureDisplay, BitmapsAndLoadMeterReachTheirListeners)
     ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
     EXPECT_EQ(shown.size(), QSize(4000, 3000));
     EXPECT_FALSE(meter.isEmpty()) << "a full-scale decode of 12 million pixels reports progress";
+    // Empty again once the picture is in: the meter shows a decode under way, not the last one.
+    ASSERT_EQ(meter.value(meter.size() - 1, -1), 0);
+    meter.removeLast();
     for (int i = 0; i < meter.size(); ++i) {
         EXPECT_TRUE(meter[i] <= 2 || meter[i] == 100 || meter[i] % 20 == 0) << meter[i];
         if (i > 0)

@@ -5,6 +5,10 @@
 #include "browse/MainSlideShow.h"
 #include "browse/ShellList.h"
 #include "browse/fullscreen/FrmFullScreenExifInfo.h"
+#include "browse/fullscreen/FrmFullScreenFileInfo.h"
+#include "browse/fullscreen/FrmFullScreenThumb.h"
+#include "common/ui/FrmSelectPathForm.h"
+#include "settings/VxRegistryControl.h"
 #include "browse/fullscreen/FrmFullScreenView.h"
 #include "browse/fullscreen/PicShowWidget.h"
 #include "browse/slideshow/DisplayClock.h"
@@ -19,7 +23,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
+#include <QDir>
+#include <QPushButton>
 #include <QTimer>
 #include <QLabel>
 #include <QMenu>
@@ -489,6 +496,121 @@ TEST_F(SlideShowWindow, StopAndPauseKeysAreNotHeldBackWhileTheWindowIsBusyWithAP
     window->SetReady(true);
     KX_WAIT_TRUE(!show->Running(), 5000);
     EXPECT_EQ(b->Keys().PendingKey(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SlideShowWindow, ClosingTheWindowEndsARunningShowAtOnce)
+{
+    key(Qt::Key_S);
+    ASSERT_TRUE(show->Running());
+    EXPECT_EQ(inhibited, 1);
+    window->close();
+    // Nothing is left to wait for: the show has given everything back when the close returns.
+    EXPECT_FALSE(show->Running());
+    EXPECT_FALSE(display().SlideShowRunning());
+    EXPECT_EQ(inhibited, 0);
+}
+
+// Answers the folder chooser with `folder` once it is up.
+void chooseFolderWhenAsked(const QString& folder, bool* asked)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, folder, asked] {
+        auto* form = qobject_cast<kx::common::TFrmSelectPathForm*>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        *asked = true;
+        ASSERT_TRUE(form->GoTo(folder));
+        form->findChild<QPushButton*>("Button_OK")->click();
+    });
+    poll->start(10);
+}
+
+TEST_F(SlideShowWindow, AnotherFolderChosenInFullScreenShowsItsFirstPicture)
+{
+    QTemporaryDir other;
+    for (const char* name : {"x1.jpg", "x2.jpg"}) {
+        kx::imaging::Bitmap bm = kx::imaging::makeBitmap(64, 48);
+        bm.fill(Qt::red);
+        ASSERT_EQ(kx::imaging::encodeFile(other.path() + "/" + name, bm), kx::imaging::ImageError::None);
+    }
+    b->SelectEntry(1);
+    key(Qt::Key_F);
+    ASSERT_TRUE(show->FullScreen());
+    bool asked = false;
+    chooseFolderWhenAsked(other.path(), &asked);
+    emit b->PictureMenu()->aboutToShow();
+    item("PopupMenu_Image_OtherFolder")->trigger();
+    ASSERT_TRUE(asked);
+    KX_WAIT_EQ(display().FileName(), QDir::cleanPath(other.path()) + "/x1.jpg", 5000);
+    EXPECT_TRUE(show->FullScreen());
+    EXPECT_EQ(b->ShellList()->SelectedIndex(), 0);
+    const QImage shown = show->View().Image_FullScreenView->bitmap();
+    ASSERT_FALSE(shown.isNull());
+    const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    EXPECT_GT(centre.red(), 200) << qPrintable(centre.name());
+    EXPECT_LT(centre.green(), 60) << qPrintable(centre.name());
+}
+
+TEST_F(SlideShowWindow, FullScreenCompanionsLeaveTheKeysToTheView)
+{
+    b->SelectEntry(0);
+    key(Qt::Key_F);
+    ASSERT_TRUE(show->FullScreen());
+    KX_WAIT_TRUE(QApplication::activeWindow() == &show->View(), 5000);
+    auto& view = show->View();
+    // Key E brings the EXIF window, the mouse at the bottom the information bar.
+    key(Qt::Key_E);
+    view.MouseMoved(QPoint(view.width() / 2, view.height() - 2), 0);
+    ASSERT_TRUE(show->ExifWindow().isVisible());
+    ASSERT_TRUE(show->InfoBar().isVisible());
+    for (QWidget* companion : {static_cast<QWidget*>(&show->ExifWindow()), static_cast<QWidget*>(&show->InfoBar())}) {
+        EXPECT_TRUE(companion->testAttribute(Qt::WA_ShowWithoutActivating)) << qPrintable(companion->objectName());
+        EXPECT_TRUE(companion->windowFlags() & Qt::WindowDoesNotAcceptFocus) << qPrintable(companion->objectName());
+    }
+    EXPECT_EQ(QApplication::activeWindow(), &view);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, Qt::Key_Right);
+    KX_WAIT_EQ(display().FileName(), folder + "b.jpg", 5000);
+}
+
+TEST_F(SlideShowWindow, TheStripsSizeCommandSizesTheStripAndPutsTheMouseBackInIt)
+{
+    auto& registry = *kx::settings::Program().Registry;
+    const int mainSize = b->FileList().ThumbSizeIndex;
+    key(Qt::Key_F);
+    ASSERT_TRUE(show->FullScreen());
+    auto& strip = show->Strip();
+    strip.show();
+    KX_WAIT_TRUE(strip.FileList_FullScreenThumbnails->count() == 3, 5000);
+    const int wanted = strip.ThumbSize() == 6 ? 5 : 6;
+    // The menu opened from the strip, the mouse left below the strip where the menu was.
+    QCursor::setPos(strip.mapToGlobal(QPoint(strip.width() / 2, strip.height() + 150)));
+    emit strip.FileList_FullScreenThumbnails->customContextMenuRequested(QPoint(20, 20));
+    QMenu* menu = b->FileListMenu();
+    KX_WAIT_TRUE(menu->isVisible(), 5000);
+    QAction* size = item(qPrintable(QStringLiteral("MenuItem_ThumbSize%1").arg(wanted)));
+    ASSERT_NE(size, nullptr);
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("选择缩略图大小"))
+            EXPECT_TRUE(a->isEnabled());  // offered in list mode too while the strip shows
+    // What a click on the item does: the menu goes, the command runs, the menu tells of it.
+    menu->hide();
+    size->trigger();
+    emit menu->triggered(size);
+    EXPECT_EQ(strip.ThumbSize(), wanted);
+    EXPECT_EQ(registry.ReadInteger("FSThumb", "ThumbSize", 0), wanted);
+    EXPECT_EQ(b->FileList().ThumbSizeIndex, mainSize);  // the main grid keeps its own
+    KX_WAIT_TRUE(strip.isVisible() && strip.FileList_FullScreenThumbnails->count() == 3, 5000);
+    const QPoint at = strip.mapFromGlobal(QCursor::pos());
+    EXPECT_EQ(at.y(), std::min(80, strip.height()) - 20);
+    EXPECT_EQ(at.x(), strip.width() / 2);
 }
 
 } // namespace

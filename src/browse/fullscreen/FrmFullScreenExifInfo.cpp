@@ -1,5 +1,6 @@
 #include "browse/fullscreen/FrmFullScreenExifInfo.h"
 
+#include "browse/fullscreen/CompanionWindowHints.h"
 #include "settings/ProgramValues.h"
 #include "settings/VxRegistryControl.h"
 #include "browse/exifpanel/ExifPanelList.h"
@@ -11,9 +12,12 @@
 namespace kx::fullscreen {
 
 TFrmFullScreenExifInfo::TFrmFullScreenExifInfo(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("FrmFullScreenExifInfo"));
+    // It comes and goes with the mouse over the full-screen view, whose keys must keep working:
+    // it is worked with the mouse only.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Exif"));
     resize(kDesignWidth, 520);
     ListBox_FullScreenExifInfo = new kx::browse::TExifPanelList(this);
@@ -100,6 +104,7 @@ void TFrmFullScreenExifInfo::ColumnsResized(int name, int value)
 
 void TFrmFullScreenExifInfo::showEvent(QShowEvent* event)
 {
+    KeepOffTaskbar(this);
     QWidget::showEvent(event);
     kx::settings::Program().FullScreenExifShown = true;
     emit exifRefreshWanted();

@@ -1,5 +1,6 @@
 #include "browse/fullscreen/FrmFullScreenFileInfo.h"
 
+#include "browse/fullscreen/CompanionWindowHints.h"
 #include "settings/ProgramValues.h"
 
 #include <QFrame>
@@ -25,9 +26,12 @@ QLabel* Field(QWidget* parent, const char* name, int minWidth, int stretch, QHBo
 } // namespace
 
 TFrmFullScreenFileInfo::TFrmFullScreenFileInfo(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), taskbar_(parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      taskbar_(parent)
 {
     setObjectName(QStringLiteral("FrmFullScreenFileInfo"));
+    // Shown when the mouse nears the bottom edge; the keys stay with the full-screen view.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
     Panel_InfoBar = new QFrame(this);
     Panel_InfoBar->setObjectName(QStringLiteral("Panel_InfoBar"));
@@ -62,6 +66,7 @@ void TFrmFullScreenFileInfo::SetStatus(const kx::browse::TPictureStatusTexts& s)
 
 void TFrmFullScreenFileInfo::showEvent(QShowEvent* event)
 {
+    KeepOffTaskbar(this);
     QWidget::showEvent(event);
     kx::settings::Program().FullScreenFileInfoShown = true;
     emit statusWanted();

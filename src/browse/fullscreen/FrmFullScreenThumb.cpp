@@ -1,5 +1,6 @@
 #include "browse/fullscreen/FrmFullScreenThumb.h"
 
+#include "browse/fullscreen/CompanionWindowHints.h"
 #include "settings/ProgramValues.h"
 #include "settings/VxRegistryControl.h"
 #include "browse/fullscreen/FullScreenRules.h"
@@ -93,6 +94,7 @@ QString TFrmFullScreenThumb::Folder() const
 
 void TFrmFullScreenThumb::showEvent(QShowEvent* event)
 {
+    KeepOffTaskbar(this);
     QWidget::showEvent(event);
     kx::settings::Program().FullScreenThumbShown = true;
 }

@@ -1,9 +1,9 @@
 #pragma once
-#include "browse/slideshow/PictureSlideShowThread.h"
+#include "browse/slideshow/DisplayClock.h"
 
 #include <QObject>
-#include <QPointer>
-#include <atomic>
+#include <QString>
+#include <QTimer>
 
 namespace kx::browse {
 class TSlideShowStyle;
@@ -16,45 +16,61 @@ namespace kx::slideshow {
 
 class TSlideShowHost;
 
-// Starts, pauses and stops slide shows for the main window. One show at a time; the worker of a
-// running show ends by itself once asked to stop, and the controller never blocks waiting for
-// it (only its own destruction waits, while still serving the worker's calls).
-class TSlideShowController : public QObject, private TSlideShowSteps {
+// Starts, pauses and stops slide shows for the main window, one at a time. The show is a small
+// state machine on the window's thread: it asks the host for the next picture while the current
+// one is on display, waits out the display time (counted from the end of the transition, stopped
+// while paused), moves the selection and starts the transition. Every step is one turn of the
+// event loop, so a stop, a pause or the window closing is served between steps and never waits
+// for one: a load still under way when the show stops is called off and its outcome dropped. A
+// picture that fails to load is passed at once and without an effect.
+class TSlideShowController : public QObject {
     Q_OBJECT
 public:
     static inline const QString kNoPicture = QStringLiteral("选定路径下没有可以查看的图片!");
     static inline const QString kOnePicture =
         QStringLiteral("选定路径下只有一张可以查看的图片, 不能使用幻灯方式!");
     static inline const QString kErrorCaption = QStringLiteral("错误");
+    // How often a waiting show looks at its clock again (the clock may be a test's own).
+    static constexpr int kClockLookMs = 20;
 
     // `inhibitor` may be null: the show then leaves the screen saver alone.
     TSlideShowController(TSlideShowHost& host, kx::browse::TSlideShowStyle& style,
                          kx::platform::TScreenSaverInhibitor* inhibitor = nullptr, QObject* parent = nullptr);
+    // A running show ends here (the host leaves slide mode), without the stopped signal.
     ~TSlideShowController() override;
 
     // For tests: the clock the display time is read from.
     void SetTickSource(const TTickSource& ticks) { ticks_ = &ticks; }
 
-    bool Running() const { return thread_ != nullptr; }
-    bool Paused() const { return thread_ && thread_->Paused(); }
-    bool AtSafePoint() const { return !thread_ || thread_->AtSafePoint(); }
-    int CurrentIndex() const { return thread_ ? thread_->CurrentIndex() : -1; }
+    bool Running() const { return state_ != State::Idle; }
+    bool Paused() const { return Running() && clock_.Paused(); }
+    // True while the show waits between two pictures (no load asked for, no transition playing),
+    // and without a show.
+    bool AtSafePoint() const { return state_ == State::Idle || state_ == State::Waiting; }
+    // True while the host is loading the next picture for the show.
+    bool LoadPending() const { return state_ == State::Loading; }
+    int CurrentIndex() const { return Running() ? current_ : -1; }
     // How long the picture on display has been shown (pauses not counted); 0 without a show.
-    qint64 DisplayElapsed() const { return thread_ ? thread_->DisplayElapsed() : 0; }
+    qint64 DisplayElapsed() const { return Running() ? clock_.Elapsed(ticks_->Now()) : 0; }
 
 public slots:
     // Key S, the tool-bar button, View and picture menus. False when nothing started.
     bool Start();
-    // Keys T and Esc, the stop button and menu, "单张模式", closing the main window.
+    // Keys T and Esc, the stop button and menu, "单张模式", closing the main window. The show
+    // has ended (stopped emitted) when this returns, unless it is called from inside one of the
+    // show's own calls to the host; it then ends as soon as that call returns.
     void Stop();
     // Space.
     void TogglePause();
     void SetPaused(bool paused);
-    // Pauses and serves events until the worker waits between pictures, so the caller can move
-    // the picture between the two players. Returns with the show paused; SetPaused(false) after.
+    // Pauses and ends a transition in progress at its last frame, so the caller can move the
+    // picture between the two players. Returns with the show paused; SetPaused(false) after.
     void PauseAtSafePoint();
     // Connected to each transition player's finished signal.
     void TransitionFinished();
+    // The host's answer to RequestPicture: 0 when the picture is ready to be shown. An answer
+    // for any other path than the one asked for last is dropped.
+    void PictureLoaded(const QString& path, int result);
 
 signals:
     void started();
@@ -62,16 +78,32 @@ signals:
     void pictureShown(int index, int effect);
 
 private:
-    int NextEffect() override;
-    int DelayMs() const override;
-    void ThreadEnded();
+    enum class State { Idle, Loading, Waiting, Playing };
+
+    void requestNext();
+    void lookAtClock();
+    void showNext();
+    void afterPicture();
+    void finish(bool tell);
+    // Runs one step of the show; a stop asked for inside it is served once the step is over.
+    template <typename Step>
+    void step(Step&& work);
 
     TSlideShowHost& host_;
     kx::browse::TSlideShowStyle& style_;
     kx::platform::TScreenSaverInhibitor* inhibitor_;
     const TTickSource* ticks_;
-    TPictureSlideShowThread* thread_ = nullptr;
-    std::atomic<int> delayMs_{0};  // read by the worker; taken from the style at start
+    State state_ = State::Idle;
+    TDisplayClock clock_;
+    QTimer clockTimer_;
+    QString requested_;
+    int count_ = 0;
+    int current_ = -1;
+    int next_ = 0;
+    int delayMs_ = 0;
+    bool loaded_ = false;
+    bool inStep_ = false;
+    bool stopWanted_ = false;
 };
 
 } // namespace kx::slideshow

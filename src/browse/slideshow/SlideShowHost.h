@@ -13,8 +13,13 @@ public:
     virtual int SelectedIndex() const = 0;
     virtual QString EntryPath(int index) const = 0;
 
-    // The picture display's LoadPicture: 0 when the picture is ready to be shown.
-    virtual int LoadPicture(const QString& path) = 0;
+    // Starts loading the picture the show puts up next, without waiting for it; the outcome goes
+    // to TSlideShowController::PictureLoaded (0 when the picture is ready to be shown), usually
+    // on a later turn of the event loop.
+    virtual void RequestPicture(const QString& path) = 0;
+    // The show ended while its request was under way: its outcome is no longer wanted, and the
+    // picture it brings must not replace the one on display.
+    virtual void CancelPictureRequest() = 0;
     virtual void SetLoadMeter(int percent) = 0;
     virtual void RefreshExif() = 0;
     // Unselects `current` and selects, focuses and scrolls to `next` in the list (and the grid in

@@ -16,6 +16,7 @@
 #include <QFileSystemModel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
@@ -56,8 +57,11 @@ TFolderTreePane::TFolderTreePane(TMainBrowser& browser, TFrmMain& window, QSplit
             labelEdited();
     });
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        if (!syncing_)
-            b_.EnterFolder(model_->filePath(index));
+        if (syncing_)
+            return;
+        // The user picked the node where it stands: the tree stays as it is.
+        stopFollowing();
+        b_.EnterFolder(model_->filePath(index));
     });
     connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex index = tree_->indexAt(pos);
@@ -93,6 +97,9 @@ void TFolderTreePane::SyncToCurrentFolder()
     const QModelIndex index = model_->index(QDir::cleanPath(folder));
     if (!index.isValid())
         return;  // served again when the model has loaded the level (directoryLoaded)
+    // The user's own pick, whose level has come in: nothing to bring into view.
+    if (tree_->currentIndex() == index && !follow_)
+        return;
     if (tree_->currentIndex() != index) {
         const bool old = syncing_;
         syncing_ = true;
@@ -109,6 +116,13 @@ void TFolderTreePane::SyncToCurrentFolder()
     scroll_->start();
 }
 
+void TFolderTreePane::stopFollowing()
+{
+    // A scroll already due would still move the tree under the user's hand.
+    follow_ = false;
+    scroll_->stop();
+}
+
 void TFolderTreePane::followLater()
 {
     if (follow_ && followAge_.isValid() && followAge_.elapsed() < kFollowMs)
@@ -117,11 +131,19 @@ void TFolderTreePane::followLater()
         follow_ = false;
 }
 
-bool TFolderTreePane::eventFilter(QObject*, QEvent* event)
+bool TFolderTreePane::eventFilter(QObject* watched, QEvent* event)
 {
     // The user scrolls the tree now.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
-        follow_ = false;
+        stopFollowing();
+    // A right click only names the node its menu works on: the current folder stays.
+    if (watched == tree_->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        const QModelIndex index = tree_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        rightClicked_ = index.isValid() ? model_->filePath(index) : QString();
+        return true;
+    }
     return false;
 }
 

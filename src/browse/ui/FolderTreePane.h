@@ -48,6 +48,7 @@ private:
     bool haveFolder();
     void editLabel(const QModelIndex& index);
     void labelEdited();
+    void stopFollowing();
     void followLater();
 
     TMainBrowser& b_;

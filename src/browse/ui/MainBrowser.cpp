@@ -769,15 +769,14 @@ QString TMainBrowser::HelpFilePath()
 
 void TMainBrowser::ShowHelp()
 {
-    const QString file = HelpFilePath();
-    if (QFileInfo(file).isFile()) {
-        // Without a program of the desktop for web pages the user at least learns where they are.
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-            ShowWarning(QStringLiteral("无法打开帮助文件：") + QDir::toNativeSeparators(file), QStringLiteral("提 示"));
+    QString file = HelpFilePath();
+    // Without a program of the desktop for web pages the help window shows them itself.
+    if (!QFileInfo(file).isFile())
+        file.clear();
+    else if (QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
         return;
-    }
-    OpenToolWindow(*this, ToolFiles::None, [](QWidget* owner, const QStringList&) {
-        return std::make_unique<TFrmKaleidopixHelp>(ProgramHomePage(), owner);
+    OpenToolWindow(*this, ToolFiles::None, [&file](QWidget* owner, const QStringList&) {
+        return std::make_unique<TFrmKaleidopixHelp>(ProgramHomePage(), file, owner);
     });
 }
 
@@ -801,6 +800,9 @@ void TMainBrowser::OpenPicture()
         if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
             chosen = dialog->selectedFiles().first();
     }
+    // The keys go on working without a click: back to the window and its list.
+    w_.activateWindow();
+    FocusBrowsingList();
     if (!chosen.isEmpty())
         w_.OpenFileRequest(chosen);
 }

@@ -169,8 +169,8 @@ public:
     QString GridInfoText(const QString& path);
 
     void ShowAbout();
-    // Opens the help pages beside the program with the desktop's handler, or says they are
-    // missing (TFrmKaleidopixHelp).
+    // Opens the help pages beside the program with the desktop's handler, else shows them in
+    // TFrmKaleidopixHelp, which also says when they are missing.
     void ShowHelp();
     static QString HelpFilePath();
     // The open-picture dialog; the chosen picture is opened like a hand-over.

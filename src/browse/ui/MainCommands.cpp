@@ -9,6 +9,7 @@
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
+#include "browse/fullscreen/FrmFullScreenThumb.h"
 #include "browse/exifpanel/ExifPanelList.h"
 #include "browse/exifpanel/ExifPanelModel.h"
 #include "browse/exifpanel/ExifPopupMenu.h"
@@ -322,7 +323,13 @@ void TMainCommands::buildFileListMenu()
     const QStringList sizeCaptions = thumbSizeCaptions();
     for (int n = 1; n <= 7; ++n) {
         QAction* a = action(sizes, QStringLiteral("MenuItem_ThumbSize%1").arg(n), sizeCaptions[n - 1],
-                            [this, n] { b_.FileList().ChangeThumbSize(n); });
+                            [this, n] {
+                                // The full-screen strip, when shown, has a size of its own.
+                                if (TMainSlideShow* show = b_.SlideShow(); show && show->StripShown())
+                                    show->SetStripThumbSize(n);
+                                else
+                                    b_.FileList().ChangeThumbSize(n);
+                            });
         a->setCheckable(true);
         a->setData(n);
     }
@@ -366,9 +373,12 @@ void TMainCommands::buildFileListMenu()
         a->setCheckable(true);
     connect(popupFileList_, &QMenu::aboutToShow, this, [=, this] {
         modeSwitch->setText(b_.FileList().Mode == TFileListDisplay::kThumbnailGrid ? QStringLiteral("切换到文件列表模式") : QStringLiteral("切换到缩略图模式"));
-        sizes->setEnabled(b_.FileList().Mode == TFileListDisplay::kThumbnailGrid);
+        TMainSlideShow* show = b_.SlideShow();
+        const bool strip = show && show->StripShown();
+        sizes->setEnabled(strip || b_.FileList().Mode == TFileListDisplay::kThumbnailGrid);
+        const int size = strip ? show->Strip().ThumbSize() : b_.FileList().ThumbSizeIndex;
         for (QAction* a : sizes->actions())
-            a->setChecked(a->data().toInt() == b_.FileList().ThumbSizeIndex);
+            a->setChecked(a->data().toInt() == size);
         dc0->setChecked(b_.FileList().DCFunc == TFileListDisplay::kDCFullScreen);
         dc1->setChecked(b_.FileList().DCFunc == TFileListDisplay::kDCAddToBasket);
         multi->setChecked(b_.FileList().MultiLine);

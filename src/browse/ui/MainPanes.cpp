@@ -127,8 +127,13 @@ void TMainPanes::buildStatusBar()
     for (const auto& f : fields) {
         auto* label = new QLabel(bar);
         label->setObjectName(QString::fromLatin1(f.name));
+        // Each field keeps its own width whatever its text: a long text is cut inside its field
+        // rather than pushing the fields over one another in a narrow window. The name takes
+        // what is left, down to nothing.
         if (f.width)
-            label->setMinimumWidth(f.width);
+            label->setFixedWidth(f.width);
+        else
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         label->setFrameShape(QFrame::StyledPanel);
         bar->addWidget(label, f.width ? 0 : 1);
         statusFields_ << label;

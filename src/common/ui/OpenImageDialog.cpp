@@ -1,10 +1,13 @@
 #include "common/ui/OpenImageDialog.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace kx::common {
@@ -98,6 +101,14 @@ void TOpenImageDialog::showPreview(const QString& path)
         image.size().width() > box.width() || image.size().height() > box.height()
             ? image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
             : image));
+}
+
+void TOpenImageDialog::done(int result)
+{
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        if (QCompleter* completer = edit->completer(); completer && completer->popup())
+            completer->popup()->hide();
+    QFileDialog::done(result);
 }
 
 QFileDialog* CreatePlainOpenDialog(QWidget* parent)

@@ -25,6 +25,10 @@ public:
     void showPreview(const QString& path);
     const QLabel* previewLabel() const { return m_preview; }
 
+    // Closes with the name box's completion list: a list of its own window, it would otherwise
+    // stay over the window below.
+    void done(int result) override;
+
 private:
     QCheckBox* m_previewBox = nullptr;
     QLabel* m_preview = nullptr;

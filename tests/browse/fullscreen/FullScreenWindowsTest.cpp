@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
@@ -174,11 +175,12 @@ public:
     int PictureCount() const override { return int(colours.size()); }
     int SelectedIndex() const override { return selected; }
     QString EntryPath(int index) const override { return QString::number(index); }
-    int LoadPicture(const QString& path) override
+    void RequestPicture(const QString& path) override
     {
         loaded = path.toInt();
-        return 0;
+        QTimer::singleShot(0, show, [this, path] { show->PictureLoaded(path, 0); });
     }
+    void CancelPictureRequest() override {}
     void SetLoadMeter(int) override {}
     void RefreshExif() override {}
     void MoveSelection(int, int next) override { selected = next; }
@@ -201,6 +203,7 @@ public:
     int selected = 0, loaded = 0;
     std::atomic<int> shown{0};
     TFullScreenSwitch* change = nullptr;
+    kx::slideshow::TSlideShowController* show = nullptr;
 };
 
 struct FlagOnly final : kx::fullscreen::TFullScreenFlag {
@@ -234,6 +237,7 @@ TEST(FullScreenDuringShow, EnteringAndLeavingKeepsThePictureAndTheShowGoesOn)
     FlagOnly fullScreen;
     TFullScreenSwitch change(show, fullScreen, mainPlayer, fullPlayer);
     host.change = &change;
+    host.show = &show;
     ASSERT_TRUE(show.Start());
     KX_WAIT_TRUE(host.shown == 1 && !mainPlayer.Player().Playing() && show.AtSafePoint(), 5000);
     EXPECT_EQ(mainPlayer.Frame().pixelColor(20, 20), QColor(Qt::green));
@@ -259,7 +263,8 @@ TEST(FullScreenDuringShow, EnteringAndLeavingKeepsThePictureAndTheShowGoesOn)
 
     QSignalSpy stopped(&show, &kx::slideshow::TSlideShowController::stopped);
     show.Stop();
-    ASSERT_TRUE(stopped.wait(5000));
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_FALSE(show.Running());
 }
 
 } // namespace

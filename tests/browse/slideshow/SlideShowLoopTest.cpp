@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <vector>
@@ -23,6 +24,7 @@ public:
 };
 
 // A folder of pictures with a player whose transitions end on the next turn of the event loop.
+// Loads answer on the next turn too, or, with holdLoads, only when the test lets them finish.
 class FakeHost final : public TSlideShowHost {
 public:
     struct Shown {
@@ -31,10 +33,20 @@ public:
     int PictureCount() const override { return int(paths.size()); }
     int SelectedIndex() const override { return selected; }
     QString EntryPath(int index) const override { return paths.at(size_t(index)); }
-    int LoadPicture(const QString& path) override
+    void RequestPicture(const QString& path) override
     {
         loaded = path;
-        return failing.count(path) ? 4 : 0;
+        ++requests;
+        if (holdLoads)
+            return;
+        QTimer::singleShot(0, &context, [this, path] { FinishLoad(path); });
+    }
+    void CancelPictureRequest() override { ++cancels; }
+    // What the display does when a decode has come in.
+    void FinishLoad(const QString& path)
+    {
+        if (controller)
+            controller->PictureLoaded(path, failing.count(path) ? 4 : 0);
     }
     void SetLoadMeter(int) override {}
     void RefreshExif() override {}
@@ -47,7 +59,9 @@ public:
     {
         shown.push_back({selected, effect});
         playing = true;
-        QTimer::singleShot(0, [this] {
+        if (holdTransitions)
+            return;
+        QTimer::singleShot(0, &context, [this] {
             playing = false;
             if (controller)
                 controller->TransitionFinished();
@@ -56,19 +70,27 @@ public:
     bool PlayerPlaying() const override { return playing; }
     void StopPlayer() override { playing = false; }
     void EnterSlideMode() override { inSlideMode = true; }
-    void LeaveSlideMode() override { inSlideMode = false; }
+    void LeaveSlideMode() override
+    {
+        inSlideMode = false;
+        ++leaves;
+    }
     void ShowStartWarning(const QString& text, const QString& caption) override { warnings.push_back(text + "|" + caption); }
 
     std::vector<QString> paths;
     std::set<QString> failing;
     int selected = 0;
     QString loaded;
+    bool holdLoads = false;
+    bool holdTransitions = false;
+    int requests = 0, cancels = 0, leaves = 0;
     bool playing = false;
     bool inSlideMode = false;
     std::vector<std::pair<int, int>> moves;
     std::vector<Shown> shown;
     std::vector<QString> warnings;
     TSlideShowController* controller = nullptr;
+    QObject context;  // what is still due to this host goes with it
 };
 
 class SlideShowLoop : public ::testing::Test {
@@ -87,9 +109,11 @@ protected:
     void StopAndWait()
     {
         QSignalSpy stopped(controller.get(), &TSlideShowController::stopped);
+        const bool running = controller->Running();
         controller->Stop();
-        if (controller->Running())
-            ASSERT_TRUE(stopped.wait(5000));
+        // Stopping waits for nothing: the show has ended when Stop returns.
+        EXPECT_FALSE(controller->Running());
+        EXPECT_EQ(stopped.count(), running ? 1 : 0);
     }
     void TearDown() override
     {
@@ -210,10 +234,15 @@ TEST_F(SlideShowLoop, StopEndsTheShowAndAnotherCanStart)
     MakeController();
     ASSERT_TRUE(controller->Start());
     EXPECT_FALSE(controller->Start());  // one at a time
-    KX_WAIT_TRUE(host.shown.size() == 1, 5000);
+    KX_WAIT_TRUE(host.shown.size() == 1 && controller->AtSafePoint(), 5000);
     StopAndWait();
     EXPECT_FALSE(controller->Running());
     EXPECT_FALSE(host.inSlideMode);
+    // The picture loaded for its turn is the one the show ends on, selected, without an effect.
+    ASSERT_EQ(host.shown.size(), 2u);
+    EXPECT_EQ(host.shown[1].index, 0);
+    EXPECT_EQ(host.shown[1].effect, 0);
+    EXPECT_EQ(host.selected, 0);
     ASSERT_TRUE(controller->Start());
     EXPECT_TRUE(host.inSlideMode);
 }
@@ -230,6 +259,138 @@ public:
     void Release() override { held_ = false; }
     std::vector<QString> reasons;
 };
+
+// Lets the show take every step it has due, including a look at its clock.
+void LetTheShowRun()
+{
+    bool passed = false;
+    QTimer::singleShot(3 * TSlideShowController::kClockLookMs, [&] { passed = true; });
+    KX_WAIT_TRUE(passed, 5000);
+}
+
+TEST_F(SlideShowLoop, StopDuringAPendingLoadEndsAtOnceAndDropsTheLateAnswer)
+{
+    SetUpFolder(3);
+    style.Delay = 1000;
+    host.holdLoads = true;
+    MakeController();
+    ASSERT_TRUE(controller->Start());
+    ASSERT_TRUE(controller->LoadPending());
+    EXPECT_EQ(host.loaded, host.paths[1]);
+    StopAndWait();
+    EXPECT_FALSE(host.inSlideMode);
+    EXPECT_EQ(host.cancels, 1);
+    // The decode comes in after the show has gone: nothing moves, nothing more is asked for.
+    host.FinishLoad(host.paths[1]);
+    LetTheShowRun();
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_TRUE(host.moves.empty());
+    EXPECT_EQ(host.requests, 1);
+    EXPECT_EQ(host.leaves, 1);
+    // A new show does not take the old answer for its own.
+    host.holdLoads = false;
+    ASSERT_TRUE(controller->Start());
+    KX_WAIT_TRUE(host.shown.size() == 1, 5000);
+    EXPECT_EQ(host.shown[0].index, 1);
+}
+
+TEST_F(SlideShowLoop, PauseDuringAPendingLoadHoldsThePictureBackUntilResumed)
+{
+    SetUpFolder(3);
+    style.Delay = 1000;
+    host.holdLoads = true;
+    MakeController();
+    ASSERT_TRUE(controller->Start());
+    ASSERT_TRUE(controller->LoadPending());
+    controller->TogglePause();
+    EXPECT_TRUE(controller->Paused());
+    host.FinishLoad(host.paths[1]);
+    ticks.now += 60000;
+    LetTheShowRun();
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_TRUE(controller->AtSafePoint());
+    controller->TogglePause();
+    KX_WAIT_TRUE(host.shown.size() == 1, 5000);  // the first picture had no time to wait out
+    // The next load was asked for; an answer for some other path is not taken for it.
+    KX_WAIT_TRUE(controller->LoadPending() && host.loaded == host.paths[2], 5000);
+    host.FinishLoad(host.paths[0]);
+    EXPECT_TRUE(controller->LoadPending());
+    host.FinishLoad(host.paths[2]);
+    EXPECT_FALSE(controller->LoadPending());
+    ticks.now += 1000;
+    KX_WAIT_TRUE(host.shown.size() == 2, 5000);
+    EXPECT_EQ(host.shown[1].index, 2);
+}
+
+TEST_F(SlideShowLoop, TheWindowClosingDuringAShowEndsItWhereverItStands)
+{
+    struct Case {
+        const char* moment;
+        bool holdLoads, holdTransitions;
+        std::function<bool(const FakeHost&, const TSlideShowController&)> reached;
+    };
+    const Case cases[] = {
+        {"a load under way", true, false, [](const FakeHost&, const TSlideShowController& c) { return c.LoadPending(); }},
+        {"a picture on display", false, false,
+         [](const FakeHost& h, const TSlideShowController& c) { return h.shown.size() == 1 && c.AtSafePoint(); }},
+        {"a transition playing", false, true, [](const FakeHost& h, const TSlideShowController&) { return h.playing; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        FakeHost h;
+        h.paths = {"/a.jpg", "/b.jpg", "/c.jpg"};
+        h.holdLoads = c.holdLoads;
+        h.holdTransitions = c.holdTransitions;
+        RecordingInhibitor inhibitor;
+        auto ctl = std::make_unique<TSlideShowController>(h, style, &inhibitor);
+        ctl->SetTickSource(ticks);
+        h.controller = ctl.get();
+        QSignalSpy stopped(ctl.get(), &TSlideShowController::stopped);
+        ASSERT_TRUE(ctl->Start());
+        KX_WAIT_TRUE(c.reached(h, *ctl), 5000);
+        ctl.reset();
+        h.controller = nullptr;
+        EXPECT_FALSE(h.inSlideMode);
+        EXPECT_EQ(h.leaves, 1);
+        EXPECT_FALSE(h.playing);
+        EXPECT_FALSE(inhibitor.Held());
+        EXPECT_EQ(h.cancels, c.holdLoads ? 1 : 0);
+        const size_t shown = h.shown.size();
+        LetTheShowRun();  // whatever was under way has nobody left to tell
+        EXPECT_EQ(h.shown.size(), shown);
+    }
+}
+
+TEST_F(SlideShowLoop, NoCommandWaitsForTheShowOrServesEventsInsideItself)
+{
+    SetUpFolder(3);
+    style.Delay = 1000;
+    host.holdLoads = true;
+    MakeController();
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"start", [this] { ASSERT_TRUE(controller->Start()); }},
+        {"pause", [this] { controller->SetPaused(true); }},
+        {"pause at a safe point", [this] { controller->PauseAtSafePoint(); }},
+        {"resume", [this] { controller->SetPaused(false); }},
+        {"stop", [this] { controller->Stop(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        // A load stays under way the whole time: a command that waited for it would never return.
+        bool served = false;
+        QTimer::singleShot(0, [&] { served = true; });
+        c.run();
+        EXPECT_FALSE(served);
+        KX_WAIT_TRUE(served, 5000);
+    }
+    EXPECT_FALSE(controller->Running());
+    EXPECT_EQ(host.requests, 1);
+}
+
 
 TEST_F(SlideShowLoop, TheScreenSaverIsHeldOffExactlyWhileTheShowRuns)
 {

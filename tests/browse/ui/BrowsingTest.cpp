@@ -17,18 +17,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QFile>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
-#include <QLabel>
+#include <QTimer>
 #include <QToolBox>
+#include <QTreeView>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -264,6 +270,91 @@ TEST_F(Browsing, GridHintGivesTheNameAndTheShootingDate)
     ASSERT_EQ(b->Thumbnails()->count(), 4);
     EXPECT_EQ(b->Thumbnails()->hintAt(b->Thumbnails()->cellRect(3).center()), "d.jpg\r\n2024/05/06 07:08:09");
     EXPECT_EQ(b->Thumbnails()->hintAt(b->Thumbnails()->cellRect(0).center()), "a.jpg");
+}
+
+} // namespace
+
+namespace {
+
+// A right click on a folder only names the folder its menu works on; the window stays where it
+// is and the folder does not join the recent ones.
+TEST_F(Browsing, RightClickOnATreeFolderOnlyNamesItForTheMenu)
+{
+    ASSERT_TRUE(QDir(folder).mkdir("album"));
+    writeJpeg(folder + "album/x.jpg");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    b->GoToFolder(folder);
+    const QStringList recent = b->RecentFolders();
+    b->ShellTree()->expand(b->TreeModel()->index(QDir::cleanPath(folder)));
+    const QModelIndex node = b->TreeModel()->index(folder + "album");
+    KX_WAIT_TRUE(b->ShellTree()->visualRect(node).isValid() && !b->ShellTree()->visualRect(node).isEmpty(), 5000);
+    b->ShellTree()->scrollTo(node);
+    const QPoint at = b->ShellTree()->visualRect(node).center();
+    QTest::mouseClick(b->ShellTree()->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, b->ShellTree()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(b->ShellTree()->viewport(), &menuEvent);
+    auto* menu = window->findChild<QMenu*>("PopupMenu_Dir");
+    ASSERT_TRUE(menu);
+    KX_WAIT_TRUE(menu->isVisible(), 5000);
+    menu->hide();
+    EXPECT_EQ(window->CurrentFolder(), folder);
+    EXPECT_EQ(b->ShellList()->Count(), 3);
+    EXPECT_EQ(b->RecentFolders(), recent);
+    EXPECT_NE(b->ShellTree()->currentIndex(), node);
+    // The menu's commands work on the folder clicked.
+    window->findChild<QAction*>("PopupMenu_Dir_Copy")->trigger();
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(folder + "album")});
+}
+
+// A folder clicked in the tree stays under the mouse: the tree does not scroll to bring it to
+// the middle when its contents come in.
+TEST_F(Browsing, TheTreeStaysPutAfterAClickOnAFolder)
+{
+    for (int i = 0; i < 80; ++i) {
+        const QString name = QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QDir(folder).mkdir(name));
+        ASSERT_TRUE(QDir(folder + name).mkdir("inner"));
+    }
+    window->resize(800, 600);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTreeView* tree = b->ShellTree();
+    b->GoToFolder(folder + "f00");
+    const QModelIndex first = b->TreeModel()->index(folder + "f00");
+    KX_WAIT_TRUE(tree->currentIndex() == first && tree->visualRect(first).isValid(), 5000);
+    // Every folder of the level is in before the rows are measured.
+    const QModelIndex level = b->TreeModel()->index(QDir::cleanPath(folder));
+    KX_WAIT_TRUE(b->TreeModel()->rowCount(level) == 80, 5000);
+    tree->scrollTo(first, QAbstractItemView::PositionAtTop);
+    // Let the tree finish following the folder it went to.
+    bool settled = false;
+    QTimer::singleShot(300, [&] { settled = true; });
+    KX_WAIT_TRUE(settled, 5000);
+    tree->scrollTo(first, QAbstractItemView::PositionAtTop);
+    const int scroll = tree->verticalScrollBar()->value();
+    // A folder row low in the view, well away from its middle (rows the model still adds above
+    // it may move it a little, never out of view).
+    QModelIndex low;
+    for (int i = 0; i < 80; ++i) {
+        const QModelIndex node = b->TreeModel()->index(folder + QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')));
+        const QRect r = tree->visualRect(node);
+        if (r.isValid() && r.bottom() < tree->viewport()->height() * 3 / 4)
+            low = node;
+    }
+    ASSERT_TRUE(low.isValid());
+    const QRect before = tree->visualRect(low);
+    QSignalSpy loaded(b->TreeModel(), &QFileSystemModel::directoryLoaded);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, before.center());
+    EXPECT_EQ(window->CurrentFolder(), b->TreeModel()->filePath(low) + "/");
+    KX_WAIT_TRUE(loaded.count() > 0, 5000);
+    bool later = false;
+    QTimer::singleShot(300, [&] { later = true; });
+    KX_WAIT_TRUE(later, 5000);
+    EXPECT_EQ(tree->verticalScrollBar()->value(), scroll);
+    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(low)));
 }
 
 } // namespace

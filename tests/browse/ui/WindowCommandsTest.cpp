@@ -2,6 +2,7 @@
 // with the picture kept fitted, the grid's wheel, the menus' choices, deferred folder refreshes
 // and the basket's hint.
 #include "BrowsingFixture.h"
+#include "support/WaitFor.h"
 #include "browse/FrmKaleidopixHelp.h"
 #include "browse/ShellList.h"
 #include "imaging/ImageView.h"
@@ -15,17 +16,24 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QDir>
+#include <QAbstractItemView>
+#include <QPointer>
+#include <QCompleter>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBox>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -368,6 +376,47 @@ TEST_F(Browsing, MissingHelpShowsTheHelpWindowInsideTheBusyBracket)
     kx::settings::Program().ExeFolder.clear();
 }
 
+// With no program of the desktop to open web pages, F1 still shows the installed help: in the
+// program's own window, links inside the pages followed there.
+TEST_F(Browsing, F1WithoutAWebBrowserShowsTheInstalledHelpInTheHelpWindow)
+{
+    QTemporaryDir exe;
+    kx::settings::Program().ExeFolder = exe.path() + "/";
+    ASSERT_TRUE(QDir(exe.path()).mkdir("help"));
+    QFile page(exe.path() + "/help/index.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(QString::fromUtf8("<html><body><h1>浏览照片</h1><p><a href=\"#keys\">快捷键</a></p>"
+                                 "<p style=\"margin-top:4000px\" id=\"keys\"><a name=\"keys\"></a>按F1打开帮助</p>"
+                                 "</body></html>")
+                   .toUtf8());
+    page.close();
+    ASSERT_FALSE(QDesktopServices::openUrl(QUrl::fromLocalFile(page.fileName())))
+        << "this test needs a desktop without a program for web pages";
+    bool seen = false;
+    QString text, memo;
+    bool memoShown = true;
+    int scrolled = -1;
+    whenModal<TFrmKaleidopixHelp>(
+        [&](TFrmKaleidopixHelp* help) {
+            ASSERT_NE(help->Browser_Help, nullptr);
+            text = help->Browser_Help->toPlainText();
+            memoShown = help->Memo_Info->isVisible();
+            const int before = help->Browser_Help->verticalScrollBar()->value();
+            help->Browser_Help->setSource(QUrl("#keys"));
+            scrolled = help->Browser_Help->verticalScrollBar()->value() - before;
+            help->Button_OK->click();
+        },
+        &seen);
+    EXPECT_TRUE(b->Keys().DispatchKey(kx::browse::ScanCodeOf(Qt::Key_F1, false)));
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join('|'));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("浏览照片"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("按F1打开帮助")));
+    EXPECT_FALSE(memoShown);
+    EXPECT_GT(scrolled, 0);  // the anchor was followed inside the window
+    kx::settings::Program().ExeFolder.clear();
+}
+
 // The home page comes from the build; the window never offers one it was not given.
 TEST(HelpWindow, OffersTheHomePageOnlyWhenOneIsGiven)
 {
@@ -422,6 +471,116 @@ TEST_F(Browsing, CtrlOOpensThePictureDialogAndShowsTheChosenPicture)
     EXPECT_TRUE(QTest::qWaitFor([&] { return display().FileName() == other.path() + "/picked.jpg"; }, 5000))
         << qPrintable(display().FileName());
     EXPECT_EQ(window->CurrentFolder(), other.path() + "/");
+}
+
+// The load meter tells of a decode under way: after the picture is decoded again for a zoom or
+// a turn it goes back to empty, as after stepping to a picture.
+TEST_F(Browsing, TheLoadMeterEmptiesAfterAZoomOrATurnDecodesAgain)
+{
+    const struct {
+        const char* command;
+    } cases[] = {{"PopupMenu_Image_ZoomIn"}, {"PopupMenu_Image_RotateCW"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        QTemporaryDir big;
+        kx::imaging::Bitmap bm = kx::imaging::makeBitmap(3200, 2400);
+        bm.fill(Qt::darkBlue);
+        ASSERT_EQ(kx::imaging::encodeFile(big.path() + "/large.jpg", bm), kx::imaging::ImageError::None);
+        window->resize(700, 500);
+        showOnFolder();
+        b->GoToFolder(big.path());
+        KX_WAIT_EQ(b->ShellList()->Count(), 1, 5000);
+        b->SelectEntry(0);
+        KX_WAIT_TRUE(display().Loaded(), 5000);
+        QProgressBar* meter = b->LoadIndicator();
+        EXPECT_EQ(meter->value(), 0);
+        QSignalSpy moved(&display(), &TPictureDisplay::meterChanged);
+        window->findChild<QAction*>(c.command)->trigger();
+        bool filled = false;
+        for (const QList<QVariant>& args : moved)
+            filled = filled || args.at(0).toInt() > 0;
+        EXPECT_TRUE(filled) << "the command decoded nothing again";
+        EXPECT_EQ(meter->value(), 0);
+    }
+}
+
+// In the smallest window the status fields stand side by side, each inside the bar, however
+// long the texts they hold.
+TEST_F(Browsing, StatusFieldsDoNotOverlapInTheSmallestWindow)
+{
+    const QString name = QStringLiteral("一张名字很长很长的照片_IMG_20240101_120000_holiday_at_the_seaside_with_family.jpg");
+    writeJpeg(folder + name);
+    window->resize(640, 480);
+    showOnFolder();
+    KX_WAIT_EQ(b->ShellList()->Count(), 4, 5000);
+    b->SelectEntry(b->ShellList()->IndexOfName(name));
+    KX_WAIT_TRUE(display().Loaded() && display().FileName() == folder + name, 5000);
+    KX_WAIT_TRUE(window->width() <= 700, 5000);
+    QStatusBar* bar = window->statusBar();
+    if (bar->layout())
+        bar->layout()->activate();
+    QList<QWidget*> fields;
+    for (const char* f : {"Info_ImageResolution", "Info_ZoomPercent", "Info_ImageFileSize", "Info_ImageFileIndex",
+                          "Info_SelectCount", "Info_ImageFileName"})
+        fields << b->StatusField(f);
+    fields << b->LoadIndicator();
+    EXPECT_FALSE(b->StatusField("Info_ImageFileName")->text().isEmpty());
+    for (int i = 0; i < fields.size(); ++i) {
+        QWidget* f = fields[i];
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->isVisible()) << qPrintable(f->objectName());
+        EXPECT_TRUE(bar->rect().contains(f->geometry())) << qPrintable(f->objectName());
+        for (int j = i + 1; j < fields.size(); ++j)
+            EXPECT_FALSE(f->geometry().intersects(fields[j]->geometry()))
+                << qPrintable(f->objectName()) << " over " << qPrintable(fields[j]->objectName());
+    }
+}
+
+// The picture chosen with Ctrl+O after typing part of its name: the completion list goes with
+// the dialog, and the keys work on the browser at once.
+TEST_F(Browsing, AfterCtrlOTheKeysWorkAtOnceAndNoCompletionListStays)
+{
+    QTemporaryDir other;
+    for (const char* name : {"picked.jpg", "pickle.jpg", "zebra.jpg"})
+        writeJpeg(other.path() + "/" + name);
+    showOnFolder();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // The user had clicked the picture last.
+    b->SingleView()->setFocus();
+    QPointer<QWidget> completion;
+    bool seen = false;
+    whenModal<QFileDialog>(
+        [&](QFileDialog* dialog) {
+            dialog->setDirectory(other.path());
+            // The folder is read before the typing, as when a user types.
+            auto* files = dialog->findChild<QFileSystemModel*>();
+            ASSERT_NE(files, nullptr);
+            KX_WAIT_TRUE(files->rowCount(files->index(other.path())) == 3, 5000);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            QTest::keyClicks(name, "pic");
+            ASSERT_NE(name->completer(), nullptr);
+            completion = name->completer()->popup();
+            KX_WAIT_TRUE(completion && completion->isVisible(), 5000);
+            // The name finished while the list is still up, then 打开.
+            name->setText("picked.jpg");
+            QMetaObject::invokeMethod(dialog, "accept");
+        },
+        &seen);
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(!completion || !completion->isVisible());
+    KX_WAIT_TRUE(display().FileName() == other.path() + "/picked.jpg", 5000);
+    KX_WAIT_TRUE(!b->ShellList()->Listing(), 5000);
+    EXPECT_TRUE(!completion || !completion->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), window.get());
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == b->ShellList() || focus == b->Thumbnails()) << (focus ? qPrintable(focus->objectName()) : "none");
+    // Down goes to the next picture without a click first.
+    QTest::keyClick(focus ? focus : window.get(), Qt::Key_Down);
+    KX_WAIT_TRUE(display().FileName() == other.path() + "/pickle.jpg", 5000);
 }
 
 TEST_F(Browsing, WideScreensGetTheSmallerExifFont)
