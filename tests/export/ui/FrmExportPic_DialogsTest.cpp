@@ -22,6 +22,7 @@ const QString kCancelledMemo = QStringLiteral("cancelled memo");
 struct WindowCase {
     const char* name;
     bool video;
+    bool escape;  // the opening is left with Escape instead of "取　消"
 };
 
 // Either export window on one landscape picture, with its defaults dialog and store.
@@ -93,7 +94,10 @@ TEST_P(DefaultsFromTheWindow, ACancelledOpeningLeavesNothingForTheNextOk)
         place->setFocus();
         QTest::keyClick(place, position < 5 ? Qt::Key_Down : Qt::Key_Up);
         EXPECT_NE(place->currentIndex(), position);
-        Child<QPushButton>(d, "Button_Cancel")->click();
+        if (GetParam().escape)
+            QTest::keyClick(&d, Qt::Key_Escape);
+        else
+            Child<QPushButton>(d, "Button_Cancel")->click();
     });
     EXPECT_TRUE(modal.boxes.empty());
 
@@ -132,7 +136,8 @@ TEST_P(DefaultsFromTheWindow, ACancelledOpeningLeavesNothingForTheNextOk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Export, DefaultsFromTheWindow,
-                         ::testing::Values(WindowCase{"Print", false}, WindowCase{"Video", true}),
+                         ::testing::Values(WindowCase{"Print", false, false}, WindowCase{"Video", true, false},
+                                           WindowCase{"PrintLeftWithEscape", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A default the user changes in one opening and changes back in a later one.
