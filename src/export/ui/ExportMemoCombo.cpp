@@ -33,6 +33,8 @@ TExportMemoCombo::TExportMemoCombo(kx::settings::TVxRegistryControl& store, QStr
 void TExportMemoCombo::Load()
 {
     clear();
+    // Emptying the list keeps what was typed; with no recent texts that would still show.
+    clearEditText();
     kx::common::LoadHistory(this, kRecentMemoCount, kMemoPrefix, m_section, m_store);
     hintItems();
 }

@@ -17,7 +17,7 @@ public:
     // section: the export's settings section, where the recent memo texts are kept.
     TExportMemoCombo(kx::settings::TVxRegistryControl& store, QString section, QWidget* parent = nullptr);
 
-    // Fills the list from the stored recent texts (the first one shown).
+    // Fills the list from the stored recent texts (the first one shown, or nothing).
     void Load();
     // Puts a text at the top of the recent texts and stores them.
     void Remember(const QString& text);

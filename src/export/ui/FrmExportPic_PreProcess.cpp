@@ -8,7 +8,6 @@
 #include "export/ui/ExportMessages.h"
 #include "export/ui/ExportDialogFit.h"
 
-#include <QScrollArea>
 #include "export/ui/ExportStampingPanel.h"
 #include "export/ui/FrmExportPicSizeDefineModify.h"
 
@@ -20,6 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -120,9 +121,14 @@ TFrmExportPic_PreProcess::TFrmExportPic_PreProcess(CExportPicSizeDefine& sizes, 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(CheckBox_2In1ExportFlag, &QCheckBox::toggled, this, &TFrmExportPic_PreProcess::enableControls);
 
-    m_stored = LoadExportPicDefaults(store, int(sizes.Occupied().size()));
-    m_stored.PrintNumber = 1;
+    readStored();
     SetDefaults(m_stored);
+}
+
+void TFrmExportPic_PreProcess::readStored()
+{
+    m_stored = LoadExportPicDefaults(m_store, int(m_sizes.Occupied().size()));
+    m_stored.PrintNumber = 1;
 }
 
 void TFrmExportPic_PreProcess::fillSizes(int keep)
@@ -162,6 +168,15 @@ void TFrmExportPic_PreProcess::enableControls()
 void TFrmExportPic_PreProcess::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Each opening starts from what is in force: nothing typed into a cancelled one stays in the
+    // controls for a later OK to take, and OK compares with the store as this opening found it
+    // (a default set in one opening and set back in the next is stored again). A window coming
+    // back from being minimised keeps what the user is doing.
+    if (!event->spontaneous()) {
+        readStored();
+        SetDefaults(m_defaults);
+        Stamping->Reload();
+    }
     FitIntoWorkArea(this);
 }
 

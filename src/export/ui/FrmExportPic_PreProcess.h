@@ -32,7 +32,8 @@ public:
                              TFrmExportPicAndVideo_TextEffectSet& effectDialog, settings::TVxRegistryControl& store,
                              QWidget* parent = nullptr);
 
-    // The defaults the controls show (read from the store at construction).
+    // The defaults the controls show (read from the store at construction); each opening shows
+    // the last ones given or accepted.
     void SetDefaults(const TExportPicDefaultSet& defaults);
     // The defaults after OK; only values whose controls are enabled replace those given.
     TExportPicDefaultSet Defaults() const { return m_defaults; }
@@ -61,6 +62,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The stored values OK compares with, as the store holds them now.
+    void readStored();
     void fillSizes(int keep);
     void enableControls();
 

@@ -7,7 +7,6 @@
 #include "export/ui/ExportMessages.h"
 #include "export/ui/ExportDialogFit.h"
 
-#include <QScrollArea>
 #include "export/ui/ExportStampingPanel.h"
 #include "export/ui/FrmExportPicAndVideo_TextEffectSet.h"
 
@@ -18,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -104,17 +105,32 @@ TFrmExportVideo_PreProcess::TFrmExportVideo_PreProcess(CExportPicAndVideoBase& s
     root->addWidget(ScrollingBody(this, body), 1);
     root->addLayout(buttons);
 
-    m_storedType = std::clamp(store.ReadInteger(kVideoSection, QStringLiteral("VideoType"), 1), 0, kTypeCount - 1);
-    Edit_CustomVideoWidth->setValue(std::max(1, store.ReadInteger(kVideoSection, QStringLiteral("CustomVWidth"), 704)));
-    Edit_CustomVideoHeight->setValue(std::max(1, store.ReadInteger(kVideoSection, QStringLiteral("CustomVHeight"), 576)));
-    ComboBox_VideoTypeIndex->setCurrentIndex(m_storedType);
+    showStoredType();
     custom->setVisible(m_storedType == kCustomVideoType);
     SetDefaults(LoadExportVideoDefaults(store));
+}
+
+void TFrmExportVideo_PreProcess::showStoredType()
+{
+    m_storedType = std::clamp(m_store.ReadInteger(kVideoSection, QStringLiteral("VideoType"), 1), 0, kTypeCount - 1);
+    m_storedWidth = std::max(1, m_store.ReadInteger(kVideoSection, QStringLiteral("CustomVWidth"), 704));
+    m_storedHeight = std::max(1, m_store.ReadInteger(kVideoSection, QStringLiteral("CustomVHeight"), 576));
+    Edit_CustomVideoWidth->setValue(m_storedWidth);
+    Edit_CustomVideoHeight->setValue(m_storedHeight);
+    ComboBox_VideoTypeIndex->setCurrentIndex(m_storedType);
 }
 
 void TFrmExportVideo_PreProcess::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Each opening starts from what is in force: nothing typed into a cancelled one stays in the
+    // controls for a later OK to take, and OK compares with the store as this opening found it.
+    // A window coming back from being minimised keeps what the user is doing.
+    if (!event->spontaneous()) {
+        showStoredType();
+        SetDefaults(m_defaults);
+        Stamping->Reload();
+    }
     FitIntoWorkArea(this);
 }
 
@@ -164,8 +180,10 @@ void TFrmExportVideo_PreProcess::Button_OKClick()
         if (type != m_storedType)
             m_store.WriteInteger(s, QStringLiteral("VideoType"), type);
         if (type == kCustomVideoType) {
-            m_store.WriteInteger(s, QStringLiteral("CustomVWidth"), Edit_CustomVideoWidth->value());
-            m_store.WriteInteger(s, QStringLiteral("CustomVHeight"), Edit_CustomVideoHeight->value());
+            if (Edit_CustomVideoWidth->value() != m_storedWidth)
+                m_store.WriteInteger(s, QStringLiteral("CustomVWidth"), Edit_CustomVideoWidth->value());
+            if (Edit_CustomVideoHeight->value() != m_storedHeight)
+                m_store.WriteInteger(s, QStringLiteral("CustomVHeight"), Edit_CustomVideoHeight->value());
             d.VideoWidth = Edit_CustomVideoWidth->value();
             d.VideoHeight = Edit_CustomVideoHeight->value();
         } else {

@@ -53,10 +53,14 @@ protected:
 
 private:
     void typeChanged();
+    // The stored frame type and custom size, read now and shown.
+    void showStoredType();
 
     settings::TVxRegistryControl& m_store;
     TExportVideoDefaultSet m_defaults;
     int m_storedType = 1;
+    int m_storedWidth = 704;
+    int m_storedHeight = 576;
 };
 
 } // namespace kx::exporter::ui
