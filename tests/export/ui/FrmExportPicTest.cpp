@@ -6,6 +6,8 @@
 #include "export/ExportPreview.h"
 #include "export/ui/FrmExportPicAndVideo_BatchProcOptions.h"
 
+#include <cstdlib>
+
 #include <QAction>
 #include <QColorDialog>
 #include <QScreen>
@@ -65,12 +67,15 @@ TEST_P(PrintDrawnArea, DrawingSwitchesToHandChosenAndASettingNeverRecomputesIt)
     ASSERT_EQ(areaType->currentText(), QStringLiteral("最大尺寸"));
     const QRect before = window.Entry(0).Selection();
 
+    // The largest area covers the whole picture, so the user reshapes it by its top-left corner.
     const int f = window.PreviewFactor();
-    kx::test::DragOnPreview(window, QPoint(200, 200) / f, QPoint(1100, 800) / f);
+    kx::test::DragOnPreview(window, before.topLeft() / f, QPoint(200, 200) / f);
     const QRect drawn = window.Entry(0).Selection();
     ASSERT_NE(drawn, before);
-    EXPECT_NEAR(drawn.left(), 200, 2 * f);
-    EXPECT_NEAR(drawn.top(), 200, 2 * f);
+    EXPECT_NEAR(drawn.right(), before.right(), 2 * f) << "the opposite corner stays";
+    EXPECT_NEAR(drawn.bottom(), before.bottom(), 2 * f);
+    EXPECT_TRUE(std::abs(drawn.left() - 200) <= 2 * f || std::abs(drawn.top() - 200) <= 2 * f)
+        << "the dragged corner follows the pointer along the side the ratio leaves free";
     EXPECT_EQ(areaType->currentText(), QStringLiteral("手工选择")) << "the type says what the area is";
 
     GetParam().edit(window);
@@ -90,8 +95,10 @@ TEST(PrintDrawnArea, ANewSizeKeepsTheDrawnAreaAndTakesTheNewRatioInsideIt)
     w.open({w.picture(QStringLiteral("a.jpg"), 1800, 1200)});
     TFrmExportPic& window = *w.window;
     const int f = window.PreviewFactor();
-    kx::test::DragOnPreview(window, QPoint(300, 240) / f, QPoint(1300, 900) / f);
+    const QRect largest = window.Entry(0).Selection();
+    kx::test::DragOnPreview(window, largest.topLeft() / f, QPoint(300, 240) / f);
     const QRect drawn = window.Entry(0).Selection();
+    ASSERT_NE(drawn, largest);
     auto* size = Child<QComboBox>(window, "ComboBox_PhotoSizeIndex");
     const QSize ratioBefore = drawn.size();
     // Some other size with another ratio than the drawn one.
@@ -118,9 +125,12 @@ TEST_P(VideoDrawnArea, KeepsTheBandThroughEverySetting)
     w.open({w.picture(QStringLiteral("a.jpg"), 1500, 1000)});
     TFrmExportPic& window = *w.window;
     const int f = window.PreviewFactor();
-    kx::test::DragOnPreview(window, QPoint(150, 120) / f, QPoint(900, 700) / f);
+    const QRect before = window.Entry(0).Selection();
+    kx::test::DragOnPreview(window, before.topLeft() / f, (before.topLeft() + QPoint(150, 120)) / f);
     const QRect drawn = window.Entry(0).Selection();
-    ASSERT_NEAR(drawn.left(), 150, 2 * f);
+    ASSERT_NE(drawn, before);
+    EXPECT_NEAR(drawn.right(), before.right(), 2 * f) << "the opposite corner stays";
+    EXPECT_NEAR(drawn.bottom(), before.bottom(), 2 * f);
 
     GetParam().edit(window);
     EXPECT_EQ(window.Entry(0).Selection(), drawn);
