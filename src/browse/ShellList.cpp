@@ -194,6 +194,12 @@ int TShellList::IndexOfName(const QString& name) const
     return -1;
 }
 
+void TShellList::ScrollToEntry(int index)
+{
+    if (QListWidgetItem* it = item(index))
+        scrollToItem(it);
+}
+
 void TShellList::mousePressEvent(QMouseEvent* event)
 {
     const int focused = FocusedIndex();

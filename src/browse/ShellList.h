@@ -38,6 +38,8 @@ public:
     QList<int> SelectedIndexes() const;
     QStringList SelectedPaths() const;
     int IndexOfName(const QString& name) const;  // letter case ignored, -1 when absent
+    // Brings the entry into view.
+    void ScrollToEntry(int index);
 
     // In-place rename of an entry's label.
     void EditLabel(int index);

@@ -56,12 +56,15 @@ class TMainPanes;
 class TFolderTreePane;
 class TMainCommands;
 class TMainKeys;
+class TMainSelection;
+class TMainDialogs;
 
-// The browsing side of the main window: it holds the picture display, the file list and the
+// The browsing side of the main window: it puts the picture display, the file list and the
 // basket together with the window's parts (the layout TMainPanes, the folder tree
-// TFolderTreePane, the commands TMainCommands, the keys TMainKeys) and runs what they ask for:
-// going to folders, selecting and showing pictures, the picture operations, the slide-show
-// state, the tool windows, the folder watcher.
+// TFolderTreePane, the commands TMainCommands, the keys TMainKeys, the selection and picture
+// commands TMainSelection, the dialogs TMainDialogs) and goes to folders: entering one, its
+// listing, its refresh when it changes on disk, the recent folders. The parts reach each other
+// through it.
 class TMainBrowser : public QObject, public TPictureDisplayHost, public IToolWindowHost, public TFolderRefreshHost {
     Q_OBJECT
 public:
@@ -184,12 +187,6 @@ protected:
 
 private:
     void wireObjects();
-    void nameListSelectionChanged();
-    void step(bool next);
-    void selectAndShow(int index, bool force);
-    void updateStatusCounts();
-    // Applies the zoom mode again after the view area changed.
-    void refitPicture();
 
     TFrmMain& w_;
     TMainWindowMessages messageBoxes_;
@@ -204,15 +201,10 @@ private:
     TFolderTreePane* tree_ = nullptr;
     TMainCommands* commands_ = nullptr;
     TMainKeys* keys_ = nullptr;
+    TMainSelection* selection_ = nullptr;
+    TMainDialogs* dialogs_ = nullptr;
     TFolderWatcher* watcher_ = nullptr;
-    QTimer* refit_ = nullptr;
     QStringList recent_;
-    bool selectionEventsOn_ = true;
-    bool showing_ = false;
-    bool reshow_ = false;
-    int lastShown_ = -1;
-    // The next picture is decoded ahead once the one a step selected is shown.
-    bool preloadNext_ = false;
     // One busy bracket per open tool window.
     std::vector<std::unique_ptr<TBusyGuard>> toolBusy_;
     TMainSlideShow* slideShow_ = nullptr;
