@@ -65,6 +65,11 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
     SingleView()->setPaintHook([this](QPainter& p, const kx::imaging::ImageView& v) {
         display_->PaintOverlay(p, v);
         display_->ViewPainted();
+        // The moment a user sees a new picture, for the start-up timing.
+        if (display_->Loaded() && display_->FileName() != lastPainted_) {
+            lastPainted_ = display_->FileName();
+            w_.Trace(QStringLiteral("shown\t") + lastPainted_);
+        }
     });
     if (fileList_ && basket_) {
         wireObjects();
@@ -88,6 +93,14 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
         watcher_ = new TFolderWatcher(*this, fileList_->RefreshPending, this);
     // The view area changes with the window, the splitters and the side bar.
     connect(panes_, &TMainPanes::pictureViewResized, selection_, &TMainSelection::ScheduleRefit);
+    recentWrite_ = new QTimer(this);
+    recentWrite_->setSingleShot(true);
+    recentWrite_->setInterval(kRecentWriteDelayMs);
+    connect(recentWrite_, &QTimer::timeout, this, &TMainBrowser::writeRecent);
+    listingHoldTimer_ = new QTimer(this);
+    listingHoldTimer_->setSingleShot(true);
+    listingHoldTimer_->setInterval(kListingHoldLimitMs);
+    connect(listingHoldTimer_, &QTimer::timeout, this, &TMainBrowser::startHeldListing);
     // The list's viewport gets its mouse moves without tracking only as the application sees them.
     qApp->installEventFilter(this);
 
@@ -98,6 +111,8 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
 
 TMainBrowser::~TMainBrowser()
 {
+    if (recentWrite_->isActive())
+        writeRecent();
     qApp->removeEventFilter(this);
     // Keys go first: none may reach a window that is half gone.
     delete keys_;
@@ -149,8 +164,7 @@ bool TMainBrowser::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseMove && w_.StartedWithFile() && watched == ShellList()->viewport()) {
         // Started on a file: the first mouse move over the list brings its entry into view.
         w_.ClearStartedWithFile();
-        if (QListWidgetItem* it = ShellList()->currentItem())
-            ShellList()->scrollToItem(it);
+        ShellList()->ScrollToEntry(ShellList()->FocusedIndex());
     }
     return false;
 }
@@ -237,8 +251,9 @@ void TMainBrowser::wireObjects()
     connect(Thumbnails(), &kx::imaging::ThumbGrid::selectionChanged, this,
             [this](int index) { fileList_->GridSelectionChanged(index, display_->SlideShowRunning()); });
     connect(Thumbnails(), &kx::imaging::ThumbGrid::entryDoubleClicked, this, [this](int) { fileList_->DoubleClick(); });
-    connect(ShellList(), &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { fileList_->DoubleClick(); });
-    connect(ShellList(), &QListWidget::itemSelectionChanged, selection_, &TMainSelection::NameListSelectionChanged);
+    connect(ShellList(), &TShellList::entryDoubleClicked, this, [this](int) { fileList_->DoubleClick(); });
+    connect(ShellList(), &TShellList::entriesSelectionChanged, selection_, &TMainSelection::NameListSelectionChanged);
+    connect(ShellList(), &TShellList::refreshed, this, &TMainBrowser::FolderRefreshed);
     connect(ShellList(), &TShellList::folderListed, this, &TMainBrowser::FolderListed);
     connect(ShellList(), &TShellList::editingChanged, this, [this](bool on) {
         w_.SetEditingLabel(on);
@@ -275,7 +290,7 @@ int TMainBrowser::PictureCount() const
 
 int TMainBrowser::SelectedCount() const
 {
-    return int(ShellList()->selectedItems().size());
+    return ShellList()->SelectedCount();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -308,7 +323,18 @@ QString TMainBrowser::GridInfoText(const QString& path)
 
 void TMainBrowser::RememberRecent(const QString& folder)
 {
-    recent_ = TMainLayoutStore::MovedToFront(recent_, folder);
+    const QStringList moved = TMainLayoutStore::MovedToFront(recent_, folder);
+    if (moved == recent_)
+        return;
+    recent_ = moved;
+    // Written a little later, and at the end at the latest: entering the start folder does not
+    // wait for the disk, and a quick walk through folders is one write.
+    recentWrite_->start();
+}
+
+void TMainBrowser::writeRecent()
+{
+    recentWrite_->stop();
     if (auto* reg = kx::settings::Program().Registry.get())
         TMainLayoutStore(*reg).WriteRecentFolders(recent_);
 }
@@ -332,7 +358,38 @@ void TMainBrowser::EnterFolder(const QString& path)
     const bool watched = watch && folder.compare(kx::settings::Program().TempFolder, Qt::CaseInsensitive) != 0;
     if (watcher_)
         watcher_->Watch(watched ? folder : QString());
+    startListing(folder);
+}
+
+bool TMainBrowser::ListingFolder() const
+{
+    return listingHeld_ || ShellList()->Listing();
+}
+
+void TMainBrowser::startListing(const QString& folder)
+{
+    disconnect(listingHold_);
+    listingHoldTimer_->stop();
+    listingHeld_ = false;
+    // The picture named on the command line is being decoded ahead: it gets the cores first, and
+    // the folder (which may hold hundreds of thousands of names) is read once it is in.
+    if (display_->PreloadRunning()) {
+        ShellList()->DropListing();
+        heldFolder_ = folder;
+        listingHeld_ = true;
+        listingHold_ = connect(display_, &TPictureDisplay::bitmapsChanged, this, [this] { startHeldListing(); });
+        listingHoldTimer_->start();
+        return;
+    }
     ShellList()->SetFolder(folder);
+}
+
+void TMainBrowser::startHeldListing()
+{
+    disconnect(listingHold_);
+    listingHoldTimer_->stop();
+    listingHeld_ = false;
+    ShellList()->SetFolder(std::exchange(heldFolder_, QString()));
 }
 
 void TMainBrowser::FolderListed()
@@ -345,15 +402,16 @@ void TMainBrowser::FolderListed()
     if (fileList_->Mode == TFileListDisplay::kThumbnailGrid)
         fileList_->FillGrid();
     bool shown = false;
-    if (!w_.FileToSelectName().isEmpty() &&
-        w_.FileToSelectFolder().compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0) {
-        const int index = ShellList()->IndexOfName(w_.FileToSelectName());
+    // A file to select in another folder waits for that folder's listing (the request to go
+    // there may still be on its way while an earlier listing arrives).
+    if (w_.FileToSelectFolder().compare(ShellList()->Folder(), Qt::CaseInsensitive) == 0) {
+        const int index = w_.FileToSelectName().isEmpty() ? -1 : ShellList()->IndexOfName(w_.FileToSelectName());
         if (index >= 0) {
             selection_->SelectAndShow(index, true);
             shown = true;
         }
+        w_.ClearFileToSelect();
     }
-    w_.ClearFileToSelect();
     if (!shown && ShellList()->SelectedIndex() < 0) {
         display_->ClearPicture();
         display_->ShowPicture();
@@ -366,13 +424,21 @@ void TMainBrowser::FolderListed()
 bool TMainBrowser::CanRefreshNow() const
 {
     return w_.Ready() && !w_.Busy() && !display_->SlideShowRunning() && !display_->Loading() && !w_.EditingLabel() &&
-           !ShellList()->Listing();
+           !ListingFolder();
 }
 
 void TMainBrowser::RefreshKeepingSelection()
 {
+    // The folder is read again on a worker; FolderRefreshed puts the selection back.
     fileList_->RefreshKeepingSelection();
+}
+
+void TMainBrowser::FolderRefreshed()
+{
+    fileList_->Refreshed();
     display_->UpdateStatus();
+    // A change that arrived while the folder was read.
+    EndBusy();
 }
 
 void TMainBrowser::ServeFolderChange()

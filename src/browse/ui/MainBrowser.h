@@ -97,6 +97,8 @@ public:
 
     // ---- Navigation ----
     void GoToFolder(const QString& folder);      // the tree goes there
+    // The folder is being read (or waits to be read): its names are not in the list yet.
+    bool ListingFolder() const;
     void EnterFolder(const QString& folder);     // the current folder changed
     void FolderListed();
     void ShowSelected(bool force);
@@ -117,6 +119,8 @@ public:
     // ---- TFolderRefreshHost ----
     bool CanRefreshNow() const override;
     void RefreshKeepingSelection() override;
+    // The re-read names are in: the kept selection is put back.
+    void FolderRefreshed();
     TFolderWatcher* FolderWatcher() const { return watcher_; }
     void EndBusy();
     // The focus goes back to the name list or the grid, whichever is shown.
@@ -186,7 +190,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Longest the listing of a folder waits for the picture decoded ahead of it.
+    static constexpr int kListingHoldLimitMs = 1500;
+    // How long a change of the recent folders waits before it is written.
+    static constexpr int kRecentWriteDelayMs = 2000;
+
     void wireObjects();
+    void startListing(const QString& folder);
+    void startHeldListing();
+    void writeRecent();
 
     TFrmMain& w_;
     TMainWindowMessages messageBoxes_;
@@ -205,6 +217,12 @@ private:
     TMainDialogs* dialogs_ = nullptr;
     TFolderWatcher* watcher_ = nullptr;
     QStringList recent_;
+    QString lastPainted_;
+    QString heldFolder_;
+    bool listingHeld_ = false;
+    QMetaObject::Connection listingHold_;
+    QTimer* listingHoldTimer_ = nullptr;
+    QTimer* recentWrite_ = nullptr;
     // One busy bracket per open tool window.
     std::vector<std::unique_ptr<TBusyGuard>> toolBusy_;
     TMainSlideShow* slideShow_ = nullptr;

@@ -48,8 +48,6 @@ void TMainSelection::ShowSelected(bool force)
             display.ShowPicture();
         else
             display.UpdateStatus();
-        if (display.Loaded())
-            w_.Trace(QStringLiteral("shown\t") + display.FileName());
         b_.LoadIndicator()->setValue(0);
         if (preloadNext_ && list.Count() > 1)
             display.PreloadAfterPaint(list.FullPath((index + 1) % list.Count()));

@@ -100,7 +100,7 @@ TEST_F(Trash, FilesAndFoldersThatCannotReachTheTrashStayAndTheUserIsTold)
     // The folder menu's delete goes the same way.
     ASSERT_TRUE(QDir(folder).mkdir("album"));
     showOnFolder();
-    b->GoToFolder(folder + "album");
+    goTo(folder + "album");
     ASSERT_TRUE(QTest::qWaitFor([&] { return b->ShellTree()->visualRect(b->TreeModel()->index(folder + "album")).isValid(); }, 5000));
     emit b->ShellTree()->customContextMenuRequested(b->ShellTree()->visualRect(b->TreeModel()->index(folder + "album")).center());
     window->findChild<QMenu*>("PopupMenu_Dir")->hide();
@@ -252,8 +252,9 @@ TEST_F(Browsing, FolderChangeDuringAClickedPictureLoadIsServedAfterIt)
     // The change arrived while the clicked picture was loading, so it was kept pending.
     writeJpeg(folder + "d.jpg");
     Objects().FileListDisplay->RefreshPending = true;
-    b->ShellList()->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+    b->ShellList()->selectionModel()->setCurrentIndex(b->ShellList()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
     ASSERT_EQ(display().FileName(), folder + "b.jpg");
+    waitListed();
     EXPECT_FALSE(Objects().FileListDisplay->RefreshPending);
     EXPECT_EQ(b->ShellList()->Count(), 4);
     EXPECT_EQ(b->ShellList()->Name(b->ShellList()->SelectedIndex()), "b.jpg");
