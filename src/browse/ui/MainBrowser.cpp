@@ -85,7 +85,6 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
             slideShow_->View().raise();
             slideShow_->View().activateWindow();
         });
-        connect(panes_, &TMainPanes::windowResized, fileList_, &TFileListDisplay::UpdateColumns);
     }
     SetSlideMode(false);
 
@@ -161,6 +160,10 @@ QMenu* TMainBrowser::ExifMenu() const { return commands_->ExifMenu(); }
 
 bool TMainBrowser::eventFilter(QObject* watched, QEvent* event)
 {
+    // The multi-line grid lays out its columns again for its pane's width, whatever changed it
+    // (the window, a splitter bar); the window's own resize comes before its layout has run.
+    if (event->type() == QEvent::Resize && fileList_ && watched == Thumbnails()->parentWidget())
+        fileList_->UpdateColumns();
     if (event->type() == QEvent::MouseMove && w_.StartedWithFile() && watched == ShellList()->viewport()) {
         // Started on a file: the first mouse move over the list brings its entry into view.
         w_.ClearStartedWithFile();
