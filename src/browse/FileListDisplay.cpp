@@ -93,16 +93,15 @@ void TFileListDisplay::FillGrid()
     if (Grid->folder().compare(NameList->Folder(), Qt::CaseInsensitive) != 0 || Grid->folder().isEmpty()) {
         Grid->clear();
         Grid->setFolder(NameList->Folder());
-        QStringList paths;
-        paths.reserve(NameList->Count());
-        for (int i = 0; i < NameList->Count(); ++i)
-            paths << NameList->FullPath(i);
-        Grid->addEntries(paths);
+        Grid->addNames(NameList->Folder(), NameList->Names());
         for (int i : NameList->SelectedIndexes())
             Grid->setSelected(i, true);
     } else {
-        for (int i = 0; i < NameList->Count() && i < Grid->count(); ++i)
-            Grid->setSelected(i, NameList->IsSelected(i));
+        // Only the selected entries are asked about: the folder may hold hundreds of thousands.
+        Grid->clearSelection();
+        for (int i : NameList->SelectedIndexes())
+            if (i < Grid->count())
+                Grid->setSelected(i, true);
     }
     Grid->setSelectionEventsSuppressed(suppressed);
     ScrollGridToSelected();

@@ -143,6 +143,11 @@ void TShellList::listed(quint64 generation, const QString& folder, QStringList n
         emit refreshed();
 }
 
+const QStringList& TShellList::Names() const
+{
+    return model_->Names();
+}
+
 int TShellList::Count() const
 {
     return model_->rowCount();

@@ -34,6 +34,8 @@ public:
     static bool IsPictureName(const QString& name);
 
     int Count() const;
+    // The names in the list's order (shared, not copied).
+    const QStringList& Names() const;
     QString Name(int index) const;
     QString FullPath(int index) const { return folder_ + Name(index); }
     bool IsSelected(int index) const;
