@@ -8,6 +8,11 @@
 //     process's peak memory;
 //  3. stepping to the next picture when it is preloaded, until it is shown and painted.
 // Usage: bench_browse FOLDER [STEPS]
+//        bench_browse --first-show PROGRAM PICTURE [RUNS]
+// The second form starts the real program as a user does (a fresh home, the picture named on its
+// command line, the platform of the environment) and reports the time from the process start to
+// the program's "shown" trace line, written when the view has painted the picture, and the
+// process's peak memory a few seconds later: the same measurement as tools/first-show.sh.
 // KX_BENCH_TRACE=1 also prints when the longest block and every step over 15 ms ended, in
 // CLOCK_MONOTONIC seconds, to find them in `perf record -k CLOCK_MONOTONIC` data.
 #include "settings/ProgramValues.h"
@@ -24,6 +29,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,10 +61,81 @@ void pump(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Starts program on picture with home as its home; the milliseconds until it traced the picture
+// shown (-1: not within the limit) and its peak memory in MB after holdMs.
+std::pair<double, double> startOnce(const QString& program, const QString& picture, const QString& home, int holdMs)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.insert("XDG_RUNTIME_DIR", home);
+    env.insert("KALEIDOPIX_TRACE_HANDOVER", "1");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, {picture});
+    double shownMs = -1;
+    QByteArray out;
+    while (clock.elapsed() < 10000 && p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(5);
+        out += p.readAllStandardOutput();
+        if (out.startsWith("shown") || out.contains("\nshown")) {
+            shownMs = double(clock.nsecsElapsed()) / 1e6;
+            break;
+        }
+    }
+    QThread::msleep(holdMs);
+    double peakMb = 0;
+    QFile status(QStringLiteral("/proc/%1/status").arg(p.processId()));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peakMb = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    p.kill();
+    p.waitForFinished(5000);
+    return {shownMs, peakMb};
+}
+
+int firstShow(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s --first-show PROGRAM PICTURE [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    const QString picture = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
+    const int runs = argc > 4 ? std::max(1, atoi(argv[4])) : 3;
+    const int holdMs = qEnvironmentVariableIsSet("HOLD") ? qEnvironmentVariableIntValue("HOLD") * 1000 : 3000;
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(".config");
+    QDir(home.path()).mkpath(".local/share");
+    // An untimed start answers the first-run question (its answer is stored before it is asked).
+    startOnce(program, picture, home.path(), 1000);
+    int failed = 0;
+    for (int r = 1; r <= runs; ++r) {
+        const auto [shownMs, peakMb] = startOnce(program, picture, home.path(), holdMs);
+        if (shownMs < 0) {
+            std::printf("run %d: not shown within 10 s\n", r);
+            ++failed;
+        } else {
+            std::printf("run %d: shown after %.0f ms, peak memory %.0f MB\n", r, shownMs, peakMb);
+        }
+        std::fflush(stdout);
+    }
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && QByteArray(argv[1]) == "--first-show") {
+        QCoreApplication app(argc, argv);
+        return firstShow(argc, argv);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -83,7 +84,13 @@ int TProgramStart::Run()
         frmMain_->SetCommandLineFile(QFile::decodeName(fileArgument_));
     frmMain_->show();
     trace("ready");
+    QTimer::singleShot(kStartSettleMs, app_.get(), [] {
+        if (auto& registry = Program().Registry)
+            registry->ReleaseWrites();
+    });
     const int code = app_->exec();
+    if (auto& registry = Program().Registry)
+        registry->ReleaseWrites();
     Program().AppActive = false;
     ReleaseWindows();
     return code;
@@ -175,6 +182,10 @@ void TProgramStart::AfterCreation()
     // program killed while the question is open does not ask again.
     if (auto* browser = frmMain_->Browser(); browser && browser->DesktopTools())
         browser->DesktopTools()->OfferDesktopShortcutAtFirstRun();
+    // The answer above is on disk; what opening the window changes (its size and bars, the start
+    // folder among the recent ones) is written once the start has settled, off the way to the
+    // first picture.
+    reg.HoldWrites();
     if (objects.PictureDisplay)
         objects.PictureDisplay->LoadSettings(reg);
     if (objects.ExifPanel)

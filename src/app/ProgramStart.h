@@ -27,6 +27,8 @@ public:
     // Start-up check results.
     static constexpr int kContinue = 0;
     static constexpr int kSecondInstance = 3;
+    // How long after the window is shown the settings changed by the start are written.
+    static constexpr int kStartSettleMs = 3000;
 
 private:
     void GlobalSetUp();

@@ -9,6 +9,9 @@
 #include <QCollator>
 #include <QScrollBar>
 #include <QSet>
+#include <QItemSelection>
+
+#include <utility>
 #include <QStyle>
 
 #include <cmath>
@@ -75,8 +78,7 @@ void TFileListDisplay::ShowNames()
         NameList->show();
     Mode = kNameList;
     if (NameList) {
-        if (QListWidgetItem* it = NameList->currentItem())
-            NameList->scrollToItem(it);
+        NameList->ScrollToEntry(NameList->FocusedIndex());
         NameList->setFocus();
     }
 }
@@ -91,16 +93,15 @@ void TFileListDisplay::FillGrid()
     if (Grid->folder().compare(NameList->Folder(), Qt::CaseInsensitive) != 0 || Grid->folder().isEmpty()) {
         Grid->clear();
         Grid->setFolder(NameList->Folder());
-        QStringList paths;
-        paths.reserve(NameList->Count());
-        for (int i = 0; i < NameList->Count(); ++i)
-            paths << NameList->FullPath(i);
-        Grid->addEntries(paths);
+        Grid->addNames(NameList->Folder(), NameList->Names());
         for (int i : NameList->SelectedIndexes())
             Grid->setSelected(i, true);
     } else {
-        for (int i = 0; i < NameList->Count() && i < Grid->count(); ++i)
-            Grid->setSelected(i, NameList->IsSelected(i));
+        // Only the selected entries are asked about: the folder may hold hundreds of thousands.
+        Grid->clearSelection();
+        for (int i : NameList->SelectedIndexes())
+            if (i < Grid->count())
+                Grid->setSelected(i, true);
     }
     Grid->setSelectionEventsSuppressed(suppressed);
     ScrollGridToSelected();
@@ -228,50 +229,71 @@ void TFileListDisplay::RefreshKeepingSelection()
     if (Strip)
         Strip->setFolder(QString());
     // 2.
-    QStringList selected;
+    kept_.clear();
     for (int i : NameList->SelectedIndexes())
-        selected << NameList->Name(i);
+        kept_.insert(NameList->Name(i).toLower());
     const int selIndex = NameList->SelectedIndex();
-    const QString current = selIndex >= 0 ? NameList->Name(selIndex) : QString();
+    keptCurrent_ = selIndex >= 0 ? NameList->Name(selIndex) : QString();
+    // 3. The names come back through Refreshed.
+    NameList->Refresh(false);
+}
+
+void TFileListDisplay::Refreshed()
+{
+    if (!NameList)
+        return;
+    const QSet<QString> wanted = std::exchange(kept_, {});
+    const QString current = std::exchange(keptCurrent_, QString());
     bool show = false;
     bool clear = false;
     {
         EventsOff off(SelectionEventsOn);
-        // 3.
-        NameList->Refresh(false);
-        // 4.
-        QSet<QString> wanted;
-        for (const QString& n : selected)
-            wanted.insert(n.toLower());
+        // 4. One selection change for all the kept names.
+        QItemSelection kept;
         QList<int> nowSelected;
+        int found = -1;
         for (int i = 0; i < NameList->Count(); ++i) {
-            if (wanted.contains(NameList->Name(i).toLower())) {
-                NameList->SetSelected(i, true);
+            const QString& name = NameList->Name(i);
+            if (!current.isEmpty() && found < 0 && name.compare(current, Qt::CaseInsensitive) == 0)
+                found = i;
+            if (!wanted.isEmpty() && wanted.contains(name.toLower())) {
+                const QModelIndex at = NameList->model()->index(i, 0);
+                kept.select(at, at);
                 nowSelected << i;
             }
         }
-        // 5.
+        if (!kept.isEmpty())
+            NameList->selectionModel()->select(kept, QItemSelectionModel::Select);
+        // 5. The shown file itself, else the next one after it in the list's order among the
+        // kept ones (all entries when none is kept), else the one before.
         if (!current.isEmpty()) {
-            QList<int> pool = nowSelected;
-            if (pool.isEmpty())
-                for (int i = 0; i < NameList->Count(); ++i)
-                    pool << i;
-            QCollator collator;
-            collator.setCaseSensitivity(Qt::CaseInsensitive);
-            int found = -1, after = -1, before = -1;
-            for (int i : pool) {
-                const int c = collator.compare(NameList->Name(i), current);
-                if (NameList->Name(i).compare(current, Qt::CaseInsensitive) == 0) {
-                    found = i;
-                    break;
+            if (found >= 0 && !nowSelected.isEmpty() && !nowSelected.contains(found))
+                found = -1;
+            if (found < 0) {
+                QCollator collator;
+                collator.setCaseSensitivity(Qt::CaseInsensitive);
+                const QCollatorSortKey key = collator.sortKey(current);
+                const auto after = [&](int i) { return collator.sortKey(NameList->Name(i)).compare(key) > 0; };
+                // The list is in collation order: the first entry after the name is found by halving.
+                QList<int> pool = nowSelected;
+                if (pool.isEmpty()) {
+                    int lo = 0, hi = NameList->Count();
+                    while (lo < hi) {
+                        const int mid = (lo + hi) / 2;
+                        if (after(mid))
+                            hi = mid;
+                        else
+                            lo = mid + 1;
+                    }
+                    found = lo < NameList->Count() ? lo : NameList->Count() - 1;
+                } else {
+                    for (int i : pool) {
+                        found = i;
+                        if (after(i))
+                            break;
+                    }
                 }
-                if (c > 0 && after < 0)
-                    after = i;
-                if (c < 0)
-                    before = i;
             }
-            if (found < 0)
-                found = after >= 0 ? after : before;
             if (found < 0) {
                 clear = true;
             } else {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 namespace kx::settings {
@@ -44,7 +45,10 @@ public:
     void KeepOnlyFocused();
     void UnselectAll();
     void ScrollGridToSelected();
+    // Re-reads the folder keeping the selection: the names and the shown one are noted here,
+    // and Refreshed puts them back once the list has the new names.
     void RefreshKeepingSelection();
+    void Refreshed();
     void DoubleClick();
     // The grid's own selection event: copy its states to the names and show the clicked entry.
     void GridSelectionChanged(int clicked, bool slideShowRunning);
@@ -96,6 +100,8 @@ private:
         bool old_;
     };
     kx::settings::TVxRegistryControl* registry_;
+    QSet<QString> kept_;
+    QString keptCurrent_;
 };
 
 } // namespace kx::browse

@@ -9,6 +9,13 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
 namespace kx::browse {
 
 namespace {
@@ -37,7 +44,7 @@ void TFolderWatcher::Watch(const QString& folder)
         watcher_->addPath(watched_);
     // Until the listing arrives there is nothing to compare with: a change meanwhile counts as one.
     ++generation_;
-    snapshot_.clear();
+    snapshot_ = Snapshot();
     snapshotValid_ = false;
 }
 
@@ -47,12 +54,45 @@ void TFolderWatcher::FolderListed()
         watchSnapshot();
 }
 
+namespace {
+
+quint64 mixed(quint64 x)
+{
+    // splitmix64's finaliser: every input bit reaches every output bit.
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
 TFolderWatcher::Snapshot TFolderWatcher::TakeSnapshot(const QString& folder)
 {
     Snapshot snapshot;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& e : entries)
-        snapshot.insert(e.fileName(), {e.size(), e.lastModified().toMSecsSinceEpoch()});
+    const QByteArray native = QFile::encodeName(folder);
+    const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return snapshot;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return snapshot;
+    }
+    snapshot.Readable = true;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_type == DT_DIR)
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        // A sum of one mixed value per file: the order the directory gives them in does not count.
+        const quint64 name = qHash(QByteArrayView(e->d_name, qsizetype(std::strlen(e->d_name))), 0);
+        const qint64 msecs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+        snapshot.Digest += mixed(name ^ mixed(quint64(st.st_size) ^ mixed(quint64(msecs))));
+        ++snapshot.Files;
+    }
+    ::closedir(dir);
     return snapshot;
 }
 
@@ -68,7 +108,7 @@ void TFolderWatcher::watchSnapshot(bool compareAfter)
 {
     const quint64 generation = ++generation_;
     if (!compareAfter) {
-        snapshot_.clear();
+        snapshot_ = Snapshot();
         snapshotValid_ = false;
     }
     if (watched_.isEmpty())

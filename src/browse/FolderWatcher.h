@@ -1,7 +1,5 @@
 #pragma once
-#include <QHash>
 #include <QObject>
-#include <QPair>
 #include <QString>
 
 class QFileSystemWatcher;
@@ -41,8 +39,14 @@ public:
     void ServePending();
     bool Pending() const { return pending_; }
 
-    // Names, sizes and last-write times of a folder's files.
-    using Snapshot = QHash<QString, QPair<qint64, qint64>>;
+    // What counts of a folder's files: their names, sizes and last-write times, folded into a
+    // count and a digest so that a folder of 200,000 files is held and compared in a few bytes.
+    struct Snapshot {
+        qint64 Files = 0;
+        quint64 Digest = 0;
+        bool Readable = false;
+        bool operator==(const Snapshot&) const = default;
+    };
     static Snapshot TakeSnapshot(const QString& folder);
 
 private:

@@ -92,8 +92,10 @@ QStringList TMainLayoutStore::RecentFolders() const
 
 void TMainLayoutStore::WriteRecentFolders(const QStringList& folders)
 {
+    // Each stored value is a write of the settings file: only the entries that changed go.
     for (int i = 0; i < kRecentCount; ++i)
-        registry_.WriteString(kDirArea, recentName(i), folders.value(i));
+        if (registry_.ReadString(kDirArea, recentName(i)) != folders.value(i))
+            registry_.WriteString(kDirArea, recentName(i), folders.value(i));
 }
 
 QStringList TMainLayoutStore::MovedToFront(QStringList recent, const QString& folder)

@@ -539,7 +539,7 @@ void TMainSlideShow::MoveSelection(int current, int next)
     if (next >= 0 && next < list->Count()) {
         list->SetFocused(next);
         list->SetSelected(next, true);
-        list->scrollToItem(list->item(next));
+        list->ScrollToEntry(next);
     }
     UpdateStrip();
 }

@@ -1,102 +1,100 @@
 #include "browse/ShellList.h"
 
-#include "imaging/ImageCodecs.h"
+#include "browse/FolderListing.h"
 
-#include <QCollator>
-#include <QDir>
-#include <QEventLoop>
-#include <QPointer>
-#include <QThreadPool>
-#include <QTimer>
+#include <QAbstractListModel>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
 
 namespace kx::browse {
 
-TShellList::TShellList(QWidget* parent) : QListWidget(parent)
+// The names of the listed folder; only the entry being renamed is editable.
+class TNameListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(names_.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= names_.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return names_[index.row()];
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        if (index.row() == editable_)
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!index.isValid() || role != Qt::EditRole || index.row() >= names_.size())
+            return false;
+        SetName(index.row(), value.toString());
+        return true;
+    }
+    void SetNames(QStringList names)
+    {
+        beginResetModel();
+        names_ = std::move(names);
+        editable_ = -1;
+        endResetModel();
+    }
+    const QString& Name(int row) const { return names_[row]; }
+    void SetName(int row, const QString& name)
+    {
+        names_[row] = name;
+        emit dataChanged(index(row), index(row));
+    }
+    void SetEditable(int row) { editable_ = row; }
+    const QStringList& Names() const { return names_; }
+
+private:
+    QStringList names_;
+    int editable_ = -1;
+};
+
+TShellList::TShellList(QWidget* parent) : QListView(parent), model_(new TNameListModel(this))
 {
+    setModel(model_);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit entriesSelectionChanged(); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit entryDoubleClicked(index.row());
+    });
     connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this](QWidget*, QAbstractItemDelegate::EndEditHint) {
         if (!editing_)
             return;
-        if (QListWidgetItem* it = currentItem())
-            commitRename(it);
+        if (currentIndex().isValid())
+            commitRename(currentIndex().row());
+        model_->SetEditable(-1);
         editing_ = false;
         emit editingChanged(false);
     });
 }
 
+TShellList::~TShellList() = default;
+
 bool TShellList::IsPictureName(const QString& name)
 {
-    // Every pattern of the filter is "*." + an extension.
-    static const QStringList extensions = [] {
-        QStringList list;
-        for (const QString& p : kx::imaging::pictureNameFilters())
-            list << p.mid(p.indexOf(QLatin1Char('.'))).toLower();
-        return list;
-    }();
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 && extensions.contains(name.mid(dot).toLower());
+    return IsPictureFileName(name);
 }
 
 QStringList TShellList::ListFolder(const QString& folder)
 {
-    if (folder.isEmpty())
-        return {};
-    QDir dir(folder);
-    // The patterns apply with letter case ignored, whatever the file system does.
-    const QStringList all = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    QStringList names;
-    for (const QString& n : all)
-        if (IsPictureName(n))
-            names << n;
-    // One collation key per name: comparing keys is far cheaper than collating the names again
-    // in every comparison of the sort (a folder may hold tens of thousands of pictures).
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<std::pair<QCollatorSortKey, int>> keys;
-    keys.reserve(size_t(names.size()));
-    for (int i = 0; i < names.size(); ++i)
-        keys.emplace_back(collator.sortKey(names[i]), i);
-    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-        const int c = a.first.compare(b.first);
-        return c != 0 ? c < 0 : names[a.second] < names[b.second];
-    });
-    QStringList sorted;
-    sorted.reserve(names.size());
-    for (const auto& k : keys)
-        sorted << names[k.second];
-    return sorted;
-}
-
-QStringList TShellList::listWithoutBlocking(const QString& folder)
-{
-    // Reading and sorting a folder of tens of thousands of names takes a quarter of a second: it
-    // runs on a worker while this thread goes on serving timers and paints (not the user's input,
-    // which waits, as it does while a picture decodes).
-    auto result = std::make_shared<QStringList>();
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    QEventLoop wait;
-    QThreadPool::globalInstance()->start([folder, result, done] {
-        *result = ListFolder(folder);
-        done->store(true);
-    });
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &wait, [&] {
-        if (done->load())
-            wait.quit();
-    });
-    poll.start(2);
-    if (!done->load())
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    return std::move(*result);
+    return ListPictureFiles(folder);
 }
 
 void TShellList::SetFolder(const QString& folder)
@@ -111,56 +109,79 @@ void TShellList::Refresh(bool announce)
 
 void TShellList::fill(const QString& folder, bool announce)
 {
+    // Reading and sorting a folder of hundreds of thousands of names takes a good part of a
+    // second: it runs on a worker, and the names come back as one list.
     const quint64 generation = ++listingGeneration_;
     ++listing_;
-    const QStringList names = listWithoutBlocking(folder);
+    QPointer<TShellList> self(this);
+    QThreadPool::globalInstance()->start([self, generation, folder, announce] {
+        QStringList names = ListPictureFiles(folder);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, folder, announce, names = std::move(names)]() mutable {
+                if (self)
+                    self->listed(generation, folder, std::move(names), announce);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TShellList::listed(quint64 generation, const QString& folder, QStringList names, bool announce)
+{
     --listing_;
     // A later listing started meanwhile: its result is the one that counts.
     if (generation != listingGeneration_)
         return;
     folder_ = folder;
-    filling_ = true;
     const bool blocked = blockSignals(true);
-    clear();
-    // One insertion for the whole folder; the label becomes editable when it is edited.
-    addItems(names);
-    setCurrentItem(nullptr);
+    model_->SetNames(std::move(names));
+    selectionModel()->clear();
     blockSignals(blocked);
-    filling_ = false;
     if (announce)
         emit folderListed();
+    else
+        emit refreshed();
+}
+
+const QStringList& TShellList::Names() const
+{
+    return model_->Names();
+}
+
+int TShellList::Count() const
+{
+    return model_->rowCount();
 }
 
 QString TShellList::Name(int index) const
 {
-    const QListWidgetItem* it = item(index);
-    return it ? it->text() : QString();
+    return index >= 0 && index < Count() ? model_->Name(index) : QString();
 }
 
 bool TShellList::IsSelected(int index) const
 {
-    const QListWidgetItem* it = item(index);
-    return it && it->isSelected();
+    return index >= 0 && index < Count() && selectionModel()->isSelected(model_->index(index));
 }
 
 void TShellList::SetSelected(int index, bool on)
 {
-    if (QListWidgetItem* it = item(index))
-        it->setSelected(on);
+    if (index >= 0 && index < Count())
+        selectionModel()->select(model_->index(index), on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 int TShellList::FocusedIndex() const
 {
-    return currentItem() ? currentRow() : -1;
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
 void TShellList::SetFocused(int index)
 {
-    if (index < 0 || index >= count()) {
-        setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
+    if (index < 0 || index >= Count()) {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         return;
     }
-    setCurrentRow(index, QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(model_->index(index), QItemSelectionModel::NoUpdate);
 }
 
 int TShellList::SelectedIndex() const
@@ -172,10 +193,17 @@ int TShellList::SelectedIndex() const
 QList<int> TShellList::SelectedIndexes() const
 {
     QList<int> rows;
-    for (int i = 0; i < count(); ++i)
-        if (item(i)->isSelected())
-            rows << i;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows << r;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+}
+
+int TShellList::SelectedCount() const
+{
+    return int(SelectedIndexes().size());
 }
 
 QStringList TShellList::SelectedPaths() const
@@ -188,52 +216,61 @@ QStringList TShellList::SelectedPaths() const
 
 int TShellList::IndexOfName(const QString& name) const
 {
-    for (int i = 0; i < count(); ++i)
-        if (item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
+    const QStringList& names = model_->Names();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+void TShellList::ScrollToEntry(int index)
+{
+    if (index >= 0 && index < Count())
+        scrollTo(model_->index(index));
 }
 
 void TShellList::mousePressEvent(QMouseEvent* event)
 {
     const int focused = FocusedIndex();
-    QListWidgetItem* clicked = itemAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ShiftModifier) || !clicked || focused < 0 ||
-        editing_) {
-        QListWidget::mousePressEvent(event);
+    const QModelIndex clicked = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ShiftModifier) || !clicked.isValid() ||
+        focused < 0 || editing_) {
+        QListView::mousePressEvent(event);
         return;
     }
-    const int to = row(clicked);
-    const QModelIndex top = model()->index(std::min(focused, to), 0, rootIndex());
-    const QModelIndex bottom = model()->index(std::max(focused, to), 0, rootIndex());
+    const int to = clicked.row();
+    const QModelIndex top = model_->index(std::min(focused, to));
+    const QModelIndex bottom = model_->index(std::max(focused, to));
     const auto command = (event->modifiers() & Qt::ControlModifier) ? QItemSelectionModel::Select
                                                                      : QItemSelectionModel::ClearAndSelect;
     // The focus moves first, so the one selection change finds the clicked entry focused.
-    selectionModel()->setCurrentIndex(model()->index(to, 0, rootIndex()), QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(clicked, QItemSelectionModel::NoUpdate);
     selectionModel()->select(QItemSelection(top, bottom), command);
     event->accept();
 }
 
 void TShellList::EditLabel(int index)
 {
-    QListWidgetItem* it = item(index);
-    if (!it)
+    if (index < 0 || index >= Count())
         return;
-    it->setFlags(it->flags() | Qt::ItemIsEditable);
-    editingOldName_ = it->text();
+    model_->SetEditable(index);
+    editingOldName_ = model_->Name(index);
     editing_ = true;
     emit editingChanged(true);
-    setCurrentItem(it, QItemSelectionModel::NoUpdate);
-    editItem(it);
+    const QModelIndex at = model_->index(index);
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    edit(at);
 }
 
-void TShellList::commitRename(QListWidgetItem* it)
+void TShellList::commitRename(int row)
 {
-    const QString newName = it->text().trimmed();
+    if (row < 0 || row >= Count())
+        return;
+    const QString newName = model_->Name(row).trimmed();
     if (newName == editingOldName_ || editingOldName_.isEmpty())
         return;
     const bool blocked = blockSignals(true);
-    it->setText(editingOldName_);
+    model_->SetName(row, editingOldName_);
     blockSignals(blocked);
     // The name stays inside the folder: no separators, nothing empty.
     if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || newName == QLatin1String(".") ||
@@ -251,7 +288,7 @@ void TShellList::commitRename(QListWidgetItem* it)
         emit renameFailed(QStringLiteral("重命名失败!"));
         return;
     }
-    it->setText(newName);
+    model_->SetName(row, newName);
 }
 
 } // namespace kx::browse

@@ -1,24 +1,31 @@
 #pragma once
-#include <QListWidget>
+#include <QListView>
 #include <QString>
 #include <QStringList>
 
 namespace kx::browse {
 
+class TNameListModel;
+
 // The name list of the current folder's pictures (ShellList_MainWindow): files only, filtered by
 // the picture name patterns, sorted by name; multi-selection with a focused entry; label editing
-// renames the file on disk.
-class TShellList : public QListWidget {
+// renames the file on disk. The names sit in one list model (no item object per entry), and the
+// folder is read and sorted on a worker: SetFolder and Refresh return at once, and folderListed
+// (or refreshed) tells when the new names are in.
+class TShellList : public QListView {
     Q_OBJECT
 public:
     explicit TShellList(QWidget* parent = nullptr);
+    ~TShellList() override;
 
     // Lists folder (with trailing '/'); an empty or missing folder gives an empty list.
     void SetFolder(const QString& folder);
-    // Re-reads the current folder.
+    // Re-reads the current folder; announce: folderListed when done, refreshed otherwise.
     void Refresh(bool announce = true);
+    // A listing under way is not wanted any more: its names are dropped when they come.
+    void DropListing() { ++listingGeneration_; }
     const QString& Folder() const { return folder_; }
-    // True while a folder is being read (the thread serves timers meanwhile).
+    // True while a folder is being read.
     bool Listing() const { return listing_ > 0; }
 
     // The picture files of a folder, sorted by name (letter case ignored, locale order).
@@ -26,7 +33,9 @@ public:
     // Whether a file name passes the picture filter.
     static bool IsPictureName(const QString& name);
 
-    int Count() const { return count(); }
+    int Count() const;
+    // The names in the list's order (shared, not copied).
+    const QStringList& Names() const;
     QString Name(int index) const;
     QString FullPath(int index) const { return folder_ + Name(index); }
     bool IsSelected(int index) const;
@@ -36,8 +45,11 @@ public:
     void SetFocused(int index);
     int SelectedIndex() const;
     QList<int> SelectedIndexes() const;
+    int SelectedCount() const;
     QStringList SelectedPaths() const;
     int IndexOfName(const QString& name) const;  // letter case ignored, -1 when absent
+    // Brings the entry into view.
+    void ScrollToEntry(int index);
 
     // In-place rename of an entry's label.
     void EditLabel(int index);
@@ -45,6 +57,10 @@ public:
 
 signals:
     void folderListed();
+    // A Refresh(false) has put the re-read names in.
+    void refreshed();
+    void entriesSelectionChanged();
+    void entryDoubleClicked(int index);
     // The user's rename was refused; the text says why.
     void renameFailed(const QString& message);
     void editingChanged(bool on);
@@ -55,14 +71,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void commitRename(QListWidgetItem* item);
+    void commitRename(int row);
     void fill(const QString& folder, bool announce);
-    static QStringList listWithoutBlocking(const QString& folder);
+    void listed(quint64 generation, const QString& folder, QStringList names, bool announce);
 
+    TNameListModel* model_;
     QString folder_;
     QString editingOldName_;
     bool editing_ = false;
-    bool filling_ = false;
     int listing_ = 0;
     quint64 listingGeneration_ = 0;
 };

@@ -78,6 +78,7 @@ void ThumbGrid::clear()
     m_provider->cancelAll();
     forgetThumbnails();
     m_entries.clear();
+    m_pathPrefix.clear();
     m_current = -1;
     m_anchor = -1;
     updateScrollBars();
@@ -107,9 +108,24 @@ void ThumbGrid::addEntries(const QStringList& paths)
     viewport()->update();
 }
 
+void ThumbGrid::addNames(const QString& folder, const QStringList& names)
+{
+    if (!m_entries.empty())
+        return;
+    m_pathPrefix = folder;
+    m_entries.reserve(size_t(names.size()));
+    for (const QString& n : names) {
+        Entry e;
+        e.path = n;
+        m_entries.push_back(std::move(e));
+    }
+    updateScrollBars();
+    viewport()->update();
+}
+
 QString ThumbGrid::path(int index) const
 {
-    return index >= 0 && index < count() ? m_entries[size_t(index)].path : QString();
+    return index >= 0 && index < count() ? m_pathPrefix + m_entries[size_t(index)].path : QString();
 }
 
 QImage ThumbGrid::thumbnail(int index) const
@@ -278,14 +294,14 @@ void ThumbGrid::requestVisible()
         Entry& e = m_entries[size_t(i)];
         if (!e.requested && r.intersects(view)) {
             e.requested = true;
-            m_provider->request(i, e.path);
+            m_provider->request(i, m_pathPrefix + e.path);
         }
     }
 }
 
 void ThumbGrid::onThumbnail(int index, const QString& path, const QImage& image, int source)
 {
-    if (index < 0 || index >= count() || m_entries[size_t(index)].path != path)
+    if (index < 0 || index >= count() || path != m_pathPrefix + m_entries[size_t(index)].path)
         return; // the entries changed meanwhile
     Entry& e = m_entries[size_t(index)];
     dropThumbnail(index);

@@ -48,6 +48,10 @@ public:
     int addEntry(const QString& path, bool selected = false);
     // Many entries at once (a whole folder), none selected.
     void addEntries(const QStringList& paths);
+    // The entries of one folder by name: the names are shared with the caller's list, not
+    // copied into paths (a folder may hold hundreds of thousands). Only on an empty grid, and
+    // not mixed with addEntry or addEntries until the next clear.
+    void addNames(const QString& folder, const QStringList& names);
     int count() const { return int(m_entries.size()); }
     QString path(int index) const;
     QImage thumbnail(int index) const;
@@ -151,6 +155,8 @@ private:
     HintFn m_hintFn;
     bool m_hintWithName = true;
     QString m_folder;
+    // What goes before each entry's path: the folder of addNames, empty otherwise.
+    QString m_pathPrefix;
     ThumbProvider* m_provider = nullptr;
     bool m_ownsProvider = false;
     std::list<int> m_lru;

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 #include <cstring>
+#include <utility>
 
 namespace kx::settings {
 
@@ -49,7 +50,37 @@ TVxRegistryControl::TVxRegistryControl(std::unique_ptr<kx::platform::RegistryBac
             kx::platform::FileRegistryBackend::defaultFolder());
 }
 
-TVxRegistryControl::~TVxRegistryControl() = default;
+TVxRegistryControl::~TVxRegistryControl()
+{
+    ReleaseWrites();
+}
+
+const TVxRegistryControl::Held* TVxRegistryControl::heldValue(const QString& key, const QString& name) const
+{
+    for (auto it = held_.rbegin(); it != held_.rend(); ++it)
+        if (it->Hive == hive_ && it->Key == key && it->Name == name)
+            return &*it;
+    return nullptr;
+}
+
+void TVxRegistryControl::ReleaseWrites()
+{
+    holding_ = false;
+    flushHeld();
+}
+
+void TVxRegistryControl::flushHeld()
+{
+    std::vector<Held> held = std::exchange(held_, {});
+    // Only the last change of each value is written.
+    for (size_t i = 0; i < held.size(); ++i) {
+        bool later = false;
+        for (size_t j = i + 1; j < held.size() && !later; ++j)
+            later = held[j].Hive == held[i].Hive && held[j].Key == held[i].Key && held[j].Name == held[i].Name;
+        if (!later)
+            checkStored(backend_->writeValue(held[i].Hive, held[i].Key, held[i].Name, held[i].Value));
+    }
+}
 
 QString TVxRegistryControl::KeyPathOf(const QString& section) const
 {
@@ -65,13 +96,20 @@ QString TVxRegistryControl::KeyPathOf(const QString& section) const
 
 std::optional<RegValue> TVxRegistryControl::read(const QString& section, const QString& name)
 {
-    return backend_->readValue(hive_, KeyPathOf(section), name);
+    const QString key = KeyPathOf(section);
+    if (const Held* h = heldValue(key, name))
+        return h->Value;
+    return backend_->readValue(hive_, key, name);
 }
 
 void TVxRegistryControl::write(const QString& section, const QString& name, const RegValue& value)
 {
     if (hive_ == RegHive::LocalMachine)
         return;
+    if (holding_) {
+        held_.push_back({hive_, KeyPathOf(section), name, value});
+        return;
+    }
     checkStored(backend_->writeValue(hive_, KeyPathOf(section), name, value));
 }
 
@@ -213,6 +251,8 @@ void TVxRegistryControl::WriteBinary(const QString& section, const QString& name
 
 bool TVxRegistryControl::DeleteSection(const QString& section)
 {
+    // Deleting and asking for a section work on the stored file: what is held goes there first.
+    flushHeld();
     if (hive_ == RegHive::LocalMachine)
         return false;
     const bool deleted = backend_->deleteKey(hive_, KeyPathOf(section));
@@ -222,6 +262,8 @@ bool TVxRegistryControl::DeleteSection(const QString& section)
 
 bool TVxRegistryControl::DeleteValue(const QString& section, const QString& name)
 {
+    // Deleting and asking for a section work on the stored file: what is held goes there first.
+    flushHeld();
     if (hive_ == RegHive::LocalMachine)
         return false;
     const QString key = KeyPathOf(section);
@@ -234,6 +276,8 @@ bool TVxRegistryControl::DeleteValue(const QString& section, const QString& name
 
 bool TVxRegistryControl::SectionExists(const QString& section)
 {
+    // Deleting and asking for a section work on the stored file: what is held goes there first.
+    flushHeld();
     return backend_->keyExists(hive_, KeyPathOf(section));
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace kx::settings {
 
@@ -57,6 +58,13 @@ public:
 
     kx::platform::RegistryBackend& Backend() { return *backend_; }
 
+    // While held, changes are kept here (and read back from here) instead of being written one
+    // by one: the program's start holds them, so opening the window does not wait for the disk.
+    // ReleaseWrites writes what was kept, in the order it changed; the end of the store does too.
+    void HoldWrites() { holding_ = true; }
+    void ReleaseWrites();
+    bool Holding() const { return holding_; }
+
     // Why the first change of this run could not be stored; empty while every change was.
     const QString& SaveFailure() const { return saveFailure_; }
 
@@ -76,6 +84,16 @@ private:
     QString savedRootPath_;
     RegHive savedHive_ = RegHive::CurrentUser;
     QString saveFailure_;
+    struct Held {
+        RegHive Hive;
+        QString Key;
+        QString Name;
+        kx::platform::RegValue Value;
+    };
+    std::vector<Held> held_;
+    bool holding_ = false;
+    const Held* heldValue(const QString& key, const QString& name) const;
+    void flushHeld();
 };
 
 } // namespace kx::settings

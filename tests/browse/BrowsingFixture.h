@@ -57,8 +57,15 @@ protected:
         window->resize(900, 700);
         b = window->Browser();
         b->SetMessages(&messages);
-        b->GoToFolder(folder);
+        goTo(folder);
     }
+    // Goes to the folder and waits until its names are listed (the folder is read on a worker).
+    void goTo(const QString& where)
+    {
+        b->GoToFolder(where);
+        waitListed();
+    }
+    void waitListed() { ASSERT_TRUE(QTest::qWaitFor([this] { return !b->ListingFolder(); }, 5000)) << "the folder was never listed"; }
     void TearDown() override
     {
         window.reset();
@@ -82,7 +89,7 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QCoreApplication::processEvents();
-        b->GoToFolder(folder);
+        goTo(folder);
     }
 
     QTemporaryDir temp;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 
@@ -69,6 +70,7 @@ protected:
         window->resize(900, 700);
         b = window->Browser();
         b->GoToFolder(folder);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !b->ListingFolder(); }, 5000));
     }
     void TearDown() override
     {

@@ -3,10 +3,16 @@
 #include "browse/FolderWatcher.h"
 #include "support/WaitFor.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -82,14 +88,40 @@ TEST_F(FolderWatcherTest, AChangeWhileTheHostIsBusyWaitsUntilItIsFree)
     EXPECT_EQ(host.refreshes, 1);
 }
 
-TEST_F(FolderWatcherTest, SnapshotsHoldNamesSizesAndTimes)
+TEST_F(FolderWatcherTest, SnapshotsChangeWithNamesSizesAndTimesOnly)
 {
     writeFile(folder + "b.jpg", "bbb");
-    const TFolderWatcher::Snapshot s = TFolderWatcher::TakeSnapshot(folder);
-    ASSERT_EQ(s.size(), 2);
-    EXPECT_EQ(s.value("b.jpg").first, 3);
-    EXPECT_GT(s.value("a.jpg").second, 0);
-    EXPECT_TRUE(TFolderWatcher::TakeSnapshot(folder + "missing/").isEmpty());
+    const TFolderWatcher::Snapshot before = TFolderWatcher::TakeSnapshot(folder);
+    EXPECT_EQ(before.Files, 2);
+    EXPECT_EQ(TFolderWatcher::TakeSnapshot(folder), before);
+    // A sub-folder is not a file of the folder.
+    ASSERT_TRUE(QDir(folder).mkdir("sub"));
+    EXPECT_EQ(TFolderWatcher::TakeSnapshot(folder), before);
+
+    const QString b = folder + "b.jpg";
+    const QDateTime time = QFileInfo(b).lastModified();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> undo;
+    };
+    const std::vector<Case> cases = {
+        {"size", [&] { writeFile(b, "bbbb"); }, [&] { writeFile(b, "bbb"); }},
+        {"name", [&] { QFile::rename(b, folder + "c.jpg"); }, [&] { QFile::rename(folder + "c.jpg", b); }},
+        {"time", [&] { QFile f(b); f.open(QIODevice::ReadWrite); f.setFileTime(time.addSecs(60), QFileDevice::FileModificationTime); },
+         [] {}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_NE(TFolderWatcher::TakeSnapshot(folder), before) << c.what;
+        c.undo();
+        QFile f(b);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(time, QFileDevice::FileModificationTime);
+        f.close();
+        EXPECT_EQ(TFolderWatcher::TakeSnapshot(folder), before) << c.what;
+    }
+    EXPECT_FALSE(TFolderWatcher::TakeSnapshot(folder + "missing/").Readable);
 }
 
 } // namespace

@@ -379,7 +379,7 @@ TEST_F(SlideShowWindow, DoubleClickFunctionZeroSwitchesFullScreenFromListGridAnd
     const Case cases[] = {
         {"name list", [this] {
              // The list's own double-click signal, as a double click on the entry gives it.
-             emit b->ShellList()->itemDoubleClicked(b->ShellList()->item(0));
+             emit b->ShellList()->entryDoubleClicked(0);
          }},
         {"picture", [this] {
              kx::imaging::ImageView* v = b->SingleView();

@@ -67,7 +67,7 @@ protected:
     {
         KX_WAIT_EQ(b->ShellList()->Count(), 8, 5000);
         KX_WAIT_EQ(b->ShellList()->SelectedIndex(), b->ShellList()->IndexOfName(name), 5000);
-        EXPECT_EQ(b->ShellList()->selectedItems().size(), 1);
+        EXPECT_EQ(b->ShellList()->SelectedCount(), 1);
         EXPECT_EQ(Objects().PictureDisplay->FileName(), folder + name);
         EXPECT_TRUE(Objects().PictureDisplay->Loaded());
         EXPECT_EQ(b->StatusField("Info_ImageFileIndex")->text(),
@@ -125,9 +125,9 @@ TEST_F(StartWithFile, FirstMouseMoveOverTheListBringsTheFileIntoView)
     window->show();
     expectShown("p8.jpg");
     ASSERT_TRUE(window->StartedWithFile());
-    QListWidget* list = b->ShellList();
+    TShellList* list = b->ShellList();
     list->scrollToTop();
-    const auto visible = [list] { return list->viewport()->rect().contains(list->visualItemRect(list->item(7))); };
+    const auto visible = [list] { return list->viewport()->rect().contains(list->visualRect(list->model()->index(7, 0))); };
     ASSERT_FALSE(visible()) << "the list pane must be too small for eight names";
     QTest::mouseMove(list->viewport(), QPoint(5, 5));
     KX_WAIT_TRUE(visible(), 5000);
@@ -169,7 +169,7 @@ TEST_F(StartWithFile, WithoutAFileOrWithAMissingOneTheTreeStandsOnTheRecentFolde
     window->show();
     KX_WAIT_EQ(window->CurrentFolder(), folder, 5000);
     KX_WAIT_EQ(treeFolder(), folder, 5000);
-    EXPECT_EQ(b->ShellList()->Count(), 8);
+    KX_WAIT_EQ(b->ShellList()->Count(), 8, 5000);
     EXPECT_EQ(b->ShellList()->SelectedIndex(), -1);
     EXPECT_FALSE(window->StartedWithFile());
 }
@@ -181,7 +181,7 @@ TEST_F(StartWithFile, AFolderOnTheCommandLineOrHandedOverOpensThatFolder)
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentFolder() == folder; }, 5000)) << qPrintable(window->CurrentFolder());
     EXPECT_TRUE(QTest::qWaitFor([&] { return treeFolder() == folder; }, 5000)) << qPrintable(treeFolder());
-    EXPECT_EQ(b->ShellList()->Count(), 8);
+    KX_WAIT_EQ(b->ShellList()->Count(), 8, 5000);
     EXPECT_EQ(b->ShellList()->SelectedIndex(), -1);
     EXPECT_FALSE(window->StartedWithFile());
 
@@ -194,7 +194,7 @@ TEST_F(StartWithFile, AFolderOnTheCommandLineOrHandedOverOpensThatFolder)
         EXPECT_TRUE(QTest::qWaitFor([&] { return treeFolder() == expected; }, 5000)) << qPrintable(treeFolder());
         EXPECT_FALSE(QFile::exists(handOverFile));
     }
-    EXPECT_EQ(b->ShellList()->Count(), 8);
+    KX_WAIT_EQ(b->ShellList()->Count(), 8, 5000);
 }
 
 } // namespace

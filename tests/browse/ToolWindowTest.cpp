@@ -42,8 +42,8 @@ TEST_F(Browsing, ToolWindowsGetTheSelectionOrTheBasketAndRunWhileBusy)
 {
     showOnFolder();
     b->ShellList()->clearSelection();
-    b->ShellList()->item(2)->setSelected(true);
-    b->ShellList()->item(0)->setSelected(true);
+    b->ShellList()->SetSelected(2, true);
+    b->ShellList()->SetSelected(0, true);
     Objects().ImageBasket->AskBeforeAdding = false;
     Objects().ImageBasket->Add(folder + "b.jpg");
     Objects().ImageBasket->AskBeforeAdding = false;
@@ -92,6 +92,7 @@ TEST_F(Browsing, FolderChangeWhileAToolWindowIsOpenIsServedWhenItCloses)
         });
     });
     EXPECT_EQ(countMeanwhile, 3) << "nothing is listed again while the tool is open";
+    waitListed();
     EXPECT_FALSE(Objects().FileListDisplay->RefreshPending);
     EXPECT_EQ(b->ShellList()->Count(), 4);
     EXPECT_FALSE(window->Busy());
@@ -108,6 +109,7 @@ TEST_F(Browsing, BusyEndsAlsoWhenAToolWindowFails)
                                 }),
                  std::runtime_error);
     EXPECT_FALSE(window->Busy());
+    waitListed();
     EXPECT_FALSE(Objects().FileListDisplay->RefreshPending);
     EXPECT_EQ(b->ShellList()->Count(), 4);
 }

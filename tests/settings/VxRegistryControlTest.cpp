@@ -402,3 +402,43 @@ INSTANTIATE_TEST_SUITE_P(Stores, Settings, ::testing::Values(Store::Memory, Stor
                          [](const auto& info) { return info.param == Store::Memory ? "Memory" : "File"; });
 
 } // namespace
+
+namespace {
+
+// Held changes stay off the disk (and are read back as changed) until they are released, when the
+// last change of each value is written; deleting works on the stored file, with what was held in it.
+TEST(HeldWrites, StayOffTheDiskUntilReleasedAndThenOnlyTheLastOfEachValueIsWritten)
+{
+    QTemporaryDir dir;
+    const QString file = kx::platform::FileRegistryBackend(dir.path() + "/").filePath(kx::platform::RegHive::CurrentUser);
+    {
+        TVxRegistryControl reg(std::make_unique<kx::platform::FileRegistryBackend>(dir.path() + "/"));
+        reg.SetRootPath("Software\\Test");
+        reg.HoldWrites();
+        reg.WriteInteger("Win", "Width", 800);
+        reg.WriteInteger("Win", "Width", 900);
+        reg.WriteString("Dir", "Recent01", "/a/");
+        EXPECT_EQ(reg.ReadInteger("Win", "Width", 0), 900);
+        EXPECT_EQ(reg.ReadString("Dir", "Recent01"), "/a/");
+        EXPECT_FALSE(QFile::exists(file)) << "nothing written while held";
+        reg.ReleaseWrites();
+        ASSERT_TRUE(QFile::exists(file));
+        TVxRegistryControl other(std::make_unique<kx::platform::FileRegistryBackend>(dir.path() + "/"));
+        other.SetRootPath("Software\\Test");
+        EXPECT_EQ(other.ReadInteger("Win", "Width", 0), 900);
+        EXPECT_EQ(other.ReadString("Dir", "Recent01"), "/a/");
+
+        // Held again: a deletion sees the held value stored first; the end of the store writes the rest.
+        reg.HoldWrites();
+        reg.WriteString("Dir", "Recent02", "/b/");
+        EXPECT_TRUE(reg.DeleteValue("Dir", "Recent02"));
+        EXPECT_EQ(reg.ReadString("Dir", "Recent02", "none"), "none");
+        reg.WriteInteger("Win", "Height", 600);
+    }
+    TVxRegistryControl again(std::make_unique<kx::platform::FileRegistryBackend>(dir.path() + "/"));
+    again.SetRootPath("Software\\Test");
+    EXPECT_EQ(again.ReadInteger("Win", "Height", 0), 600);
+    EXPECT_EQ(again.ReadString("Dir", "Recent02", "none"), "none");
+}
+
+} // namespace

@@ -2,8 +2,6 @@
 
 #include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
-#include "browse/FrmAbout.h"
-#include "browse/FrmKaleidopixHelp.h"
 #include "browse/FrmMain.h"
 #include "browse/ImageBasket.h"
 #include "browse/MainLayoutStore.h"
@@ -19,32 +17,25 @@
 #include "browse/ui/MainCommands.h"
 #include "browse/ui/MainKeys.h"
 #include "browse/ui/MainPanes.h"
+#include "browse/ui/MainDialogs.h"
+#include "browse/ui/MainSelection.h"
 #include "common/PathText.h"
-#include "common/batch/FileOperation.h"
-#include "common/ui/FrmSelectPathForm.h"
-#include "common/ui/KLX_DataModule.h"
-#include "common/ui/OpenImageDialog.h"
 #include "exif/ExifInfo.h"
 #include "imaging/ImageView.h"
 #include "imaging/ThumbGrid.h"
-#include "platform/InstalledFiles.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMessageBox>
-#include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
 #include <QTreeView>
-#include <QUrl>
 
 namespace kx::browse {
 
@@ -68,9 +59,17 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
     commands_ = new TMainCommands(*this, w_);
     commands_->Build();
     keys_ = new TMainKeys(*this, w_);
+    selection_ = new TMainSelection(*this, w_);
+    dialogs_ = new TMainDialogs(*this, w_);
+    connect(dialogs_, &TMainDialogs::batchRenameRequested, this, &TMainBrowser::batchRenameRequested);
     SingleView()->setPaintHook([this](QPainter& p, const kx::imaging::ImageView& v) {
         display_->PaintOverlay(p, v);
         display_->ViewPainted();
+        // The moment a user sees a new picture, for the start-up timing.
+        if (display_->Loaded() && display_->FileName() != lastPainted_) {
+            lastPainted_ = display_->FileName();
+            w_.Trace(QStringLiteral("shown\t") + lastPainted_);
+        }
     });
     if (fileList_ && basket_) {
         wireObjects();
@@ -86,19 +85,21 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
             slideShow_->View().raise();
             slideShow_->View().activateWindow();
         });
-        connect(panes_, &TMainPanes::windowResized, fileList_, &TFileListDisplay::UpdateColumns);
     }
     SetSlideMode(false);
 
     if (fileList_)
         watcher_ = new TFolderWatcher(*this, fileList_->RefreshPending, this);
-    // The view area changes with the window, the splitters and the side bar: the zoom mode is
-    // applied again once the layout has settled.
-    refit_ = new QTimer(this);
-    refit_->setSingleShot(true);
-    refit_->setInterval(0);
-    connect(refit_, &QTimer::timeout, this, &TMainBrowser::refitPicture);
-    connect(panes_, &TMainPanes::pictureViewResized, refit_, qOverload<>(&QTimer::start));
+    // The view area changes with the window, the splitters and the side bar.
+    connect(panes_, &TMainPanes::pictureViewResized, selection_, &TMainSelection::ScheduleRefit);
+    recentWrite_ = new QTimer(this);
+    recentWrite_->setSingleShot(true);
+    recentWrite_->setInterval(kRecentWriteDelayMs);
+    connect(recentWrite_, &QTimer::timeout, this, &TMainBrowser::writeRecent);
+    listingHoldTimer_ = new QTimer(this);
+    listingHoldTimer_->setSingleShot(true);
+    listingHoldTimer_->setInterval(kListingHoldLimitMs);
+    connect(listingHoldTimer_, &QTimer::timeout, this, &TMainBrowser::startHeldListing);
     // The list's viewport gets its mouse moves without tracking only as the application sees them.
     qApp->installEventFilter(this);
 
@@ -109,6 +110,8 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
 
 TMainBrowser::~TMainBrowser()
 {
+    if (recentWrite_->isActive())
+        writeRecent();
     qApp->removeEventFilter(this);
     // Keys go first: none may reach a window that is half gone.
     delete keys_;
@@ -157,11 +160,14 @@ QMenu* TMainBrowser::ExifMenu() const { return commands_->ExifMenu(); }
 
 bool TMainBrowser::eventFilter(QObject* watched, QEvent* event)
 {
+    // The multi-line grid lays out its columns again for its pane's width, whatever changed it
+    // (the window, a splitter bar); the window's own resize comes before its layout has run.
+    if (event->type() == QEvent::Resize && fileList_ && watched == Thumbnails()->parentWidget())
+        fileList_->UpdateColumns();
     if (event->type() == QEvent::MouseMove && w_.StartedWithFile() && watched == ShellList()->viewport()) {
         // Started on a file: the first mouse move over the list brings its entry into view.
         w_.ClearStartedWithFile();
-        if (QListWidgetItem* it = ShellList()->currentItem())
-            ShellList()->scrollToItem(it);
+        ShellList()->ScrollToEntry(ShellList()->FocusedIndex());
     }
     return false;
 }
@@ -234,8 +240,8 @@ void TMainBrowser::wireObjects()
     TFileListDisplay& f = *fileList_;
     f.NameList = ShellList();
     f.Grid = Thumbnails();
-    f.SelectionEventsOn = &selectionEventsOn_;
-    connect(&f, &TFileListDisplay::showSelectedRequested, this, &TMainBrowser::ShowSelected);
+    f.SelectionEventsOn = selection_->EventsOnFlag();
+    connect(&f, &TFileListDisplay::showSelectedRequested, selection_, &TMainSelection::ShowSelected);
     connect(&f, &TFileListDisplay::clearPictureRequested, this, [this] {
         display_->ClearPicture();
         display_->ShowPicture();
@@ -248,8 +254,9 @@ void TMainBrowser::wireObjects()
     connect(Thumbnails(), &kx::imaging::ThumbGrid::selectionChanged, this,
             [this](int index) { fileList_->GridSelectionChanged(index, display_->SlideShowRunning()); });
     connect(Thumbnails(), &kx::imaging::ThumbGrid::entryDoubleClicked, this, [this](int) { fileList_->DoubleClick(); });
-    connect(ShellList(), &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { fileList_->DoubleClick(); });
-    connect(ShellList(), &QListWidget::itemSelectionChanged, this, &TMainBrowser::nameListSelectionChanged);
+    connect(ShellList(), &TShellList::entryDoubleClicked, this, [this](int) { fileList_->DoubleClick(); });
+    connect(ShellList(), &TShellList::entriesSelectionChanged, selection_, &TMainSelection::NameListSelectionChanged);
+    connect(ShellList(), &TShellList::refreshed, this, &TMainBrowser::FolderRefreshed);
     connect(ShellList(), &TShellList::folderListed, this, &TMainBrowser::FolderListed);
     connect(ShellList(), &TShellList::editingChanged, this, [this](bool on) {
         w_.SetEditingLabel(on);
@@ -286,7 +293,7 @@ int TMainBrowser::PictureCount() const
 
 int TMainBrowser::SelectedCount() const
 {
-    return int(ShellList()->selectedItems().size());
+    return ShellList()->SelectedCount();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -319,7 +326,18 @@ QString TMainBrowser::GridInfoText(const QString& path)
 
 void TMainBrowser::RememberRecent(const QString& folder)
 {
-    recent_ = TMainLayoutStore::MovedToFront(recent_, folder);
+    const QStringList moved = TMainLayoutStore::MovedToFront(recent_, folder);
+    if (moved == recent_)
+        return;
+    recent_ = moved;
+    // Written a little later, and at the end at the latest: entering the start folder does not
+    // wait for the disk, and a quick walk through folders is one write.
+    recentWrite_->start();
+}
+
+void TMainBrowser::writeRecent()
+{
+    recentWrite_->stop();
     if (auto* reg = kx::settings::Program().Registry.get())
         TMainLayoutStore(*reg).WriteRecentFolders(recent_);
 }
@@ -343,7 +361,38 @@ void TMainBrowser::EnterFolder(const QString& path)
     const bool watched = watch && folder.compare(kx::settings::Program().TempFolder, Qt::CaseInsensitive) != 0;
     if (watcher_)
         watcher_->Watch(watched ? folder : QString());
+    startListing(folder);
+}
+
+bool TMainBrowser::ListingFolder() const
+{
+    return listingHeld_ || ShellList()->Listing();
+}
+
+void TMainBrowser::startListing(const QString& folder)
+{
+    disconnect(listingHold_);
+    listingHoldTimer_->stop();
+    listingHeld_ = false;
+    // The picture named on the command line is being decoded ahead: it gets the cores first, and
+    // the folder (which may hold hundreds of thousands of names) is read once it is in.
+    if (display_->PreloadRunning()) {
+        ShellList()->DropListing();
+        heldFolder_ = folder;
+        listingHeld_ = true;
+        listingHold_ = connect(display_, &TPictureDisplay::bitmapsChanged, this, [this] { startHeldListing(); });
+        listingHoldTimer_->start();
+        return;
+    }
     ShellList()->SetFolder(folder);
+}
+
+void TMainBrowser::startHeldListing()
+{
+    disconnect(listingHold_);
+    listingHoldTimer_->stop();
+    listingHeld_ = false;
+    ShellList()->SetFolder(std::exchange(heldFolder_, QString()));
 }
 
 void TMainBrowser::FolderListed()
@@ -352,24 +401,25 @@ void TMainBrowser::FolderListed()
     if (watcher_)
         watcher_->FolderListed();
     fileList_->UnselectAll();
-    lastShown_ = -1;
+    selection_->ForgetShown();
     if (fileList_->Mode == TFileListDisplay::kThumbnailGrid)
         fileList_->FillGrid();
     bool shown = false;
-    if (!w_.FileToSelectName().isEmpty() &&
-        w_.FileToSelectFolder().compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0) {
-        const int index = ShellList()->IndexOfName(w_.FileToSelectName());
+    // A file to select in another folder waits for that folder's listing (the request to go
+    // there may still be on its way while an earlier listing arrives).
+    if (w_.FileToSelectFolder().compare(ShellList()->Folder(), Qt::CaseInsensitive) == 0) {
+        const int index = w_.FileToSelectName().isEmpty() ? -1 : ShellList()->IndexOfName(w_.FileToSelectName());
         if (index >= 0) {
-            selectAndShow(index, true);
+            selection_->SelectAndShow(index, true);
             shown = true;
         }
+        w_.ClearFileToSelect();
     }
-    w_.ClearFileToSelect();
     if (!shown && ShellList()->SelectedIndex() < 0) {
         display_->ClearPicture();
         display_->ShowPicture();
     }
-    updateStatusCounts();
+    display_->UpdateStatus();
     // A change that arrived while the folder was read.
     EndBusy();
 }
@@ -377,13 +427,21 @@ void TMainBrowser::FolderListed()
 bool TMainBrowser::CanRefreshNow() const
 {
     return w_.Ready() && !w_.Busy() && !display_->SlideShowRunning() && !display_->Loading() && !w_.EditingLabel() &&
-           !ShellList()->Listing();
+           !ListingFolder();
 }
 
 void TMainBrowser::RefreshKeepingSelection()
 {
+    // The folder is read again on a worker; FolderRefreshed puts the selection back.
     fileList_->RefreshKeepingSelection();
-    updateStatusCounts();
+}
+
+void TMainBrowser::FolderRefreshed()
+{
+    fileList_->Refreshed();
+    display_->UpdateStatus();
+    // A change that arrived while the folder was read.
+    EndBusy();
 }
 
 void TMainBrowser::ServeFolderChange()
@@ -441,107 +499,29 @@ void TMainBrowser::EndToolWindow()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Selection and navigation
+// What the parts do for the window's commands
 
-void TMainBrowser::updateStatusCounts()
-{
-    display_->UpdateStatus();
-}
+void TMainBrowser::ShowSelected(bool force) { selection_->ShowSelected(force); }
+void TMainBrowser::SelectEntry(int index) { selection_->SelectEntry(index); }
+void TMainBrowser::NextPicture() { selection_->Step(true); }
+void TMainBrowser::PreviousPicture() { selection_->Step(false); }
+void TMainBrowser::FirstPicture() { selection_->FirstPicture(); }
+void TMainBrowser::LastPicture() { selection_->LastPicture(); }
+void TMainBrowser::ZoomIn() { selection_->ZoomIn(); }
+void TMainBrowser::ZoomOut() { selection_->ZoomOut(); }
+void TMainBrowser::ToggleActualSize() { selection_->ToggleActualSize(); }
+void TMainBrowser::PictureDoubleClicked(QPoint viewPos, QSize viewSize) { selection_->PictureDoubleClicked(viewPos, viewSize); }
+void TMainBrowser::PictureOperation(const std::function<void()>& operation) { selection_->PictureOperation(operation); }
+void TMainBrowser::DeleteSelected(bool fromBasket, bool permanent) { dialogs_->DeleteSelected(fromBasket, permanent); }
+void TMainBrowser::RenameSelected(bool shift) { dialogs_->RenameSelected(shift); }
+void TMainBrowser::ChooseOtherFolder() { dialogs_->ChooseOtherFolder(); }
+void TMainBrowser::ShowAbout() { dialogs_->ShowAbout(); }
+void TMainBrowser::ShowHelp() { dialogs_->ShowHelp(); }
+QString TMainBrowser::HelpFilePath() { return TMainDialogs::HelpFilePath(); }
+void TMainBrowser::OpenPicture() { dialogs_->OpenPicture(); }
 
-void TMainBrowser::ShowSelected(bool force)
-{
-    if (display_->SlideShowRunning())
-        return;
-    if (showing_) {
-        reshow_ = true;
-        return;
-    }
-    showing_ = true;
-    do {
-        reshow_ = false;
-        const int index = ShellList()->SelectedIndex();
-        lastShown_ = index;
-        if (index < 0) {
-            display_->ClearPicture();
-            display_->ShowPicture();
-            break;
-        }
-        TWaitCursor wait;
-        LoadIndicator()->setValue(0);
-        const int result = display_->LoadPicture(ShellList()->FullPath(index));
-        if (force || result != TPictureDisplay::Unchanged)
-            display_->ShowPicture();
-        else
-            display_->UpdateStatus();
-        if (display_->Loaded())
-            w_.Trace(QStringLiteral("shown\t") + display_->FileName());
-        LoadIndicator()->setValue(0);
-        if (preloadNext_ && ShellList()->Count() > 1)
-            display_->PreloadAfterPaint(ShellList()->FullPath((index + 1) % ShellList()->Count()));
-        preloadNext_ = false;
-    } while (reshow_);
-    showing_ = false;
-    // A folder change that came while the picture loaded is served now.
-    EndBusy();
-}
-
-void TMainBrowser::SelectEntry(int index)
-{
-    if (display_->SlideShowRunning() || index < 0 || index >= ShellList()->Count())
-        return;
-    fileList_->UnselectAll();
-    selectAndShow(index, true);
-}
-
-void TMainBrowser::ZoomIn()
-{
-    PictureOperation([this] { display_->ZoomIn(); });
-}
-
-void TMainBrowser::ZoomOut()
-{
-    PictureOperation([this] { display_->ZoomOut(); });
-}
-
-void TMainBrowser::ToggleActualSize()
-{
-    if (!display_->Loaded())
-        return;
-    PictureOperation([this] {
-        display_->SetZoomMode(display_->Zoom() == TPictureDisplay::ActualSize ? TPictureDisplay::FitWindow
-                                                                            : TPictureDisplay::ActualSize);
-    });
-}
-
-void TMainBrowser::PictureDoubleClicked(QPoint viewPos, QSize viewSize)
-{
-    // A running show changes pictures by itself: only the switch to or from full screen applies.
-    if (display_->SlideShowRunning()) {
-        if (display_->DCFunc() == TPictureDisplay::kDCFullScreen && slideShow_)
-            slideShow_->ToggleFullScreen();
-        return;
-    }
-    PictureOperation([this, viewPos, viewSize] { display_->DoubleClick(viewPos, viewSize); });
-}
-
-void TMainBrowser::ChooseOtherFolder()
-{
-    if (display_->SlideShowRunning())
-        return;
-    std::unique_ptr<kx::common::TFrmSelectPathForm> own;
-    kx::common::TFrmSelectPathForm* chooser = Objects().SelectPathForm;
-    if (!chooser) {
-        own = std::make_unique<kx::common::TFrmSelectPathForm>(&w_);
-        chooser = own.get();
-    }
-    bool chosen = false;
-    {
-        TBusyGuard busy(w_, watcher_);
-        chosen = chooser->Execute(w_.CurrentFolder());
-    }
-    if (chosen && !chooser->SelectedPath().isEmpty())
-        GoToFolder(chooser->SelectedPath());
-}
+// ---------------------------------------------------------------------------------------------
+// Slide show and list mode
 
 void TMainBrowser::SetSlideMode(bool on)
 {
@@ -553,145 +533,6 @@ void TMainBrowser::SetSlideMode(bool on)
 double TMainBrowser::SlideShowZoom() const
 {
     return slideShow_ ? slideShow_->PlayerZoom() : -1;
-}
-
-void TMainBrowser::selectAndShow(int index, bool force)
-{
-    {
-        const bool old = selectionEventsOn_;
-        selectionEventsOn_ = false;
-        ShellList()->SetFocused(index);
-        ShellList()->SetSelected(index, true);
-        ShellList()->scrollToItem(ShellList()->item(index));
-        if (fileList_->Mode == TFileListDisplay::kThumbnailGrid)
-            fileList_->FillGrid();
-        selectionEventsOn_ = old;
-    }
-    if (slideShow_)
-        slideShow_->UpdateStrip();
-    ShowSelected(force);
-}
-
-void TMainBrowser::nameListSelectionChanged()
-{
-    if (!selectionEventsOn_ || display_->SlideShowRunning())
-        return;
-    const int focused = ShellList()->FocusedIndex();
-    if (focused >= 0 && !ShellList()->IsSelected(focused)) {
-        // A Ctrl click took the focused entry out of the selection.
-        const QList<int> selected = ShellList()->SelectedIndexes();
-        selectionEventsOn_ = false;
-        int next = -1;
-        for (int i : selected)
-            if (i > focused) {
-                next = i;
-                break;
-            }
-        if (next < 0 && !selected.isEmpty())
-            next = selected.last();
-        ShellList()->SetFocused(next);
-        selectionEventsOn_ = true;
-        if (next < 0) {
-            display_->ClearPicture();
-            display_->ShowPicture();
-            return;
-        }
-    }
-    const int index = ShellList()->SelectedIndex();
-    if (index >= 0 && index != lastShown_)
-        ShowSelected(true);
-    else
-        updateStatusCounts();
-}
-
-void TMainBrowser::step(bool next)
-{
-    const int count = ShellList()->Count();
-    if (display_->SlideShowRunning() || count == 0)
-        return;
-    const int current = ShellList()->SelectedIndex();
-    if (count == 1 && current == 0)
-        return;
-    w_.SetReady(false);
-    if (!next)
-        display_->StashCurrent();
-    fileList_->UnselectAll();
-    int target;
-    if (current < 0)
-        target = next ? 0 : count - 1;
-    else
-        target = next ? (current + 1) % count : (current - 1 + count) % count;
-    preloadNext_ = true;
-    selectAndShow(target, true);
-    FocusBrowsingList();
-    w_.SetReady(true);
-    EndBusy();
-    keys_->ServeHeldLater();
-}
-
-void TMainBrowser::NextPicture()
-{
-    step(true);
-}
-
-void TMainBrowser::PreviousPicture()
-{
-    step(false);
-}
-
-void TMainBrowser::FirstPicture()
-{
-    if (display_->SlideShowRunning() || ShellList()->Count() == 0)
-        return;
-    fileList_->UnselectAll();
-    preloadNext_ = true;
-    selectAndShow(0, true);
-}
-
-void TMainBrowser::LastPicture()
-{
-    if (display_->SlideShowRunning() || ShellList()->Count() == 0)
-        return;
-    fileList_->UnselectAll();
-    preloadNext_ = true;
-    selectAndShow(ShellList()->Count() - 1, true);
-}
-
-void TMainBrowser::DeleteSelected(bool fromBasket, bool permanent)
-{
-    if (display_->SlideShowRunning())
-        return;
-    const QStringList files = fromBasket ? basket_->Files() : ShellList()->SelectedPaths();
-    if (files.isEmpty()) {
-        ShowError(QStringLiteral("请先选定需要删除的文件!"), QStringLiteral("提 示"));
-        return;
-    }
-    TBusyGuard busy(w_, watcher_);
-    if (ConfirmDelete(files, permanent)) {
-        // A file that could not go stays where it was, and the user is told which and why.
-        QStringList failures;
-        kx::common::TFileOperation op;
-        op.options = permanent ? kx::common::TFileOperation::FilesOnly : kx::common::TFileOperation::kDeleteOptions;
-        op.Delete(files);
-        failures = op.Errors();
-        if (!failures.isEmpty())
-            ShowWarning(failures.join(QLatin1Char('\n')), QStringLiteral("错误"));
-        if (fromBasket)
-            basket_->RemoveMissing();
-    }
-}
-
-void TMainBrowser::RenameSelected(bool shift)
-{
-    if (display_->SlideShowRunning())
-        return;
-    const QList<int> selected = ShellList()->SelectedIndexes();
-    if (selected.size() == 1 && basket_->IsEmpty() && !shift && fileList_->Mode == TFileListDisplay::kNameList && !display_->FullScreen()) {
-        ShellList()->EditLabel(selected.first());
-        return;
-    }
-    // With nothing selected the tool opens with an empty list, as copy and resize do.
-    emit batchRenameRequested();
 }
 
 void TMainBrowser::CopyNames(bool fullPaths)
@@ -718,93 +559,6 @@ void TMainBrowser::ApplyListModeButton()
         fileList_->ShowThumbnails();
     else
         fileList_->ShowNames();
-}
-
-void TMainBrowser::PictureOperation(const std::function<void()>& operation)
-{
-    w_.SetReady(false);
-    operation();
-    w_.SetReady(true);
-    EndBusy();
-    keys_->ServeHeldLater();
-}
-
-void TMainBrowser::refitPicture()
-{
-    if (display_->SlideShowRunning() || display_->FullScreen() || !display_->Loaded())
-        return;
-    if (!w_.Ready() || showing_ || display_->Loading()) {
-        refit_->start(20);  // after the running picture operation
-        return;
-    }
-    PictureOperation([this] {
-        // A larger view may want the picture decoded at a larger scale; the shown picture
-        // otherwise stays as it is (turned, zoomed by hand) and only the zoom mode is applied.
-        const int index = ShellList()->SelectedIndex();
-        if (index >= 0 && ShellList()->FullPath(index).compare(display_->FileName(), Qt::CaseInsensitive) == 0 &&
-            display_->LoadPicture(display_->FileName()) != TPictureDisplay::Unchanged) {
-            display_->ShowPicture();
-            return;
-        }
-        display_->ApplyZoomMode();
-        display_->UpdateStatus();
-    });
-}
-
-// ---------------------------------------------------------------------------------------------
-// About and help
-
-void TMainBrowser::ShowAbout()
-{
-    TFrmAbout about(ProgramHomePage(), &w_);
-    about.exec();
-}
-
-QString TMainBrowser::HelpFilePath()
-{
-    const QString exeFolder = kx::settings::Program().ExeFolder;
-    const QString folder = exeFolder.isEmpty() ? kx::common::WithTrailingBackslash(QCoreApplication::applicationDirPath()) : exeFolder;
-    return kx::platform::ProgramDataFile(folder, QStringLiteral("help/index.html"));
-}
-
-void TMainBrowser::ShowHelp()
-{
-    QString file = HelpFilePath();
-    // Without a program of the desktop for web pages the help window shows them itself.
-    if (!QFileInfo(file).isFile())
-        file.clear();
-    else if (QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        return;
-    OpenToolWindow(*this, ToolFiles::None, [&file](QWidget* owner, const QStringList&) {
-        return std::make_unique<TFrmKaleidopixHelp>(ProgramHomePage(), file, owner);
-    });
-}
-
-void TMainBrowser::OpenPicture()
-{
-    if (display_->SlideShowRunning())
-        return;
-    QString chosen;
-    {
-        TBusyGuard busy(w_, watcher_);
-        std::unique_ptr<kx::common::TOpenImageDialog> own;
-        kx::common::TOpenImageDialog* dialog = nullptr;
-        if (auto* module = Objects().DataModule)
-            dialog = module->OpenImageDialog1();
-        if (!dialog) {
-            own = std::make_unique<kx::common::TOpenImageDialog>(&w_);
-            dialog = own.get();
-        }
-        if (!w_.CurrentFolder().isEmpty())
-            dialog->setDirectory(w_.CurrentFolder());
-        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-            chosen = dialog->selectedFiles().first();
-    }
-    // The keys go on working without a click: back to the window and its list.
-    w_.activateWindow();
-    FocusBrowsingList();
-    if (!chosen.isEmpty())
-        w_.OpenFileRequest(chosen);
 }
 
 } // namespace kx::browse

@@ -56,12 +56,15 @@ class TMainPanes;
 class TFolderTreePane;
 class TMainCommands;
 class TMainKeys;
+class TMainSelection;
+class TMainDialogs;
 
-// The browsing side of the main window: it holds the picture display, the file list and the
+// The browsing side of the main window: it puts the picture display, the file list and the
 // basket together with the window's parts (the layout TMainPanes, the folder tree
-// TFolderTreePane, the commands TMainCommands, the keys TMainKeys) and runs what they ask for:
-// going to folders, selecting and showing pictures, the picture operations, the slide-show
-// state, the tool windows, the folder watcher.
+// TFolderTreePane, the commands TMainCommands, the keys TMainKeys, the selection and picture
+// commands TMainSelection, the dialogs TMainDialogs) and goes to folders: entering one, its
+// listing, its refresh when it changes on disk, the recent folders. The parts reach each other
+// through it.
 class TMainBrowser : public QObject, public TPictureDisplayHost, public IToolWindowHost, public TFolderRefreshHost {
     Q_OBJECT
 public:
@@ -94,6 +97,8 @@ public:
 
     // ---- Navigation ----
     void GoToFolder(const QString& folder);      // the tree goes there
+    // The folder is being read (or waits to be read): its names are not in the list yet.
+    bool ListingFolder() const;
     void EnterFolder(const QString& folder);     // the current folder changed
     void FolderListed();
     void ShowSelected(bool force);
@@ -114,6 +119,8 @@ public:
     // ---- TFolderRefreshHost ----
     bool CanRefreshNow() const override;
     void RefreshKeepingSelection() override;
+    // The re-read names are in: the kept selection is put back.
+    void FolderRefreshed();
     TFolderWatcher* FolderWatcher() const { return watcher_; }
     void EndBusy();
     // The focus goes back to the name list or the grid, whichever is shown.
@@ -184,13 +191,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Longest the listing of a folder waits for the picture decoded ahead of it.
+    static constexpr int kListingHoldLimitMs = 1500;
+    // How long a change of the recent folders waits before it is written.
+    static constexpr int kRecentWriteDelayMs = 2000;
+
     void wireObjects();
-    void nameListSelectionChanged();
-    void step(bool next);
-    void selectAndShow(int index, bool force);
-    void updateStatusCounts();
-    // Applies the zoom mode again after the view area changed.
-    void refitPicture();
+    void startListing(const QString& folder);
+    void startHeldListing();
+    void writeRecent();
 
     TFrmMain& w_;
     TMainWindowMessages messageBoxes_;
@@ -205,15 +214,16 @@ private:
     TFolderTreePane* tree_ = nullptr;
     TMainCommands* commands_ = nullptr;
     TMainKeys* keys_ = nullptr;
+    TMainSelection* selection_ = nullptr;
+    TMainDialogs* dialogs_ = nullptr;
     TFolderWatcher* watcher_ = nullptr;
-    QTimer* refit_ = nullptr;
     QStringList recent_;
-    bool selectionEventsOn_ = true;
-    bool showing_ = false;
-    bool reshow_ = false;
-    int lastShown_ = -1;
-    // The next picture is decoded ahead once the one a step selected is shown.
-    bool preloadNext_ = false;
+    QString lastPainted_;
+    QString heldFolder_;
+    bool listingHeld_ = false;
+    QMetaObject::Connection listingHold_;
+    QTimer* listingHoldTimer_ = nullptr;
+    QTimer* recentWrite_ = nullptr;
     // One busy bracket per open tool window.
     std::vector<std::unique_ptr<TBusyGuard>> toolBusy_;
     TMainSlideShow* slideShow_ = nullptr;

@@ -63,12 +63,14 @@ TEST_F(Browsing, RefreshAfterDeletingTheSelectedFileSelectsTheNextOrThePrevious)
     b->NextPicture();  // b.jpg
     ASSERT_EQ(display().FileName(), folder + "b.jpg");
     ASSERT_TRUE(QFile::remove(folder + "b.jpg"));
-    Objects().FileListDisplay->RefreshKeepingSelection();
+    b->RefreshKeepingSelection();
+    waitListed();
     EXPECT_EQ(b->ShellList()->Count(), 2);
     EXPECT_EQ(b->ShellList()->Name(b->ShellList()->SelectedIndex()), "c.jpg");
     EXPECT_EQ(display().FileName(), folder + "c.jpg");
     ASSERT_TRUE(QFile::remove(folder + "c.jpg"));
-    Objects().FileListDisplay->RefreshKeepingSelection();
+    b->RefreshKeepingSelection();
+    waitListed();
     EXPECT_EQ(b->ShellList()->Name(b->ShellList()->SelectedIndex()), "a.jpg");
 }
 
@@ -80,6 +82,7 @@ TEST_F(Browsing, FolderWatcherRefreshesAndDefersWhileNotReady)
     EXPECT_EQ(b->ShellList()->Count(), 3);
     window->SetReady(true);
     b->EndBusy();
+    waitListed();
     EXPECT_EQ(b->ShellList()->Count(), 4);
     EXPECT_FALSE(Objects().FileListDisplay->RefreshPending);
 }
@@ -95,15 +98,39 @@ TEST_F(Browsing, SplitterBarOneRule)
 TEST_F(Browsing, RecentFoldersMoveToTheFront)
 {
     QTemporaryDir a, c;
-    b->GoToFolder(a.path());
-    b->GoToFolder(c.path());
-    b->GoToFolder(a.path());
+    goTo(a.path());
+    goTo(c.path());
+    goTo(a.path());
     const QStringList recent = b->RecentFolders();
     EXPECT_EQ(recent.value(0), a.path() + "/");
     EXPECT_EQ(recent.value(1), c.path() + "/");
     EXPECT_EQ(recent.value(2), folder);
     EXPECT_TRUE(recent.value(3).isEmpty());
-    EXPECT_EQ(kx::settings::Registry().ReadString("DirArea", "RecentViewDirectory01"), a.path() + "/");
+    KX_WAIT_EQ(kx::settings::Registry().ReadString("DirArea", "RecentViewDirectory01"), a.path() + "/", 5000);
+    EXPECT_EQ(kx::settings::Registry().ReadString("DirArea", "RecentViewDirectory02"), c.path() + "/");
+}
+
+// Entering folders does not wait for the disk: the recent folders are written once, a little
+// later, or when the window ends, whichever comes first.
+TEST_F(Browsing, RecentFoldersAreWrittenLaterAndAtTheEnd)
+{
+    auto& reg = kx::settings::Registry();
+    KX_WAIT_EQ(reg.ReadString("DirArea", "RecentViewDirectory01"), folder, 5000);
+    QTemporaryDir a, c;
+    for (bool endFirst : {false, true}) {
+        goTo(a.path());
+        goTo(c.path());
+        EXPECT_EQ(reg.ReadString("DirArea", "RecentViewDirectory01"), endFirst ? c.path() + "/" : folder) << endFirst;
+        if (endFirst) {
+            goTo(a.path());
+            window.reset();
+            EXPECT_EQ(reg.ReadString("DirArea", "RecentViewDirectory01"), a.path() + "/");
+            EXPECT_EQ(reg.ReadString("DirArea", "RecentViewDirectory02"), c.path() + "/");
+        } else {
+            KX_WAIT_EQ(reg.ReadString("DirArea", "RecentViewDirectory01"), c.path() + "/", 5000);
+            EXPECT_EQ(reg.ReadString("DirArea", "RecentViewDirectory02"), a.path() + "/");
+        }
+    }
 }
 
 TEST_F(Browsing, DeleteWithTheTreeFocusedNeverDeletes)
@@ -209,7 +236,7 @@ TEST_F(Browsing, RenamingTheFolderInTheTreeHoldsHandOversAndEntersTheNewName)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     KX_WAIT_TRUE(!window->CurrentFolder().isEmpty(), 5000);
-    b->GoToFolder(folder + "album");
+    goTo(folder + "album");
     ASSERT_EQ(window->CurrentFolder(), folder + "album/");
     const QModelIndex node = b->TreeModel()->index(folder + "album");
     KX_WAIT_TRUE(b->ShellTree()->visualRect(node).isValid(), 5000);
@@ -265,7 +292,7 @@ TEST_F(Browsing, GridHintGivesTheNameAndTheShootingDate)
     f.write(jpeg);
     f.close();
 
-    b->GoToFolder(folder);
+    goTo(folder);
     Objects().FileListDisplay->ShowThumbnails();
     ASSERT_EQ(b->Thumbnails()->count(), 4);
     EXPECT_EQ(b->Thumbnails()->hintAt(b->Thumbnails()->cellRect(3).center()), "d.jpg\r\n2024/05/06 07:08:09");

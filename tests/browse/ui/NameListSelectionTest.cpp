@@ -41,6 +41,7 @@ protected:
         // The first show goes to the most recent folder; this folder comes after it.
         KX_WAIT_TRUE(!window->CurrentFolder().isEmpty(), 5000);
         b->GoToFolder(folder);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !b->ListingFolder(); }, 5000));
         list = b->ShellList();
         ASSERT_EQ(list->Count(), 5);
     }
@@ -55,7 +56,7 @@ protected:
     }
     void click(int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        const QRect r = list->visualItemRect(list->item(row));
+        const QRect r = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, r.center());
     }
     QString selected() const

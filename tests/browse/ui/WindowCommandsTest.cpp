@@ -7,6 +7,7 @@
 #include "browse/ShellList.h"
 #include "imaging/ImageView.h"
 #include "imaging/ThumbGrid.h"
+#include "support/WaitFor.h"
 #include "browse/exifpanel/ExifPanelList.h"
 
 #include <QAbstractButton>
@@ -108,7 +109,7 @@ TEST_F(Trash, FilesAndFoldersThatCannotReachTheTrashStayAndTheUserIsTold)
     // The folder menu's delete goes the same way.
     ASSERT_TRUE(QDir(folder).mkdir("album"));
     showOnFolder();
-    b->GoToFolder(folder + "album");
+    goTo(folder + "album");
     ASSERT_TRUE(QTest::qWaitFor([&] { return b->ShellTree()->visualRect(b->TreeModel()->index(folder + "album")).isValid(); }, 5000));
     emit b->ShellTree()->customContextMenuRequested(b->ShellTree()->visualRect(b->TreeModel()->index(folder + "album")).center());
     window->findChild<QMenu*>("PopupMenu_Dir")->hide();
@@ -182,6 +183,44 @@ TEST_F(Browsing, WheelScrollsTheSingleRowGrid)
     EXPECT_GT(bar->value(), after);
     wheel(240);
     EXPECT_EQ(bar->value(), 0);
+}
+
+// The multi-line grid lays its cells out again whenever its pane changes width (the window made
+// narrower or wider, the splitter moved): no column is cut off, and rows that do not fit get a bar.
+TEST_F(Browsing, MultiLineGridReflowsWhenItsPaneChangesWidth)
+{
+    for (int i = 0; i < 40; ++i)
+        writeJpeg(folder + QString("x%1.jpg").arg(i, 2, 10, QChar('0')));
+    showOnFolder();
+    window->resize(1200, 700);
+    window->findChild<QAction*>("PopupMenu_FileList_MultiLine")->trigger();
+    kx::imaging::ThumbGrid* grid = b->Thumbnails();
+    ASSERT_TRUE(grid->multiLine());
+    const auto lastColumnFits = [grid] {
+        return grid->columns() >= 1 && grid->cellRect(grid->columns() - 1).right() < grid->viewport()->width() &&
+               (grid->columns() == 1 || grid->cellRect(grid->columns()).left() < grid->cellRect(grid->columns() - 1).left());
+    };
+    KX_WAIT_TRUE(lastColumnFits(), 5000);
+    const int wide = grid->columns();
+    // The window made narrower and wider, and the folder tree's bar moved to the right.
+    QSplitter* main = b->Panes().SplitMain();
+    for (int width : {700, 1000, 640, 0}) {
+        if (width > 0) {
+            window->resize(width, 700);
+        } else {
+            width = window->width();
+            const int total = main->sizes().value(0) + main->sizes().value(1);
+            main->setSizes({total - 220, 220});
+        }
+        KX_WAIT_TRUE(lastColumnFits() && grid->columns() == grid->columnsForWidth(grid->parentWidget()->width()), 5000);
+        EXPECT_LT(grid->columns(), wide) << width;
+        // More rows than the viewport holds: the vertical bar is there to reach them.
+        const int rows = (grid->count() + grid->columns() - 1) / grid->columns();
+        if (rows * grid->cellRect(0).height() > grid->viewport()->height()) {
+            EXPECT_TRUE(grid->verticalScrollBar()->isVisible()) << width;
+            EXPECT_GT(grid->verticalScrollBar()->maximum(), 0) << width;
+        }
+    }
 }
 
 // Every way of zooming is a picture operation: ready is off while it runs and on afterwards.
@@ -260,8 +299,9 @@ TEST_F(Browsing, FolderChangeDuringAClickedPictureLoadIsServedAfterIt)
     // The change arrived while the clicked picture was loading, so it was kept pending.
     writeJpeg(folder + "d.jpg");
     Objects().FileListDisplay->RefreshPending = true;
-    b->ShellList()->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+    b->ShellList()->selectionModel()->setCurrentIndex(b->ShellList()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
     ASSERT_EQ(display().FileName(), folder + "b.jpg");
+    waitListed();
     EXPECT_FALSE(Objects().FileListDisplay->RefreshPending);
     EXPECT_EQ(b->ShellList()->Count(), 4);
     EXPECT_EQ(b->ShellList()->Name(b->ShellList()->SelectedIndex()), "b.jpg");
