@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 using namespace kx;
 
@@ -31,7 +32,9 @@ public:
     int PictureCount() const override { return int(paths.size()); }
     int SelectedIndex() const override { return selected; }
     QString EntryPath(int index) const override { return paths.at(index); }
-    int LoadPicture(const QString& path) override
+    // A hand-run tool: the picture is read at once and its outcome handed back on the next turn
+    // of the event loop, as the main window's preloader does when its decode arrives.
+    void RequestPicture(const QString& path) override
     {
         QImageReader reader(path);
         reader.setAutoTransform(true);
@@ -39,8 +42,14 @@ public:
         if (reader.size().isValid())
             reader.setScaledSize(reader.size().scaled(area, Qt::KeepAspectRatio));
         next = reader.read();
-        return next.isNull() ? 4 : 0;
+        const int outcome = next.isNull() ? 4 : 0;
+        QTimer::singleShot(0, show, [this, path, outcome] {
+            if (!cancelled)
+                show->PictureLoaded(path, outcome);
+            cancelled = false;
+        });
     }
+    void CancelPictureRequest() override { cancelled = true; }
     void SetLoadMeter(int) override {}
     void RefreshExif() override {}
     void MoveSelection(int, int n) override
@@ -71,6 +80,8 @@ public:
     }
 
     QStringList paths;
+    slideshow::TSlideShowController* show = nullptr;
+    bool cancelled = false;
     int selected = 0;
     QImage next;
     fullscreen::TFullScreenSwitch* change = nullptr;
@@ -94,6 +105,7 @@ int main(int argc, char** argv)
     style.Delay = 1500;
     platform::TScreenSaverInhibitor inhibitor;
     slideshow::TSlideShowController show(host, style, &inhibitor);
+    host.show = &show;
 
     const QRect screen = app.primaryScreen()->geometry();
     const QRect work = app.primaryScreen()->availableGeometry();

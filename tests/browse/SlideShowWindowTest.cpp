@@ -435,7 +435,7 @@ QStringList ModalWindowsDuring(const std::function<void()>& command)
 
 TEST_F(SlideShowWindow, NoToolWindowOrSiblingProgramOpensDuringAShow)
 {
-    b->ShellList()->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+    b->ShellList()->selectionModel()->setCurrentIndex(b->ShellList()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
     KX_WAIT_TRUE(display().Loaded(), 5000);
     Objects().ImageBasket->AskBeforeAdding = false;
     Objects().ImageBasket->Add(folder + "b.jpg");
