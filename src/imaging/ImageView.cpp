@@ -1,5 +1,6 @@
 #include "imaging/ImageView.h"
 
+#include "imaging/DisplayCopy.h"
 #include "imaging/ShadeOutsideSelection.h"
 
 #include <QMouseEvent>
@@ -19,8 +20,12 @@ ImageView::ImageView(QWidget* parent) : QAbstractScrollArea(parent)
 
 void ImageView::setBitmap(const Bitmap& bitmap, const QImage& scaled)
 {
+    // The same pixels again (an owner that re-sets its picture on every zoom or resize) keep the
+    // reduced copy: making it again would cost a full reduction on the window's thread.
+    const bool samePixels = scaled.isNull() && !bitmap.isNull() && bitmap.cacheKey() == m_bitmap.cacheKey();
     m_bitmap = bitmap;
-    m_scaled = scaled;
+    if (!samePixels)
+        m_scaled = scaled;
     m_selection = QRect();
     updateScrollBars();
     viewport()->update();
@@ -43,9 +48,7 @@ void ImageView::setZoom(double percent)
 
 QSize ImageView::displayedSize() const
 {
-    if (m_bitmap.isNull())
-        return {};
-    return QSize(int(m_bitmap.width() * m_zoom / 100), int(m_bitmap.height() * m_zoom / 100));
+    return displayedSizeAt(m_bitmap.size(), m_zoom);
 }
 
 void ImageView::setScrollBarsShown(bool shown)
@@ -287,9 +290,7 @@ const QImage& ImageView::scaledCache() const
     // The reduction depends only on the bitmap and the displayed size.
     const QSize d = displayedSize();
     if (m_scaled.isNull() || m_scaled.size() != d)
-        m_scaled = d.isEmpty() ? QImage()
-                               : m_bitmap.scaled(d, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                     .convertToFormat(QImage::Format_RGB32);   // painted as a plain copy
+        m_scaled = displayCopy(m_bitmap, d);
     return m_scaled;
 }
 

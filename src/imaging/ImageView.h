@@ -33,6 +33,7 @@ public:
 
     // scaled, when given, is the bitmap already smoothly reduced to the size it will be shown at;
     // it is painted as is while the displayed size matches, saving the reduction on the GUI thread.
+    // Without one, the same pixels set again keep the copy the view already made.
     void setBitmap(const Bitmap& bitmap, const QImage& scaled = QImage());
     const Bitmap& bitmap() const { return m_bitmap; }
 

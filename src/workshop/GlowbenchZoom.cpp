@@ -44,6 +44,17 @@ double GlowbenchFitPercent(QSize view, QSize picture, bool enlarge)
     return ratio * 100;
 }
 
+double GlowbenchZoomPercent(GlowbenchZoomMode mode, QSize view, QSize picture, double fixedPercent)
+{
+    switch (mode) {
+    case GlowbenchZoomMode::ActualSize: return 100;
+    case GlowbenchZoomMode::FitWindow: return GlowbenchFitPercent(view, picture, false);
+    case GlowbenchZoomMode::FillWindow: return GlowbenchFitPercent(view, picture, true);
+    case GlowbenchZoomMode::Fixed: return fixedPercent;
+    }
+    return 100;
+}
+
 GlowbenchReduction GlowbenchReducedSize(QSize view, QSize picture)
 {
     GlowbenchReduction r{picture, 1.0};

@@ -13,6 +13,8 @@ double GlowbenchZoomOut(double percent);
 // Fit: the smaller view/picture ratio x 100, but 100 when the picture fits; fill: the ratio even
 // when it enlarges.
 double GlowbenchFitPercent(QSize view, QSize picture, bool enlarge);
+// The zoom a picture shows at in a view under a zoom mode (fixedPercent for Fixed).
+double GlowbenchZoomPercent(GlowbenchZoomMode mode, QSize view, QSize picture, double fixedPercent);
 
 // The working copy for a preview: the picture's size when it fits the view, otherwise the size
 // that fills the view along the tighter side. factor is picture size / copy size (1 when none).

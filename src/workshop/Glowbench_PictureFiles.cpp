@@ -7,6 +7,7 @@
 #include "exiftools/ExifBatch.h"
 #include "exiftools/ImagingThumbnailEncoder.h"
 #include "imagetools/CarriedExif.h"
+#include "imaging/DisplayCopy.h"
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageProbe.h"
 #include "imaging/JpegCodec.h"
@@ -22,12 +23,6 @@ using kx::imaging::ImageError;
 
 namespace {
 
-// HEIF, AVIF and WebP pictures are read but written as JPEG.
-bool IsModernSource(const QString& path)
-{
-    return kx::exif::ContainerOfName(QFileInfo(path).fileName().toStdString()) != kx::exif::ExifContainer::None;
-}
-
 // Whether the file's EXIF block carries a thumbnail picture.
 bool HasExifThumbnail(kx::exif::CExifInfo& exif, const std::string& file)
 {
@@ -41,7 +36,13 @@ bool HasExifThumbnail(kx::exif::CExifInfo& exif, const std::string& file)
 
 } // namespace
 
-TGlowbench_LoadedPicture LoadGlowbenchPicture(const QString& path, const kx::imaging::ProgressFn& progress)
+bool IsGlowbenchModernSource(const QString& path)
+{
+    return kx::exif::ContainerOfName(QFileInfo(path).fileName().toStdString()) != kx::exif::ExifContainer::None;
+}
+
+TGlowbench_LoadedPicture LoadGlowbenchPicture(const QString& path, const kx::imaging::ProgressFn& progress,
+                                              const TGlowbench_ViewFit& fit)
 {
     TGlowbench_LoadedPicture loaded;
     loaded.path = path;
@@ -63,8 +64,13 @@ TGlowbench_LoadedPicture LoadGlowbenchPicture(const QString& path, const kx::ima
     }
     loaded.picture = kx::imaging::toBitmap(decoded.bitmap);
     loaded.histogram.Compute(loaded.picture);
+    if (!fit.view.isEmpty()) {
+        const double percent = GlowbenchZoomPercent(fit.mode, fit.view, loaded.picture.size(), fit.fixedPercent);
+        if (percent < 100)
+            loaded.shown = kx::imaging::displayCopy(loaded.picture, kx::imaging::displayedSizeAt(loaded.picture.size(), percent));
+    }
     // A HEIF or WebP source gives the saved JPEG its EXIF block the way convert does.
-    loaded.markers = IsModernSource(path) ? kx::imagetools::ExifCarriedIntoJpeg(path) : std::move(decoded.markers);
+    loaded.markers = IsGlowbenchModernSource(path) ? kx::imagetools::ExifCarriedIntoJpeg(path) : std::move(decoded.markers);
     // The JFIF header's figure first, as a camera's EXIF block may disagree with an editor's.
     kx::imaging::JpegResolution resolution{decoded.xDpi, decoded.yDpi};
     if (!resolution.stated())
@@ -138,18 +144,18 @@ TGlowbench_PictureFiles::~TGlowbench_PictureFiles()
     m_save.waitForFinished();
 }
 
-bool TGlowbench_PictureFiles::StartLoad(const QString& path)
+bool TGlowbench_PictureFiles::StartLoad(const QString& path, const TGlowbench_ViewFit& fit)
 {
     if (m_busy)
         return false;
     m_busy = true;
     m_loading = true;
     m_abort = std::make_shared<std::atomic_bool>(false);
-    m_load.setFuture(QtConcurrent::run([this, path, abort = m_abort] {
+    m_load.setFuture(QtConcurrent::run([this, path, fit, abort = m_abort] {
         return LoadGlowbenchPicture(path, [this, abort](int percent) {
             emit progress(percent);
             return !abort->load();
-        });
+        }, fit);
     }));
     return true;
 }

@@ -5,6 +5,7 @@
 // an EXIF thumbnail, makes that thumbnail again from the saved pixels so it shows the edit.
 #include "imaging/CodecTypes.h"
 #include "workshop/Glowbench_HistogramBase.h"
+#include "workshop/GlowbenchZoom.h"
 
 #include <QFutureWatcher>
 #include <QImage>
@@ -16,6 +17,14 @@
 
 namespace kx::workshop {
 
+// How the window will show the picture a load brings: the view's size and the zoom rule, so the
+// worker can reduce the picture to its size on screen along with the decode.
+struct TGlowbench_ViewFit {
+    QSize view;                      // empty: no reduced copy is made
+    GlowbenchZoomMode mode = GlowbenchZoomMode::FitWindow;
+    double fixedPercent = 100;
+};
+
 struct TGlowbench_LoadedPicture {
     QString path;
     kx::imaging::ImageError error = kx::imaging::ImageError::None;
@@ -26,6 +35,9 @@ struct TGlowbench_LoadedPicture {
     int bitsPerPixel = 0;
     qint64 fileSize = 0;
     TGlowbench_HistogramBase histogram;  // of the picture, made on the worker too
+    // The picture reduced to its size on screen under the requested fit, made on the worker so
+    // that its first paint costs the window's thread nothing; null when it shows at 100 % or more.
+    QImage shown;
     bool ok() const { return !aborted && error == kx::imaging::ImageError::None && !picture.isNull(); }
 };
 
@@ -46,7 +58,10 @@ struct TGlowbench_SavedPicture {
 };
 
 // The steps themselves, on the calling thread. progress gets 0..100 and returns false to stop.
-TGlowbench_LoadedPicture LoadGlowbenchPicture(const QString& path, const kx::imaging::ProgressFn& progress = {});
+TGlowbench_LoadedPicture LoadGlowbenchPicture(const QString& path, const kx::imaging::ProgressFn& progress = {},
+                                              const TGlowbench_ViewFit& fit = {});
+// HEIF, AVIF and WebP pictures are read but written as JPEG.
+bool IsGlowbenchModernSource(const QString& path);
 TGlowbench_SavedPicture SaveGlowbenchPicture(const TGlowbench_SaveRequest& request);
 
 class TGlowbench_PictureFiles : public QObject {
@@ -59,7 +74,7 @@ public:
     bool Busy() const { return m_busy; }
     bool Loading() const { return m_busy && m_loading; }
     // Each refuses (false) while a job runs.
-    bool StartLoad(const QString& path);
+    bool StartLoad(const QString& path, const TGlowbench_ViewFit& fit = {});
     bool StartSave(TGlowbench_SaveRequest request);
     // A running load stops at its next progress step and ends aborted.
     void AbortLoad();

@@ -298,3 +298,30 @@ TEST(ImageView, GivenReducedCopyIsPaintedUntilZoomOrBitmapChanges)
     view.setBitmap(patternBitmap(200, 100));
     EXPECT_TRUE(view.scaledCopy().isNull());
 }
+
+// Setting the same pixels again (an owner re-setting its picture on a zoom or resize) keeps the
+// reduced copy; pixels changed since, even in the same bitmap object, make a new one.
+TEST(ImageView, ReducedCopySurvivesTheSamePixelsSetAgainButNotChangedOnes)
+{
+    ImageView view;
+    view.setScrollBarsShown(false);
+    view.resize(400, 300);
+    view.show();
+    Bitmap bitmap = patternBitmap(200, 100);
+    view.setZoom(50);
+    view.setBitmap(bitmap);
+    view.viewport()->grab();
+    const qint64 first = view.scaledCopy().cacheKey();
+    ASSERT_FALSE(view.scaledCopy().isNull());
+
+    view.setBitmap(bitmap);
+    EXPECT_EQ(view.scaledCopy().cacheKey(), first);
+    view.viewport()->grab();
+    EXPECT_EQ(view.scaledCopy().cacheKey(), first);
+
+    bitmap.fill(Qt::black);
+    view.setBitmap(bitmap);
+    view.viewport()->grab();
+    EXPECT_NE(view.scaledCopy().cacheKey(), first);
+    EXPECT_EQ(view.scaledCopy().pixelColor(10, 10), QColor(Qt::black));
+}

@@ -29,6 +29,25 @@ TEST(GlowbenchZoomTest, FitNeverEnlargesButFillDoes)
     EXPECT_DOUBLE_EQ(GlowbenchFitPercent({800, 600}, {1000, 1200}, false), 50);
 }
 
+// The window and the loading worker take the zoom of a mode from this one rule.
+TEST(GlowbenchZoomTest, EachModeGivesItsZoom)
+{
+    struct Case {
+        GlowbenchZoomMode mode;
+        QSize picture;
+        double expected;
+    };
+    const Case cases[] = {
+        {GlowbenchZoomMode::ActualSize, {1600, 1000}, 100},
+        {GlowbenchZoomMode::FitWindow, {1600, 1000}, 50},
+        {GlowbenchZoomMode::FitWindow, {400, 300}, 100},
+        {GlowbenchZoomMode::FillWindow, {400, 300}, 200},
+        {GlowbenchZoomMode::Fixed, {400, 300}, 75},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(GlowbenchZoomPercent(c.mode, {800, 600}, c.picture, 75), c.expected) << int(c.mode);
+}
+
 TEST(GlowbenchZoomTest, ReducedCopyFillsTheViewAlongTheTighterSide)
 {
     struct Case {

@@ -7,6 +7,7 @@
 #include "workshop/Glowbench_PictureFiles.h"
 #include "workshop/Glowbench_ProcModule.h"
 #include "workshop/GlowbenchZoom.h"
+#include "workshop/ui/GlowbenchStatusBar.h"
 #include "workshop/ui/GlowbenchWorkbench.h"
 
 #include <QDialog>
@@ -14,10 +15,7 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
 class QMenu;
-class QProgressBar;
-class QStatusBar;
 class QTimer;
 namespace kx::settings { class TVxRegistryControl; }
 namespace kx::imaging { class ImageView; }
@@ -39,7 +37,8 @@ public:
         ChannelMixer, ColorCast, AutoWhiteBalance, AutoExposure,
         Sharpen,
     };
-    enum StatusField { FieldResolution, FieldFileName, FieldZoom, FieldSize, FieldPosition, FieldCount };
+    using StatusField = GlowbenchStatusField;
+    using enum GlowbenchStatusField;
     static constexpr int kMaxModifications = 2;
 
     // Opens the workshop modally on the JPEG files among `files` (after the pre-message, unless
@@ -144,10 +143,10 @@ private:
     QString SaveTarget();
     void RecordUndo();
     void Modified();
-    void ApplyZoom();
+    // shown, when given, is the picture already reduced to its size on screen.
+    void ApplyZoom(const QImage& shown = QImage());
     void UpdateStatus();
     void ClearPicture();
-    void ResetExifOrientation();
     bool RunDialog(Adjustment adjustment);
     int Ask(const QString& text, int buttons);
 
@@ -164,7 +163,7 @@ private:
     QString m_loadingPath;
     bool m_closeWhenIdle = false;
     kx::common::TaskbarCover m_taskbar{this};
-    QStatusBar* m_statusBar = nullptr;
+    TGlowbenchStatusBar* m_statusBar = nullptr;
 
     QImage m_picture;
     QImage m_undo;
@@ -184,8 +183,6 @@ private:
     bool m_loadFailed = false;
 
     kx::imaging::ImageView* m_view = nullptr;
-    QLabel* m_status[FieldCount] = {};
-    QProgressBar* m_meter = nullptr;
     TFrmGlowbench_FileList* m_fileList = nullptr;
     TFrmGlowbench_Options* m_options = nullptr;
     TFrmGlowbench_HistogramView* m_histogram = nullptr;

@@ -2,6 +2,7 @@
 // stays live and takes no second job, and a deletion asks first and removes the picture on screen.
 #include "WorkshopUiFixture.h"
 
+#include "imaging/DisplayCopy.h"
 #include "imaging/ImageView.h"
 
 #include <QDir>
@@ -83,6 +84,50 @@ TEST_F(WorkshopFilesTest, TheWindowPaintsAndAnswersWhileABigPictureLoadsAndTakes
     EXPECT_EQ(workshop->CurrentFile(), big);
     EXPECT_EQ(workshop->Picture().size(), QSize(4000, 3000));
     EXPECT_EQ(QFileInfo(paths[0]).dir().entryList(QDir::Files).size(), 3) << "nothing was saved";
+}
+
+// The picture a load brings is already reduced to its size on screen when it reaches the window,
+// so its first paint only copies pixels; the copy is the one the view would make for itself, and
+// a picture shown at 100 % or more needs none.
+TEST_F(WorkshopFilesTest, ALoadedPictureArrivesReducedToItsSizeOnScreen)
+{
+    struct Case {
+        GlowbenchZoomMode mode;
+        double fixedPercent;
+        bool reduced;
+    };
+    const Case cases[] = {
+        {GlowbenchZoomMode::FitWindow, 100, true},
+        {GlowbenchZoomMode::Fixed, 25, true},
+        {GlowbenchZoomMode::Fixed, 150, false},
+        {GlowbenchZoomMode::ActualSize, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode) * 1000 + int(c.fixedPercent));
+        workshop->SetZoomMode(c.mode, c.fixedPercent);
+        QImage copyAtLoad;
+        QSize shownAtLoad;
+        auto conn = QObject::connect(workshop.get(), &TFrmGlowbench_Main::pictureLoaded, workshop.get(), [&](bool ok) {
+            ASSERT_TRUE(ok);
+            // Seen before the window had a chance to paint.
+            copyAtLoad = workshop->View().scaledCopy();
+            shownAtLoad = workshop->View().displayedSize();
+        });
+        workshop->Revert();
+        settle();
+        QObject::disconnect(conn);
+        ASSERT_TRUE(shownAtLoad.isValid());
+        if (!c.reduced) {
+            EXPECT_TRUE(copyAtLoad.isNull());
+            continue;
+        }
+        EXPECT_LT(shownAtLoad.width(), workshop->Picture().width());
+        ASSERT_EQ(copyAtLoad.size(), shownAtLoad);
+        EXPECT_TRUE(copyAtLoad == kx::imaging::displayCopy(workshop->Picture(), shownAtLoad));
+        // The first paint shows that copy instead of reducing the picture again.
+        workshop->View().viewport()->grab();
+        EXPECT_EQ(workshop->View().scaledCopy().cacheKey(), copyAtLoad.cacheKey());
+    }
 }
 
 TEST_F(WorkshopFilesTest, AThumbnailChosenDuringALoadIsLoadedAfterIt)
