@@ -1,5 +1,7 @@
 #include "export/ui/ExportMessages.h"
 
+#include "common/batch/BatchFileList.h"
+
 namespace kx::exporter::ui {
 
 void ShowExportMessage(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon)
@@ -15,6 +17,16 @@ bool AskExportYesNo(QWidget* parent, const QString& caption, const QString& text
     box.setObjectName(QStringLiteral("MessageBox_Export"));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool ExportRunMayStart(QWidget* parent, int pictureCount, bool anyWithoutArea)
+{
+    if (pictureCount == 0) {
+        ShowExportMessage(parent, kCaptionHintSpaced, kx::common::kMsgListEmpty, QMessageBox::Critical);
+        return false;
+    }
+    return !anyWithoutArea ||
+           AskExportYesNo(parent, kCaptionHint, QStringLiteral("有文件未设置裁剪区域，将进行自动裁剪，是否继续？"));
 }
 
 } // namespace kx::exporter::ui

@@ -19,5 +19,8 @@ void ShowExportMessage(QWidget* parent, const QString& caption, const QString& t
                        QMessageBox::Icon icon = QMessageBox::Warning);
 // Asks a Yes/No question; true for Yes.
 bool AskExportYesNo(QWidget* parent, const QString& caption, const QString& text);
+// The questions before a run of the print, video and ID windows: an empty list stops it, and
+// pictures without a chosen area are cropped automatically only if the user agrees.
+bool ExportRunMayStart(QWidget* parent, int pictureCount, bool anyWithoutArea);
 
 } // namespace kx::exporter::ui

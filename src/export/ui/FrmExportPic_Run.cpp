@@ -20,15 +20,10 @@ void TFrmExportPic::startRun()
     if (Running())
         return;
     endCropPreview();
-    if (m_list.Count() == 0) {
-        ShowExportMessage(this, kCaptionHintSpaced, kx::common::kMsgListEmpty, QMessageBox::Critical);
-        return;
-    }
     bool anyWithoutArea = false;
     for (int row = 0; row < m_list.Count(); ++row)
         anyWithoutArea = anyWithoutArea || !Entry(row).HasSelection;
-    if (anyWithoutArea &&
-        !AskExportYesNo(this, kCaptionHint, QStringLiteral("有文件未设置裁剪区域，将进行自动裁剪，是否继续？")))
+    if (!ExportRunMayStart(this, m_list.Count(), anyWithoutArea))
         return;
     TFrmExportPicAndVideo_ProcessDialog process(m_services, section(), m_mode == ExportMode::Video, m_browseFolder,
                                                 this);
