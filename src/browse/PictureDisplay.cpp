@@ -2,6 +2,7 @@
 
 #include "settings/VxRegistryControl.h"
 #include "browse/ui/PictureOverlay.h"
+#include "common/ui/LoadMeterRule.h"
 #include "imaging/ImageView.h"
 #include "imaging/Transforms.h"
 
@@ -107,6 +108,7 @@ int TPictureDisplay::readExif(const QString& path)
 
 void TPictureDisplay::ClearPicture()
 {
+    dropPendingLoad();
     // The list has no picture to show: one still on its way ahead of the list is not wanted.
     ahead_.clear();
     clearFacts();
@@ -125,10 +127,17 @@ void TPictureDisplay::clearFacts()
 
 int TPictureDisplay::LoadPicture(const QString& requested)
 {
+    return loadThen(requested, Then::Nothing);
+}
+
+int TPictureDisplay::loadThen(const QString& requested, Then then)
+{
     // A copy: callers often pass FileName() itself, which clearing empties.
     const QString path = requested;
     const QFileInfo info(path);
     ahead_.clear();
+    // Whatever was on its way is no longer wanted: this picture replaces it.
+    dropPendingLoad();
     // 1. Missing file.
     if (path.isEmpty() || !info.isFile()) {
         ClearPicture();
@@ -141,11 +150,6 @@ int TPictureDisplay::LoadPicture(const QString& requested)
         infoValid_ = true;
         return Unchanged;
     }
-    loading_ = true;
-    struct LoadingGuard {
-        bool& flag;
-        ~LoadingGuard() { flag = false; }
-    } guard{loading_};
     // 3. The record is not emptied first: each read switches the engine's value sets, and the
     // panel compares this picture with the one shown before, not with an empty record.
     clearFacts();
@@ -161,25 +165,61 @@ int TPictureDisplay::LoadPicture(const QString& requested)
         publishBitmaps();
         return Done;
     }
-    // 5.-8. Header, decoding scale and decode, on a worker; paint events go on meanwhile.
+    shown_.Facts.FileName = path;
+    loading_ = true;
+    loadingPath_ = path;
+    then_ = then;
+    if (!forceFullScale_ && !displayDisabled_ && preloader_.Pending().compare(path, Qt::CaseInsensitive) == 0) {
+        // The preload is decoding it already: a second decode would only compete with it.
+        awaitsPreload_ = true;
+        followMeter(preloader_.Progress());
+        return Pending;
+    }
+    // 5.-8. Header, decoding scale and decode, on a worker.
+    startDecode(path, time, orientation);
+    return Pending;
+}
+
+void TPictureDisplay::startDecode(const QString& path, qint64 fileTime, int orientation)
+{
     TDecodeJob job;
     job.Path = path;
-    job.FileTime = time;
+    job.FileTime = fileTime;
     job.Wants = wants(forceFullScale_);
     job.Orientation = orientation;
     job.HeaderOnly = displayDisabled_;
     job.Progress = std::make_shared<std::atomic<int>>(0);
-    QFuture<TDecodeOutcome> future = StartDecode(job);
-    TDecodeOutcome done = AwaitDecode(future, job.Progress, [this](int percent) { emit meterChanged(percent); });
-    // The meter tells of a decode under way, not of the last one: it does not stay full.
-    emit meterChanged(0);
+    followMeter(job.Progress);
+    decode_ = new QFutureWatcher<TDecodeOutcome>(this);
+    connect(decode_, &QFutureWatcherBase::finished, this, &TPictureDisplay::decoded);
+    decode_->setFuture(StartDecode(std::move(job)));
+}
+
+void TPictureDisplay::decoded()
+{
+    if (!decode_)
+        return;
+    QFutureWatcher<TDecodeOutcome>* watcher = std::exchange(decode_, nullptr);
+    watcher->disconnect(this);
+    TDecodeOutcome done = watcher->future().result();
+    watcher->deleteLater();
+    const QString path = std::exchange(loadingPath_, QString());
+    const Then then = std::exchange(then_, Then::Nothing);
+    loading_ = false;
+    stopMeter();
+    const int result = applyDecoded(path, std::move(done));
+    loadCameBack(path, result, then);
+}
+
+int TPictureDisplay::applyDecoded(const QString& path, TDecodeOutcome done)
+{
     using kx::imaging::ViewDecodeOutcome;
     if (done.Outcome == ViewDecodeOutcome::FileMissing) {
         ClearPicture();
         shown_.Facts.FileName = path;
         return FileMissing;
     }
-    fileSize_ = info.size();
+    fileSize_ = QFileInfo(path).size();
     shown_ = std::move(done.Picture);
     switch (done.Outcome) {
     case ViewDecodeOutcome::UnknownFormat:
@@ -199,6 +239,86 @@ int TPictureDisplay::LoadPicture(const QString& requested)
     // 9. The worker has already turned it upright.
     publishBitmaps();
     return Done;
+}
+
+void TPictureDisplay::loadCameBack(const QString& path, int result, Then then)
+{
+    switch (then) {
+    case Then::Nothing:
+        break;
+    case Then::AnswerRequest:
+        answerRequest(path, result);
+        break;
+    case Then::Show:
+        ShowPicture();
+        break;
+    case Then::ZoomIn:
+        ShowPicture();
+        ZoomIn();
+        break;
+    case Then::ZoomOut:
+        ShowPicture();
+        ZoomOut();
+        break;
+    case Then::TurnClockwise:
+    case Then::TurnCounterClockwise:
+        ShowPicture();
+        if (!RotateView(then == Then::TurnClockwise))
+            turnFailed();
+        break;
+    }
+    emit pendingLoadFinished();
+}
+
+void TPictureDisplay::dropPendingLoad()
+{
+    if (decode_) {
+        // The worker finishes on its own; its answer goes nowhere.
+        QFutureWatcher<TDecodeOutcome>* watcher = std::exchange(decode_, nullptr);
+        watcher->disconnect(this);
+        watcher->deleteLater();
+    }
+    awaitsPreload_ = false;
+    loadingPath_.clear();
+    then_ = Then::Nothing;
+    loading_ = false;
+    stopMeter();
+}
+
+void TPictureDisplay::followMeter(std::shared_ptr<std::atomic<int>> progress)
+{
+    if (!progress)
+        return;
+    meterProgress_ = std::move(progress);
+    meterLast_ = -1;
+    if (!meter_) {
+        meter_ = new QTimer(this);
+        meter_->setInterval(kMeterPollMs);
+        connect(meter_, &QTimer::timeout, this, &TPictureDisplay::pollMeter);
+    }
+    meter_->start();
+}
+
+void TPictureDisplay::pollMeter()
+{
+    if (!meterProgress_)
+        return;
+    const int p = meterProgress_->load();
+    if (p != meterLast_ && kx::common::MeterAccepts(p)) {
+        meterLast_ = p;
+        emit meterChanged(p);
+    }
+}
+
+void TPictureDisplay::stopMeter()
+{
+    if (!meterProgress_)
+        return;
+    pollMeter();
+    meter_->stop();
+    meterProgress_.reset();
+    // The meter tells of a decode under way, not of the last one: it does not stay full.
+    emit meterChanged(0);
 }
 
 void TPictureDisplay::turnUpright()
@@ -235,11 +355,6 @@ void TPictureDisplay::ViewPainted()
     preloader_.Painted();
 }
 
-void TPictureDisplay::WaitForPreload()
-{
-    preloader_.Wait();
-}
-
 void TPictureDisplay::PreloadPicture(const QString& path)
 {
     if (displayDisabled_)
@@ -261,48 +376,71 @@ void TPictureDisplay::ShowAhead(const QString& path)
 void TPictureDisplay::RequestPicture(const QString& path)
 {
     requested_ = path;
-    preloader_.Start(path);
-    // Nothing more comes from the worker when the cache already serves path or it cannot start.
-    if (!preloader_.Running() || preloader_.Pending().compare(path, Qt::CaseInsensitive) != 0)
-        serveRequestLater(path);
+    serveRequestLater(path);
+}
+
+int TPictureDisplay::RequestPictureNow(const QString& path)
+{
+    requested_.clear();
+    return loadThen(path, Then::AnswerRequest);
 }
 
 void TPictureDisplay::CancelPictureRequest()
 {
     requested_.clear();
+    if (then_ == Then::AnswerRequest)
+        dropPendingLoad();
 }
 
 void TPictureDisplay::serveRequestLater(const QString& path)
 {
-    // Always from the event loop: the preloader tells of a finished decode also from inside a
-    // wait of its own, where loading a picture must not start.
+    // Always from the event loop, so the requester hears of it after it has asked.
     QTimer::singleShot(0, this, [this, path] {
         if (requested_.isEmpty() || requested_.compare(path, Qt::CaseInsensitive) != 0)
             return;
-        if (loading_) {
-            // Another load waits for its decode: this one comes after it.
-            QTimer::singleShot(kRequestRetryMs, this, [this, path] { serveRequestLater(path); });
-            return;
-        }
         requested_.clear();
-        int result = LoadPicture(path);
-        if (result == Unchanged)
-            result = Done;
-        emit pictureRequestDone(path, result);
+        const int result = loadThen(path, Then::AnswerRequest);
+        if (result != Pending)
+            answerRequest(path, result);
     });
+}
+
+void TPictureDisplay::answerRequest(const QString& path, int result)
+{
+    lastRequestUnchanged_ = result == Unchanged;
+    emit pictureRequestDone(path, result == Unchanged ? Done : result);
 }
 
 void TPictureDisplay::PreloadFinished(const QString& path)
 {
-    if (!requested_.isEmpty() && requested_.compare(path, Qt::CaseInsensitive) == 0) {
-        serveRequestLater(path);
+    if (awaitsPreload_ && loadingPath_.compare(path, Qt::CaseInsensitive) == 0) {
+        const Then then = then_;
+        const int result = loadThen(path, then);
+        if (result != Pending)
+            loadCameBack(path, result, then);
         return;
     }
     if (ahead_.isEmpty() || ahead_.compare(path, Qt::CaseInsensitive) != 0 || loading_ || slideShowRunning_)
         return;
     ahead_.clear();
-    if (LoadPicture(path) != Unchanged)
+    const int result = loadThen(path, Then::Show);
+    if (result != Unchanged && result != Pending)
         ShowPicture();
+}
+
+void TPictureDisplay::PreloadDropped(const QString& path)
+{
+    if (!awaitsPreload_ || loadingPath_.compare(path, Qt::CaseInsensitive) != 0)
+        return;
+    // The preload that was to serve the shown picture gave way to another: it is decoded here.
+    QTimer::singleShot(0, this, [this, path] {
+        if (!awaitsPreload_ || loadingPath_.compare(path, Qt::CaseInsensitive) != 0)
+            return;
+        const Then then = then_;
+        const int result = loadThen(path, then);
+        if (result != Pending)
+            loadCameBack(path, result, then);
+    });
 }
 
 void TPictureDisplay::StashCurrent()
@@ -373,15 +511,18 @@ void TPictureDisplay::UpdateStatus()
     emit statusChanged(s);
 }
 
-void TPictureDisplay::reloadAtFullScale()
+bool TPictureDisplay::reloadAtFullScale(Then then)
 {
     if (shown_.Facts.Scale == 1 || FileName().isEmpty())
-        return;
+        return false;
     const QString path = FileName();
     forceFullScale_ = true;
-    LoadPicture(path);
+    const int result = loadThen(path, then);
     forceFullScale_ = false;
+    if (result == Pending)
+        return true;
     ShowPicture();
+    return false;
 }
 
 void TPictureDisplay::SetZoomMode(int mode, int percent)
@@ -396,8 +537,8 @@ void TPictureDisplay::SetZoomMode(int mode, int percent)
             registry_->WriteInteger(kSection, QStringLiteral("ZoomPercent"), percent);
     }
     if (reload && !FileName().isEmpty()) {
-        LoadPicture(FileName());
-        ShowPicture();
+        if (loadThen(FileName(), Then::Show) != Pending)
+            ShowPicture();
         return;
     }
     ApplyZoomMode();
@@ -412,7 +553,8 @@ void TPictureDisplay::ZoomIn()
     const double d = view->zoom() / shown_.Facts.Scale;
     if (d >= zoom::kLargest)
         return;
-    reloadAtFullScale();
+    if (reloadAtFullScale(Then::ZoomIn))
+        return;
     const int target = zoom::InTarget(d);
     if (target == view->zoom())
         view->viewport()->update();
@@ -429,7 +571,8 @@ void TPictureDisplay::ZoomOut()
     const double d = view->zoom() / shown_.Facts.Scale;
     if (d <= zoom::kSmallest)
         return;
-    reloadAtFullScale();
+    if (reloadAtFullScale(Then::ZoomOut))
+        return;
     const int target = zoom::OutTarget(d);
     if (target == view->zoom())
         view->viewport()->update();
@@ -442,7 +585,8 @@ bool TPictureDisplay::RotateView(bool clockwise)
 {
     if (!loaded_)
         return true;
-    reloadAtFullScale();
+    if (reloadAtFullScale(clockwise ? Then::TurnClockwise : Then::TurnCounterClockwise))
+        return true;
     kx::imaging::Bitmap& bitmap = shown_.Bitmap;
     if (!kx::imaging::applyTurn(bitmap, clockwise ? kx::imaging::Turn::Clockwise90
                                                   : kx::imaging::Turn::CounterClockwise90))
@@ -478,13 +622,17 @@ void TPictureDisplay::DoubleClick(QPoint viewPos, QSize viewSize)
         return;
     }
     const bool clockwise = dcRotateByArea_ ? viewPos.x() > viewSize.width() / 2 : dcRotateAngle_ == 0;
-    if (!RotateView(clockwise)) {
-        emit warningRequested(QStringLiteral("处理失败!"), QStringLiteral("错 误"));
-        const QString path = FileName();
-        loaded_ = false;
-        LoadPicture(path);
+    if (!RotateView(clockwise))
+        turnFailed();
+}
+
+void TPictureDisplay::turnFailed()
+{
+    emit warningRequested(QStringLiteral("处理失败!"), QStringLiteral("错 误"));
+    const QString path = FileName();
+    loaded_ = false;
+    if (loadThen(path, Then::Show) != Pending)
         ShowPicture();
-    }
 }
 
 void TPictureDisplay::PaintOverlay(QPainter& painter, const kx::imaging::ImageView& view) const

@@ -11,9 +11,12 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 class QPainter;
+class QTimer;
 
 namespace kx::settings {
 class TVxRegistryControl;
@@ -56,7 +59,7 @@ public:
     static constexpr int FitWidth = zoom::FitWidth;
     static constexpr int FillWindow = zoom::FillWindow;
     static constexpr int Percentage = zoom::Percentage;
-    enum LoadResult { Unchanged = -1, Done = 0, FileMissing = 1, UnknownFormat = 2, ZeroSize = 3, DecodeFailed = 4 };
+    enum LoadResult { Pending = -2, Unchanged = -1, Done = 0, FileMissing = 1, UnknownFormat = 2, ZeroSize = 3, DecodeFailed = 4 };
 
     using StatusTexts = TPictureStatusTexts;
 
@@ -102,6 +105,9 @@ public:
     TPictureDisplayHost* Host() const { return host_; }
 
     // ---- Loading ----
+    // Shows path's picture at once when that needs no decode (already shown, preloaded, missing)
+    // and returns the outcome; otherwise decodes it on a worker and returns Pending. A later load
+    // replaces a pending one, whose answer is then dropped. Windows use RequestPicture instead.
     int LoadPicture(const QString& path);
     void PreloadPicture(const QString& path);
     void ShowPicture();
@@ -111,19 +117,22 @@ public:
     // it belongs to may still be filling (the picture named on the command line). Loading any
     // picture before then cancels it; a later LoadPicture of path finds it shown or takes it.
     void ShowAhead(const QString& path);
-    // Loads path without waiting for it (the slide show's next picture): it is decoded on the
-    // preload worker, taken once it has come, and pictureRequestDone tells the outcome on a
-    // later turn of the event loop. A later request or CancelPictureRequest drops it.
+    // Loads path without waiting for it (the picture a window is to show next): it is decoded on
+    // a worker, or taken from the preload, and pictureRequestDone tells the outcome on a later
+    // turn of the event loop. A later request or CancelPictureRequest drops it.
     void RequestPicture(const QString& path);
+    // The same, served at once: the outcome when no decode was needed (nothing more follows), or
+    // Pending, when pictureRequestDone tells it once the worker has decoded the picture.
+    int RequestPictureNow(const QString& path);
     void CancelPictureRequest();
     // Starts PreloadPicture(path) once the view has painted the picture now shown (at once when
     // nothing will be painted), so decoding the next picture does not compete with that paint.
     void PreloadAfterPaint(const QString& path);
     // Told by the view's paint hook after each paint.
     void ViewPainted();
-    // Blocks (pumping paint and timer events) until a running or waiting preload has finished.
-    void WaitForPreload();
     bool PreloadRunning() const;
+    // The last served request found its picture already shown as wanted (it was answered Done).
+    bool LastRequestUnchanged() const { return lastRequestUnchanged_; }
     bool Loading() const { return loading_; }
     // The shown picture's facts, and the preloaded one's.
     const TPictureFacts& Shown() const { return shown_.Facts; }
@@ -200,6 +209,8 @@ signals:
     // A RequestPicture has been served: result as LoadPicture's, Done when the picture was
     // already the one shown.
     void pictureRequestDone(const QString& path, int result);
+    // A load that waited for its decode has come in (or failed), and what followed it is done.
+    void pendingLoadFinished();
 
 private:
     // The shown picture with its facts, and the preloader that holds the next one.
@@ -210,11 +221,29 @@ private:
     TViewWants PreloadWants() const override { return wants(false); }
     void PreloadCacheChanged() override { publishBitmaps(); }
     void PreloadFinished(const QString& path) override;
+    void PreloadDropped(const QString& path) override;
+    // What follows when the pending load of the shown picture has come in.
+    enum class Then { Nothing, AnswerRequest, Show, ZoomIn, ZoomOut, TurnClockwise, TurnCounterClockwise };
+    // LoadPicture, with what is to follow when it comes back Pending.
+    int loadThen(const QString& path, Then then);
+    void startDecode(const QString& path, qint64 fileTime, int orientation);
+    void decoded();
+    // Takes over a finished decode as the shown picture; the LoadPicture result.
+    int applyDecoded(const QString& path, TDecodeOutcome done);
+    void loadCameBack(const QString& path, int result, Then then);
+    void dropPendingLoad();
+    void followMeter(std::shared_ptr<std::atomic<int>> progress);
+    void pollMeter();
+    void stopMeter();
+    void answerRequest(const QString& path, int result);
     // Reads the record into the engine; the orientation, or 0 without an engine.
     int readExif(const QString& path);
     // ClearPicture without touching the EXIF record.
     void clearFacts();
-    void reloadAtFullScale();
+    // Decodes the shown picture again at full scale; true when that is pending (then follows).
+    bool reloadAtFullScale(Then then);
+    // A turn of the view failed: the user hears of it and the picture comes in afresh.
+    void turnFailed();
     void turnUpright();
     void writeBool(const char* name, bool value);
     void publishBitmaps();
@@ -224,9 +253,18 @@ private:
     TPictureDisplayHost* host_ = nullptr;
     QString ahead_;  // the picture ShowAhead shows once decoded
     QString requested_;  // the picture RequestPicture takes once decoded
-    static constexpr int kRequestRetryMs = 5;
     void serveRequestLater(const QString& path);
+    bool lastRequestUnchanged_ = false;
     bool loading_ = false;
+    // The load of the shown picture under way: its own decode, or the preload it waits for.
+    QFutureWatcher<TDecodeOutcome>* decode_ = nullptr;
+    QString loadingPath_;
+    bool awaitsPreload_ = false;
+    Then then_ = Then::Nothing;
+    QTimer* meter_ = nullptr;
+    std::shared_ptr<std::atomic<int>> meterProgress_;
+    int meterLast_ = -1;
+    static constexpr int kMeterPollMs = 10;
 
     kx::imaging::ImageView* view_ = nullptr;
     kx::imaging::ImageView* fullScreenView_ = nullptr;

@@ -4,8 +4,6 @@
 #include "exif/ExifInfo.h"
 #include "imaging/Transforms.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
@@ -118,25 +116,6 @@ QFuture<TDecodeOutcome> StartDecode(TDecodeJob job)
     return future;
 }
 
-TDecodeOutcome AwaitDecode(QFuture<TDecodeOutcome>& future, const std::shared_ptr<std::atomic<int>>& progress,
-                           const std::function<void(int)>& meter)
-{
-    int last = -1;
-    while (!future.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
-        if (!future.isFinished())
-            QThread::usleep(500);
-        if (progress && meter) {
-            const int p = progress->load();
-            if (p != last && kx::common::MeterAccepts(p)) {
-                last = p;
-                meter(p);
-            }
-        }
-    }
-    return future.result();
-}
-
 TPicturePreloader::TPicturePreloader(TPreloaderHost& host, QObject* parent) : QObject(parent), host_(host)
 {
     // A worker is there before the first picture is asked for.
@@ -145,11 +124,9 @@ TPicturePreloader::TPicturePreloader(TPreloaderHost& host, QObject* parent) : QO
         pool.start([] {});
 }
 
-TPicturePreloader::~TPicturePreloader()
-{
-    if (watcher_)
-        watcher_->future().waitForFinished();
-}
+// A decode still running holds nothing of the preloader: it finishes on its own and its answer
+// goes nowhere.
+TPicturePreloader::~TPicturePreloader() = default;
 
 void TPicturePreloader::Start(const QString& path)
 {
@@ -158,12 +135,13 @@ void TPicturePreloader::Start(const QString& path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
         return;
-    Wait();
+    drop();
     TDecodeJob job;
     job.Path = path;
     job.FileTime = info.lastModified().toMSecsSinceEpoch();
     job.Wants = host_.PreloadWants();
     job.Wants.FullScale = false;
+    job.Progress = std::make_shared<std::atomic<int>>(0);
     if (cache_.Facts.matches(path, job.FileTime, job.Wants))
         return;
     cache_ = TDecodedPicture();
@@ -171,6 +149,7 @@ void TPicturePreloader::Start(const QString& path)
     cache_.Facts.FileTime = job.FileTime;
     cache_.Facts.AutoRotate = job.Wants.AutoRotate;
     pending_ = path;
+    progress_ = job.Progress;
     watcher_ = new QFutureWatcher<TDecodeOutcome>(this);
     connect(watcher_, &QFutureWatcherBase::finished, this, &TPicturePreloader::collect);
     watcher_->setFuture(StartDecode(std::move(job)));
@@ -186,6 +165,7 @@ void TPicturePreloader::collect()
     TDecodeOutcome done = watcher->future().result();
     watcher->deleteLater();
     const QString path = std::exchange(pending_, QString());
+    progress_.reset();
     if (done.Outcome == kx::imaging::ViewDecodeOutcome::Decoded)
         cache_ = std::move(done.Picture);
     else
@@ -194,15 +174,17 @@ void TPicturePreloader::collect()
     host_.PreloadFinished(path);
 }
 
-void TPicturePreloader::Wait()
+void TPicturePreloader::drop()
 {
-    startHeldBack();
     if (!watcher_)
         return;
-    QFuture<TDecodeOutcome> future = watcher_->future();
-    AwaitDecode(future);
-    // The watcher may have told of it while events were pumped.
-    collect();
+    QFutureWatcher<TDecodeOutcome>* watcher = std::exchange(watcher_, nullptr);
+    watcher->disconnect(this);
+    watcher->deleteLater();
+    const QString path = std::exchange(pending_, QString());
+    progress_.reset();
+    cache_ = TDecodedPicture();
+    host_.PreloadDropped(path);
 }
 
 void TPicturePreloader::StartAfterPaint(const QString& path, bool paintComing)
@@ -230,10 +212,10 @@ void TPicturePreloader::DropHeldBack(const QString& path)
 
 void TPicturePreloader::startHeldBackIn(int ms)
 {
-    QTimer::singleShot(ms, this, &TPicturePreloader::startHeldBack);
+    QTimer::singleShot(ms, this, &TPicturePreloader::StartHeldBack);
 }
 
-void TPicturePreloader::startHeldBack()
+void TPicturePreloader::StartHeldBack()
 {
     if (heldBack_.isEmpty())
         return;
@@ -242,8 +224,6 @@ void TPicturePreloader::startHeldBack()
 
 bool TPicturePreloader::Take(const QString& path, qint64 fileTime, const TViewWants& wants, TDecodedPicture& into)
 {
-    if (!pending_.isEmpty() && pending_.compare(path, Qt::CaseInsensitive) == 0)
-        Wait();
     if (Running() || !cache_.Facts.matches(path, fileTime, wants))
         return false;
     into = std::exchange(cache_, TDecodedPicture());
@@ -253,7 +233,7 @@ bool TPicturePreloader::Take(const QString& path, qint64 fileTime, const TViewWa
 
 void TPicturePreloader::Stash(const TDecodedPicture& picture)
 {
-    Wait();
+    drop();
     cache_ = picture;
     host_.PreloadCacheChanged();
 }

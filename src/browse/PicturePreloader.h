@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
-#include <functional>
 #include <memory>
 
 namespace kx::browse {
@@ -38,11 +37,6 @@ TDecodeOutcome DecodePicture(const TDecodeJob& job);
 // Runs DecodePicture on the global pool.
 QFuture<TDecodeOutcome> StartDecode(TDecodeJob job);
 
-// Waits for a decode, going on with paint and timer events (input waits, so no second load can
-// start inside this one); the progress goes through the load-meter rule to meter.
-TDecodeOutcome AwaitDecode(QFuture<TDecodeOutcome>& future, const std::shared_ptr<std::atomic<int>>& progress = {},
-                           const std::function<void(int)>& meter = {});
-
 // ---- The preloader: keeps the next picture decoded ahead in its cache ----
 
 // What the preloader asks of its owner.
@@ -55,6 +49,8 @@ public:
     virtual void PreloadCacheChanged() {}
     // A decode has come into the cache (or failed, leaving it empty).
     virtual void PreloadFinished(const QString& path) { Q_UNUSED(path); }
+    // The decode of path was given up for another one before it came in.
+    virtual void PreloadDropped(const QString& path) { Q_UNUSED(path); }
 };
 
 class TPicturePreloader : public QObject {
@@ -67,6 +63,7 @@ public:
     ~TPicturePreloader() override;
 
     // Decodes path on the worker, unless it is the decode running or the cache already serves it.
+    // A decode of another picture still running is dropped: its answer is no longer wanted.
     void Start(const QString& path);
     // Start(path) once the picture now shown has been painted (Painted()), or after
     // kPaintWaitLimitMs; at once when no paint will come.
@@ -74,29 +71,32 @@ public:
     void Painted();
     // Forgets a held-back start of path (it was shown before its preload could begin).
     void DropHeldBack(const QString& path);
-    // Starts a held-back preload and blocks (pumping paint and timer events) until the running
-    // decode has come into the cache.
-    void Wait();
+    // Starts a preload held back for a paint at once.
+    void StartHeldBack();
     bool Running() const { return watcher_ != nullptr; }
     // The path the running decode works on; empty when none runs.
     const QString& Pending() const { return pending_; }
+    // The running decode's progress in percent; null when none runs.
+    std::shared_ptr<std::atomic<int>> Progress() const { return progress_; }
 
     const TDecodedPicture& Cache() const { return cache_; }
-    // Moves the cached picture out when it serves path as wanted (waiting for it when it is the
-    // decode running); false leaves the cache as it was.
+    // Moves the cached picture out when it serves path as wanted; false leaves the cache as it
+    // was (also while path is still being decoded: PreloadFinished tells when it has come).
     bool Take(const QString& path, qint64 fileTime, const TViewWants& wants, TDecodedPicture& into);
-    // The picture becomes the cached one (the one just left, so stepping back needs no decode).
+    // The picture becomes the cached one (the one just left, so stepping back needs no decode);
+    // a decode running is dropped.
     void Stash(const TDecodedPicture& picture);
 
 private:
     void collect();
+    void drop();
     void startHeldBackIn(int ms);
-    void startHeldBack();
 
     TPreloaderHost& host_;
     TDecodedPicture cache_;
     QString pending_;
     QString heldBack_;
+    std::shared_ptr<std::atomic<int>> progress_;
     QFutureWatcher<TDecodeOutcome>* watcher_ = nullptr;
 };
 

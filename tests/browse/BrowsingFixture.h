@@ -82,6 +82,8 @@ protected:
         ASSERT_EQ(kx::imaging::encodeFile(path, bm), kx::imaging::ImageError::None);
     }
     TPictureDisplay& display() { return *Objects().PictureDisplay; }
+    // The picture a selection asked for has been decoded and shown.
+    void waitShown() { ASSERT_TRUE(QTest::qWaitFor([this] { return !display().Loading(); }, 10000)) << "the picture never came"; }
     // Shows the window and, once its first show has gone to the start folder, lists the test's
     // folder again.
     void showOnFolder()

@@ -6,7 +6,9 @@
 #include "imaging/ImageView.h"
 
 #include <QColor>
+#include <QObject>
 #include <QString>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kx::browse::testing {
@@ -17,6 +19,28 @@ inline QString writeJpeg(const QString& path, int w, int h)
     b.fill(QColor(40, 90, 160));
     EXPECT_EQ(kx::imaging::encodeFile(path, b), kx::imaging::ImageError::None);
     return path;
+}
+
+// Asks the display for path's picture and waits for its answer: the load result, Unchanged when
+// the picture was already shown as wanted. An answer that never comes fails the test.
+inline int RequestAndWait(TPictureDisplay& d, const QString& path, int timeoutMs = 10000)
+{
+    bool came = false;
+    int result = -100;
+    const QMetaObject::Connection c =
+        QObject::connect(&d, &TPictureDisplay::pictureRequestDone, [&](const QString& answered, int r) {
+            if (answered == path) {
+                came = true;
+                result = r;
+            }
+        });
+    d.RequestPicture(path);
+    const bool answered = QTest::qWaitFor([&] { return came; }, timeoutMs);
+    QObject::disconnect(c);
+    EXPECT_TRUE(answered) << "never answered: " << path.toStdString();
+    if (result == TPictureDisplay::Done && d.LastRequestUnchanged())
+        return TPictureDisplay::Unchanged;
+    return result;
 }
 
 template <class ListHost>

@@ -1,3 +1,4 @@
+#include "DisplayFixture.h"
 #include "browse/PictureDisplay.h"
 #include "exif/ExifInfo.h"
 #include "imaging/ImageCodecs.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using kx::browse::TPictureDisplay;
+using kx::browse::testing::RequestAndWait;
 
 // An APP1 segment holding only IFD0 with Orientation (SHORT, 1 value).
 QByteArray orientationSegment(int orientation)
@@ -102,7 +104,7 @@ TEST_F(Orientation, SixTurnsAQuarterClockwiseOnlyWithAutoRotate)
         d.SetAutoRotate(c.autoRotate);
         if (c.preloaded)
             d.PreloadPicture(path);
-        ASSERT_EQ(d.LoadPicture(path), TPictureDisplay::Done);
+        ASSERT_EQ(RequestAndWait(d, path), TPictureDisplay::Done);
         d.ShowPicture();
         EXPECT_EQ(d.Shown().Orientation, 6);
         EXPECT_EQ(d.Shown().Rotated, c.autoRotate);
@@ -128,13 +130,13 @@ TEST_F(Orientation, CameraPictureWithOrientationSixShowsUpright)
     const QString path = kx::test::corpusDir() + "/orient_landscape_6.jpg";
     if (!QFile::exists(path))
         GTEST_SKIP() << "orient_landscape_6.jpg not in the corpus";
-    ASSERT_EQ(d.LoadPicture(path), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(d, path), TPictureDisplay::Done);
     EXPECT_EQ(d.Shown().Orientation, 6);
     EXPECT_EQ(QSize(d.Shown().FileWidth, d.Shown().FileHeight), QSize(600, 450));
     EXPECT_EQ(QSize(d.Shown().BitmapWidth, d.Shown().BitmapHeight), QSize(600, 450));
     d.ClearPicture();
     d.SetAutoRotate(false);
-    ASSERT_EQ(d.LoadPicture(path), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(d, path), TPictureDisplay::Done);
     EXPECT_EQ(QSize(d.Shown().FileWidth, d.Shown().FileHeight), QSize(450, 600));
     EXPECT_EQ(QSize(d.Shown().BitmapWidth, d.Shown().BitmapHeight), QSize(450, 600));
 }

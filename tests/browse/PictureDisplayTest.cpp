@@ -1,4 +1,5 @@
 #include "DisplayFixture.h"
+#include "support/WaitFor.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ui/PictureOverlay.h"
 #include "imaging/ImageCodecs.h"
@@ -9,12 +10,14 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 using kx::browse::TPictureDisplay;
 
+using kx::browse::testing::RequestAndWait;
 using kx::browse::testing::writeJpeg;
 
 // One picture, selected.
@@ -32,7 +35,7 @@ TEST(PictureDisplay, LargeJpegInFitWindowDecodesAtQuarterScaleAndShowsTwentyPerc
     const QString path = writeJpeg(dir.filePath("big.jpg"), 4000, 3000);
     Fixture f;
     ASSERT_EQ(f.d.ViewArea(), QSize(800, 600));
-    ASSERT_EQ(f.d.LoadPicture(path), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(f.d, path), TPictureDisplay::Done);
     EXPECT_EQ(f.d.Shown().Scale, 4);
     EXPECT_EQ(f.d.Shown().BitmapWidth, 1000);
     EXPECT_EQ(f.d.Shown().BitmapHeight, 750);
@@ -42,9 +45,10 @@ TEST(PictureDisplay, LargeJpegInFitWindowDecodesAtQuarterScaleAndShowsTwentyPerc
     EXPECT_EQ(s.Zoom, "20%");
     EXPECT_EQ(s.Resolution, "4000x3000x24bit");
     // Asking again for the same picture decodes nothing.
-    EXPECT_EQ(f.d.LoadPicture(path), TPictureDisplay::Unchanged);
+    EXPECT_EQ(RequestAndWait(f.d, path), TPictureDisplay::Unchanged);
     // Actual size reloads at full scale.
     f.d.SetZoomMode(TPictureDisplay::ActualSize);
+    KX_WAIT_TRUE(f.d.Loaded() && !f.d.Loading(), 10000);
     EXPECT_EQ(f.d.Shown().Scale, 1);
     EXPECT_EQ(f.d.Shown().BitmapWidth, 4000);
     EXPECT_DOUBLE_EQ(f.view.zoom(), 100);
@@ -68,7 +72,7 @@ TEST(PictureDisplay, ZoomOutAtFivePercentAndInAt1500DoNothing)
     QTemporaryDir dir;
     const QString path = writeJpeg(dir.filePath("small.jpg"), 200, 100);
     Fixture f;
-    ASSERT_EQ(f.d.LoadPicture(path), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(f.d, path), TPictureDisplay::Done);
     f.d.ShowPicture();
     f.view.setZoom(5);
     f.d.ZoomOut();
@@ -87,7 +91,7 @@ TEST(PictureDisplay, DisabledDisplayKeepsFactsAndShowsTheRedNotice)
     const QString path = writeJpeg(dir.filePath("a.jpg"), 640, 480);
     Fixture f;
     f.d.SetDisplayDisabled(true);
-    EXPECT_EQ(f.d.LoadPicture(path), TPictureDisplay::Done);
+    EXPECT_EQ(RequestAndWait(f.d, path), TPictureDisplay::Done);
     EXPECT_FALSE(f.d.Loaded());
     EXPECT_TRUE(f.d.InfoValid());
     const auto s = f.d.CurrentStatus();
@@ -101,12 +105,12 @@ TEST(PictureDisplay, FailuresGiveTheirCodesAndTheFailedNotice)
 {
     QTemporaryDir dir;
     Fixture f;
-    EXPECT_EQ(f.d.LoadPicture(dir.filePath("gone.jpg")), TPictureDisplay::FileMissing);
+    EXPECT_EQ(RequestAndWait(f.d, dir.filePath("gone.jpg")), TPictureDisplay::FileMissing);
     QFile junk(dir.filePath("junk.jpg"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("this is not a picture at all");
     junk.close();
-    EXPECT_EQ(f.d.LoadPicture(junk.fileName()), TPictureDisplay::UnknownFormat);
+    EXPECT_EQ(RequestAndWait(f.d, junk.fileName()), TPictureDisplay::UnknownFormat);
     const auto s = f.d.CurrentStatus();
     EXPECT_EQ(s.FileName, QString::fromUtf8("[载入文件失败!]"));
     EXPECT_TRUE(s.FileNameRed);
@@ -118,13 +122,13 @@ TEST(PictureDisplay, PreloadedPictureIsTakenWithoutDecodingAndStashKeepsThePrevi
     const QString a = writeJpeg(dir.filePath("a.jpg"), 300, 200);
     const QString b = writeJpeg(dir.filePath("b.jpg"), 200, 300);
     Fixture f;
-    ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(f.d, a), TPictureDisplay::Done);
     const int io = f.d.ShownSlot();
     f.d.PreloadPicture(b);
-    f.d.WaitForPreload();
+    KX_WAIT_TRUE(!f.d.PreloadRunning(), 10000);
     EXPECT_EQ(f.d.Cache().FileName, b);
     EXPECT_EQ(f.d.Cache().BitmapWidth, 200);
-    ASSERT_EQ(f.d.LoadPicture(b), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(f.d, b), TPictureDisplay::Done);
     EXPECT_NE(f.d.ShownSlot(), io);  // the other bitmap took over
     EXPECT_TRUE(f.d.Cache().FileName.isEmpty());
     f.d.StashCurrent();
@@ -136,7 +140,7 @@ TEST(PictureDisplay, RotatingTheViewSwapsSidesAndOverlayFontSteps)
     QTemporaryDir dir;
     const QString a = writeJpeg(dir.filePath("a.jpg"), 300, 200);
     Fixture f;
-    ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(f.d, a), TPictureDisplay::Done);
     f.d.ShowPicture();
     ASSERT_TRUE(f.d.RotateView(true));
     EXPECT_EQ(f.d.Shown().FileWidth, 200);
@@ -162,11 +166,11 @@ TEST(PictureDisplay, PreloadedPictureComesWithTheReductionTheViewPaints)
     const QString b = writeJpeg(dir.filePath("b.jpg"), 1200, 900);
     Fixture f;
     f.view.show();
-    ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(f.d, a), TPictureDisplay::Done);
     f.d.ShowPicture();
     EXPECT_TRUE(f.d.CurrentScaledCopy().isNull()); // decoded here, and it fits anyway
     f.d.PreloadPicture(b);
-    ASSERT_EQ(f.d.LoadPicture(b), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(f.d, b), TPictureDisplay::Done);
     ASSERT_EQ(f.d.Shown().BitmapWidth, 1200);
     const QImage copy = f.d.CurrentScaledCopy();
     ASSERT_EQ(copy.size(), QSize(800, 600));
@@ -182,9 +186,9 @@ TEST(PictureDisplay, PreloadedPictureComesWithTheReductionTheViewPaints)
 
     // Stashed and taken back, the copy travels with its bitmap.
     f.d.StashCurrent();
-    ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(f.d, a), TPictureDisplay::Done);
     EXPECT_TRUE(f.d.CurrentScaledCopy().isNull());
-    ASSERT_EQ(f.d.LoadPicture(b), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(f.d, b), TPictureDisplay::Done);
     EXPECT_EQ(f.d.CurrentScaledCopy().cacheKey(), copy.cacheKey());
 
     // A turned bitmap no longer matches the copy.
@@ -198,14 +202,14 @@ TEST(PictureDisplay, PreloadedPictureComesWithTheReductionTheViewPaints)
     // Outside fit window the worker reduces nothing.
     Fixture g;
     g.d.SetZoomMode(TPictureDisplay::Percentage, 50);
-    ASSERT_EQ(g.d.LoadPicture(a), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(g.d, a), TPictureDisplay::Done);
     g.d.PreloadPicture(b);
-    ASSERT_EQ(g.d.LoadPicture(b), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(g.d, b), TPictureDisplay::Done);
     EXPECT_TRUE(g.d.CurrentScaledCopy().isNull());
 }
 
 // The next picture starts decoding only once the shown one has been painted, or after a short
-// time limit when no paint comes; waiting for the preload starts it at once.
+// time limit when no paint comes.
 TEST(PictureDisplay, PreloadAfterPaintWaitsForThePaintOfTheShownPicture)
 {
     QTemporaryDir dir;
@@ -218,7 +222,7 @@ TEST(PictureDisplay, PreloadAfterPaintWaitsForThePaintOfTheShownPicture)
         f.d.ViewPainted();
     });
     f.view.show();
-    ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(f.d, a), TPictureDisplay::Done);
     f.d.ShowPicture();
 
     f.d.PreloadAfterPaint(b);
@@ -227,7 +231,7 @@ TEST(PictureDisplay, PreloadAfterPaintWaitsForThePaintOfTheShownPicture)
     f.view.viewport()->repaint();
     QCoreApplication::processEvents();
     EXPECT_EQ(f.d.Cache().FileName, b) << "started after the paint";
-    f.d.WaitForPreload();
+    KX_WAIT_TRUE(!f.d.PreloadRunning(), 10000);
     EXPECT_EQ(f.d.Cache().FileName, b);
     EXPECT_EQ(f.d.Cache().BitmapWidth, 1200);
 
@@ -240,15 +244,13 @@ TEST(PictureDisplay, PreloadAfterPaintWaitsForThePaintOfTheShownPicture)
     EXPECT_EQ(f.d.Cache().FileName, c);
     EXPECT_LT(t.elapsed(), 1000);
 
-    // Waiting for the preload does not wait for a paint.
+    // Held back again, it comes in all the same.
     f.d.PreloadAfterPaint(a);
-    f.d.WaitForPreload();
-    EXPECT_EQ(f.d.Cache().FileName, a);
-    EXPECT_FALSE(f.d.PreloadRunning());
+    KX_WAIT_TRUE(f.d.Cache().FileName == a && !f.d.PreloadRunning(), 10000);
 
     // A picture shown before its preload could start is decoded once; no preload follows.
     f.d.PreloadAfterPaint(c);
-    ASSERT_EQ(f.d.LoadPicture(c), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(f.d, c), TPictureDisplay::Done);
     f.d.ShowPicture();
     f.view.viewport()->repaint();
     QCoreApplication::processEvents();
@@ -259,7 +261,7 @@ TEST(PictureDisplay, PreloadAfterPaintWaitsForThePaintOfTheShownPicture)
     Fixture g;
     g.d.PreloadAfterPaint(b);
     EXPECT_EQ(g.d.Cache().FileName, b);
-    g.d.WaitForPreload();
+    KX_WAIT_TRUE(!g.d.PreloadRunning(), 10000);
 
     // A display gone before its held-back preload's time limit leaves the timer nothing to do.
     kx::imaging::ImageView view;
@@ -274,6 +276,48 @@ TEST(PictureDisplay, PreloadAfterPaintWaitsForThePaintOfTheShownPicture)
     t.restart();
     while (t.elapsed() < 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Loading a picture that needs a decode returns at once and the event loop goes on meanwhile; a
+// newer load replaces it, and the older decode's late answer never replaces the newer picture.
+TEST(PictureDisplay, ANewerPictureReplacesASlowDecodeStillOnItsWayWhileEventsGoOn)
+{
+    QTemporaryDir dir;
+    const QString slow = writeJpeg(dir.filePath("slow.jpg"), 6000, 4000);
+    const QString quick = writeJpeg(dir.filePath("quick.jpg"), 320, 240);
+    Fixture f;
+    f.d.SetZoomMode(TPictureDisplay::ActualSize);  // full scale: the slowest decode
+    QList<QSize> shown;
+    QObject::connect(&f.d, &TPictureDisplay::bitmapsChanged,
+                     [&shown](const kx::imaging::Bitmap& s, const kx::imaging::Bitmap&) { shown << s.size(); });
+    int ticksWhileLoading = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (f.d.Loading())
+            ++ticksWhileLoading;
+    });
+    ticker.start();
+
+    ASSERT_EQ(f.d.LoadPicture(slow), TPictureDisplay::Pending) << "the worker decodes it, not the caller";
+    EXPECT_TRUE(f.d.Loading());
+    KX_WAIT_TRUE(ticksWhileLoading >= 2 || !f.d.Loading(), 10000);
+    EXPECT_GE(ticksWhileLoading, 2) << "a timer fired while the picture decoded";
+    EXPECT_TRUE(f.d.Loading()) << "a 24-million-pixel decode is still under way";
+
+    EXPECT_EQ(RequestAndWait(f.d, quick), TPictureDisplay::Done);
+    EXPECT_EQ(f.d.FileName(), quick);
+    EXPECT_FALSE(f.d.Loading());
+    // The same decode again on the same pool: once it is done, so is the one given up.
+    kx::browse::TDecodeJob job;
+    job.Path = slow;
+    job.Wants.FullScale = true;
+    QFuture<kx::browse::TDecodeOutcome> again = kx::browse::StartDecode(job);
+    KX_WAIT_TRUE(again.isFinished(), 20000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.d.FileName(), quick);
+    EXPECT_EQ(f.d.CurrentBitmap().size(), QSize(320, 240));
+    EXPECT_FALSE(shown.contains(QSize(6000, 4000))) << "the late answer was dropped";
 }
 
 TEST(PictureDisplay, FitWindowSizeMatchesTheView)

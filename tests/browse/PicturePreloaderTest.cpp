@@ -13,6 +13,7 @@ namespace {
 
 using namespace kx::browse;
 
+using kx::browse::testing::RequestAndWait;
 using kx::browse::testing::writeJpeg;
 
 qint64 timeOf(const QString& path)
@@ -25,9 +26,11 @@ struct FakeHost : TPreloaderHost {
     TViewWants PreloadWants() const override { return wants; }
     void PreloadCacheChanged() override { ++changes; }
     void PreloadFinished(const QString& path) override { finished << path; }
+    void PreloadDropped(const QString& path) override { dropped << path; }
     TViewWants wants{true, false, true, QSize(800, 600)};
     int changes = 0;
     QStringList finished;
+    QStringList dropped;
 };
 
 // The match test decides every reuse of a decoded picture: shown again, taken from the cache,
@@ -104,7 +107,7 @@ TEST(PicturePreloader, DecodesAheadTellsItsHostAndHandsThePictureOverOnce)
     EXPECT_EQ(preloader.Cache().Facts.FileName, a);
 }
 
-TEST(PicturePreloader, TakingThePictureBeingDecodedWaitsForItAndFailuresLeaveTheCacheEmpty)
+TEST(PicturePreloader, ThePictureBeingDecodedIsTakenOnceItHasComeAndFailuresLeaveTheCacheEmpty)
 {
     QTemporaryDir dir;
     const QString big = writeJpeg(dir.filePath("big.jpg"), 3000, 2000);
@@ -116,16 +119,45 @@ TEST(PicturePreloader, TakingThePictureBeingDecodedWaitsForItAndFailuresLeaveThe
     TPicturePreloader preloader(host);
     preloader.Start(big);
     TDecodedPicture taken;
+    EXPECT_FALSE(preloader.Take(big, timeOf(big), host.wants, taken)) << "nothing to take while it decodes";
+    KX_WAIT_TRUE(host.finished.contains(big), 10000);
     ASSERT_TRUE(preloader.Take(big, timeOf(big), host.wants, taken));
     EXPECT_FALSE(preloader.Running());
     EXPECT_EQ(taken.Facts.Scale, 2);
 
     preloader.Start(junk.fileName());
-    preloader.Wait();
+    KX_WAIT_TRUE(!preloader.Running(), 10000);
     EXPECT_TRUE(preloader.Cache().Facts.FileName.isEmpty());
     EXPECT_EQ(host.finished.last(), junk.fileName());
     preloader.Start(dir.filePath("gone.jpg"));
     EXPECT_FALSE(preloader.Running());
+}
+
+// Starting another picture or stashing one gives up the decode running without waiting for it;
+// its late answer never reaches the cache.
+TEST(PicturePreloader, ANewerStartOrAStashDropsTheRunningDecode)
+{
+    QTemporaryDir dir;
+    const QString big = writeJpeg(dir.filePath("big.jpg"), 4000, 3000);
+    const QString small = writeJpeg(dir.filePath("small.jpg"), 320, 240);
+    FakeHost host;
+    TPicturePreloader preloader(host);
+    preloader.Start(big);
+    ASSERT_TRUE(preloader.Running());
+    preloader.Start(small);
+    EXPECT_EQ(host.dropped, QStringList{big});
+    EXPECT_EQ(preloader.Pending(), small);
+    KX_WAIT_TRUE(host.finished.contains(small), 10000);
+    EXPECT_EQ(host.finished, QStringList{small});
+    EXPECT_EQ(preloader.Cache().Facts.FileName, small);
+
+    preloader.Start(big);
+    TDecodedPicture left;
+    left.Facts.FileName = small;
+    preloader.Stash(left);
+    EXPECT_FALSE(preloader.Running());
+    EXPECT_EQ(host.dropped, (QStringList{big, big}));
+    EXPECT_EQ(preloader.Cache().Facts.FileName, small);
 }
 
 // A display over a fake list that has not delivered the picture yet: nothing is selected.
@@ -155,7 +187,7 @@ TEST(PictureDisplay, ShowAheadShowsTheNamedPictureBeforeTheListHasIt)
     EXPECT_EQ(status.Resolution, "2400x1800x24bit");
     EXPECT_EQ(status.Position, "0/0");
     // When the list gets there, showing it again decodes nothing.
-    EXPECT_EQ(f.d.LoadPicture(named), TPictureDisplay::Unchanged);
+    EXPECT_EQ(RequestAndWait(f.d, named), TPictureDisplay::Unchanged);
 }
 
 TEST(PictureDisplay, ALoadOrAClearBeforeTheAheadPictureArrivesWins)
@@ -165,9 +197,9 @@ TEST(PictureDisplay, ALoadOrAClearBeforeTheAheadPictureArrivesWins)
     const QString other = writeJpeg(dir.filePath("other.jpg"), 300, 200);
     AheadFixture f;
     f.d.ShowAhead(named);
-    ASSERT_EQ(f.d.LoadPicture(other), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(f.d, other), TPictureDisplay::Done);
     f.d.ShowPicture();
-    f.d.WaitForPreload();
+    KX_WAIT_TRUE(!f.d.PreloadRunning(), 10000);
     QCoreApplication::processEvents();
     EXPECT_EQ(f.d.FileName(), other);
     EXPECT_EQ(f.view.bitmap().size(), QSize(300, 200));
@@ -179,7 +211,7 @@ TEST(PictureDisplay, ALoadOrAClearBeforeTheAheadPictureArrivesWins)
     h.d.ShowAhead(named);
     h.d.ClearPicture();
     h.d.ShowPicture();
-    h.d.WaitForPreload();
+    KX_WAIT_TRUE(!h.d.PreloadRunning(), 10000);
     QCoreApplication::processEvents();
     EXPECT_FALSE(h.d.Loaded());
     EXPECT_TRUE(h.view.bitmap().isNull());
@@ -209,7 +241,7 @@ TEST(PictureDisplay, BitmapsAndLoadMeterReachTheirListeners)
     QList<int> meter;
     QObject::connect(&f.d, &TPictureDisplay::meterChanged, [&meter](int percent) { meter << percent; });
     f.d.SetZoomMode(TPictureDisplay::ActualSize);
-    ASSERT_EQ(f.d.LoadPicture(a), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(f.d, a), TPictureDisplay::Done);
     EXPECT_EQ(shown.size(), QSize(4000, 3000));
     EXPECT_FALSE(meter.isEmpty()) << "a full-scale decode of 12 million pixels reports progress";
     // Empty again once the picture is in: the meter shows a decode under way, not the last one.
@@ -221,10 +253,10 @@ TEST(PictureDisplay, BitmapsAndLoadMeterReachTheirListeners)
             EXPECT_GT(meter[i], meter[i - 1]);
     }
     f.d.PreloadPicture(b);
-    f.d.WaitForPreload();
+    KX_WAIT_TRUE(!f.d.PreloadRunning(), 10000);
     EXPECT_EQ(shown.size(), QSize(4000, 3000));
     EXPECT_EQ(preloaded.size(), QSize(320, 240));
-    ASSERT_EQ(f.d.LoadPicture(b), TPictureDisplay::Done);
+    ASSERT_EQ(RequestAndWait(f.d, b), TPictureDisplay::Done);
     EXPECT_EQ(shown.size(), QSize(320, 240));
     EXPECT_TRUE(preloaded.isNull());
 }

@@ -159,6 +159,7 @@ TEST_F(SlideShowWindow, SlideModeDisablesTheWindowAndGivesEverythingBack)
     EXPECT_TRUE(single->isChecked());
     const bool placeholderEnabled = placeholder->isEnabled();
     b->SelectEntry(1);
+    waitShown();
 
     key(Qt::Key_S);
     ASSERT_TRUE(show->Running());
@@ -213,6 +214,7 @@ TEST_F(SlideShowWindow, TheShowStepsThroughTheFolderAndWraps)
 {
     Objects().SlideShowStyle->Delay = 0;
     b->SelectEntry(1);
+    waitShown();
     QSignalSpy shown(&show->Controller(), &kx::slideshow::TSlideShowController::pictureShown);
     key(Qt::Key_S);
     KX_WAIT_TRUE(shown.size() >= 4, 10000);
@@ -326,6 +328,7 @@ TEST_F(SlideShowWindow, FullScreenInAndOutDuringAShowKeepsThePicture)
 TEST_F(SlideShowWindow, FullScreenWithoutAShowShowsTheSelectedPicture)
 {
     b->SelectEntry(2);
+    waitShown();
     item("MenuItem_View_FullScreen")->trigger();
     ASSERT_TRUE(show->FullScreen());
     EXPECT_TRUE(show->View().Image_FullScreenView->isVisible());
@@ -372,6 +375,7 @@ TEST_F(SlideShowWindow, DoubleClickFunctionZeroSwitchesFullScreenFromListGridAnd
     b->FileList().DCFunc = TFileListDisplay::kDCFullScreen;
     display().SetDCFunc(TPictureDisplay::kDCFullScreen);
     b->SelectEntry(0);
+    waitShown();
     struct Case {
         const char* name;
         std::function<void()> doubleClick;
@@ -540,6 +544,7 @@ TEST_F(SlideShowWindow, AnotherFolderChosenInFullScreenShowsItsFirstPicture)
         ASSERT_EQ(kx::imaging::encodeFile(other.path() + "/" + name, bm), kx::imaging::ImageError::None);
     }
     b->SelectEntry(1);
+    waitShown();
     key(Qt::Key_F);
     ASSERT_TRUE(show->FullScreen());
     bool asked = false;
@@ -548,6 +553,7 @@ TEST_F(SlideShowWindow, AnotherFolderChosenInFullScreenShowsItsFirstPicture)
     item("PopupMenu_Image_OtherFolder")->trigger();
     ASSERT_TRUE(asked);
     KX_WAIT_EQ(display().FileName(), QDir::cleanPath(other.path()) + "/x1.jpg", 5000);
+    waitShown();
     EXPECT_TRUE(show->FullScreen());
     EXPECT_EQ(b->ShellList()->SelectedIndex(), 0);
     const QImage shown = show->View().Image_FullScreenView->bitmap();
@@ -560,6 +566,7 @@ TEST_F(SlideShowWindow, AnotherFolderChosenInFullScreenShowsItsFirstPicture)
 TEST_F(SlideShowWindow, FullScreenCompanionsLeaveTheKeysToTheView)
 {
     b->SelectEntry(0);
+    waitShown();
     key(Qt::Key_F);
     ASSERT_TRUE(show->FullScreen());
     KX_WAIT_TRUE(QApplication::activeWindow() == &show->View(), 5000);

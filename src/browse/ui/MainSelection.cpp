@@ -19,41 +19,74 @@ TMainSelection::TMainSelection(TMainBrowser& browser, TFrmMain& window) : QObjec
     refit_->setSingleShot(true);
     refit_->setInterval(0);
     connect(refit_, &QTimer::timeout, this, &TMainSelection::refitPicture);
+    connect(&b_.Display(), &TPictureDisplay::pictureRequestDone, this, &TMainSelection::pictureCame);
+    connect(&b_.Display(), &TPictureDisplay::pendingLoadFinished, this, &TMainSelection::pendingLoadFinished);
 }
+
+TMainSelection::~TMainSelection() = default;
 
 void TMainSelection::ShowSelected(bool force)
 {
     TPictureDisplay& display = b_.Display();
     if (display.SlideShowRunning())
         return;
-    if (showing_) {
-        reshow_ = true;
+    TShellList& list = *b_.ShellList();
+    const int index = list.SelectedIndex();
+    lastShown_ = index;
+    if (index < 0) {
+        if (holdingReady_)
+            endOperation();
+        display.CancelPictureRequest();
+        showing_.clear();
+        waitCursor_.reset();
+        display.ClearPicture();
+        display.ShowPicture();
+        b_.EndBusy();
         return;
     }
+    // A picture still on its way that was to be shown anyway keeps that wish for this one.
+    showForced_ = force || (!showing_.isEmpty() && showForced_);
+    refitting_ = false;
+    requestPicture(list.FullPath(index), true);
+}
+
+void TMainSelection::requestPicture(const QString& path, bool waitCursor)
+{
+    b_.LoadIndicator()->setValue(0);
+    if (waitCursor && !waitCursor_)
+        waitCursor_ = std::make_unique<TWaitCursor>();
+    showing_ = path;
+    // Shown at once when it needs no decode (preloaded, already shown, missing).
+    const int result = b_.Display().RequestPictureNow(path);
+    if (result != TPictureDisplay::Pending)
+        pictureCame(path, result);
+}
+
+void TMainSelection::pictureCame(const QString& path, int result)
+{
+    TPictureDisplay& display = b_.Display();
+    // The slide show's own pictures, and answers for a picture no longer wanted, are not ours.
+    if (showing_.isEmpty() || showing_.compare(path, Qt::CaseInsensitive) != 0 || display.SlideShowRunning())
+        return;
+    showing_.clear();
+    waitCursor_.reset();
+    // A newer picture replaced the one a picture operation waited for.
+    if (holdingReady_)
+        endOperation();
+    if (showForced_ || result != TPictureDisplay::Unchanged) {
+        display.ShowPicture();
+    } else {
+        if (refitting_)
+            display.ApplyZoomMode();
+        display.UpdateStatus();
+    }
+    showForced_ = false;
+    refitting_ = false;
+    b_.LoadIndicator()->setValue(0);
     TShellList& list = *b_.ShellList();
-    showing_ = true;
-    do {
-        reshow_ = false;
-        const int index = list.SelectedIndex();
-        lastShown_ = index;
-        if (index < 0) {
-            display.ClearPicture();
-            display.ShowPicture();
-            break;
-        }
-        TWaitCursor wait;
-        b_.LoadIndicator()->setValue(0);
-        const int result = display.LoadPicture(list.FullPath(index));
-        if (force || result != TPictureDisplay::Unchanged)
-            display.ShowPicture();
-        else
-            display.UpdateStatus();
-        b_.LoadIndicator()->setValue(0);
-        if (preloadNext_ && list.Count() > 1)
-            display.PreloadAfterPaint(list.FullPath((index + 1) % list.Count()));
-        preloadNext_ = false;
-    } while (reshow_);
-    showing_ = false;
+    if (preloadNext_ && list.Count() > 1 && lastShown_ >= 0)
+        display.PreloadAfterPaint(list.FullPath((lastShown_ + 1) % list.Count()));
+    preloadNext_ = false;
     // A folder change that came while the picture loaded is served now.
     b_.EndBusy();
 }
@@ -202,9 +235,26 @@ void TMainSelection::PictureOperation(const std::function<void()>& operation)
 {
     w_.SetReady(false);
     operation();
+    // A zoom or turn that decodes the picture again is under way until that decode has come.
+    if (showing_.isEmpty() && b_.Display().Loading()) {
+        holdingReady_ = true;
+        return;
+    }
+    endOperation();
+}
+
+void TMainSelection::endOperation()
+{
+    holdingReady_ = false;
     w_.SetReady(true);
     b_.EndBusy();
     b_.Keys().ServeHeldLater();
+}
+
+void TMainSelection::pendingLoadFinished()
+{
+    if (holdingReady_ && !b_.Display().Loading())
+        endOperation();
 }
 
 void TMainSelection::ScheduleRefit()
@@ -217,20 +267,21 @@ void TMainSelection::refitPicture()
     TPictureDisplay& display = b_.Display();
     if (display.SlideShowRunning() || display.FullScreen() || !display.Loaded())
         return;
-    if (!w_.Ready() || showing_ || display.Loading()) {
+    if (!w_.Ready() || !showing_.isEmpty() || display.Loading()) {
         refit_->start(20);  // after the running picture operation
         return;
     }
-    PictureOperation([this, &display] {
-        // A larger view may want the picture decoded at a larger scale; the shown picture
-        // otherwise stays as it is (turned, zoomed by hand) and only the zoom mode is applied.
-        TShellList& list = *b_.ShellList();
-        const int index = list.SelectedIndex();
-        if (index >= 0 && list.FullPath(index).compare(display.FileName(), Qt::CaseInsensitive) == 0 &&
-            display.LoadPicture(display.FileName()) != TPictureDisplay::Unchanged) {
-            display.ShowPicture();
-            return;
-        }
+    // A larger view may want the picture decoded at a larger scale; the shown picture
+    // otherwise stays as it is (turned, zoomed by hand) and only the zoom mode is applied.
+    TShellList& list = *b_.ShellList();
+    const int index = list.SelectedIndex();
+    if (index >= 0 && list.FullPath(index).compare(display.FileName(), Qt::CaseInsensitive) == 0) {
+        showForced_ = false;
+        refitting_ = true;
+        PictureOperation([this, &display] { requestPicture(display.FileName(), false); });
+        return;
+    }
+    PictureOperation([&display] {
         display.ApplyZoomMode();
         display.UpdateStatus();
     });

@@ -47,9 +47,11 @@ TEST_F(Browsing, ListsTheFolderSortedAndFollowsNextAndPrevious)
     ASSERT_EQ(b->ShellList()->Count(), 3);
     EXPECT_EQ(window->CurrentFolder(), folder);
     b->NextPicture();
+    waitShown();
     EXPECT_EQ(b->ShellList()->SelectedIndex(), 0);
     EXPECT_EQ(display().FileName(), folder + "a.jpg");
     b->PreviousPicture();
+    waitShown();
     EXPECT_EQ(b->ShellList()->SelectedIndex(), 2);  // wraps to the last
     EXPECT_EQ(b->StatusField("Info_ImageFileIndex")->text(), "3/3");
     EXPECT_EQ(b->StatusField("Info_SelectCount")->text(), QString::fromUtf8("选中:1"));
@@ -137,6 +139,7 @@ TEST_F(Browsing, DeleteWithTheTreeFocusedNeverDeletes)
 {
     window->show();
     b->NextPicture();
+    waitShown();
     b->ShellTree()->setFocus();
     KX_WAIT_TRUE(b->ShellTree()->hasFocus(), 5000);
     QTest::keyClick(b->ShellTree(), Qt::Key_Delete);

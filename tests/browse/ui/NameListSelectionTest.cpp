@@ -58,6 +58,9 @@ protected:
     {
         const QRect r = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, r.center());
+        // The clicked picture is decoded on a worker; what it shows is checked once it has come.
+        const auto& d = *Objects().PictureDisplay;
+        EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.Loading(); }, 10000)) << "the picture never came";
     }
     QString selected() const
     {

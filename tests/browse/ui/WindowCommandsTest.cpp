@@ -223,12 +223,42 @@ TEST_F(Browsing, MultiLineGridReflowsWhenItsPaneChangesWidth)
     }
 }
 
+// The window asks for the stepped-to picture and goes on serving events while it decodes; a
+// step taken meanwhile replaces it, and the newest picture is the one shown.
+TEST_F(Browsing, SteppingOnWhileASlowPictureDecodesShowsTheNewestAndTheWindowStaysLive)
+{
+    writeBigJpeg(folder + "z_big.jpg", 6000, 4000);
+    showOnFolder();
+    int ticksWhileLoading = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (display().Loading())
+            ++ticksWhileLoading;
+    });
+    ticker.start();
+    b->LastPicture();  // z_big.jpg
+    ASSERT_TRUE(display().Loading()) << "the step returned before its picture was decoded";
+    KX_WAIT_TRUE(ticksWhileLoading >= 2 || !display().Loading(), 10000);
+    EXPECT_GE(ticksWhileLoading, 2) << "a timer fired while the picture decoded";
+    ASSERT_TRUE(display().Loading());
+    b->NextPicture();  // wraps to a.jpg while z_big.jpg is still on its way
+    waitShown();
+    EXPECT_EQ(b->ShellList()->SelectedIndex(), 0);
+    EXPECT_EQ(display().FileName(), folder + "a.jpg");
+    EXPECT_TRUE(display().Loaded());
+    EXPECT_EQ(b->StatusField("Info_ImageFileName")->text(), "a.jpg");
+    EXPECT_EQ(b->StatusField("Info_ImageFileIndex")->text(), "1/4");
+    EXPECT_TRUE(window->Ready());
+}
+
 // Every way of zooming is a picture operation: ready is off while it runs and on afterwards.
 TEST_F(Browsing, ZoomCommandsHoldReadyWhileTheyRun)
 {
     writeBigJpeg(folder + "z_big.jpg");
     showOnFolder();
     b->LastPicture();  // big.jpg, decoded reduced for fit window
+    waitShown();
     ASSERT_TRUE(display().Loaded());
     ASSERT_GT(display().Shown().Scale, 1);
     int calls = 0;
@@ -254,6 +284,8 @@ TEST_F(Browsing, ZoomCommandsHoldReadyWhileTheyRun)
         calls = 0;
         readyWhileRunning = true;
         c.run();
+        EXPECT_FALSE(window->Ready() && display().Loading()) << c.what << ": ready before its decode came";
+        waitShown();
         EXPECT_GT(calls, 0) << c.what;
         EXPECT_FALSE(readyWhileRunning) << c.what;
         EXPECT_TRUE(window->Ready()) << c.what;
@@ -267,6 +299,7 @@ TEST_F(Browsing, FitWindowIsAppliedAgainAfterTurnsResizesAndSplitterMoves)
     writeBigJpeg(folder + "z_big.jpg");
     showOnFolder();
     b->LastPicture();
+    waitShown();
     ASSERT_TRUE(display().Loaded());
     const auto fitted = [&] {
         const QSize bitmap(display().Shown().BitmapWidth, display().Shown().BitmapHeight);
@@ -301,6 +334,7 @@ TEST_F(Browsing, FolderChangeDuringAClickedPictureLoadIsServedAfterIt)
     Objects().FileListDisplay->RefreshPending = true;
     b->ShellList()->selectionModel()->setCurrentIndex(b->ShellList()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
     ASSERT_EQ(display().FileName(), folder + "b.jpg");
+    waitShown();
     waitListed();
     EXPECT_FALSE(Objects().FileListDisplay->RefreshPending);
     EXPECT_EQ(b->ShellList()->Count(), 4);
@@ -332,13 +366,16 @@ TEST_F(Browsing, MainKeyboardPlusAndMinusZoomLikeTheKeypad)
     writeBigJpeg(folder + "z_big.jpg");
     showOnFolder();
     b->LastPicture();
+    waitShown();
     // The true percentage: the view's zoom of a bitmap decoded at 1/scale.
     const auto percent = [&] { return b->SingleView()->zoom() / display().Shown().Scale; };
     const double fit = percent();
     QTest::keyClick(b->ShellList(), Qt::Key_Plus);
+    waitShown();
     const double in = percent();
     EXPECT_GT(in, fit);
     QTest::keyClick(b->ShellList(), Qt::Key_Minus);
+    waitShown();
     EXPECT_LT(percent(), in);
 }
 
@@ -346,6 +383,7 @@ TEST_F(Browsing, F2RenamesTheSelectedFileInPlace)
 {
     showOnFolder();
     b->NextPicture();
+    waitShown();
     QTest::keyClick(b->ShellList(), Qt::Key_F2);
     EXPECT_TRUE(b->ShellList()->Editing());
     EXPECT_TRUE(window->EditingLabel());
@@ -536,6 +574,7 @@ TEST_F(Browsing, TheLoadMeterEmptiesAfterAZoomOrATurnDecodesAgain)
         EXPECT_EQ(meter->value(), 0);
         QSignalSpy moved(&display(), &TPictureDisplay::meterChanged);
         window->findChild<QAction*>(c.command)->trigger();
+        waitShown();
         bool filled = false;
         for (const QList<QVariant>& args : moved)
             filled = filled || args.at(0).toInt() > 0;
