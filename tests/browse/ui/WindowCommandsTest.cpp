@@ -229,6 +229,8 @@ TEST_F(Browsing, SteppingOnWhileASlowPictureDecodesShowsTheNewestAndTheWindowSta
 {
     writeBigJpeg(folder + "z_big.jpg", 6000, 4000);
     showOnFolder();
+    // Actual size: decoded at full scale, the slowest decode there is.
+    window->findChild<QAction*>("MenuItem_Zoom_1")->trigger();
     int ticksWhileLoading = 0;
     QTimer ticker;
     ticker.setInterval(1);
@@ -249,6 +251,7 @@ TEST_F(Browsing, SteppingOnWhileASlowPictureDecodesShowsTheNewestAndTheWindowSta
     EXPECT_TRUE(display().Loaded());
     EXPECT_EQ(b->StatusField("Info_ImageFileName")->text(), "a.jpg");
     EXPECT_EQ(b->StatusField("Info_ImageFileIndex")->text(), "1/4");
+    EXPECT_EQ(b->SingleView()->zoom(), 100);
     EXPECT_TRUE(window->Ready());
 }
 
