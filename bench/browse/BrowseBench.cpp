@@ -267,7 +267,9 @@ int main(int argc, char** argv)
     b->FirstPicture();
     std::vector<double> stepMs;
     for (int i = 0; i < steps; ++i) {
-        o.PictureDisplay->WaitForPreload();
+        // The step is timed with its picture already preloaded, as a user stepping at reading pace meets it.
+        for (QElapsedTimer preload; o.PictureDisplay->PreloadRunning() && !preload.hasExpired(10000);)
+            pump(5);
         pump(20);
         QElapsedTimer t;
         t.start();
