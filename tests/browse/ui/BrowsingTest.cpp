@@ -379,7 +379,10 @@ TEST_F(Browsing, TheTreeStaysPutAfterAClickOnAFolder)
     QSignalSpy loaded(b->TreeModel(), &QFileSystemModel::directoryLoaded);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, before.center());
     EXPECT_EQ(window->CurrentFolder(), b->TreeModel()->filePath(low) + "/");
-    KX_WAIT_TRUE(loaded.count() > 0, 5000);
+    waitListed();
+    // The tree reads the folder's children only when it has not done so yet (an empty folder the
+    // model already knows brings no new signal), so their arrival is waited for but not required.
+    QTest::qWaitFor([&] { return loaded.count() > 0; }, 1000);
     bool later = false;
     QTimer::singleShot(300, [&] { later = true; });
     KX_WAIT_TRUE(later, 5000);
