@@ -124,9 +124,13 @@ TPicturePreloader::TPicturePreloader(TPreloaderHost& host, QObject* parent) : QO
         pool.start([] {});
 }
 
-// A decode still running holds nothing of the preloader: it finishes on its own and its answer
-// goes nowhere.
-TPicturePreloader::~TPicturePreloader() = default;
+// A decode still running holds nothing of the preloader and its answer goes nowhere, but it
+// paints with the GUI library (smooth scaling), which must not be torn down under it when the
+// program ends: a preloader that goes lets every running decode finish first.
+TPicturePreloader::~TPicturePreloader()
+{
+    decodePool().waitForDone();
+}
 
 void TPicturePreloader::Start(const QString& path)
 {
