@@ -2,6 +2,7 @@
 
 #include "common/ui/LoadMeterRule.h"
 #include "exif/ExifInfo.h"
+#include "imaging/DisplayCopy.h"
 #include "imaging/Transforms.h"
 
 #include <QFile>
@@ -94,10 +95,9 @@ TDecodeOutcome DecodePicture(const TDecodeJob& job)
     if (job.Wants.FitWindow) {
         const QSize shown = FitWindowSize(bitmap.size(), job.Wants.View);
         if (!shown.isEmpty() && shown != bitmap.size()) {
-            // In the screen's own pixel format, so painting it is a plain copy: a conversion at
-            // paint time would run on Qt's image threads, which share the cores with this one.
-            out.Picture.Reduced = bitmap.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                      .convertToFormat(QImage::Format_RGB32);
+            // The view's own reduction rule, in the screen's pixel format, so painting it is a
+            // plain copy rather than a conversion on Qt's image threads sharing these cores.
+            out.Picture.Reduced = kx::imaging::displayCopy(bitmap, shown);
             out.Picture.ReducedFrom = bitmap.cacheKey();
         }
     }
