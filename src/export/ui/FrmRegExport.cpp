@@ -550,8 +550,11 @@ void TFrmRegExport::Button_StartOperateClick()
     std::vector<TRegExportFileSet> entries;
     for (int row = 0; row < m_list.Count(); ++row)
         entries.push_back(Entry(row));
-    for (TRegExportFileSet& e : entries)
+    // Rows a cancelled run never reaches must not keep an earlier run's result or its reason.
+    for (TRegExportFileSet& e : entries) {
         e.Status.clear();
+        e.Reason.clear();
+    }
     m_list.ClearResults();
     m_offDuringRun.TurnOff(this, m_exit);
     m_run->Start(
