@@ -17,6 +17,7 @@
 // CLOCK_MONOTONIC seconds, to find them in `perf record -k CLOCK_MONOTONIC` data.
 #include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
+#include "browse/FolderListing.h"
 #include "browse/FrmMain.h"
 #include "browse/ui/MainBrowser.h"
 #include "browse/PictureDisplay.h"
@@ -42,6 +43,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 using namespace kx::browse;
@@ -172,7 +174,11 @@ int main(int argc, char** argv)
         std::printf("TRACE start folder %s, %d cells\n", qPrintable(grid->folder()), grid->count());
 
     // ---- 1 and 2: open the folder, fill every cell, watch the heartbeat ----
-    const QStringList names = QDir(folder).entryList(kx::imaging::pictureNameFilters(), QDir::Files, QDir::Name);
+    // Listed as the program lists, on a thread of its own: what the listing frees would otherwise
+    // sit in the GUI thread's malloc arena, and the program's next large allocation there would pay
+    // for consolidating it (60 ms with QDir's file-info objects), a cost the real program never meets.
+    QStringList names;
+    std::thread([&] { names = ListPictureFiles(folder); }).join();
     const int files = int(names.size());
     // The picture named on the command line: one from the middle of the folder.
     const QString named = names.isEmpty() ? QString() : folder + names[names.size() / 2];
