@@ -6,7 +6,10 @@
 //     cells are filled (KX_BENCH_FILL_ALL=0 stops after the visible cells);
 //  2. the GUI thread's longest block meanwhile (largest gap of a 5 ms heartbeat timer), and the
 //     process's peak memory;
-//  3. stepping to the next picture when it is preloaded, until it is shown and painted.
+//  3. stepping to the next picture when it is preloaded, until it is shown and painted;
+//  4. switching the loaded folder to the thumbnail grid and back to the name list as the tool bar's
+//     button does: the GUI thread's longest block from the click until the visible cells are filled.
+// KX_BENCH_START=names opens the folder in the name list instead of the grid.
 // Usage: bench_browse FOLDER [STEPS]
 //        bench_browse --first-show PROGRAM PICTURE [RUNS]
 // The second form starts the real program as a user does (a fresh home, the picture named on its
@@ -22,6 +25,7 @@
 #include "browse/ui/MainBrowser.h"
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
+#include "browse/ShellList.h"
 #include "imaging/ImageCodecs.h"
 #include "imaging/ImageView.h"
 #include "imaging/ThumbGrid.h"
@@ -168,7 +172,11 @@ int main(int argc, char** argv)
     pump(200);
     TMainBrowser* b = window->Browser();
     kx::imaging::ThumbGrid* grid = b->Thumbnails();
-    o.FileListDisplay->ShowThumbnails();
+    const bool startInNames = qEnvironmentVariable("KX_BENCH_START") == QLatin1String("names");
+    if (startInNames)
+        o.FileListDisplay->ShowNames();
+    else
+        o.FileListDisplay->ShowThumbnails();
     pump(50);
     if (qEnvironmentVariableIsSet("KX_BENCH_TRACE"))
         std::printf("TRACE start folder %s, %d cells\n", qPrintable(grid->folder()), grid->count());
@@ -213,6 +221,11 @@ int main(int argc, char** argv)
         return true;
     };
     auto moveOn = [&] {
+        if (startInNames) {
+            if (shownNs >= 0 && !b->ListingFolder())
+                loop.quit();
+            return;
+        }
         if (visibleNs < 0 && visibleFilled()) {
             visibleNs = clock.nsecsElapsed();
             if (!fillAll) {
@@ -265,7 +278,7 @@ int main(int argc, char** argv)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     nudge.stop();
-    const int listed = grid->count();
+    const int listed = b->ShellList()->Count();
 
     // ---- 3: next picture when preloaded ----
     o.FileListDisplay->ShowNames();
@@ -303,6 +316,51 @@ int main(int argc, char** argv)
         std::printf("next picture, preloaded, %d steps: median %.2f ms, 90%% %.2f ms, 95%% %.2f ms, max %.2f ms\n",
                     int(stepMs.size()), stepMs[stepMs.size() / 2], stepMs[stepMs.size() * 9 / 10],
                     stepMs[stepMs.size() * 19 / 20], stepMs.back());
+    // ---- 4: the list-mode button, there and back ----
+    const auto switchMode = [&](bool toGrid) {
+        QEventLoop switched;
+        arrived.clear();
+        lastBeat = clock.nsecsElapsed();
+        maxGap = 0;
+        heartbeat.start();
+        const qint64 from = clock.nsecsElapsed();
+        qint64 filledNs = -1;
+        QTimer check;
+        check.setInterval(5);
+        QObject::connect(&check, &QTimer::timeout, [&] {
+            // The cells already held count as filled: the grid paints them without asking again.
+            if (!toGrid || grid->count() == 0) {
+                switched.quit();
+                return;
+            }
+            const int top = std::max(0, grid->indexAt(QPoint(0, 0)));
+            for (int i = top; i < grid->count() && grid->cellRect(i).intersects(grid->viewport()->rect()); ++i)
+                if (grid->thumbnail(i).isNull() && !arrived.contains(i))
+                    return;
+            filledNs = clock.nsecsElapsed() - from;
+            switched.quit();
+        });
+        QTimer::singleShot(0, [&] {
+            // The bench chose the start mode without the button: the first toggle may only bring
+            // the button in line with the mode.
+            b->ToggleListMode();
+            if ((o.FileListDisplay->Mode == TFileListDisplay::kThumbnailGrid) != toGrid)
+                b->ToggleListMode();
+            check.start();
+        });
+        QTimer::singleShot(60000, &switched, &QEventLoop::quit);
+        switched.exec();
+        pump(30);
+        heartbeat.stop();
+        std::printf("switch to the %s: longest GUI block %.1f ms%s\n", toGrid ? "thumbnail grid" : "name list",
+                    double(maxGap) / 1e6,
+                    toGrid ? qPrintable(QStringLiteral(", visible cells filled after %1 ms").arg(double(filledNs) / 1e6, 0, 'f', 1))
+                           : "");
+    };
+    // The steps left the name list showing.
+    switchMode(true);
+    switchMode(false);
+
     window.reset();
     const bool complete = fillAll ? arrived.size() >= listed : visibleNs >= 0;
     return complete && listed > 0 && shownNs >= 0 ? 0 : 1;

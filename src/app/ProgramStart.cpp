@@ -74,7 +74,10 @@ int TProgramStart::Run()
     // Every window's icon, and the desktop entry a Wayland desktop matches the windows with.
     QGuiApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("kaleidopix"));
-    // 5.-7. Windows, their preparation, settings.
+    // 5.-7. Windows, their preparation, settings. What building and opening the windows changes
+    // (their sizes, columns and bars, the start folder among the recent ones) is written once the
+    // start has settled, off the way to the first picture.
+    Registry().HoldWrites();
     CreateWindows();
     PrepareMainWindow();
     AfterCreation();
@@ -182,10 +185,6 @@ void TProgramStart::AfterCreation()
     // program killed while the question is open does not ask again.
     if (auto* browser = frmMain_->Browser(); browser && browser->DesktopTools())
         browser->DesktopTools()->OfferDesktopShortcutAtFirstRun();
-    // The answer above is on disk; what opening the window changes (its size and bars, the start
-    // folder among the recent ones) is written once the start has settled, off the way to the
-    // first picture.
-    reg.HoldWrites();
     if (objects.PictureDisplay)
         objects.PictureDisplay->LoadSettings(reg);
     if (objects.ExifPanel)

@@ -63,6 +63,8 @@ public:
     // ReleaseWrites writes what was kept, in the order it changed; the end of the store does too.
     void HoldWrites() { holding_ = true; }
     void ReleaseWrites();
+    // Writes what is kept now and goes on holding: for a value that must be on disk at once.
+    void WriteHeld() { flushHeld(); }
     bool Holding() const { return holding_; }
 
     // Why the first change of this run could not be stored; empty while every change was.

@@ -28,6 +28,8 @@ namespace {
 enum class Exit { FileMenu, EscKey, ToolButton, CloseWindow, CloseDuringSlideShow };
 constexpr int kNeverReady = 99;
 constexpr int kWrongLauncherQuestions = 98;
+constexpr int kOfferNotStoredFirst = 97;
+constexpr int kSettingsWrittenOnTheWayToThePicture = 96;
 
 // Chosen by the test before the child process starts; read by the startup hook inside it.
 int g_expectedLauncherQuestions = 1;
@@ -35,6 +37,25 @@ int g_launcherQuestions = 0;
 
 Exit g_exit = Exit::FileMenu;
 bool g_waitForPicture = false;
+
+// The settings file of the child's home, and what it was before the start (checked when set).
+QByteArray g_settingsFile;
+bool g_checkSettingsUntouched = false;
+struct stat g_settingsBefore {};
+
+// The store keeps its key and value names as plain text.
+bool settingsFileNames(const char* name)
+{
+    QFile file(QFile::decodeName(g_settingsFile));
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(name);
+}
+
+bool settingsFileUntouched()
+{
+    struct stat st {};
+    return ::stat(g_settingsFile.constData(), &st) == 0 && st.st_ino == g_settingsBefore.st_ino &&
+           st.st_mtim.tv_sec == g_settingsBefore.st_mtim.tv_sec && st.st_mtim.tv_nsec == g_settingsBefore.st_mtim.tv_nsec;
+}
 
 kx::browse::TFrmMain* mainWindow()
 {
@@ -52,6 +73,8 @@ bool answerLauncherQuestion()
         auto* box = qobject_cast<QMessageBox*>(w);
         if (!box || !box->isVisible() || !box->text().startsWith(QStringLiteral("是否在桌面上创建")))
             continue;
+        if (!g_settingsFile.isEmpty() && !settingsFileNames("Shortcut"))
+            std::_Exit(kOfferNotStoredFirst);
         ++g_launcherQuestions;
         box->button(QMessageBox::No)->click();
         return true;
@@ -110,6 +133,8 @@ void armExit()
         const auto& display = kx::browse::Objects().PictureDisplay;
         if (g_waitForPicture && !(display && display->Loaded()))
             return;
+        if (g_checkSettingsUntouched && !settingsFileUntouched())
+            std::_Exit(kSettingsWrittenOnTheWayToThePicture);
         // The named picture shows before its folder is listed; a show needs the listed folder.
         if (g_exit == Exit::CloseDuringSlideShow && frm->Browser()->ShellList()->Count() < 2)
             return;
@@ -208,6 +233,32 @@ TEST(ProgramStartOffer, LauncherIsOfferedAtTheFirstStartOnly)
     EXPECT_FALSE(QDir(dir.path() + "/home/Desktop").exists() &&
                  !QDir(dir.path() + "/home/Desktop").entryList({"*.desktop"}, QDir::Files).isEmpty())
         << "a declined offer wrote a launcher";
+}
+
+// The first start stores the launcher answer before asking; a later start writes nothing to
+// the settings file until its window is up with the named picture shown (what the start changes
+// is written once it has settled, and at the end).
+TEST(ProgramStartWrites, OnlyTheLauncherAnswerGoesToDiskBeforeThePictureIsShown)
+{
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir().mkpath(dir.path() + "/pictures");
+    const QString picture = dir.path() + "/pictures/one.png";
+    QImage image(64, 48, QImage::Format_RGB888);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    g_settingsFile = QFile::encodeName(dir.path() + "/config/kaleidopix/current_user.kxreg");
+    g_exit = Exit::FileMenu;
+    g_waitForPicture = true;
+    g_expectedLauncherQuestions = 1;
+    EXPECT_EXIT(runProgram(dir.path(), picture, true), ::testing::ExitedWithCode(0), "");
+    ASSERT_EQ(::stat(g_settingsFile.constData(), &g_settingsBefore), 0);
+    g_expectedLauncherQuestions = 0;
+    g_checkSettingsUntouched = true;
+    EXPECT_EXIT(runProgram(dir.path(), picture, true), ::testing::ExitedWithCode(0), "");
+    g_checkSettingsUntouched = false;
+    g_settingsFile.clear();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "desktop/ui/DesktopCommands.h"
 
+#include "settings/VxRegistryControl.h"
+
 #include "desktop/DesktopShortcut.h"
 
 #include <QApplication>
@@ -32,6 +34,9 @@ bool OfferDesktopShortcutAtFirstRun(QWidget* parent, kx::settings::TVxRegistryCo
     if (!ShortcutOfferDue(registry))
         return false;
     MarkShortcutOffered(registry);
+    // On disk before the question, even while the start holds its writes: a program ended while
+    // the question is open does not ask again.
+    registry.WriteHeld();
     ShortcutResult result;
     askAndCreate(parent, executable, exeFolder, messages ? *messages : TDesktopMessages::Boxes(), runner, result);
     return result.ok;
