@@ -357,6 +357,26 @@ bool FileRegistryBackend::writeValue(RegHive hive, const QString& keyPath, const
     }) || (current(hive, false).value(keyPath, name) == std::optional<RegValue>(value));
 }
 
+bool FileRegistryBackend::writeValues(RegHive hive, const std::vector<ValueWrite>& values)
+{
+    const auto allStored = [&] {
+        const RegistryTree& tree = current(hive, false);
+        return std::all_of(values.begin(), values.end(), [&](const ValueWrite& w) {
+            return tree.value(w.KeyPath, w.Name) == std::optional<RegValue>(w.Value);
+        });
+    };
+    return modify(hive, [&](RegistryTree& tree) {
+        bool changed = false;
+        for (const ValueWrite& w : values) {
+            if (tree.keyExists(w.KeyPath) && tree.value(w.KeyPath, w.Name) == std::optional<RegValue>(w.Value))
+                continue;
+            tree.setValue(w.KeyPath, w.Name, w.Value);
+            changed = true;
+        }
+        return changed;  // nothing changes: spare the disk
+    }) || allStored();
+}
+
 bool FileRegistryBackend::deleteKey(RegHive hive, const QString& keyPath)
 {
     return modify(hive, [&](RegistryTree& tree) { return tree.deleteKey(keyPath); });

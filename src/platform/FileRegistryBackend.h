@@ -29,6 +29,7 @@ public:
     bool keyExists(RegHive hive, const QString& keyPath) override;
     std::optional<RegValue> readValue(RegHive hive, const QString& keyPath, const QString& name) override;
     bool writeValue(RegHive hive, const QString& keyPath, const QString& name, const RegValue& value) override;
+    bool writeValues(RegHive hive, const std::vector<ValueWrite>& values) override;
     bool deleteKey(RegHive hive, const QString& keyPath) override;
     bool deleteValue(RegHive hive, const QString& keyPath, const QString& name) override;
     QString lastWriteError() const override { return lastWriteError_; }

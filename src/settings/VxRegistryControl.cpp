@@ -2,6 +2,7 @@
 
 #include "platform/FileRegistryBackend.h"
 
+#include <algorithm>
 #include <QtGlobal>
 #include <cstring>
 #include <utility>
@@ -72,13 +73,24 @@ void TVxRegistryControl::ReleaseWrites()
 void TVxRegistryControl::flushHeld()
 {
     std::vector<Held> held = std::exchange(held_, {});
-    // Only the last change of each value is written.
-    for (size_t i = 0; i < held.size(); ++i) {
-        bool later = false;
-        for (size_t j = i + 1; j < held.size() && !later; ++j)
-            later = held[j].Hive == held[i].Hive && held[j].Key == held[i].Key && held[j].Name == held[i].Name;
-        if (!later)
-            checkStored(backend_->writeValue(held[i].Hive, held[i].Key, held[i].Name, held[i].Value));
+    // Only the last change of each value is written, and each hive's in one change: a store on
+    // disk is replaced once for everything the start kept, not once per value.
+    std::vector<RegHive> hives;
+    for (const Held& h : held)
+        if (std::find(hives.begin(), hives.end(), h.Hive) == hives.end())
+            hives.push_back(h.Hive);
+    for (RegHive hive : hives) {
+        std::vector<kx::platform::RegistryBackend::ValueWrite> writes;
+        for (size_t i = 0; i < held.size(); ++i) {
+            if (held[i].Hive != hive)
+                continue;
+            bool later = false;
+            for (size_t j = i + 1; j < held.size() && !later; ++j)
+                later = held[j].Hive == hive && held[j].Key == held[i].Key && held[j].Name == held[i].Name;
+            if (!later)
+                writes.push_back({held[i].Key, held[i].Name, held[i].Value});
+        }
+        checkStored(backend_->writeValues(hive, writes));
     }
 }
 

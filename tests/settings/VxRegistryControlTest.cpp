@@ -441,4 +441,67 @@ TEST(HeldWrites, StayOffTheDiskUntilReleasedAndThenOnlyTheLastOfEachValueIsWritt
     EXPECT_EQ(again.ReadString("Dir", "Recent02", "none"), "none");
 }
 
+// What the start held goes to the store as one change per hive, with the last of each value, so a
+// store on disk is replaced once and not once per value.
+class CountingBackend final : public kx::platform::RegistryBackend {
+public:
+    bool keyExists(kx::platform::RegHive hive, const QString& keyPath) override { return memory.keyExists(hive, keyPath); }
+    std::optional<kx::platform::RegValue> readValue(kx::platform::RegHive hive, const QString& keyPath, const QString& name) override
+    {
+        return memory.readValue(hive, keyPath, name);
+    }
+    bool writeValue(kx::platform::RegHive hive, const QString& keyPath, const QString& name, const kx::platform::RegValue& value) override
+    {
+        ++changes;
+        return memory.writeValue(hive, keyPath, name, value);
+    }
+    bool writeValues(kx::platform::RegHive hive, const std::vector<ValueWrite>& values) override
+    {
+        ++changes;
+        batches.push_back(values);
+        for (const ValueWrite& w : values)
+            memory.writeValue(hive, w.KeyPath, w.Name, w.Value);
+        return true;
+    }
+    bool deleteKey(kx::platform::RegHive hive, const QString& keyPath) override { return memory.deleteKey(hive, keyPath); }
+    bool deleteValue(kx::platform::RegHive hive, const QString& keyPath, const QString& name) override
+    {
+        return memory.deleteValue(hive, keyPath, name);
+    }
+
+    kx::platform::MemoryRegistryBackend memory;
+    int changes = 0;
+    std::vector<std::vector<ValueWrite>> batches;
+};
+
+TEST(HeldWrites, GoToTheStoreAsOneChangeWithTheLastOfEachValue)
+{
+    auto owned = std::make_unique<CountingBackend>();
+    CountingBackend& backend = *owned;
+    TVxRegistryControl reg(std::move(owned));
+    reg.SetRootPath("Software\\Test");
+    reg.HoldWrites();
+    reg.WriteInteger("Win", "Width", 800);
+    reg.WriteString("Dir", "Recent01", "/a/");
+    reg.WriteInteger("Win", "Width", 900);
+    reg.WriteBool("Win", "Maximised", true);
+    EXPECT_EQ(backend.changes, 0);
+    reg.WriteHeld();
+    EXPECT_EQ(backend.changes, 1);
+    ASSERT_EQ(backend.batches.size(), 1u);
+    ASSERT_EQ(backend.batches[0].size(), 3u) << "the first width is not written";
+    EXPECT_EQ(backend.batches[0][0].Name, "Recent01");
+    EXPECT_EQ(backend.batches[0][1].Name, "Width");
+    EXPECT_EQ(backend.batches[0][1].Value, kx::platform::RegValue::fromInteger(900));
+    EXPECT_EQ(backend.batches[0][2].Name, "Maximised");
+    // Still held after WriteHeld: the next change waits for the release.
+    reg.WriteInteger("Win", "Height", 600);
+    EXPECT_EQ(backend.changes, 1);
+    reg.ReleaseWrites();
+    EXPECT_EQ(backend.changes, 2);
+    EXPECT_EQ(reg.ReadInteger("Win", "Height", 0), 600);
+    reg.WriteInteger("Win", "Height", 700);
+    EXPECT_EQ(backend.changes, 3) << "written at once after the release";
+}
+
 } // namespace
