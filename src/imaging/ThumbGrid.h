@@ -19,9 +19,11 @@ class ThumbProvider;
 // vertical one. Entries can be multi-selected and one of them carries the focus. Clicks and keys
 // change the selection and emit selectionChanged unless the program has suppressed selection
 // events. Thumbnails come from a ThumbProvider on its worker pool; the grid asks only for entries
-// it shows and never waits. Decoded thumbnails are kept within a memory budget, least recently
-// shown first out (the shown cells always stay), so that a folder of tens of thousands of
-// pictures holds only those around the view; a dropped one is asked for again when shown.
+// it shows, never waits, and at each paint lets the provider drop what it asked for cells the
+// view has left, so a jump is served before the cells passed on the way. Decoded thumbnails are
+// kept within a memory budget, least recently shown first out (the shown cells always stay), so
+// that a folder of tens of thousands of pictures holds only those around the view; a dropped one
+// is asked for again when shown.
 class ThumbGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
