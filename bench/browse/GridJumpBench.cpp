@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSize>
 #include <QSplitter>
@@ -68,7 +69,22 @@ public:
             check();
         });
         poll_.setInterval(1);
-        QObject::connect(&poll_, &QTimer::timeout, [this] { check(); });
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            closeModal();
+            check();
+        });
+    }
+
+    void reportMissing() const
+    {
+        const QRect view = grid_->viewport()->rect();
+        const int from = std::max(0, grid_->indexAt(QPoint(0, 0)));
+        std::printf("not filled within %d ms; cells without a thumbnail:", kPhaseLimitMs);
+        for (int i = from; i < grid_->count() && grid_->cellRect(i).intersects(view); ++i)
+            if (grid_->thumbnail(i).isNull() && std::find(failed_.begin(), failed_.end(), i) == failed_.end())
+                std::printf(" %d", i);
+        std::printf("\n");
+        std::fflush(stdout);
     }
 
     bool visibleFilled() const
@@ -114,10 +130,27 @@ public:
         out.blockMs = double(maxGap_) / 1e6;
         if (filledNs_ >= 0)
             out.fillMs = double(filledNs_ - lastStepNs_) / 1e6;
+        else
+            reportMissing();
         return out;
     }
 
 private:
+    // A window that waits for an answer would hold the phase forever offscreen: it is named
+    // and closed, and the phase goes on.
+    static void closeModal()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        QString text = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            text += QStringLiteral(": ") + box->text();
+        std::printf("a window asked for an answer and was closed: %s\n", qPrintable(text));
+        std::fflush(stdout);
+        modal->close();
+    }
+
     void check()
     {
         if (!loop_ || lastStepNs_ < 0 || filledNs_ >= 0 || !visibleFilled())
