@@ -12,6 +12,7 @@
 // KX_BENCH_START=names opens the folder in the name list instead of the grid.
 // Usage: bench_browse FOLDER [STEPS]
 //        bench_browse --first-show PROGRAM PICTURE [RUNS]
+//        bench_browse --grid-jump FOLDER [ROUNDS]   (GridJumpBench.cpp)
 // The second form starts the real program as a user does (a fresh home, the picture named on its
 // command line, the platform of the environment) and reports the time from the process start to
 // the program's "shown" trace line, written when the view has painted the picture, and the
@@ -136,6 +137,8 @@ int firstShow(int argc, char** argv)
 
 } // namespace
 
+int gridJumpBench(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
     if (argc > 1 && QByteArray(argv[1]) == "--first-show") {
@@ -145,6 +148,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--grid-jump")
+        return gridJumpBench(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s FOLDER [STEPS]\n", argv[0]);
         return 2;

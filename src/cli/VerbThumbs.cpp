@@ -119,7 +119,9 @@ int run(const QStringList& args)
                      });
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < names.size(); ++i)
+    // The provider serves the newest request first: asked from the last name back, the lines
+    // come in the folder's order.
+    for (int i = int(names.size()) - 1; i >= 0; --i)
         provider.request(i, dir.filePath(names[i]));
     if (!names.isEmpty())
         loop.exec();

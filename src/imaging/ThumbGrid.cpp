@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -48,10 +49,7 @@ void ThumbGrid::setCellSize(QSize cell)
     m_cell = cell;
     m_provider->setCellSize(cell); // drops results of the old size
     forgetThumbnails();
-    for (Entry& e : m_entries) {
-        e.requested = false;
-        e.failed = false;
-    }
+    clearFlags(Requested | Failed);
     updateScrollBars();
     viewport()->update();
 }
@@ -77,7 +75,9 @@ void ThumbGrid::clear()
 {
     m_provider->cancelAll();
     forgetThumbnails();
-    m_entries.clear();
+    m_names = QStringList();
+    m_flags.clear();
+    m_hints.clear();
     m_pathPrefix.clear();
     m_current = -1;
     m_anchor = -1;
@@ -87,10 +87,8 @@ void ThumbGrid::clear()
 
 int ThumbGrid::addEntry(const QString& path, bool selected)
 {
-    Entry e;
-    e.path = path;
-    e.selected = selected;
-    m_entries.push_back(std::move(e));
+    m_names << path;
+    m_flags.push_back(selected ? Selected : 0);
     updateScrollBars();
     viewport()->update();
     return count() - 1;
@@ -98,67 +96,94 @@ int ThumbGrid::addEntry(const QString& path, bool selected)
 
 void ThumbGrid::addEntries(const QStringList& paths)
 {
-    m_entries.reserve(m_entries.size() + size_t(paths.size()));
-    for (const QString& p : paths) {
-        Entry e;
-        e.path = p;
-        m_entries.push_back(std::move(e));
-    }
+    if (m_names.isEmpty())
+        m_names = paths;
+    else
+        m_names << paths;
+    m_flags.resize(m_flags.size() + size_t(paths.size()), 0);
     updateScrollBars();
     viewport()->update();
 }
 
 void ThumbGrid::addNames(const QString& folder, const QStringList& names)
 {
-    if (!m_entries.empty())
+    if (count() > 0)
         return;
     m_pathPrefix = folder;
-    m_entries.reserve(size_t(names.size()));
-    for (const QString& n : names) {
-        Entry e;
-        e.path = n;
-        m_entries.push_back(std::move(e));
-    }
+    m_names = names;
+    m_flags.assign(size_t(names.size()), 0);
     updateScrollBars();
     viewport()->update();
 }
 
 QString ThumbGrid::path(int index) const
 {
-    return index >= 0 && index < count() ? m_pathPrefix + m_entries[size_t(index)].path : QString();
+    return index >= 0 && index < count() ? m_pathPrefix + m_names[index] : QString();
 }
 
 QImage ThumbGrid::thumbnail(int index) const
 {
-    return index >= 0 && index < count() ? m_entries[size_t(index)].thumb : QImage();
+    const auto it = m_thumbs.constFind(index);
+    return it == m_thumbs.cend() ? QImage() : it->thumb;
+}
+
+void ThumbGrid::setFlag(int index, EntryFlag flag, bool on)
+{
+    quint8& f = m_flags[size_t(index)];
+    f = on ? quint8(f | flag) : quint8(f & ~flag);
+}
+
+void ThumbGrid::clearFlags(quint8 flags)
+{
+    const quint8 keep = quint8(~flags);
+    for (quint8& f : m_flags)
+        f &= keep;
 }
 
 void ThumbGrid::setSelected(int index, bool selected)
 {
-    if (index < 0 || index >= count() || m_entries[size_t(index)].selected == selected)
+    if (index < 0 || index >= count() || hasFlag(index, Selected) == selected)
         return;
-    m_entries[size_t(index)].selected = selected;
+    setFlag(index, Selected, selected);
     viewport()->update();
 }
 
 bool ThumbGrid::isSelected(int index) const
 {
-    return index >= 0 && index < count() && m_entries[size_t(index)].selected;
+    return index >= 0 && index < count() && hasFlag(index, Selected);
 }
 
 QList<int> ThumbGrid::selectedIndexes() const
 {
     QList<int> out;
     for (int i = 0; i < count(); ++i)
-        if (m_entries[size_t(i)].selected)
+        if (hasFlag(i, Selected))
             out << i;
+    return out;
+}
+
+QList<std::pair<int, int>> ThumbGrid::selectedRanges() const
+{
+    QList<std::pair<int, int>> out;
+    const int n = count();
+    for (int i = 0; i < n;) {
+        if (!hasFlag(i, Selected)) {
+            ++i;
+            continue;
+        }
+        const int first = i;
+        while (i < n && hasFlag(i, Selected))
+            ++i;
+        out.append({first, i - 1});
+    }
     return out;
 }
 
 void ThumbGrid::selectOnly(int index)
 {
-    for (int i = 0; i < count(); ++i)
-        m_entries[size_t(i)].selected = i == index;
+    clearFlags(Selected);
+    if (index >= 0 && index < count())
+        setFlag(index, Selected, true);
     viewport()->update();
 }
 
@@ -182,15 +207,19 @@ int ThumbGrid::selectedIndex() const
 
 void ThumbGrid::setHintText(int index, const QString& text)
 {
-    if (index >= 0 && index < count())
-        m_entries[size_t(index)].hint = text;
+    if (index < 0 || index >= count())
+        return;
+    if (text.isEmpty())
+        m_hints.remove(index);
+    else
+        m_hints.insert(index, text);
 }
 
 QString ThumbGrid::hintText(int index) const
 {
     if (index < 0 || index >= count())
         return {};
-    return m_hintFn ? m_hintFn(index) : m_entries[size_t(index)].hint;
+    return m_hintFn ? m_hintFn(index) : m_hints.value(index);
 }
 
 QString ThumbGrid::hintAt(QPoint viewportPos) const
@@ -283,36 +312,59 @@ void ThumbGrid::updateScrollBars()
     }
 }
 
+std::pair<int, int> ThumbGrid::indexesIn(const QRect& rect) const
+{
+    const QRect r = rect.intersected(viewport()->rect());
+    if (r.isEmpty() || count() == 0)
+        return {0, -1};
+    const QSize p = pitch();
+    const int x0 = r.left() + horizontalScrollBar()->value(), x1 = r.right() + horizontalScrollBar()->value();
+    const int y0 = r.top() + verticalScrollBar()->value(), y1 = r.bottom() + verticalScrollBar()->value();
+    int first, last;
+    if (!m_multiLine) {
+        if (y0 >= p.height())
+            return {0, -1};
+        first = x0 / p.width();
+        last = x1 / p.width();
+    } else {
+        // Whole rows: a cell of a row the rectangle crosses but to its side is passed over
+        // by the caller's own intersection test.
+        first = (y0 / p.height()) * m_columns;
+        last = (y1 / p.height()) * m_columns + m_columns - 1;
+    }
+    return {std::max(0, first), std::min(count() - 1, last)};
+}
+
 void ThumbGrid::requestVisible()
 {
     const QRect view = viewport()->rect();
-    const int first = std::max(0, indexAt(QPoint(0, 0)));
-    for (int i = first; i < count(); ++i) {
-        const QRect r = cellRect(i);
-        if (m_multiLine ? r.top() > view.bottom() : r.left() > view.right())
-            break;
-        Entry& e = m_entries[size_t(i)];
-        if (!e.requested && r.intersects(view)) {
-            e.requested = true;
-            m_provider->request(i, m_pathPrefix + e.path);
+    const auto [first, last] = indexesIn(view);
+    // Cells the view passed on its way are no longer wanted: dropped from the queue, asked for
+    // again should they be shown.
+    for (int gone : m_provider->keepOnly(first, last))
+        if (gone >= 0 && gone < count())
+            setFlag(gone, Requested, false);
+    // The provider serves the newest request first: asked from the last cell back, the first
+    // cells come first.
+    for (int i = last; i >= first; --i) {
+        if (!hasFlag(i, Requested) && cellRect(i).intersects(view)) {
+            setFlag(i, Requested, true);
+            m_provider->request(i, path(i));
         }
     }
 }
 
 void ThumbGrid::onThumbnail(int index, const QString& path, const QImage& image, int source)
 {
-    if (index < 0 || index >= count() || path != m_pathPrefix + m_entries[size_t(index)].path)
+    if (index < 0 || index >= count() || path != m_pathPrefix + m_names[index])
         return; // the entries changed meanwhile
-    Entry& e = m_entries[size_t(index)];
     dropThumbnail(index);
-    e.thumb = image;
-    e.failed = ThumbSource(source) == ThumbSource::Failed;
-    e.requested = true;
-    if (!e.thumb.isNull()) {
-        e.held = true;
+    setFlag(index, Failed, ThumbSource(source) == ThumbSource::Failed);
+    setFlag(index, Requested, true);
+    if (!image.isNull()) {
         m_lru.push_front(index);
-        e.lruPos = m_lru.begin();
-        m_heldBytes += e.thumb.sizeInBytes();
+        m_thumbs.insert(index, Held{image, m_lru.begin()});
+        m_heldBytes += image.sizeInBytes();
         trimThumbnails();
     }
     viewport()->update(cellRect(index));
@@ -332,22 +384,21 @@ bool ThumbGrid::isShown(int index) const
 
 void ThumbGrid::touch(int index)
 {
-    Entry& e = m_entries[size_t(index)];
-    if (e.held && e.lruPos != m_lru.begin())
-        m_lru.splice(m_lru.begin(), m_lru, e.lruPos);
+    const auto it = m_thumbs.find(index);
+    if (it != m_thumbs.end() && it->lruPos != m_lru.begin())
+        m_lru.splice(m_lru.begin(), m_lru, it->lruPos);
 }
 
 void ThumbGrid::dropThumbnail(int index)
 {
-    Entry& e = m_entries[size_t(index)];
-    if (e.held) {
-        m_heldBytes -= e.thumb.sizeInBytes();
-        m_lru.erase(e.lruPos);
-        e.held = false;
+    const auto it = m_thumbs.find(index);
+    if (it != m_thumbs.end()) {
+        m_heldBytes -= it->thumb.sizeInBytes();
+        m_lru.erase(it->lruPos);
+        m_thumbs.erase(it);
     }
-    e.thumb = QImage();
     // Asked for again when it is shown next.
-    e.requested = false;
+    setFlag(index, Requested, false);
 }
 
 void ThumbGrid::trimThumbnails()
@@ -364,38 +415,35 @@ void ThumbGrid::trimThumbnails()
 
 void ThumbGrid::forgetThumbnails()
 {
-    for (Entry& e : m_entries) {
-        e.thumb = QImage();
-        e.held = false;
-    }
+    m_thumbs.clear();
     m_lru.clear();
     m_heldBytes = 0;
 }
 
-void ThumbGrid::paintEvent(QPaintEvent*)
+void ThumbGrid::paintEvent(QPaintEvent* event)
 {
     QPainter p(viewport());
     const QPalette& pal = palette();
-    p.fillRect(viewport()->rect(), pal.color(QPalette::Base));
-    const QRect view = viewport()->rect();
-    const int first = std::max(0, indexAt(QPoint(0, 0)));
-    for (int i = first; i < count(); ++i) {
+    // An arriving thumbnail repaints its own cell only.
+    const QRect dirty = event->rect();
+    p.fillRect(dirty, pal.color(QPalette::Base));
+    const auto [first, last] = indexesIn(dirty);
+    for (int i = first; i <= last; ++i) {
         const QRect r = cellRect(i);
-        if (m_multiLine ? r.top() > view.bottom() : r.left() > view.right())
-            break;
-        if (!r.intersects(view))
+        if (!r.intersects(dirty))
             continue;
         touch(i);
-        const Entry& e = m_entries[size_t(i)];
         const QRect cell = r.adjusted(kCellBorder / 2, kCellBorder / 2, -kCellBorder / 2, -kCellBorder / 2);
-        if (e.selected)
+        if (hasFlag(i, Selected))
             p.fillRect(r.adjusted(1, 1, -1, -1), pal.color(QPalette::Highlight));
         p.fillRect(cell, pal.color(QPalette::Window));
-        if (!e.thumb.isNull()) {
-            const QPoint at(cell.left() + (cell.width() - e.thumb.width()) / 2,
-                            cell.top() + (cell.height() - e.thumb.height()) / 2);
-            p.drawImage(at, e.thumb);
-        } else if (e.failed) {
+        const auto held = m_thumbs.constFind(i);
+        if (held != m_thumbs.cend()) {
+            const QImage& thumb = held->thumb;
+            const QPoint at(cell.left() + (cell.width() - thumb.width()) / 2,
+                            cell.top() + (cell.height() - thumb.height()) / 2);
+            p.drawImage(at, thumb);
+        } else if (hasFlag(i, Failed)) {
             p.setPen(pal.color(QPalette::PlaceholderText));
             p.drawText(cell, Qt::AlignCenter, QStringLiteral("?"));
         }
@@ -407,7 +455,6 @@ void ThumbGrid::paintEvent(QPaintEvent*)
     }
     requestVisible();
 }
-
 void ThumbGrid::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
@@ -421,12 +468,13 @@ void ThumbGrid::userSelect(int index, Qt::KeyboardModifiers mods)
     if (mods & Qt::ShiftModifier) {
         const int a = m_anchor >= 0 ? m_anchor : index;
         const int lo = std::min(a, index), hi = std::max(a, index);
-        for (int i = 0; i < count(); ++i)
-            if (!(mods & Qt::ControlModifier) || (i >= lo && i <= hi))
-                m_entries[size_t(i)].selected = i >= lo && i <= hi;
+        if (!(mods & Qt::ControlModifier))
+            clearFlags(Selected);
+        for (int i = lo; i <= hi; ++i)
+            setFlag(i, Selected, true);
         m_current = index;
     } else if (mods & Qt::ControlModifier) {
-        m_entries[size_t(index)].selected = !m_entries[size_t(index)].selected;
+        setFlag(index, Selected, !hasFlag(index, Selected));
         m_current = index;
         m_anchor = index;
     } else {

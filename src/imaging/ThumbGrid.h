@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <list>
+#include <utility>
 #include <vector>
 
 namespace kx::imaging {
@@ -17,9 +19,11 @@ class ThumbProvider;
 // vertical one. Entries can be multi-selected and one of them carries the focus. Clicks and keys
 // change the selection and emit selectionChanged unless the program has suppressed selection
 // events. Thumbnails come from a ThumbProvider on its worker pool; the grid asks only for entries
-// it shows and never waits. Decoded thumbnails are kept within a memory budget, least recently
-// shown first out (the shown cells always stay), so that a folder of tens of thousands of
-// pictures holds only those around the view; a dropped one is asked for again when shown.
+// it shows, never waits, and at each paint lets the provider drop what it asked for cells the
+// view has left, so a jump is served before the cells passed on the way. Decoded thumbnails are
+// kept within a memory budget, least recently shown first out (the shown cells always stay), so
+// that a folder of tens of thousands of pictures holds only those around the view; a dropped one
+// is asked for again when shown.
 class ThumbGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -52,7 +56,7 @@ public:
     // copied into paths (a folder may hold hundreds of thousands). Only on an empty grid, and
     // not mixed with addEntry or addEntries until the next clear.
     void addNames(const QString& folder, const QStringList& names);
-    int count() const { return int(m_entries.size()); }
+    int count() const { return int(m_flags.size()); }
     QString path(int index) const;
     QImage thumbnail(int index) const;
     // Memory the decoded thumbnails may take together (the shown cells are kept beyond it).
@@ -70,6 +74,9 @@ public:
     void setSelected(int index, bool selected);
     bool isSelected(int index) const;
     QList<int> selectedIndexes() const;
+    // The selection as runs of neighbouring entries, first and last of each, in order: a
+    // selection of a whole folder is one pair.
+    QList<std::pair<int, int>> selectedRanges() const;
     void selectOnly(int index);
     void clearSelection();
     void setCurrentIndex(int index);   // focused entry, -1 for none
@@ -121,18 +128,22 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    struct Entry {
-        QString path;
-        bool selected = false;
-        bool requested = false;
+    // What the grid knows of each entry, a byte each: a folder of 200,000 names costs a
+    // memset, not an object per name.
+    enum EntryFlag : quint8 { Selected = 1, Requested = 2, Failed = 4 };
+    // A decoded thumbnail and its place in m_lru; only entries that have one are in m_thumbs.
+    struct Held {
         QImage thumb;
-        bool failed = false;
-        QString hint;
-        bool held = false;                // thumb is in m_lru
-        std::list<int>::iterator lruPos;  // valid while held
+        std::list<int>::iterator lruPos;
     };
+    bool hasFlag(int index, EntryFlag flag) const { return m_flags[size_t(index)] & flag; }
+    void setFlag(int index, EntryFlag flag, bool on);
+    // Clears `flags` on every entry.
+    void clearFlags(quint8 flags);
     QSize pitch() const { return QSize(m_cell.width() + kCellBorder, m_cell.height() + kCellBorder); }
     QPoint cellPosition(int index) const; // content coordinates
+    // First and last entries a viewport rectangle touches (first > last when none).
+    std::pair<int, int> indexesIn(const QRect& viewportRect) const;
     void updateScrollBars();
     void requestVisible();
     void userSelect(int index, Qt::KeyboardModifiers mods);
@@ -144,7 +155,11 @@ private:
     void forgetThumbnails();
     bool isShown(int index) const;
 
-    std::vector<Entry> m_entries;
+    // The entries' names or paths (each after m_pathPrefix), shared with the caller's list.
+    QStringList m_names;
+    std::vector<quint8> m_flags;
+    QHash<int, Held> m_thumbs;
+    QHash<int, QString> m_hints;
     QSize m_cell{80, 60};
     bool m_multiLine = false;
     int m_columns = 1;

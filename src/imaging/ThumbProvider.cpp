@@ -1,7 +1,6 @@
 #include "imaging/ThumbProvider.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <QThread>
 #include <algorithm>
 
@@ -10,12 +9,16 @@ namespace kx::imaging {
 ThumbProvider::ThumbProvider(EmbeddedThumbnailFn embedded, QObject* parent, int threads)
     : QObject(parent), m_embedded(std::move(embedded))
 {
-    m_pool.setMaxThreadCount(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()));
+    m_maxWorkers = threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
+    m_pool.setMaxThreadCount(m_maxWorkers);
 }
 
 ThumbProvider::~ThumbProvider()
 {
-    m_pool.clear();
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.clear();
+    }
     m_pool.waitForDone();
 }
 
@@ -29,31 +32,66 @@ void ThumbProvider::setCellSize(QSize cell)
 
 void ThumbProvider::request(int index, const QString& path)
 {
-    const quint64 generation = m_generation;
-    const QSize cell = m_cell;
-    const EmbeddedThumbnailFn embedded = m_embedded;
-    const std::shared_ptr<const kx::platform::TThumbnailCache> desktopCache = m_desktopCache;
-    QPointer<ThumbProvider> self(this);
-    m_pool.start([=]() {
-        const ThumbResult r = makeThumbnail(path, cell, embedded, desktopCache.get());
+    bool startWorker = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_front(Job{index, path, m_cell, m_desktopCache, m_generation});
+        if (m_workers < m_maxWorkers) {
+            ++m_workers;
+            startWorker = true;
+        }
+    }
+    if (startWorker)
+        m_pool.start([this] { serve(); });
+}
+
+QList<int> ThumbProvider::keepOnly(int first, int last)
+{
+    QList<int> dropped;
+    std::lock_guard lock(m_mutex);
+    const auto unwanted = [&](const Job& job) { return job.index < first || job.index > last; };
+    for (const Job& job : m_queue)
+        if (unwanted(job))
+            dropped << job.index;
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), unwanted), m_queue.end());
+    return dropped;
+}
+
+void ThumbProvider::serve()
+{
+    for (;;) {
+        Job job;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_queue.empty()) {
+                // Under the lock that request() takes, so a job queued now starts a worker.
+                --m_workers;
+                return;
+            }
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        const ThumbResult r = makeThumbnail(job.path, job.cell, m_embedded, job.desktopCache.get());
         const QImage image = r.image;
         const int source = int(r.source);
         const QString problem = r.error == ImageError::None ? QString() : errorText(r.error, r.message);
-        // The provider waits for its pool before it dies, so `self` is alive here.
+        // The provider waits for its workers before it dies, so it is alive here; a call still
+        // queued when it goes dies with it.
         QMetaObject::invokeMethod(
-            self.data(),
-            [self, generation, index, path, image, source, problem]() {
-                if (self && self->m_generation == generation)
-                    emit self->thumbnailReady(index, path, image, source, problem);
+            this,
+            [this, generation = job.generation, index = job.index, path = job.path, image, source, problem]() {
+                if (m_generation == generation)
+                    emit thumbnailReady(index, path, image, source, problem);
             },
             Qt::QueuedConnection);
-    });
+    }
 }
 
 void ThumbProvider::cancelAll()
 {
     ++m_generation;
-    m_pool.clear();
+    std::lock_guard lock(m_mutex);
+    m_queue.clear();
 }
 
 void ThumbProvider::waitForIdle()

@@ -2,6 +2,7 @@
 
 #include "imaging/ImageCodecs.h"
 #include "support/TestSupport.h"
+#include "support/WaitFor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <vector>
 
 using namespace kx::imaging;
 using namespace kx::imaging::test;
@@ -262,6 +269,231 @@ TEST(ThumbGrid, ThumbnailMemoryStaysWithinTheBudgetAndDroppedOnesComeBack)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.thumbnail(0).isNull(); }, 5000)) << "asked for again when shown";
     EXPECT_EQ(grid.thumbnail(0).size(), QSize(40, 30));
     EXPECT_LE(grid.thumbnailsHeld(), 6 + shownCells);
+}
+
+namespace {
+
+// An embedded-thumbnail reader that notes each path it is asked for and then holds its worker
+// until released, so a test sees exactly which requests a worker took and in which order.
+class LatchedReader {
+public:
+    LatchedReader()
+    {
+        EXPECT_EQ(encodeBytes(solidBitmap(160, 120, 0, 0, 255), "jpg", {}, m_jpeg), ImageError::None);
+    }
+    ~LatchedReader() { release(); }
+    EmbeddedThumbnailFn fn()
+    {
+        return [this](const QString& path) {
+            std::unique_lock lock(m_mutex);
+            m_asked.push_back(path);
+            m_changed.wait(lock, [this] { return m_open; });
+            return EmbeddedThumbnail(m_jpeg);
+        };
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+    std::vector<QString> asked()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_asked;
+    }
+
+private:
+    QByteArray m_jpeg;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+    std::vector<QString> m_asked;
+};
+
+QString fakePath(int i)
+{
+    return QStringLiteral("/nowhere/p%1.jpg").arg(i);
+}
+
+// Entries whose cells intersect the viewport.
+std::vector<int> shownCells(const ThumbGrid& grid)
+{
+    std::vector<int> out;
+    for (int i = 0; i < grid.count(); ++i)
+        if (grid.cellRect(i).intersects(grid.viewport()->rect()))
+            out.push_back(i);
+    return out;
+}
+
+bool allHaveThumbnails(const ThumbGrid& grid, const std::vector<int>& cells)
+{
+    return std::all_of(cells.begin(), cells.end(), [&](int i) { return !grid.thumbnail(i).isNull(); });
+}
+
+} // namespace
+
+TEST(ThumbProvider, ServesTheNewestRequestFirstAndForgetsUnwantedQueuedOnes)
+{
+    LatchedReader reader;
+    ThumbProvider provider(reader.fn(), nullptr, 1);
+    provider.setCellSize(QSize(40, 30));
+    QSignalSpy spy(&provider, &ThumbProvider::thumbnailReady);
+    for (int i = 0; i < 10; ++i)
+        provider.request(i, fakePath(i));
+    KX_WAIT_TRUE(reader.asked().size() == 1, 5000);
+    const QString running = reader.asked().front();
+    const int runningIndex = QStringView(running).mid(10).chopped(4).toInt();
+
+    QList<int> dropped = provider.keepOnly(5, 9);
+    std::sort(dropped.begin(), dropped.end());
+    QList<int> expectDropped;
+    for (int i = 0; i < 5; ++i)
+        if (i != runningIndex)
+            expectDropped << i;
+    EXPECT_EQ(dropped, expectDropped) << "the running one is not the queue's to drop";
+
+    provider.request(2, fakePath(2)); // asked again: now the newest
+    reader.release();
+    provider.waitForIdle();
+    std::vector<QString> expectAsked{running, fakePath(2)};
+    for (int i = 9; i >= 5; --i)
+        if (i != runningIndex)
+            expectAsked.push_back(fakePath(i));
+    EXPECT_EQ(reader.asked(), expectAsked);
+    KX_WAIT_TRUE(spy.count() == int(expectAsked.size()), 5000);
+    for (const auto& args : spy)
+        EXPECT_FALSE(args.at(2).value<QImage>().isNull());
+}
+
+// A jump while a worker is busy: the cells of the view left behind are never read, the new view
+// is served first, and the cells left behind get their thumbnails when the view comes back.
+TEST(ThumbGrid, AJumpServesTheNewViewAndCellsScrolledBackGetTheirThumbnails)
+{
+    LatchedReader reader;
+    ThumbProvider provider(reader.fn(), nullptr, 1);
+    ThumbGrid grid(nullptr, &provider);
+    grid.setCellSize(QSize(40, 30));
+    QStringList names;
+    for (int i = 0; i < 400; ++i)
+        names << QStringLiteral("p%1.jpg").arg(i);
+    grid.addNames(QStringLiteral("/nowhere/"), names);
+    grid.setMultiLine(true, 4);
+    grid.resize(4 * (40 + ThumbGrid::kCellBorder) + 40, 3 * (30 + ThumbGrid::kCellBorder));
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.viewport()->repaint();
+    const std::vector<int> top = shownCells(grid);
+    ASSERT_GE(top.size(), 8u);
+    KX_WAIT_TRUE(!reader.asked().empty(), 5000);
+
+    grid.scrollToIndex(grid.count() - 1);
+    grid.viewport()->repaint();
+    const std::vector<int> bottom = shownCells(grid);
+    ASSERT_EQ(bottom.back(), grid.count() - 1);
+    reader.release();
+    KX_WAIT_TRUE(allHaveThumbnails(grid, bottom), 5000);
+    provider.waitForIdle();
+    const std::vector<QString> asked = reader.asked();
+    std::set<QString> expected{asked.front()};
+    for (int i : bottom)
+        expected.insert(grid.path(i));
+    EXPECT_EQ(std::set<QString>(asked.begin(), asked.end()), expected) << "only the busy one and the new view";
+    EXPECT_EQ(asked.size(), expected.size());
+
+    grid.scrollToIndex(0);
+    grid.viewport()->repaint();
+    KX_WAIT_TRUE(allHaveThumbnails(grid, top), 5000);
+}
+
+// A folder's worth of names: selection, focus, hints and thumbnails by index, and nothing of it
+// left over for the next folder.
+TEST(ThumbGridEntries, ManyNamesKeepSelectionHintsAndFocusAndClearLeavesNoTrace)
+{
+    ThumbProvider provider([](const QString&) { return QByteArray(); });
+    ThumbGrid grid(nullptr, &provider);
+    const int n = 200000;
+    QStringList names;
+    names.reserve(n);
+    for (int i = 0; i < n; ++i)
+        names << QStringLiteral("IMG_%1.JPG").arg(i, 6, 10, QLatin1Char('0'));
+    grid.setFolder(QStringLiteral("/photos/a/"));
+    grid.addNames(QStringLiteral("/photos/a/"), names);
+    ASSERT_EQ(grid.count(), n);
+    EXPECT_EQ(grid.path(n - 1), QStringLiteral("/photos/a/IMG_199999.JPG"));
+    EXPECT_TRUE(grid.path(n).isEmpty());
+    EXPECT_TRUE(grid.selectedRanges().isEmpty());
+
+    grid.selectOnly(n - 1);
+    grid.setSelected(0, true);
+    grid.setSelected(1, true);
+    grid.setCurrentIndex(n - 1);
+    EXPECT_EQ(grid.selectedRanges(), (QList<std::pair<int, int>>{{0, 1}, {n - 1, n - 1}}));
+    EXPECT_EQ(grid.selectedIndexes(), (QList<int>{0, 1, n - 1}));
+    EXPECT_EQ(grid.selectedIndex(), n - 1);
+    grid.setHintText(150000, QStringLiteral("2008/07/01 17:27:03"));
+    EXPECT_EQ(grid.hintText(150000), QStringLiteral("2008/07/01 17:27:03"));
+    EXPECT_TRUE(grid.hintText(150001).isEmpty());
+    grid.selectOnly(7);
+    EXPECT_EQ(grid.selectedRanges(), (QList<std::pair<int, int>>{{7, 7}}));
+
+    grid.clear();
+    EXPECT_EQ(grid.count(), 0);
+    EXPECT_EQ(grid.currentIndex(), -1);
+    grid.addNames(QStringLiteral("/photos/b/"), names);
+    EXPECT_EQ(grid.path(3), QStringLiteral("/photos/b/IMG_000003.JPG"));
+    EXPECT_FALSE(grid.isSelected(7));
+    EXPECT_TRUE(grid.hintText(150000).isEmpty());
+    EXPECT_EQ(grid.thumbnailsHeld(), 0);
+    grid.clearSelection();
+    EXPECT_TRUE(grid.selectedIndexes().isEmpty());
+}
+
+TEST(ThumbGridEntries, SelectionRunsAreReportedInOrder)
+{
+    struct Case {
+        std::vector<int> selected;
+        QList<std::pair<int, int>> ranges;
+    };
+    const std::vector<Case> cases{
+        {{}, {}},
+        {{0}, {{0, 0}}},
+        {{11}, {{11, 11}}},
+        {{0, 1, 2}, {{0, 2}}},
+        {{0, 2, 4}, {{0, 0}, {2, 2}, {4, 4}}},
+        {{5, 6, 7, 8, 9, 11}, {{5, 9}, {11, 11}}},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {{0, 11}}},
+    };
+    ThumbProvider provider([](const QString&) { return QByteArray(); });
+    ThumbGrid grid(nullptr, &provider);
+    QStringList paths;
+    for (int i = 0; i < 12; ++i)
+        paths << fakePath(i);
+    grid.addEntries(paths);
+    for (const Case& c : cases) {
+        grid.clearSelection();
+        for (int i : c.selected)
+            grid.setSelected(i, true);
+        EXPECT_EQ(grid.selectedRanges(), c.ranges) << c.selected.size();
+    }
+}
+
+// The strip adds to the entries one by one after a batch: the caller's list stays as it was.
+TEST(ThumbGridEntries, EntriesAddedAfterABatchLeaveTheCallersListAlone)
+{
+    ThumbProvider provider([](const QString&) { return QByteArray(); });
+    ThumbGrid grid(nullptr, &provider);
+    const QStringList paths{fakePath(0), fakePath(1)};
+    grid.addEntries(paths);
+    EXPECT_EQ(grid.addEntry(fakePath(2), true), 2);
+    grid.addEntries({fakePath(3)});
+    EXPECT_EQ(paths, (QStringList{fakePath(0), fakePath(1)}));
+    ASSERT_EQ(grid.count(), 4);
+    EXPECT_EQ(grid.path(2), fakePath(2));
+    EXPECT_EQ(grid.path(3), fakePath(3));
+    EXPECT_EQ(grid.selectedIndexes(), QList<int>{2});
 }
 
 TEST(EmbeddedThumbnailReader, MatchesTheReferenceOffsetsOfTheCorpus)
