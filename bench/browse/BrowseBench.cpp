@@ -251,7 +251,7 @@ int main(int argc, char** argv)
         if (first < grid->count() && !grid->cellRect(first).intersects(grid->viewport()->rect()))
             grid->scrollToIndex(first);
     };
-    QObject::connect(grid, &kx::imaging::ThumbGrid::thumbnailArrived, [&](int index) {
+    const QMetaObject::Connection fillWatch = QObject::connect(grid, &kx::imaging::ThumbGrid::thumbnailArrived, [&](int index) {
         if (!onFolder())
             return;
         arrived.insert(index);
@@ -283,6 +283,9 @@ int main(int argc, char** argv)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     nudge.stop();
+    // Past this phase nothing may scroll the grid on to its empty cells.
+    QObject::disconnect(fillWatch);
+    QObject::connect(grid, &kx::imaging::ThumbGrid::thumbnailArrived, [&](int index) { arrived.insert(index); });
     const int listed = b->ShellList()->Count();
 
     // ---- 3: next picture when preloaded ----
@@ -355,6 +358,7 @@ int main(int argc, char** argv)
         });
         QTimer::singleShot(60000, &switched, &QEventLoop::quit);
         switched.exec();
+        check.stop();
         pump(30);
         heartbeat.stop();
         std::printf("switch to the %s: longest GUI block %.1f ms%s\n", toGrid ? "thumbnail grid" : "name list",
