@@ -29,6 +29,7 @@
 #include <QSize>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -323,6 +324,14 @@ int gridJumpBench(int argc, char** argv)
                 "(block %.1f ms)\n",
                 rounds, median(endFill), median(endBlock), median(dragFill), median(dragBlock), median(homeFill),
                 median(homeBlock));
+    std::fflush(stdout);
+    // The last key's picture may still be decoding on the global pool, and a decode that scales
+    // while that pool is torn down at exit never ends.
+    QElapsedTimer drain;
+    drain.start();
+    while (o.PictureDisplay->PreloadRunning() && !drain.hasExpired(kPhaseLimitMs))
+        pumpFor(5);
+    QThreadPool::globalInstance()->waitForDone(kPhaseLimitMs);
     window.reset();
     return complete ? 0 : 1;
 }
