@@ -9,6 +9,7 @@
 //  3. stepping to the next picture when it is preloaded, until it is shown and painted.
 // Usage: bench_browse FOLDER [STEPS]
 //        bench_browse --first-show PROGRAM PICTURE [RUNS]
+//        bench_browse --refresh FOLDER [names]   (RefreshBench.cpp)
 // The second form starts the real program as a user does (a fresh home, the picture named on its
 // command line, the platform of the environment) and reports the time from the process start to
 // the program's "shown" trace line, written when the view has painted the picture, and the
@@ -132,6 +133,8 @@ int firstShow(int argc, char** argv)
 
 } // namespace
 
+int RunRefreshBench(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
     if (argc > 1 && QByteArray(argv[1]) == "--first-show") {
@@ -141,6 +144,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--refresh")
+        return RunRefreshBench(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s FOLDER [STEPS]\n", argv[0]);
         return 2;

@@ -1,0 +1,283 @@
+// Refresh benchmark (bench_browse --refresh FOLDER [names]): the folder is opened on a picture
+// from its middle, shown in the thumbnail grid (or in the name list with "names"); once it is
+// quiet, another process (cp) adds 1,000 picture files spread through the name order, and later
+// removes them again. Reported for each change: the time from the change until the refreshed names
+// are in and the selection is back on the picture, and the GUI thread's longest block meanwhile
+// (largest gap of a 5 ms heartbeat). Then Ctrl+A in the name list and a click on a name, and a
+// Shift+End and a click in the grid: how long each event took and the longest block after it.
+// Run it on a copy of a folder (cp -al): the files it adds are hard links of the folder's own.
+// KX_BENCH_TRACE=1 prints when each longest block ended, in CLOCK_MONOTONIC seconds.
+#include "settings/ProgramValues.h"
+#include "browse/FileListDisplay.h"
+#include "browse/FrmMain.h"
+#include "browse/ProgramObjects.h"
+#include "browse/PictureDisplay.h"
+#include "browse/ShellList.h"
+#include "browse/ui/MainBrowser.h"
+#include "imaging/ThumbGrid.h"
+#include "platform/MemoryRegistryBackend.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+using namespace kx::browse;
+
+namespace {
+
+constexpr int kAddedFiles = 1000;
+constexpr int kHeartbeatMs = 5;
+constexpr int kChangeLimitMs = 120000;
+
+double monotonicSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The GUI thread's longest block while it runs: the largest gap between heartbeats.
+class Heartbeat {
+public:
+    Heartbeat()
+    {
+        timer_.setInterval(kHeartbeatMs);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { beat(); });
+    }
+    void Start()
+    {
+        clock_.start();
+        last_ = 0;
+        maxGap_ = 0;
+        gapEnd_ = 0;
+        timer_.start();
+    }
+    void Stop()
+    {
+        beat();
+        timer_.stop();
+    }
+    double MaxGapMs() const { return double(maxGap_) / 1e6; }
+    double GapEndMonotonic() const { return gapEnd_; }
+
+private:
+    void beat()
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        if (now - last_ > maxGap_) {
+            maxGap_ = now - last_;
+            gapEnd_ = monotonicSeconds();
+        }
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 maxGap_ = 0;
+    double gapEnd_ = 0;
+};
+
+// Runs the event loop until done() holds or limitMs pass; false on the limit.
+bool runUntil(const std::function<bool()>& done, int limitMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    poll.start();
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+void settle(int ms)
+{
+    runUntil([] { return false; }, ms);
+}
+
+void trace(const char* what, const Heartbeat& beat)
+{
+    if (qEnvironmentVariableIsSet("KX_BENCH_TRACE"))
+        std::printf("TRACE %s: longest block ended at %.6f s monotonic\n", what, beat.GapEndMonotonic());
+}
+
+// An outside program changes the folder; the time until the list has count names with the
+// picture selected again, and the longest block meanwhile.
+bool timeChange(const char* what, const QString& program, const QStringList& args, TShellList& list, int count,
+                const QString& selected, bool grid, kx::imaging::ThumbGrid& thumbs)
+{
+    Heartbeat beat;
+    QProcess child;
+    QElapsedTimer clock;
+    beat.Start();
+    clock.start();
+    child.start(program, args);
+    const auto back = [&] {
+        const int index = list.SelectedIndex();
+        return !list.Listing() && list.Count() == count && index >= 0 && list.Name(index) == selected &&
+               (!grid || (thumbs.count() == count && thumbs.isSelected(index)));
+    };
+    const bool ok = runUntil(back, kChangeLimitMs);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    beat.Stop();
+    child.waitForFinished(kChangeLimitMs);
+    if (!ok) {
+        std::printf("%s: selection not back within %d s (%d names)\n", what, kChangeLimitMs / 1000, list.Count());
+        return false;
+    }
+    std::printf("%s: %d names, selection back after %.1f ms; GUI thread longest block %.1f ms\n", what, count, ms,
+                beat.MaxGapMs());
+    trace(what, beat);
+    return true;
+}
+
+// Sends one user event and reports how long it took and the longest block in the second after.
+void timeEvent(const char* what, QWidget* target, QEvent* event, const std::function<QString()>& outcome)
+{
+    Heartbeat beat;
+    beat.Start();
+    QElapsedTimer clock;
+    clock.start();
+    QApplication::sendEvent(target, event);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    settle(1000);
+    beat.Stop();
+    std::printf("%s: event took %.1f ms; GUI thread longest block %.1f ms (%s)\n", what, ms, beat.MaxGapMs(),
+                qPrintable(outcome()));
+    trace(what, beat);
+}
+
+void click(QWidget* viewport, QPoint at, Qt::KeyboardModifiers mods, const char* what,
+           const std::function<QString()>& outcome)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, mods);
+    timeEvent(what, viewport, &press, outcome);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, mods);
+    QApplication::sendEvent(viewport, &release);
+}
+
+} // namespace
+
+int RunRefreshBench(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s --refresh FOLDER [names]\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + QLatin1Char('/');
+    const bool grid = !(argc > 3 && QByteArray(argv[3]) == "names");
+
+    QTemporaryDir temp;
+    auto& program = kx::settings::Program();
+    program.TempFolder = temp.path() + QLatin1Char('/');
+    program.Registry = std::make_unique<kx::settings::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
+    program.Registry->SetRootPath(kx::settings::kSettingsRoot);
+    CreateEngines(*program.Registry, 1280);
+    auto& o = Objects();
+    o.PictureDisplay->LoadSettings(*program.Registry);
+    o.ExifPanel->LoadSettings();
+    o.FileListDisplay->LoadSettings();
+
+    auto window = std::make_unique<TFrmMain>();
+    window->PrepareAtStart();
+    o.PictureDisplay->EnterWindowedState();
+    window->LoadLayout();
+    window->resize(1200, 800);
+    window->show();
+    settle(200);
+    TMainBrowser* b = window->Browser();
+    TShellList& list = *b->ShellList();
+    kx::imaging::ThumbGrid& thumbs = *b->Thumbnails();
+    if (grid)
+        o.FileListDisplay->ShowThumbnails();
+    else
+        o.FileListDisplay->ShowNames();
+
+    // ---- The folder, opened on a picture from its middle ----
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    if (names.size() < 2) {
+        std::fprintf(stderr, "%s: too few files\n", qPrintable(folder));
+        return 2;
+    }
+    const QString named = names[names.size() / 2];
+    window->OpenFileRequest(folder + named);
+    const bool opened = runUntil(
+        [&] {
+            const int index = list.SelectedIndex();
+            return !b->ListingFolder() && index >= 0 && list.Name(index) == named && o.PictureDisplay->Loaded();
+        },
+        kChangeLimitMs);
+    if (!opened) {
+        std::fprintf(stderr, "%s was not opened\n", qPrintable(named));
+        return 1;
+    }
+    const int files = list.Count();
+    // The watcher's first snapshot and the thumbnails of the visible cells come in meanwhile.
+    settle(3000);
+    std::printf("folder: %d pictures, %s shown, %s\n", files, qPrintable(named), grid ? "grid" : "name list");
+
+    // ---- 1,000 files added by another program, spread through the order, then taken away ----
+    QTemporaryDir staging;
+    QStringList added;
+    const int stride = std::max<int>(1, int(names.size()) / kAddedFiles);
+    for (int i = 0; i < kAddedFiles; ++i) {
+        const QString& from = names[(qsizetype(i) * stride) % names.size()];
+        const int dot = int(from.lastIndexOf(QLatin1Char('.')));
+        const QString name = from.left(dot) + QStringLiteral("_r%1").arg(i) + from.mid(dot);
+        if (::link(QFile::encodeName(folder + from).constData(),
+                   QFile::encodeName(staging.path() + QLatin1Char('/') + name).constData()) != 0) {
+            std::fprintf(stderr, "cannot link %s\n", qPrintable(name));
+            return 1;
+        }
+        added << name;
+    }
+    int failed = 0;
+    QStringList copyArgs{QStringLiteral("-l")};
+    for (const QString& name : added)
+        copyArgs << staging.path() + QLatin1Char('/') + name;
+    copyArgs << folder;
+    if (!timeChange("1,000 files added", QStringLiteral("cp"), copyArgs, list, files + kAddedFiles, named, grid, thumbs))
+        ++failed;
+    settle(1000);
+    QStringList removeArgs{QStringLiteral("-f")};
+    for (const QString& name : added)
+        removeArgs << folder + name;
+    if (!timeChange("1,000 files removed", QStringLiteral("rm"), removeArgs, list, files, named, grid, thumbs))
+        ++failed;
+    settle(1000);
+
+    // ---- Ctrl+A and a click in the name list; Shift+End and a click in the grid ----
+    const auto selectedCount = [&] { return QStringLiteral("%1 selected").arg(list.SelectedCount()); };
+    o.FileListDisplay->ShowNames();
+    settle(300);
+    list.setFocus();
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+    timeEvent("Ctrl+A in the name list", &list, &selectAll, selectedCount);
+    const QModelIndex visible = list.indexAt(QPoint(5, 5));
+    click(list.viewport(), list.visualRect(visible.isValid() ? visible : list.currentIndex()).center(), Qt::NoModifier,
+          "a click on a name after Ctrl+A", selectedCount);
+    o.FileListDisplay->ShowThumbnails();
+    settle(500);
+    thumbs.setFocus();
+    QKeyEvent shiftEnd(QEvent::KeyPress, Qt::Key_End, Qt::ShiftModifier);
+    timeEvent("Shift+End in the grid", &thumbs, &shiftEnd, selectedCount);
+    settle(500);
+    click(thumbs.viewport(), thumbs.cellRect(std::max(0, thumbs.indexAt(QPoint(10, 10)))).center(), Qt::NoModifier,
+          "a click on a cell after Shift+End", selectedCount);
+    window.reset();
+    return failed ? 1 : 0;
+}
