@@ -3,8 +3,9 @@
 // quiet, another process (cp) adds 1,000 picture files spread through the name order, and later
 // removes them again. Reported for each change: the time from the change until the refreshed names
 // are in and the selection is back on the picture, and the GUI thread's longest block meanwhile
-// (largest gap of a 5 ms heartbeat). Then Ctrl+A in the name list and a click on a name, and a
-// Shift+End and a click in the grid: how long each event took and the longest block after it.
+// (largest gap of a 5 ms heartbeat). Then everything selected in the name list and a click on a
+// name, and a Shift click to the grid's end and a click: how long each took and the longest block
+// in the second after it.
 // Run it on a copy of a folder (cp -al): the files it adds are hard links of the folder's own.
 // KX_BENCH_TRACE=1 prints when each longest block ended, in CLOCK_MONOTONIC seconds.
 #include "settings/ProgramValues.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -145,18 +145,18 @@ bool timeChange(const char* what, const QString& program, const QStringList& arg
     return true;
 }
 
-// Sends one user event and reports how long it took and the longest block in the second after.
-void timeEvent(const char* what, QWidget* target, QEvent* event, const std::function<QString()>& outcome)
+// Runs one user action and reports how long it took and the longest block in the second after.
+void timeAction(const char* what, const std::function<void()>& action, const std::function<QString()>& outcome)
 {
     Heartbeat beat;
     beat.Start();
     QElapsedTimer clock;
     clock.start();
-    QApplication::sendEvent(target, event);
+    action();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     settle(1000);
     beat.Stop();
-    std::printf("%s: event took %.1f ms; GUI thread longest block %.1f ms (%s)\n", what, ms, beat.MaxGapMs(),
+    std::printf("%s: took %.1f ms; GUI thread longest block %.1f ms (%s)\n", what, ms, beat.MaxGapMs(),
                 qPrintable(outcome()));
     trace(what, beat);
 }
@@ -164,10 +164,15 @@ void timeEvent(const char* what, QWidget* target, QEvent* event, const std::func
 void click(QWidget* viewport, QPoint at, Qt::KeyboardModifiers mods, const char* what,
            const std::function<QString()>& outcome)
 {
-    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, mods);
-    timeEvent(what, viewport, &press, outcome);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, mods);
-    QApplication::sendEvent(viewport, &release);
+    timeAction(
+        what,
+        [&] {
+            QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, mods);
+            QApplication::sendEvent(viewport, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, mods);
+            QApplication::sendEvent(viewport, &release);
+        },
+        outcome);
 }
 
 } // namespace
@@ -180,6 +185,7 @@ int RunRefreshBench(int argc, char** argv)
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + QLatin1Char('/');
     const bool grid = !(argc > 3 && QByteArray(argv[3]) == "names");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     QTemporaryDir temp;
     auto& program = kx::settings::Program();
@@ -260,24 +266,27 @@ int RunRefreshBench(int argc, char** argv)
         ++failed;
     settle(1000);
 
-    // ---- Ctrl+A and a click in the name list; Shift+End and a click in the grid ----
+    // ---- Everything selected in the name list (Ctrl+A of the list view; the window's own keys take
+    // A as the zoom key) and a click; a Shift click to the end of the grid and a click ----
     const auto selectedCount = [&] { return QStringLiteral("%1 selected").arg(list.SelectedCount()); };
     o.FileListDisplay->ShowNames();
     settle(300);
-    list.setFocus();
-    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
-    timeEvent("Ctrl+A in the name list", &list, &selectAll, selectedCount);
-    const QModelIndex visible = list.indexAt(QPoint(5, 5));
-    click(list.viewport(), list.visualRect(visible.isValid() ? visible : list.currentIndex()).center(), Qt::NoModifier,
-          "a click on a name after Ctrl+A", selectedCount);
+    timeAction("select all in the name list", [&] { list.selectAll(); }, selectedCount);
+    const auto nameAt = [&](int row) { return list.visualRect(list.model()->index(row, 0)).center(); };
+    const int top = std::max(0, list.indexAt(QPoint(5, 5)).row());
+    click(list.viewport(), nameAt(top), Qt::NoModifier, "a click on a name after all were selected", selectedCount);
     o.FileListDisplay->ShowThumbnails();
     settle(500);
-    thumbs.setFocus();
-    QKeyEvent shiftEnd(QEvent::KeyPress, Qt::Key_End, Qt::ShiftModifier);
-    timeEvent("Shift+End in the grid", &thumbs, &shiftEnd, selectedCount);
-    settle(500);
-    click(thumbs.viewport(), thumbs.cellRect(std::max(0, thumbs.indexAt(QPoint(10, 10)))).center(), Qt::NoModifier,
-          "a click on a cell after Shift+End", selectedCount);
+    const int first = std::max(0, thumbs.indexAt(QPoint(10, 10)));
+    click(thumbs.viewport(), thumbs.cellRect(first).center(), Qt::NoModifier, "a click on a cell", selectedCount);
+    thumbs.scrollToIndex(thumbs.count() - 1);
+    settle(300);
+    click(thumbs.viewport(), thumbs.cellRect(thumbs.count() - 1).center(), Qt::ShiftModifier,
+          "a Shift click on the grid's last cell", selectedCount);
+    thumbs.scrollToIndex(first);
+    settle(300);
+    click(thumbs.viewport(), thumbs.cellRect(first).center(), Qt::NoModifier, "a click on a cell after it",
+          selectedCount);
     window.reset();
     return failed ? 1 : 0;
 }

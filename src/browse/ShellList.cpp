@@ -97,42 +97,50 @@ QStringList TShellList::ListFolder(const QString& folder)
     return ListPictureFiles(folder);
 }
 
-void TShellList::SetFolder(const QString& folder)
+void TShellList::SetFolder(const QString& folder, const QStringList& lookUp)
 {
-    fill(folder, true);
+    fill(folder, true, lookUp, {});
 }
 
-void TShellList::Refresh(bool announce)
+void TShellList::Refresh(bool announce, const QStringList& lookUp, const QStringList& keep)
 {
-    fill(folder_, announce);
+    fill(folder_, announce, lookUp, keep);
 }
 
-void TShellList::fill(const QString& folder, bool announce)
+void TShellList::fill(const QString& folder, bool announce, const QStringList& lookUp, const QStringList& keep)
 {
     // Reading and sorting a folder of hundreds of thousands of names takes a good part of a
     // second: it runs on a worker, and the names come back as one list.
     const quint64 generation = ++listingGeneration_;
     ++listing_;
     QPointer<TShellList> self(this);
-    QThreadPool::globalInstance()->start([self, generation, folder, announce] {
+    QThreadPool::globalInstance()->start([self, generation, folder, announce, lookUp, keep] {
         QStringList names = ListPictureFiles(folder);
+        // What the GUI thread will look for is found here, so that it never compares against
+        // every name of a large folder.
+        QHash<QString, int> found = FirstRowsOf(names, lookUp);
+        QList<int> keptRows = RowsOf(names, keep);
         QMetaObject::invokeMethod(
             qApp,
-            [self, generation, folder, announce, names = std::move(names)]() mutable {
+            [self, generation, folder, announce, names = std::move(names), found = std::move(found),
+             keptRows = std::move(keptRows)]() mutable {
                 if (self)
-                    self->listed(generation, folder, std::move(names), announce);
+                    self->listed(generation, folder, std::move(names), std::move(found), std::move(keptRows), announce);
             },
             Qt::QueuedConnection);
     });
 }
 
-void TShellList::listed(quint64 generation, const QString& folder, QStringList names, bool announce)
+void TShellList::listed(quint64 generation, const QString& folder, QStringList names, QHash<QString, int> found,
+                        QList<int> keptRows, bool announce)
 {
     --listing_;
     // A later listing started meanwhile: its result is the one that counts.
     if (generation != listingGeneration_)
         return;
     folder_ = folder;
+    found_ = std::move(found);
+    keptRows_ = std::move(keptRows);
     const bool blocked = blockSignals(true);
     model_->SetNames(std::move(names));
     selectionModel()->clear();
@@ -190,20 +198,44 @@ int TShellList::SelectedIndex() const
     return f >= 0 && IsSelected(f) ? f : -1;
 }
 
+QList<TShellList::RowRange> TShellList::SelectedRanges() const
+{
+    // The model's ranges may overlap and come in the order they were selected in.
+    QList<RowRange> ranges;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        if (range.isValid())
+            ranges.append({range.top(), range.bottom()});
+    return Merged(std::move(ranges));
+}
+
+QList<TShellList::RowRange> TShellList::Merged(QList<RowRange> ranges)
+{
+    std::sort(ranges.begin(), ranges.end());
+    QList<RowRange> merged;
+    for (const RowRange& r : ranges) {
+        if (!merged.isEmpty() && r.first <= merged.last().second + 1)
+            merged.last().second = std::max(merged.last().second, r.second);
+        else
+            merged.append(r);
+    }
+    return merged;
+}
+
 QList<int> TShellList::SelectedIndexes() const
 {
     QList<int> rows;
-    for (const QItemSelectionRange& range : selectionModel()->selection())
-        for (int r = range.top(); r <= range.bottom(); ++r)
-            rows << r;
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (const RowRange& r : SelectedRanges())
+        for (int row = r.first; row <= r.second; ++row)
+            rows << row;
     return rows;
 }
 
 int TShellList::SelectedCount() const
 {
-    return int(SelectedIndexes().size());
+    int count = 0;
+    for (const RowRange& r : SelectedRanges())
+        count += r.second - r.first + 1;
+    return count;
 }
 
 QStringList TShellList::SelectedPaths() const
@@ -214,8 +246,35 @@ QStringList TShellList::SelectedPaths() const
     return paths;
 }
 
+QList<TShellList::RowRange> TShellList::RangesOf(const QList<int>& ascendingRows)
+{
+    QList<RowRange> ranges;
+    for (int row : ascendingRows) {
+        if (!ranges.isEmpty() && row <= ranges.last().second + 1)
+            ranges.last().second = std::max(ranges.last().second, row);
+        else
+            ranges.append({row, row});
+    }
+    return ranges;
+}
+
+void TShellList::SelectRanges(const QList<RowRange>& ranges)
+{
+    QItemSelection selection;
+    for (const RowRange& r : ranges) {
+        const int first = std::max(0, r.first);
+        const int last = std::min(Count() - 1, r.second);
+        if (first <= last)
+            selection.append(QItemSelectionRange(model_->index(first), model_->index(last)));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 int TShellList::IndexOfName(const QString& name) const
 {
+    const auto at = found_.constFind(name.toCaseFolded());
+    if (at != found_.cend())
+        return *at;
     const QStringList& names = model_->Names();
     for (int i = 0; i < names.size(); ++i)
         if (names[i].compare(name, Qt::CaseInsensitive) == 0)
@@ -225,8 +284,21 @@ int TShellList::IndexOfName(const QString& name) const
 
 void TShellList::ScrollToEntry(int index)
 {
-    if (index >= 0 && index < Count())
-        scrollTo(model_->index(index));
+    if (index < 0 || index >= Count())
+        return;
+    if (!isVisible()) {
+        scrollWhenShown_ = model_->index(index);
+        return;
+    }
+    scrollWhenShown_ = QPersistentModelIndex();
+    scrollTo(model_->index(index));
+}
+
+void TShellList::showEvent(QShowEvent* event)
+{
+    QListView::showEvent(event);
+    if (scrollWhenShown_.isValid())
+        scrollTo(std::exchange(scrollWhenShown_, QPersistentModelIndex()));
 }
 
 void TShellList::mousePressEvent(QMouseEvent* event)
@@ -289,6 +361,9 @@ void TShellList::commitRename(int row)
         return;
     }
     model_->SetName(row, newName);
+    // The rows found for the listing's names no longer hold for a renamed entry.
+    found_.clear();
+    keptRows_.clear();
 }
 
 } // namespace kx::browse
