@@ -14,6 +14,11 @@
 
 namespace kx::browse {
 
+namespace {
+// From this many names the names of the previous listing are freed on a worker.
+constexpr qsizetype kFreeNamesOnWorkerFrom = 10000;
+} // namespace
+
 // The names of the listed folder; only the entry being renamed is editable.
 class TNameListModel : public QAbstractListModel {
 public:
@@ -42,12 +47,14 @@ public:
         SetName(index.row(), value.toString());
         return true;
     }
-    void SetNames(QStringList names)
+    // Returns the names it held.
+    QStringList SetNames(QStringList names)
     {
         beginResetModel();
-        names_ = std::move(names);
+        QStringList old = std::exchange(names_, std::move(names));
         editable_ = -1;
         endResetModel();
+        return old;
     }
     const QString& Name(int row) const { return names_[row]; }
     void SetName(int row, const QString& name)
@@ -142,9 +149,13 @@ void TShellList::listed(quint64 generation, const QString& folder, QStringList n
     found_ = std::move(found);
     keptRows_ = std::move(keptRows);
     const bool blocked = blockSignals(true);
-    model_->SetNames(std::move(names));
+    QStringList old = model_->SetNames(std::move(names));
     selectionModel()->clear();
     blockSignals(blocked);
+    // Freeing a large folder's names costs the GUI thread milliseconds; a worker drops the last
+    // reference instead.
+    if (old.size() >= kFreeNamesOnWorkerFrom)
+        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old = QStringList(); });
     if (announce)
         emit folderListed();
     else
