@@ -6,10 +6,12 @@
 // (largest gap of a 5 ms heartbeat). Then everything selected in the name list and a click on a
 // name, and a Shift click to the grid's end and a click: how long each took and the longest block
 // in the second after it.
-// Run it on a copy of a folder (cp -al): the files it adds are hard links of the folder's own.
+// The opening itself is timed as well: until the picture is listed and selected, and the longest
+// block meanwhile. Run it on a copy of a folder (cp -al): the files it adds are hard links of the folder's own.
 // KX_BENCH_TRACE=1 prints when each longest block ended, in CLOCK_MONOTONIC seconds.
 #include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
+#include "browse/FolderListing.h"
 #include "browse/FrmMain.h"
 #include "browse/ProgramObjects.h"
 #include "browse/PictureDisplay.h"
@@ -32,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 using namespace kx::browse;
 
@@ -214,12 +217,19 @@ int RunRefreshBench(int argc, char** argv)
         o.FileListDisplay->ShowNames();
 
     // ---- The folder, opened on a picture from its middle ----
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    // Listed on a thread of its own, as the program lists: what a listing frees on the GUI thread
+    // would make the program's next large allocation there pay for consolidating it.
+    QStringList names;
+    std::thread([&] { names = kx::browse::ListPictureFiles(folder); }).join();
     if (names.size() < 2) {
         std::fprintf(stderr, "%s: too few files\n", qPrintable(folder));
         return 2;
     }
     const QString named = names[names.size() / 2];
+    Heartbeat opening;
+    QElapsedTimer openClock;
+    opening.Start();
+    openClock.start();
     window->OpenFileRequest(folder + named);
     const bool opened = runUntil(
         [&] {
@@ -231,10 +241,15 @@ int RunRefreshBench(int argc, char** argv)
         std::fprintf(stderr, "%s was not opened\n", qPrintable(named));
         return 1;
     }
+    const double openMs = double(openClock.nsecsElapsed()) / 1e6;
+    opening.Stop();
     const int files = list.Count();
     // The watcher's first snapshot and the thumbnails of the visible cells come in meanwhile.
     settle(3000);
     std::printf("folder: %d pictures, %s shown, %s\n", files, qPrintable(named), grid ? "grid" : "name list");
+    std::printf("opened on it: listed and selected after %.1f ms; GUI thread longest block %.1f ms\n", openMs,
+                opening.MaxGapMs());
+    trace("opening", opening);
 
     // ---- 1,000 files added by another program, spread through the order, then taken away ----
     QTemporaryDir staging;

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -17,6 +18,9 @@ namespace kx::browse {
 namespace {
 // From this many names the names of the previous listing are freed on a worker.
 constexpr qsizetype kFreeNamesOnWorkerFrom = 10000;
+// Rows laid out per turn of the event loop: laying out 200,000 rows at once holds the GUI thread
+// for several frames, a batch of this many well under a millisecond.
+constexpr int kLayoutBatchRows = 10000;
 } // namespace
 
 // The names of the listed folder; only the entry being renamed is editable.
@@ -76,6 +80,8 @@ TShellList::TShellList(QWidget* parent) : QListView(parent), model_(new TNameLis
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(kLayoutBatchRows);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit entriesSelectionChanged(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
@@ -297,19 +303,28 @@ void TShellList::ScrollToEntry(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    if (!isVisible()) {
-        scrollWhenShown_ = model_->index(index);
+    scrollWhenShown_ = model_->index(index);
+    if (isVisible())
+        scrollWhenLaidOut();
+}
+
+void TShellList::scrollWhenLaidOut()
+{
+    if (!scrollWhenShown_.isValid() || !isVisible())
+        return;
+    // The rows are laid out in batches: an entry beyond those laid out so far has no place yet,
+    // and the scroll waits for the batch that gives it one.
+    if (visualRect(scrollWhenShown_).isEmpty()) {
+        QTimer::singleShot(0, this, &TShellList::scrollWhenLaidOut);
         return;
     }
-    scrollWhenShown_ = QPersistentModelIndex();
-    scrollTo(model_->index(index));
+    scrollTo(std::exchange(scrollWhenShown_, QPersistentModelIndex()));
 }
 
 void TShellList::showEvent(QShowEvent* event)
 {
     QListView::showEvent(event);
-    if (scrollWhenShown_.isValid())
-        scrollTo(std::exchange(scrollWhenShown_, QPersistentModelIndex()));
+    scrollWhenLaidOut();
 }
 
 void TShellList::mousePressEvent(QMouseEvent* event)

@@ -92,6 +92,7 @@ protected:
 
 private:
     void commitRename(int row);
+    void scrollWhenLaidOut();
     void fill(const QString& folder, bool announce, const QStringList& lookUp, const QStringList& keep);
     void listed(quint64 generation, const QString& folder, QStringList names, QHash<QString, int> found,
                 QList<int> keptRows, bool announce);

@@ -126,21 +126,27 @@ TEST_F(NameListLookup, SelectionRunsJoinOverlapsAndCountOnce)
     EXPECT_EQ(TShellList::RangesOf({0, 1, 2, 5, 7, 8}), (QList<TShellList::RowRange>{{0, 2}, {5, 5}, {7, 8}}));
 }
 
-TEST_F(NameListLookup, AHiddenListScrollsToItsEntryWhenShown)
+TEST_F(NameListLookup, TheListScrollsToItsEntryOnceShownAndLaidOut)
 {
+    // More rows than one batch of the list's layout.
     QStringList many;
-    for (int i = 0; i < 300; ++i)
-        many << QStringLiteral("%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+    for (int i = 0; i < 25000; ++i)
+        many << QStringLiteral("%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
     make(many);
     list();
     names.resize(200, 120);
-    names.ScrollToEntry(299);
+    const auto shownEntry = [&](int row) {
+        return names.viewport()->rect().intersects(names.visualRect(names.model()->index(row, 0)));
+    };
+    names.ScrollToEntry(24999);
     // Nothing is laid out for a list nobody sees.
     EXPECT_EQ(names.verticalScrollBar()->value(), 0);
     names.show();
-    KX_WAIT_TRUE(names.isVisible(), 5000);
-    const QRect entry = names.visualRect(names.model()->index(299, 0));
-    EXPECT_TRUE(names.viewport()->rect().intersects(entry)) << entry.y();
+    KX_WAIT_TRUE(shownEntry(24999), 5000);
+    // A fresh listing of a shown list: the entry comes into view once its batch is laid out.
+    list();
+    names.ScrollToEntry(20000);
+    KX_WAIT_TRUE(shownEntry(20000), 5000);
 }
 
 // The folder of a refresh: what is on disk before, what is selected and shown, what changes on
