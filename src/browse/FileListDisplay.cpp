@@ -183,8 +183,9 @@ void TFileListDisplay::GridSelectionChanged(int clicked, bool slideShowRunning)
             ranges.append({clicked, clicked});
             ranges = TShellList::Merged(std::move(ranges));
         }
-        // The name list takes the grid's selection in one change: one per entry costs seconds in
-        // a folder of 200,000.
+        // The name list takes the grid's selection in one change: a change per entry costs a
+        // click in a folder of 200,000 a tenth of a second, and a Shift click across 100,000 cells
+        // minutes.
         NameList->SelectRanges(ranges);
     }
     if (!slideShowRunning)
