@@ -312,9 +312,9 @@ void TShellList::scrollWhenLaidOut()
 {
     if (!scrollWhenShown_.isValid() || !isVisible())
         return;
-    // The rows are laid out in batches: an entry beyond those laid out so far has no place yet,
-    // and the scroll waits for the batch that gives it one.
-    if (visualRect(scrollWhenShown_).isEmpty()) {
+    // The rows are laid out in batches, and the scroll bars take the list's full length only with
+    // the last batch: until then a scroll to an entry far down would stop at the batches' end.
+    if (visualRect(model_->index(Count() - 1)).isEmpty()) {
         QTimer::singleShot(0, this, &TShellList::scrollWhenLaidOut);
         return;
     }

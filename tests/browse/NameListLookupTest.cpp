@@ -128,9 +128,9 @@ TEST_F(NameListLookup, SelectionRunsJoinOverlapsAndCountOnce)
 
 TEST_F(NameListLookup, TheListScrollsToItsEntryOnceShownAndLaidOut)
 {
-    // More rows than one batch of the list's layout.
+    // Several batches of the list's layout.
     QStringList many;
-    for (int i = 0; i < 25000; ++i)
+    for (int i = 0; i < 45000; ++i)
         many << QStringLiteral("%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
     make(many);
     list();
@@ -138,14 +138,18 @@ TEST_F(NameListLookup, TheListScrollsToItsEntryOnceShownAndLaidOut)
     const auto shownEntry = [&](int row) {
         return names.viewport()->rect().intersects(names.visualRect(names.model()->index(row, 0)));
     };
-    names.ScrollToEntry(24999);
+    names.ScrollToEntry(44999);
     // Nothing is laid out for a list nobody sees.
     EXPECT_EQ(names.verticalScrollBar()->value(), 0);
     names.show();
-    KX_WAIT_TRUE(shownEntry(24999), 5000);
-    // A fresh listing of a shown list: the entry comes into view once its batch is laid out.
+    KX_WAIT_TRUE(shownEntry(44999), 5000);
+    // A fresh listing of a shown list, scrolled as the listing arrives: the entry comes into view
+    // once its batch is laid out.
+    QObject::connect(&names, &TShellList::folderListed, &names, [this] {
+        names.SetFocused(20000);
+        names.ScrollToEntry(20000);
+    });
     list();
-    names.ScrollToEntry(20000);
     KX_WAIT_TRUE(shownEntry(20000), 5000);
 }
 
