@@ -67,7 +67,8 @@ public:
     // The rows of the last listing's names that equal one of its `keep` (letter case ignored),
     // ascending; empty once taken.
     QList<int> TakeKeptRows() { return std::exchange(keptRows_, {}); }
-    // Brings the entry into view; a hidden list does it when it is shown.
+    // Brings the entry into view; a hidden list does it when it is shown, a list still laying out
+    // its rows once they are laid out.
     void ScrollToEntry(int index);
 
     // In-place rename of an entry's label.
@@ -104,8 +105,9 @@ private:
     // up (keyed case-folded), and the rows of the names to keep.
     QHash<QString, int> found_;
     QList<int> keptRows_;
-    // The entry to bring into view once the hidden list is shown (laying out a hidden list of
-    // 200,000 rows for it would cost the GUI thread a frame and be done again on showing).
+    // The entry to bring into view once the list is shown and its rows laid out (laying out a
+    // hidden list of 200,000 rows for it would cost the GUI thread frames, and be done again on
+    // showing).
     QPersistentModelIndex scrollWhenShown_;
     bool editing_ = false;
     int listing_ = 0;
