@@ -124,11 +124,12 @@ bool timeChange(const char* what, const QString& program, const QStringList& arg
                 const QString& selected, bool grid, kx::imaging::ThumbGrid& thumbs)
 {
     Heartbeat beat;
-    QProcess child;
     QElapsedTimer clock;
     beat.Start();
     clock.start();
-    child.start(program, args);
+    // Started from a thread of its own: forking this large process is no work of the program's
+    // GUI thread, which meets the change as one made by any other program.
+    std::thread child([&] { QProcess::execute(program, args); });
     const auto back = [&] {
         const int index = list.SelectedIndex();
         return !list.Listing() && list.Count() == count && index >= 0 && list.Name(index) == selected &&
@@ -137,7 +138,7 @@ bool timeChange(const char* what, const QString& program, const QStringList& arg
     const bool ok = runUntil(back, kChangeLimitMs);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     beat.Stop();
-    child.waitForFinished(kChangeLimitMs);
+    child.join();
     if (!ok) {
         std::printf("%s: selection not back within %d s (%d names)\n", what, kChangeLimitMs / 1000, list.Count());
         return false;
