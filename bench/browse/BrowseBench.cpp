@@ -13,6 +13,7 @@
 // Usage: bench_browse FOLDER [STEPS]
 //        bench_browse --first-show PROGRAM PICTURE [RUNS]
 //        bench_browse --grid-jump FOLDER [ROUNDS]   (GridJumpBench.cpp)
+//        bench_browse --refresh FOLDER [names]   (RefreshBench.cpp)
 // The second form starts the real program as a user does (a fresh home, the picture named on its
 // command line, the platform of the environment) and reports the time from the process start to
 // the program's "shown" trace line, written when the view has painted the picture, and the
@@ -138,6 +139,7 @@ int firstShow(int argc, char** argv)
 } // namespace
 
 int gridJumpBench(int argc, char** argv);
+int RunRefreshBench(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
@@ -150,6 +152,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--grid-jump")
         return gridJumpBench(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--refresh")
+        return RunRefreshBench(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s FOLDER [STEPS]\n", argv[0]);
         return 2;

@@ -8,18 +8,36 @@
 #include <QApplication>
 #include <QCollator>
 #include <QScrollBar>
-#include <QSet>
 #include <QItemSelection>
 
-#include <utility>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kx::browse {
 
 namespace {
 const QString kSection = QStringLiteral("FileListClass");
+
+// The runs of selected cells of a grid, in order.
+// TODO(grid ranges): ask the grid for its runs once it tells its selection as ranges; until then
+// its states are read one by one, which is cheap beside a selection change per entry.
+QList<TShellList::RowRange> GridSelectedRanges(const kx::imaging::ThumbGrid& grid, int limit)
+{
+    QList<TShellList::RowRange> ranges;
+    const int count = std::min(grid.count(), limit);
+    for (int i = 0; i < count; ++i) {
+        if (!grid.isSelected(i))
+            continue;
+        if (!ranges.isEmpty() && ranges.last().second == i - 1)
+            ranges.last().second = i;
+        else
+            ranges.append({i, i});
+    }
+    return ranges;
+}
 
 } // namespace
 
@@ -94,15 +112,13 @@ void TFileListDisplay::FillGrid()
         Grid->clear();
         Grid->setFolder(NameList->Folder());
         Grid->addNames(NameList->Folder(), NameList->Names());
-        for (int i : NameList->SelectedIndexes())
-            Grid->setSelected(i, true);
     } else {
-        // Only the selected entries are asked about: the folder may hold hundreds of thousands.
         Grid->clearSelection();
-        for (int i : NameList->SelectedIndexes())
-            if (i < Grid->count())
-                Grid->setSelected(i, true);
     }
+    // Only the selected entries are asked about: the folder may hold hundreds of thousands.
+    for (const TShellList::RowRange& r : NameList->SelectedRanges())
+        for (int i = r.first; i <= r.second && i < Grid->count(); ++i)
+            Grid->setSelected(i, true);
     Grid->setSelectionEventsSuppressed(suppressed);
     ScrollGridToSelected();
 }
@@ -113,14 +129,17 @@ void TFileListDisplay::KeepOnlyFocused()
         return;
     EventsOff off(SelectionEventsOn);
     const int focused = NameList->FocusedIndex();
-    for (int i : NameList->SelectedIndexes()) {
-        if (i == focused)
+    const bool keep = NameList->IsSelected(focused);
+    // One selection change, however many entries were selected.
+    const QList<TShellList::RowRange> ranges = NameList->SelectedRanges();
+    NameList->SelectRanges(keep ? QList<TShellList::RowRange>{{focused, focused}} : QList<TShellList::RowRange>{});
+    for (kx::imaging::ThumbGrid* g : {Mode == kThumbnailGrid ? Grid : nullptr, Strip && Strip->isVisible() ? Strip : nullptr}) {
+        if (!g)
             continue;
-        NameList->SetSelected(i, false);
-        if (Grid && Mode == kThumbnailGrid && i < Grid->count())
-            Grid->setSelected(i, false);
-        if (Strip && Strip->isVisible() && i < Strip->count())
-            Strip->setSelected(i, false);
+        for (const TShellList::RowRange& r : ranges)
+            for (int i = r.first; i <= r.second && i < g->count(); ++i)
+                if (i != focused)
+                    g->setSelected(i, false);
     }
 }
 
@@ -158,12 +177,16 @@ void TFileListDisplay::GridSelectionChanged(int clicked, bool slideShowRunning)
         return;
     {
         EventsOff off(SelectionEventsOn);
-        for (int i = 0; i < Grid->count() && i < NameList->Count(); ++i)
-            NameList->SetSelected(i, Grid->isSelected(i));
+        QList<TShellList::RowRange> ranges = GridSelectedRanges(*Grid, NameList->Count());
         if (clicked >= 0 && clicked < NameList->Count()) {
             NameList->SetFocused(clicked);
-            NameList->SetSelected(clicked, true);
+            ranges.append({clicked, clicked});
+            ranges = TShellList::Merged(std::move(ranges));
         }
+        // The name list takes the grid's selection in one change: a change per entry costs a
+        // click in a folder of 200,000 a tenth of a second, and a Shift click across 100,000 cells
+        // minutes.
+        NameList->SelectRanges(ranges);
     }
     if (!slideShowRunning)
         emit showSelectedRequested(true);
@@ -228,71 +251,55 @@ void TFileListDisplay::RefreshKeepingSelection()
         Grid->setFolder(QString());
     if (Strip)
         Strip->setFolder(QString());
-    // 2.
-    kept_.clear();
-    for (int i : NameList->SelectedIndexes())
-        kept_.insert(NameList->Name(i).toLower());
+    // 2. The names as they are (no per-name work here); the listing worker finds them again.
+    QStringList kept;
+    const QStringList& names = NameList->Names();
+    for (const TShellList::RowRange& r : NameList->SelectedRanges())
+        for (int i = r.first; i <= r.second; ++i)
+            kept << names[i];
     const int selIndex = NameList->SelectedIndex();
     keptCurrent_ = selIndex >= 0 ? NameList->Name(selIndex) : QString();
     // 3. The names come back through Refreshed.
-    NameList->Refresh(false);
+    NameList->Refresh(false, keptCurrent_.isEmpty() ? QStringList() : QStringList{keptCurrent_}, kept);
 }
 
 void TFileListDisplay::Refreshed()
 {
     if (!NameList)
         return;
-    const QSet<QString> wanted = std::exchange(kept_, {});
     const QString current = std::exchange(keptCurrent_, QString());
     bool show = false;
     bool clear = false;
     {
         EventsOff off(SelectionEventsOn);
-        // 4. One selection change for all the kept names.
-        QItemSelection kept;
-        QList<int> nowSelected;
-        int found = -1;
-        for (int i = 0; i < NameList->Count(); ++i) {
-            const QString& name = NameList->Name(i);
-            if (!current.isEmpty() && found < 0 && name.compare(current, Qt::CaseInsensitive) == 0)
-                found = i;
-            if (!wanted.isEmpty() && wanted.contains(name.toLower())) {
-                const QModelIndex at = NameList->model()->index(i, 0);
-                kept.select(at, at);
-                nowSelected << i;
-            }
-        }
-        if (!kept.isEmpty())
-            NameList->selectionModel()->select(kept, QItemSelectionModel::Select);
+        // 4. One selection change for all the kept names, found on the listing worker.
+        const QList<int> nowSelected = NameList->TakeKeptRows();
+        NameList->SelectRanges(TShellList::RangesOf(nowSelected));
         // 5. The shown file itself, else the next one after it in the list's order among the
         // kept ones (all entries when none is kept), else the one before.
         if (!current.isEmpty()) {
-            if (found >= 0 && !nowSelected.isEmpty() && !nowSelected.contains(found))
+            int found = NameList->IndexOfName(current);
+            if (found >= 0 && !nowSelected.isEmpty() && !std::binary_search(nowSelected.begin(), nowSelected.end(), found))
                 found = -1;
-            if (found < 0) {
+            if (found < 0 && NameList->Count() > 0) {
                 QCollator collator;
                 collator.setCaseSensitivity(Qt::CaseInsensitive);
                 const QCollatorSortKey key = collator.sortKey(current);
                 const auto after = [&](int i) { return collator.sortKey(NameList->Name(i)).compare(key) > 0; };
-                // The list is in collation order: the first entry after the name is found by halving.
-                QList<int> pool = nowSelected;
-                if (pool.isEmpty()) {
-                    int lo = 0, hi = NameList->Count();
-                    while (lo < hi) {
-                        const int mid = (lo + hi) / 2;
-                        if (after(mid))
-                            hi = mid;
-                        else
-                            lo = mid + 1;
-                    }
-                    found = lo < NameList->Count() ? lo : NameList->Count() - 1;
-                } else {
-                    for (int i : pool) {
-                        found = i;
-                        if (after(i))
-                            break;
-                    }
+                // The list is in collation order, and so are the kept rows: the first entry after the
+                // name is found by halving.
+                const bool all = nowSelected.isEmpty();
+                const int size = all ? NameList->Count() : int(nowSelected.size());
+                const auto row = [&](int k) { return all ? k : nowSelected[k]; };
+                int lo = 0, hi = size;
+                while (lo < hi) {
+                    const int mid = (lo + hi) / 2;
+                    if (after(row(mid)))
+                        hi = mid;
+                    else
+                        lo = mid + 1;
                 }
+                found = row(lo < size ? lo : size - 1);
             }
             if (found < 0) {
                 clear = true;

@@ -1,7 +1,10 @@
 #pragma once
 #include <QObject>
-#include <QSet>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 namespace kx::settings {
 class TVxRegistryControl;
@@ -100,7 +103,6 @@ private:
         bool old_;
     };
     kx::settings::TVxRegistryControl* registry_;
-    QSet<QString> kept_;
     QString keptCurrent_;
 };
 

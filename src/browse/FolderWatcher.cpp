@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QPointer>
+#include <QMutexLocker>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -23,29 +25,104 @@ namespace {
 constexpr int kSettleMs = 150;
 }
 
+TDirectoryWatch::TDirectoryWatch(const std::atomic<quint64>& latest) : latest_(latest)
+{
+    // Its system watch is made on first use, on the thread this object is moved to.
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
+            [this](const QString& path) { emit changed(path, generation_); });
+}
+
+void TDirectoryWatch::Watch(const QString& folder, quint64 generation, qint64 stamp)
+{
+    if (!folder_.isEmpty())
+        watcher_->removePath(folder_);
+    folder_.clear();
+    generation_ = generation;
+    // A newer request is queued behind this one: adding a watch it removes at once is wasted work.
+    if (!folder.isEmpty() && generation == latest_.load() && watcher_->addPath(folder))
+        folder_ = folder;
+    {
+        QMutexLocker lock(&mutex_);
+        directories_ = watcher_->directories();
+    }
+    // The folder's listing may have read it before the watch was in place: what changed its
+    // entries meanwhile would never be reported.
+    if (!folder_.isEmpty() && DirectoryStamp(folder_) != stamp)
+        emit changed(folder_, generation_);
+}
+
+qint64 TDirectoryWatch::DirectoryStamp(const QString& folder)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return -1;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+QStringList TDirectoryWatch::Directories() const
+{
+    QMutexLocker lock(&mutex_);
+    return directories_;
+}
+
 TFolderWatcher::TFolderWatcher(TFolderRefreshHost& host, bool& refreshPending, QObject* parent)
     : QObject(parent), host_(host), pending_(refreshPending)
 {
-    watcher_ = new QFileSystemWatcher(this);
-    watcher_->setObjectName(QStringLiteral("RxFolderMonitor1"));
+    setObjectName(QStringLiteral("RxFolderMonitor1"));
+    thread_ = new QThread(this);
+    thread_->setObjectName(QStringLiteral("folder watch"));
+    directoryWatch_ = new TDirectoryWatch(watchGeneration_);
+    directoryWatch_->moveToThread(thread_);
+    connect(thread_, &QThread::finished, directoryWatch_, &QObject::deleteLater);
+    connect(directoryWatch_, &TDirectoryWatch::changed, this, &TFolderWatcher::directoryChanged);
+    thread_->start();
     delay_ = new QTimer(this);
     delay_->setSingleShot(true);
     delay_->setInterval(kSettleMs);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, delay_, qOverload<>(&QTimer::start));
     connect(delay_, &QTimer::timeout, this, &TFolderWatcher::folderTouched);
+}
+
+TFolderWatcher::~TFolderWatcher()
+{
+    thread_->quit();
+    thread_->wait();
 }
 
 void TFolderWatcher::Watch(const QString& folder)
 {
-    if (!watched_.isEmpty())
-        watcher_->removePath(watched_);
     watched_ = folder;
-    if (!watched_.isEmpty())
-        watcher_->addPath(watched_);
+    const quint64 generation = ++watchGeneration_;
+    // One stat of the folder itself, taken before its listing starts.
+    const qint64 stamp = folder.isEmpty() ? -1 : TDirectoryWatch::DirectoryStamp(folder);
+    TDirectoryWatch* watch = directoryWatch_;
+    QMetaObject::invokeMethod(
+        watch, [watch, folder, generation, stamp] { watch->Watch(folder, generation, stamp); }, Qt::QueuedConnection);
+    // A burst of changes of the folder left is not one of this folder.
+    delay_->stop();
     // Until the listing arrives there is nothing to compare with: a change meanwhile counts as one.
     ++generation_;
     snapshot_ = Snapshot();
     snapshotValid_ = false;
+}
+
+QStringList TFolderWatcher::WatchedDirectories() const
+{
+    return directoryWatch_->Directories();
+}
+
+void TFolderWatcher::directoryChanged(const QString& folder, quint64 generation)
+{
+    Q_UNUSED(folder);
+    // Reported by the watch thread for a folder watched before the current one.
+    if (generation != watchGeneration_.load())
+        return;
+    delay_->start();
+}
+
+bool TFolderWatcher::Settling() const
+{
+    return delay_->isActive();
 }
 
 void TFolderWatcher::FolderListed()

@@ -1,8 +1,13 @@
 #pragma once
+#include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <atomic>
 
 class QFileSystemWatcher;
+class QThread;
 class QTimer;
 
 namespace kx::browse {
@@ -18,6 +23,37 @@ public:
     virtual void RefreshKeepingSelection() = 0;
 };
 
+// The system's watch on one directory, kept on a thread of its own: adding an inotify watch to a
+// directory of 200,000 entries makes the kernel walk every cached entry, tens of milliseconds that
+// would otherwise fall on the GUI thread at each folder entered. Requests are served in order, so
+// the last one wins and no earlier folder stays watched.
+class TDirectoryWatch : public QObject {
+    Q_OBJECT
+public:
+    // `latest` is the generation of the newest request; older ones still queued are not added.
+    explicit TDirectoryWatch(const std::atomic<quint64>& latest);
+    // On the watch's thread: watches folder (empty: nothing) under generation. `stamp` is the
+    // folder's DirectoryStamp when it was asked for: an entry added, removed or renamed before the
+    // watch was in place is reported as a change.
+    void Watch(const QString& folder, quint64 generation, qint64 stamp);
+    // The last-change time of the directory itself, in nanoseconds (-1 when it cannot be read).
+    static qint64 DirectoryStamp(const QString& folder);
+    // The directories watched now; any thread may ask.
+    QStringList Directories() const;
+
+signals:
+    // The watched directory changed; generation is that of the request that added the watch.
+    void changed(const QString& folder, quint64 generation);
+
+private:
+    const std::atomic<quint64>& latest_;
+    QFileSystemWatcher* watcher_;
+    QString folder_;
+    quint64 generation_ = 0;
+    mutable QMutex mutex_;
+    QStringList directories_;
+};
+
 // Watches the names, sizes and last-write times of one folder (RxFolderMonitor1). A change is
 // served at once when the host can take it, else remembered as pending and served by
 // ServePending once the host is free again.
@@ -26,9 +62,14 @@ class TFolderWatcher : public QObject {
 public:
     // `refreshPending` is the flag the file-list display keeps for a refresh that must wait.
     TFolderWatcher(TFolderRefreshHost& host, bool& refreshPending, QObject* parent = nullptr);
+    ~TFolderWatcher() override;
 
-    // Starts watching `folder` (with trailing separator); empty stops watching.
+    // Starts watching `folder` (with trailing separator); empty stops watching. Returns at once:
+    // the system's watch is added on the watch thread, and a change noticed there for a folder
+    // watched before is never served.
     void Watch(const QString& folder);
+    // The directories the system watches for it now (the watch thread may not have caught up).
+    QStringList WatchedDirectories() const;
     // The watched folder's listing has arrived: the first snapshot is taken now rather than beside
     // the listing, which reads the same entries and leaves the cores to the named picture's decode.
     void FolderListed();
@@ -38,6 +79,8 @@ public:
     // The host is free again: a pending refresh runs now.
     void ServePending();
     bool Pending() const { return pending_; }
+    // A change was noticed and the watcher waits for the burst to settle.
+    bool Settling() const;
 
     // What counts of a folder's files: their names, sizes and last-write times, folded into a
     // count and a digest so that a folder of 200,000 files is held and compared in a few bytes.
@@ -51,13 +94,16 @@ public:
 
 private:
     void folderTouched();
+    void directoryChanged(const QString& folder, quint64 generation);
     // Takes the snapshot on a worker (a folder of tens of thousands of files takes a second to
     // stat); with compareAfter a difference from the previous one is served as a change.
     void watchSnapshot(bool compareAfter = false);
 
     TFolderRefreshHost& host_;
     bool& pending_;
-    QFileSystemWatcher* watcher_;
+    std::atomic<quint64> watchGeneration_{0};
+    QThread* thread_;
+    TDirectoryWatch* directoryWatch_;
     QTimer* delay_;
     QString watched_;
     Snapshot snapshot_;

@@ -9,10 +9,19 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace kx::browse {
+
+namespace {
+// From this many names the names of the previous listing are freed on a worker.
+constexpr qsizetype kFreeNamesOnWorkerFrom = 10000;
+// Rows laid out per turn of the event loop: laying out 200,000 rows at once holds the GUI thread
+// for several frames, a batch of this many well under a millisecond.
+constexpr int kLayoutBatchRows = 10000;
+} // namespace
 
 // The names of the listed folder; only the entry being renamed is editable.
 class TNameListModel : public QAbstractListModel {
@@ -42,12 +51,14 @@ public:
         SetName(index.row(), value.toString());
         return true;
     }
-    void SetNames(QStringList names)
+    // Returns the names it held.
+    QStringList SetNames(QStringList names)
     {
         beginResetModel();
-        names_ = std::move(names);
+        QStringList old = std::exchange(names_, std::move(names));
         editable_ = -1;
         endResetModel();
+        return old;
     }
     const QString& Name(int row) const { return names_[row]; }
     void SetName(int row, const QString& name)
@@ -69,6 +80,8 @@ TShellList::TShellList(QWidget* parent) : QListView(parent), model_(new TNameLis
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(kLayoutBatchRows);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit entriesSelectionChanged(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
@@ -97,46 +110,58 @@ QStringList TShellList::ListFolder(const QString& folder)
     return ListPictureFiles(folder);
 }
 
-void TShellList::SetFolder(const QString& folder)
+void TShellList::SetFolder(const QString& folder, const QStringList& lookUp)
 {
-    fill(folder, true);
+    fill(folder, true, lookUp, {});
 }
 
-void TShellList::Refresh(bool announce)
+void TShellList::Refresh(bool announce, const QStringList& lookUp, const QStringList& keep)
 {
-    fill(folder_, announce);
+    fill(folder_, announce, lookUp, keep);
 }
 
-void TShellList::fill(const QString& folder, bool announce)
+void TShellList::fill(const QString& folder, bool announce, const QStringList& lookUp, const QStringList& keep)
 {
     // Reading and sorting a folder of hundreds of thousands of names takes a good part of a
     // second: it runs on a worker, and the names come back as one list.
     const quint64 generation = ++listingGeneration_;
     ++listing_;
     QPointer<TShellList> self(this);
-    QThreadPool::globalInstance()->start([self, generation, folder, announce] {
+    QThreadPool::globalInstance()->start([self, generation, folder, announce, lookUp, keep] {
         QStringList names = ListPictureFiles(folder);
+        // What the GUI thread will look for is found here, so that it never compares against
+        // every name of a large folder.
+        QHash<QString, int> found = FirstRowsOf(names, lookUp);
+        QList<int> keptRows = RowsOf(names, keep);
         QMetaObject::invokeMethod(
             qApp,
-            [self, generation, folder, announce, names = std::move(names)]() mutable {
+            [self, generation, folder, announce, names = std::move(names), found = std::move(found),
+             keptRows = std::move(keptRows)]() mutable {
                 if (self)
-                    self->listed(generation, folder, std::move(names), announce);
+                    self->listed(generation, folder, std::move(names), std::move(found), std::move(keptRows), announce);
             },
             Qt::QueuedConnection);
     });
 }
 
-void TShellList::listed(quint64 generation, const QString& folder, QStringList names, bool announce)
+void TShellList::listed(quint64 generation, const QString& folder, QStringList names, QHash<QString, int> found,
+                        QList<int> keptRows, bool announce)
 {
     --listing_;
     // A later listing started meanwhile: its result is the one that counts.
     if (generation != listingGeneration_)
         return;
     folder_ = folder;
+    found_ = std::move(found);
+    keptRows_ = std::move(keptRows);
     const bool blocked = blockSignals(true);
-    model_->SetNames(std::move(names));
+    QStringList old = model_->SetNames(std::move(names));
     selectionModel()->clear();
     blockSignals(blocked);
+    // Freeing a large folder's names costs the GUI thread milliseconds; a worker drops the last
+    // reference instead.
+    if (old.size() >= kFreeNamesOnWorkerFrom)
+        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old = QStringList(); });
     if (announce)
         emit folderListed();
     else
@@ -190,20 +215,44 @@ int TShellList::SelectedIndex() const
     return f >= 0 && IsSelected(f) ? f : -1;
 }
 
+QList<TShellList::RowRange> TShellList::SelectedRanges() const
+{
+    // The model's ranges may overlap and come in the order they were selected in.
+    QList<RowRange> ranges;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        if (range.isValid())
+            ranges.append({range.top(), range.bottom()});
+    return Merged(std::move(ranges));
+}
+
+QList<TShellList::RowRange> TShellList::Merged(QList<RowRange> ranges)
+{
+    std::sort(ranges.begin(), ranges.end());
+    QList<RowRange> merged;
+    for (const RowRange& r : ranges) {
+        if (!merged.isEmpty() && r.first <= merged.last().second + 1)
+            merged.last().second = std::max(merged.last().second, r.second);
+        else
+            merged.append(r);
+    }
+    return merged;
+}
+
 QList<int> TShellList::SelectedIndexes() const
 {
     QList<int> rows;
-    for (const QItemSelectionRange& range : selectionModel()->selection())
-        for (int r = range.top(); r <= range.bottom(); ++r)
-            rows << r;
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (const RowRange& r : SelectedRanges())
+        for (int row = r.first; row <= r.second; ++row)
+            rows << row;
     return rows;
 }
 
 int TShellList::SelectedCount() const
 {
-    return int(SelectedIndexes().size());
+    int count = 0;
+    for (const RowRange& r : SelectedRanges())
+        count += r.second - r.first + 1;
+    return count;
 }
 
 QStringList TShellList::SelectedPaths() const
@@ -214,8 +263,35 @@ QStringList TShellList::SelectedPaths() const
     return paths;
 }
 
+QList<TShellList::RowRange> TShellList::RangesOf(const QList<int>& ascendingRows)
+{
+    QList<RowRange> ranges;
+    for (int row : ascendingRows) {
+        if (!ranges.isEmpty() && row <= ranges.last().second + 1)
+            ranges.last().second = std::max(ranges.last().second, row);
+        else
+            ranges.append({row, row});
+    }
+    return ranges;
+}
+
+void TShellList::SelectRanges(const QList<RowRange>& ranges)
+{
+    QItemSelection selection;
+    for (const RowRange& r : ranges) {
+        const int first = std::max(0, r.first);
+        const int last = std::min(Count() - 1, r.second);
+        if (first <= last)
+            selection.append(QItemSelectionRange(model_->index(first), model_->index(last)));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 int TShellList::IndexOfName(const QString& name) const
 {
+    const auto at = found_.constFind(name.toCaseFolded());
+    if (at != found_.cend())
+        return *at;
     const QStringList& names = model_->Names();
     for (int i = 0; i < names.size(); ++i)
         if (names[i].compare(name, Qt::CaseInsensitive) == 0)
@@ -225,8 +301,30 @@ int TShellList::IndexOfName(const QString& name) const
 
 void TShellList::ScrollToEntry(int index)
 {
-    if (index >= 0 && index < Count())
-        scrollTo(model_->index(index));
+    if (index < 0 || index >= Count())
+        return;
+    scrollWhenShown_ = model_->index(index);
+    if (isVisible())
+        scrollWhenLaidOut();
+}
+
+void TShellList::scrollWhenLaidOut()
+{
+    if (!scrollWhenShown_.isValid() || !isVisible())
+        return;
+    // The rows are laid out in batches, and the scroll bars take the list's full length only with
+    // the last batch: until then a scroll to an entry far down would stop at the batches' end.
+    if (visualRect(model_->index(Count() - 1)).isEmpty()) {
+        QTimer::singleShot(0, this, &TShellList::scrollWhenLaidOut);
+        return;
+    }
+    scrollTo(std::exchange(scrollWhenShown_, QPersistentModelIndex()));
+}
+
+void TShellList::showEvent(QShowEvent* event)
+{
+    QListView::showEvent(event);
+    scrollWhenLaidOut();
 }
 
 void TShellList::mousePressEvent(QMouseEvent* event)
@@ -289,6 +387,9 @@ void TShellList::commitRename(int row)
         return;
     }
     model_->SetName(row, newName);
+    // The rows found for the listing's names no longer hold for a renamed entry.
+    found_.clear();
+    keptRows_.clear();
 }
 
 } // namespace kx::browse

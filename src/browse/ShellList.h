@@ -1,7 +1,12 @@
 #pragma once
+#include <QHash>
+#include <QItemSelection>
 #include <QListView>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace kx::browse {
 
@@ -18,10 +23,12 @@ public:
     explicit TShellList(QWidget* parent = nullptr);
     ~TShellList() override;
 
-    // Lists folder (with trailing '/'); an empty or missing folder gives an empty list.
-    void SetFolder(const QString& folder);
-    // Re-reads the current folder; announce: folderListed when done, refreshed otherwise.
-    void Refresh(bool announce = true);
+    // Lists folder (with trailing '/'); an empty or missing folder gives an empty list. The names in
+    // `lookUp` are found beside the listing: IndexOfName answers them at once.
+    void SetFolder(const QString& folder, const QStringList& lookUp = {});
+    // Re-reads the current folder; announce: folderListed when done, refreshed otherwise. The rows
+    // of the names in `keep` are found beside the listing, for TakeKeptRows.
+    void Refresh(bool announce = true, const QStringList& lookUp = {}, const QStringList& keep = {});
     // A listing under way is not wanted any more: its names are dropped when they come.
     void DropListing() { ++listingGeneration_; }
     const QString& Folder() const { return folder_; }
@@ -44,11 +51,24 @@ public:
     int FocusedIndex() const;
     void SetFocused(int index);
     int SelectedIndex() const;
+    // First and last row of each run of selected entries, in order, runs apart.
+    using RowRange = std::pair<int, int>;
+    QList<RowRange> SelectedRanges() const;
     QList<int> SelectedIndexes() const;
     int SelectedCount() const;
     QStringList SelectedPaths() const;
+    // Selects exactly the given runs (ascending, apart) in one selection change.
+    void SelectRanges(const QList<RowRange>& ranges);
+    // Runs of the ascending rows given.
+    static QList<RowRange> RangesOf(const QList<int>& ascendingRows);
+    // The same rows as runs in order, overlapping and touching ones joined.
+    static QList<RowRange> Merged(QList<RowRange> ranges);
     int IndexOfName(const QString& name) const;  // letter case ignored, -1 when absent
-    // Brings the entry into view.
+    // The rows of the last listing's names that equal one of its `keep` (letter case ignored),
+    // ascending; empty once taken.
+    QList<int> TakeKeptRows() { return std::exchange(keptRows_, {}); }
+    // Brings the entry into view; a hidden list does it when it is shown, a list still laying out
+    // its rows once they are laid out.
     void ScrollToEntry(int index);
 
     // In-place rename of an entry's label.
@@ -69,15 +89,26 @@ protected:
     // Shift with the left button selects from the focused entry (wherever the focus came from)
     // to the clicked one; with Ctrl as well, the entries selected before stay selected.
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void commitRename(int row);
-    void fill(const QString& folder, bool announce);
-    void listed(quint64 generation, const QString& folder, QStringList names, bool announce);
+    void scrollWhenLaidOut();
+    void fill(const QString& folder, bool announce, const QStringList& lookUp, const QStringList& keep);
+    void listed(quint64 generation, const QString& folder, QStringList names, QHash<QString, int> found,
+                QList<int> keptRows, bool announce);
 
     TNameListModel* model_;
     QString folder_;
     QString editingOldName_;
+    // What the listing worker found of the names it was given: the first row of each name to look
+    // up (keyed case-folded), and the rows of the names to keep.
+    QHash<QString, int> found_;
+    QList<int> keptRows_;
+    // The entry to bring into view once the list is shown and its rows laid out (laying out a
+    // hidden list of 200,000 rows for it would cost the GUI thread frames, and be done again on
+    // showing).
+    QPersistentModelIndex scrollWhenShown_;
     bool editing_ = false;
     int listing_ = 0;
     quint64 listingGeneration_ = 0;

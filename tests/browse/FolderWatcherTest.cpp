@@ -50,19 +50,20 @@ protected:
 TEST_F(FolderWatcherTest, IsNamedAsTheWindowsWatcherAndWatchesOneFolder)
 {
     TFolderWatcher watcher(host, pending);
-    auto* fs = watcher.findChild<QFileSystemWatcher*>();
-    ASSERT_NE(fs, nullptr);
-    EXPECT_EQ(fs->objectName(), QStringLiteral("RxFolderMonitor1"));
+    EXPECT_EQ(watcher.objectName(), QStringLiteral("RxFolderMonitor1"));
+    // The watch is added off the calling thread.
+    EXPECT_EQ(watcher.findChild<QFileSystemWatcher*>(), nullptr);
     watcher.Watch(folder);
-    EXPECT_EQ(fs->directories(), QStringList{folder});
+    KX_WAIT_TRUE(watcher.WatchedDirectories() == QStringList{folder}, 5000);
     watcher.Watch(QString());
-    EXPECT_TRUE(fs->directories().isEmpty());
+    KX_WAIT_TRUE(watcher.WatchedDirectories().isEmpty(), 5000);
     EXPECT_TRUE(watcher.Watched().isEmpty());
 }
 
 TEST_F(FolderWatcherTest, ANewFileRefreshesTheHost)
 {
     TFolderWatcher watcher(host, pending);
+    // Written at once: the watch may not be in place yet, and the file must still count.
     watcher.Watch(folder);
     writeFile(folder + "b.jpg", "b");
     KX_WAIT_TRUE(host.refreshes >= 1, 5000);
@@ -86,6 +87,51 @@ TEST_F(FolderWatcherTest, AChangeWhileTheHostIsBusyWaitsUntilItIsFree)
     EXPECT_FALSE(pending);
     watcher.ServePending();  // served once only
     EXPECT_EQ(host.refreshes, 1);
+}
+
+// The host records which folder was watched whenever it is asked to refresh.
+class FolderRecordingHost final : public TFolderRefreshHost {
+public:
+    bool CanRefreshNow() const override { return true; }
+    void RefreshKeepingSelection() override { refreshedWhileWatching << watcher->Watched(); }
+    TFolderWatcher* watcher = nullptr;
+    QStringList refreshedWhileWatching;
+};
+
+TEST_F(FolderWatcherTest, AChangeOfTheFolderLeftIsNeverServedForTheNextOne)
+{
+    QTemporaryDir other;
+    const QString next = other.path() + "/";
+    FolderRecordingHost recorder;
+    TFolderWatcher watcher(recorder, pending);
+    recorder.watcher = &watcher;
+    watcher.Watch(folder);
+    KX_WAIT_TRUE(watcher.WatchedDirectories() == QStringList{folder}, 5000);
+    writeFile(folder + "b.jpg", "b");
+    KX_WAIT_TRUE(watcher.Settling(), 5000);
+    // Left while the change still settles: it belongs to the folder left.
+    watcher.Watch(next);
+    EXPECT_FALSE(watcher.Settling());
+    KX_WAIT_TRUE(watcher.WatchedDirectories() == QStringList{next}, 5000);
+    writeFile(next + "n.jpg", "n");
+    KX_WAIT_TRUE(!recorder.refreshedWhileWatching.isEmpty(), 5000);
+    EXPECT_EQ(recorder.refreshedWhileWatching, QStringList{next});
+}
+
+TEST_F(FolderWatcherTest, AQuickWalkThroughFoldersWatchesOnlyTheLastOne)
+{
+    QTemporaryDir second, third;
+    TFolderWatcher watcher(host, pending);
+    watcher.Watch(folder);
+    watcher.Watch(second.path() + "/");
+    watcher.Watch(third.path() + "/");
+    KX_WAIT_TRUE(watcher.WatchedDirectories() == QStringList{third.path() + "/"}, 5000);
+    // Changes in the folders passed through are not the watched folder's.
+    writeFile(folder + "b.jpg", "b");
+    writeFile(second.path() + "/b.jpg", "b");
+    writeFile(third.path() + "/b.jpg", "b");
+    KX_WAIT_TRUE(host.refreshes >= 1, 5000);
+    EXPECT_EQ(watcher.WatchedDirectories(), QStringList{third.path() + "/"});
 }
 
 TEST_F(FolderWatcherTest, SnapshotsChangeWithNamesSizesAndTimesOnly)

@@ -384,7 +384,7 @@ void TMainBrowser::startListing(const QString& folder)
         listingHoldTimer_->start();
         return;
     }
-    ShellList()->SetFolder(folder);
+    ShellList()->SetFolder(folder, {w_.FileToSelectName()});
 }
 
 void TMainBrowser::startHeldListing()
@@ -392,7 +392,7 @@ void TMainBrowser::startHeldListing()
     disconnect(listingHold_);
     listingHoldTimer_->stop();
     listingHeld_ = false;
-    ShellList()->SetFolder(std::exchange(heldFolder_, QString()));
+    ShellList()->SetFolder(std::exchange(heldFolder_, QString()), {w_.FileToSelectName()});
 }
 
 void TMainBrowser::FolderListed()

@@ -9,6 +9,7 @@
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
 #include "imaging/ImageCodecs.h"
+#include "imaging/ThumbGrid.h"
 #include "platform/MemoryRegistryBackend.h"
 
 #include <QLabel>
@@ -155,6 +156,44 @@ TEST_F(NameListSelection, ShiftClickSelectsFromTheFocusedEntryToTheClickedOne)
     EXPECT_EQ(selected(), "acde");
     EXPECT_EQ(focused(), "d");
     EXPECT_EQ(shown(), "d");
+}
+
+// Clicks in the thumbnail grid reach the name list: after each, the names selected are the
+// cells selected, the clicked one focused and shown.
+TEST_F(NameListSelection, GridClicksAreMirroredInTheNameList)
+{
+    Objects().FileListDisplay->ShowThumbnails();
+    kx::imaging::ThumbGrid* grid = b->Thumbnails();
+    ASSERT_EQ(grid->count(), 5);
+    const auto gridSelected = [grid, this] {
+        QString s;
+        for (int i = 0; i < grid->count(); ++i)
+            if (grid->isSelected(i))
+                s += list->Name(i).left(1);
+        return s;
+    };
+    const struct {
+        int cell;
+        Qt::KeyboardModifiers mods;
+        const char* selectedAfter;
+        const char* focusedAfter;
+    } clicks[] = {
+        {1, Qt::NoModifier, "b", "b"},
+        {3, Qt::ShiftModifier, "bcd", "d"},
+        {0, Qt::ControlModifier, "abcd", "a"},
+        {4, Qt::NoModifier, "e", "e"},
+        {1, Qt::ShiftModifier, "bcde", "b"},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, c.mods, grid->cellRect(c.cell).center());
+        const auto& d = *Objects().PictureDisplay;
+        ASSERT_TRUE(QTest::qWaitFor([&d] { return !d.Loading(); }, 10000)) << "the picture never came";
+        EXPECT_EQ(gridSelected(), c.selectedAfter);
+        EXPECT_EQ(selected(), c.selectedAfter);
+        EXPECT_EQ(focused(), c.focusedAfter);
+        EXPECT_EQ(shown(), c.focusedAfter);
+    }
 }
 
 } // namespace
