@@ -21,20 +21,14 @@ namespace kx::browse {
 namespace {
 const QString kSection = QStringLiteral("FileListClass");
 
-// The runs of selected cells of a grid, in order.
-// TODO(grid ranges): ask the grid for its runs once it tells its selection as ranges; until then
-// its states are read one by one, which is cheap beside a selection change per entry.
+// The runs of selected cells of a grid, in order, cut at the name list's length.
 QList<TShellList::RowRange> GridSelectedRanges(const kx::imaging::ThumbGrid& grid, int limit)
 {
     QList<TShellList::RowRange> ranges;
-    const int count = std::min(grid.count(), limit);
-    for (int i = 0; i < count; ++i) {
-        if (!grid.isSelected(i))
-            continue;
-        if (!ranges.isEmpty() && ranges.last().second == i - 1)
-            ranges.last().second = i;
-        else
-            ranges.append({i, i});
+    for (const auto& [first, last] : grid.selectedRanges()) {
+        if (first >= limit)
+            break;
+        ranges.append({first, std::min(last, limit - 1)});
     }
     return ranges;
 }

@@ -105,7 +105,8 @@ TMainBrowser::TMainBrowser(TFrmMain& window) : QObject(&window), w_(window)
 
     // Queued: the request finishes (and its file to select is in place) before the listing runs.
     connect(&w_, &TFrmMain::navigateRequested, this, &TMainBrowser::GoToFolder, Qt::QueuedConnection);
-    connect(&w_, &TFrmMain::refreshRequested, this, [this] { ShellList()->Refresh(); }, Qt::QueuedConnection);
+    connect(&w_, &TFrmMain::refreshRequested, this, [this] { ShellList()->Refresh(true, {w_.FileToSelectName()}); },
+            Qt::QueuedConnection);
 }
 
 TMainBrowser::~TMainBrowser()
@@ -308,7 +309,7 @@ void TMainBrowser::GoToFolder(const QString& requested)
     // The listing runs here, once: the tree model loads its levels later and must not decide
     // when (or whether) the folder is listed, or the file to select would be lost.
     if (folder.compare(w_.CurrentFolder(), Qt::CaseInsensitive) == 0)
-        ShellList()->Refresh();
+        ShellList()->Refresh(true, {w_.FileToSelectName()});
     else
         EnterFolder(folder);
     tree_->SyncToCurrentFolder();
