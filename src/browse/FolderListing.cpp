@@ -1,5 +1,8 @@
 #include "browse/FolderListing.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include "imaging/ImageCodecs.h"
 
 #include <QCollator>
@@ -17,6 +20,28 @@
 #include <vector>
 
 namespace kx::browse {
+
+namespace {
+// A listing and a snapshot of the watched folder may run together.
+constexpr int kFolderWorkers = 2;
+} // namespace
+
+QThreadPool& FolderWorkPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(kFolderWorkers);
+        p->setObjectName(QStringLiteral("folder work"));
+        // A job still running when the program ends answers through the application object: it
+        // ends while that object is still there, as the jobs of Qt's own pool do.
+        qAddPostRoutine([] {
+            pool->clear();
+            pool->waitForDone();
+        });
+        return p;
+    }();
+    return *pool;
+}
 
 bool IsPictureFileName(const QString& name)
 {

@@ -4,7 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+class QThreadPool;
+
 namespace kx::browse {
+
+// The workers a folder's listing, its watcher's snapshots and the freeing of a large listing run
+// on. Not Qt's global pool: Qt's own painting hands parts of its work to that pool and waits for
+// them, so a listing there could hold a paint of the window for as long as it reads.
+QThreadPool& FolderWorkPool();
 
 // The picture files of a folder, sorted by name (letter case ignored, locale order, the plain
 // code order between names that collate alike). The directory is read once; a file is only asked

@@ -1,5 +1,7 @@
 #include "browse/FolderWatcher.h"
 
+#include "browse/FolderListing.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -89,15 +91,22 @@ TFolderWatcher::~TFolderWatcher()
     thread_->wait();
 }
 
-void TFolderWatcher::Watch(const QString& folder)
+void TFolderWatcher::Watch(const QString& folder, TWatchStart start)
 {
     watched_ = folder;
-    const quint64 generation = ++watchGeneration_;
     // One stat of the folder itself, taken before its listing starts.
-    const qint64 stamp = folder.isEmpty() ? -1 : TDirectoryWatch::DirectoryStamp(folder);
-    TDirectoryWatch* watch = directoryWatch_;
-    QMetaObject::invokeMethod(
-        watch, [watch, folder, generation, stamp] { watch->Watch(folder, generation, stamp); }, Qt::QueuedConnection);
+    enteredStamp_ = folder.isEmpty() ? -1 : TDirectoryWatch::DirectoryStamp(folder);
+    watchWaiting_ = start == TWatchStart::WithTheListing && !folder.isEmpty();
+    if (watchWaiting_) {
+        // The folder left is not watched meanwhile, and nothing it reports is served.
+        ++watchGeneration_;
+        TDirectoryWatch* watch = directoryWatch_;
+        const quint64 generation = watchGeneration_;
+        QMetaObject::invokeMethod(
+            watch, [watch, generation] { watch->Watch(QString(), generation, -1); }, Qt::QueuedConnection);
+    } else {
+        addSystemWatch();
+    }
     // A burst of changes of the folder left is not one of this folder.
     delay_->stop();
     // Until the listing arrives there is nothing to compare with: a change meanwhile counts as one.
@@ -125,8 +134,21 @@ bool TFolderWatcher::Settling() const
     return delay_->isActive();
 }
 
+void TFolderWatcher::addSystemWatch()
+{
+    watchWaiting_ = false;
+    const quint64 generation = ++watchGeneration_;
+    const QString folder = watched_;
+    const qint64 stamp = enteredStamp_;
+    TDirectoryWatch* watch = directoryWatch_;
+    QMetaObject::invokeMethod(
+        watch, [watch, folder, generation, stamp] { watch->Watch(folder, generation, stamp); }, Qt::QueuedConnection);
+}
+
 void TFolderWatcher::FolderListed()
 {
+    if (watchWaiting_)
+        addSystemWatch();
     if (!watched_.isEmpty() && !snapshotValid_)
         watchSnapshot();
 }
@@ -192,7 +214,7 @@ void TFolderWatcher::watchSnapshot(bool compareAfter)
         return;
     const QString folder = watched_;
     QPointer<TFolderWatcher> self(this);
-    QThreadPool::globalInstance()->start([self, folder, generation, compareAfter] {
+    FolderWorkPool().start([self, folder, generation, compareAfter] {
         Snapshot taken = TakeSnapshot(folder);
         QMetaObject::invokeMethod(
             qApp,

@@ -64,14 +64,24 @@ public:
     TFolderWatcher(TFolderRefreshHost& host, bool& refreshPending, QObject* parent = nullptr);
     ~TFolderWatcher() override;
 
+    // When the system's watch of an entered folder is added.
+    enum class TWatchStart {
+        Now,
+        // Once the folder's listing has arrived (FolderListed): adding a watch makes the kernel
+        // walk every cached entry of the folder, and meanwhile the folder tree, which watches the
+        // levels above it from the GUI thread, would wait for that walk.
+        WithTheListing,
+    };
     // Starts watching `folder` (with trailing separator); empty stops watching. Returns at once:
     // the system's watch is added on the watch thread, and a change noticed there for a folder
-    // watched before is never served.
-    void Watch(const QString& folder);
+    // watched before is never served. A change between this call and the watch being in place
+    // still counts.
+    void Watch(const QString& folder, TWatchStart start = TWatchStart::Now);
     // The directories the system watches for it now (the watch thread may not have caught up).
     QStringList WatchedDirectories() const;
     // The watched folder's listing has arrived: the first snapshot is taken now rather than beside
-    // the listing, which reads the same entries and leaves the cores to the named picture's decode.
+    // the listing, which reads the same entries and leaves the cores to the named picture's decode;
+    // a watch left for the listing is added now.
     void FolderListed();
     const QString& Watched() const { return watched_; }
     // The folder changed on disk: refresh now, or mark the refresh pending.
@@ -98,6 +108,7 @@ private:
     // Takes the snapshot on a worker (a folder of tens of thousands of files takes a second to
     // stat); with compareAfter a difference from the previous one is served as a change.
     void watchSnapshot(bool compareAfter = false);
+    void addSystemWatch();
 
     TFolderRefreshHost& host_;
     bool& pending_;
@@ -106,6 +117,10 @@ private:
     TDirectoryWatch* directoryWatch_;
     QTimer* delay_;
     QString watched_;
+    // The watched folder's own last-change time when it was entered, and whether its system
+    // watch still waits for the listing.
+    qint64 enteredStamp_ = -1;
+    bool watchWaiting_ = false;
     Snapshot snapshot_;
     bool snapshotValid_ = false;
     // The snapshot was taken on entering the folder, apart from the listing: a change noticed

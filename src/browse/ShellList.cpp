@@ -127,7 +127,7 @@ void TShellList::fill(const QString& folder, bool announce, const QStringList& l
     const quint64 generation = ++listingGeneration_;
     ++listing_;
     QPointer<TShellList> self(this);
-    QThreadPool::globalInstance()->start([self, generation, folder, announce, lookUp, keep] {
+    FolderWorkPool().start([self, generation, folder, announce, lookUp, keep] {
         QStringList names = ListPictureFiles(folder);
         // What the GUI thread will look for is found here, so that it never compares against
         // every name of a large folder.
@@ -161,7 +161,7 @@ void TShellList::listed(quint64 generation, const QString& folder, QStringList n
     // Freeing a large folder's names costs the GUI thread milliseconds; a worker drops the last
     // reference instead.
     if (old.size() >= kFreeNamesOnWorkerFrom)
-        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old = QStringList(); });
+        FolderWorkPool().start([old = std::move(old)]() mutable { old = QStringList(); });
     if (announce)
         emit folderListed();
     else

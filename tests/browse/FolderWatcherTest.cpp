@@ -70,6 +70,25 @@ TEST_F(FolderWatcherTest, ANewFileRefreshesTheHost)
     EXPECT_FALSE(pending);
 }
 
+// A folder entered with its watch left for the listing is not watched until the listing arrives,
+// and a file written before then still counts as a change.
+TEST_F(FolderWatcherTest, AWatchLeftForTheListingIsAddedWithItAndCountsWhatChangedBefore)
+{
+    QTemporaryDir other;
+    TFolderWatcher watcher(host, pending);
+    watcher.Watch(other.path() + "/");
+    KX_WAIT_TRUE(watcher.WatchedDirectories() == QStringList{other.path() + "/"}, 5000);
+    watcher.Watch(folder, TFolderWatcher::TWatchStart::WithTheListing);
+    // The folder left goes at once.
+    KX_WAIT_TRUE(watcher.WatchedDirectories().isEmpty(), 5000);
+    EXPECT_EQ(watcher.Watched(), folder);
+    writeFile(folder + "b.jpg", "b");
+    EXPECT_EQ(host.refreshes, 0);
+    watcher.FolderListed();
+    KX_WAIT_TRUE(watcher.WatchedDirectories() == QStringList{folder}, 5000);
+    KX_WAIT_TRUE(host.refreshes >= 1, 5000);
+}
+
 TEST_F(FolderWatcherTest, AChangeWhileTheHostIsBusyWaitsUntilItIsFree)
 {
     TFolderWatcher watcher(host, pending);

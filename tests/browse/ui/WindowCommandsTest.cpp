@@ -541,7 +541,11 @@ TEST_F(Browsing, CtrlOOpensThePictureDialogAndShowsTheChosenPicture)
     bool seen = false;
     whenModal<QFileDialog>(
         [&](QFileDialog* dialog) {
-            dialog->selectFile(other.path() + "/picked.jpg");
+            // Typed as a user types it: selectFile leaves the name box alone while it has the
+            // keyboard focus, which the dialog may or may not have given it yet.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(other.path() + "/picked.jpg");
             QMetaObject::invokeMethod(dialog, "accept");
 
         },
