@@ -197,8 +197,9 @@ TEST_P(ProgramExit, EndsWithCodeZero)
         QImage image(64, 48, QImage::Format_RGB888);
         image.fill(Qt::darkCyan);
         ASSERT_TRUE(image.save(picture, "PNG"));
-        if (GetParam().secondPicture)
+        if (GetParam().secondPicture) {
             ASSERT_TRUE(image.save(dir.path() + "/pictures/two.png", "PNG"));
+        }
     }
     g_exit = GetParam().how;
     g_expectedLauncherQuestions = 1;

@@ -277,6 +277,26 @@ TEST_F(SlideShowWindow, SpacePausesAndResumesWithTheRemainingTime)
     KX_WAIT_TRUE(show->Controller().CurrentIndex() == (first + 1) % 3, 5000);
 }
 
+// The folder listed again while the show waits for its first picture (the user's refresh, a
+// folder named again): the listing leaves the display to the show, which goes on.
+TEST_F(SlideShowWindow, AListingArrivingWhileTheShowWaitsForAPictureLeavesItToTheShow)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        kx::imaging::Bitmap bm = kx::imaging::makeBitmap(2400, 1800);
+        bm.fill(Qt::darkGreen);
+        ASSERT_EQ(kx::imaging::encodeFile(folder + name, bm), kx::imaging::ImageError::None);
+    }
+    b->GoToFolder(folder);
+    KX_WAIT_TRUE(!b->ListingFolder() && b->ShellList()->Count() == 3, 5000);
+    key(Qt::Key_S);
+    ASSERT_TRUE(show->Running());
+    // Read again at once: its names come back while the first picture is still being decoded.
+    b->GoToFolder(folder);
+    KX_WAIT_TRUE(!b->ListingFolder(), 5000);
+    waitForFirstPicture();
+    EXPECT_FALSE(show->MainPlayer().Bitmap().isNull());
+}
+
 TEST_F(SlideShowWindow, FullScreenInAndOutDuringAShowKeepsThePicture)
 {
     // Pictures larger than the window, so full screen shows them larger than the window can.

@@ -244,6 +244,8 @@ void TMainBrowser::wireObjects()
     f.SelectionEventsOn = selection_->EventsOnFlag();
     connect(&f, &TFileListDisplay::showSelectedRequested, selection_, &TMainSelection::ShowSelected);
     connect(&f, &TFileListDisplay::clearPictureRequested, this, [this] {
+        if (display_->SlideShowRunning())
+            return;
         display_->ClearPicture();
         display_->ShowPicture();
     });
@@ -416,7 +418,8 @@ void TMainBrowser::FolderListed()
         }
         w_.ClearFileToSelect();
     }
-    if (!shown && ShellList()->SelectedIndex() < 0) {
+    // A slide show owns the display: emptying it would drop the picture the show waits for.
+    if (!shown && ShellList()->SelectedIndex() < 0 && !display_->SlideShowRunning()) {
         display_->ClearPicture();
         display_->ShowPicture();
     }
