@@ -20,6 +20,7 @@
 // process's peak memory a few seconds later: the same measurement as tools/first-show.sh.
 // KX_BENCH_TRACE=1 also prints when the longest block and every step over 15 ms ended, in
 // CLOCK_MONOTONIC seconds, to find them in `perf record -k CLOCK_MONOTONIC` data.
+#include "BenchWindow.h"
 #include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FolderListing.h"
@@ -161,22 +162,9 @@ int main(int argc, char** argv)
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
     const int steps = argc > 2 ? std::max(1, atoi(argv[2])) : 40;
 
-    // The program-wide objects as the start sequence makes them, over an in-memory store.
     QTemporaryDir temp;
-    auto& program = kx::settings::Program();
-    program.TempFolder = temp.path() + QLatin1Char('/');
-    program.Registry = std::make_unique<kx::settings::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
-    program.Registry->SetRootPath(kx::settings::kSettingsRoot);
-    CreateEngines(*program.Registry, 1280);
+    auto window = OpenBenchWindow(temp.path());
     auto& o = Objects();
-    o.PictureDisplay->LoadSettings(*program.Registry);
-    o.ExifPanel->LoadSettings();
-    o.FileListDisplay->LoadSettings();
-
-    auto window = std::make_unique<TFrmMain>();
-    window->PrepareAtStart();
-    o.PictureDisplay->EnterWindowedState();
-    window->LoadLayout();
     window->show();
     pump(200);
     TMainBrowser* b = window->Browser();

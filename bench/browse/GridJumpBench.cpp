@@ -10,6 +10,7 @@
 // drops every thumbnail it holds beyond the shown cells, so no phase lands on cells a former one
 // left decoded. The pictures' embedded thumbnails come from the page cache after the first
 // round, as they would for a user who has been in the folder.
+#include "BenchWindow.h"
 #include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FolderListing.h"
@@ -207,20 +208,8 @@ int gridJumpBench(int argc, char** argv)
     const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
 
     QTemporaryDir temp;
-    auto& program = kx::settings::Program();
-    program.TempFolder = temp.path() + QLatin1Char('/');
-    program.Registry = std::make_unique<kx::settings::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
-    program.Registry->SetRootPath(kx::settings::kSettingsRoot);
-    CreateEngines(*program.Registry, 1280);
+    auto window = OpenBenchWindow(temp.path());
     auto& o = Objects();
-    o.PictureDisplay->LoadSettings(*program.Registry);
-    o.ExifPanel->LoadSettings();
-    o.FileListDisplay->LoadSettings();
-
-    auto window = std::make_unique<TFrmMain>();
-    window->PrepareAtStart();
-    o.PictureDisplay->EnterWindowedState();
-    window->LoadLayout();
     // A common desktop window, so that the grid shows a screenful of cells.
     window->resize(kWindowSize);
     window->show();

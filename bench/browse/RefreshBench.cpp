@@ -9,6 +9,7 @@
 // The opening itself is timed as well: until the picture is listed and selected, and the longest
 // block meanwhile. Run it on a copy of a folder (cp -al): the files it adds are hard links of the folder's own.
 // KX_BENCH_TRACE=1 prints when each longest block ended, in CLOCK_MONOTONIC seconds.
+#include "BenchWindow.h"
 #include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FolderListing.h"
@@ -192,20 +193,8 @@ int RunRefreshBench(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     QTemporaryDir temp;
-    auto& program = kx::settings::Program();
-    program.TempFolder = temp.path() + QLatin1Char('/');
-    program.Registry = std::make_unique<kx::settings::TVxRegistryControl>(std::make_unique<kx::platform::MemoryRegistryBackend>());
-    program.Registry->SetRootPath(kx::settings::kSettingsRoot);
-    CreateEngines(*program.Registry, 1280);
+    auto window = OpenBenchWindow(temp.path());
     auto& o = Objects();
-    o.PictureDisplay->LoadSettings(*program.Registry);
-    o.ExifPanel->LoadSettings();
-    o.FileListDisplay->LoadSettings();
-
-    auto window = std::make_unique<TFrmMain>();
-    window->PrepareAtStart();
-    o.PictureDisplay->EnterWindowedState();
-    window->LoadLayout();
     window->resize(1200, 800);
     window->show();
     settle(200);
