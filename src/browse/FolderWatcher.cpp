@@ -25,6 +25,10 @@ namespace kx::browse {
 namespace {
 // A burst of changes (a copy of many files) is taken as one.
 constexpr int kSettleMs = 150;
+// The first snapshot of a folder reads every entry's size and time (a second of a core for 200,000
+// pictures): it waits until the new list, its first thumbnails and the next picture's decode have
+// had the cores. A change meanwhile is served all the same (there is no snapshot to compare with).
+constexpr int kFirstSnapshotDelayMs = 1500;
 }
 
 TDirectoryWatch::TDirectoryWatch(const std::atomic<quint64>& latest) : latest_(latest)
@@ -83,6 +87,13 @@ TFolderWatcher::TFolderWatcher(TFolderRefreshHost& host, bool& refreshPending, Q
     delay_->setSingleShot(true);
     delay_->setInterval(kSettleMs);
     connect(delay_, &QTimer::timeout, this, &TFolderWatcher::folderTouched);
+    firstSnapshot_ = new QTimer(this);
+    firstSnapshot_->setSingleShot(true);
+    firstSnapshot_->setInterval(kFirstSnapshotDelayMs);
+    connect(firstSnapshot_, &QTimer::timeout, this, [this] {
+        if (!watched_.isEmpty() && !snapshotValid_)
+            watchSnapshot();
+    });
 }
 
 TFolderWatcher::~TFolderWatcher()
@@ -109,6 +120,7 @@ void TFolderWatcher::Watch(const QString& folder, TWatchStart start)
     }
     // A burst of changes of the folder left is not one of this folder.
     delay_->stop();
+    firstSnapshot_->stop();
     // Until the listing arrives there is nothing to compare with: a change meanwhile counts as one.
     ++generation_;
     snapshot_ = Snapshot();
@@ -150,7 +162,7 @@ void TFolderWatcher::FolderListed()
     if (watchWaiting_)
         addSystemWatch();
     if (!watched_.isEmpty() && !snapshotValid_)
-        watchSnapshot();
+        firstSnapshot_->start();
 }
 
 namespace {

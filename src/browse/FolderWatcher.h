@@ -79,9 +79,9 @@ public:
     void Watch(const QString& folder, TWatchStart start = TWatchStart::Now);
     // The directories the system watches for it now (the watch thread may not have caught up).
     QStringList WatchedDirectories() const;
-    // The watched folder's listing has arrived: the first snapshot is taken now rather than beside
-    // the listing, which reads the same entries and leaves the cores to the named picture's decode;
-    // a watch left for the listing is added now.
+    // The watched folder's listing has arrived: a watch left for the listing is added now, and the
+    // first snapshot is taken a little later, apart from the listing, which reads the same
+    // entries, and from the new list's first paints and thumbnails.
     void FolderListed();
     const QString& Watched() const { return watched_; }
     // The folder changed on disk: refresh now, or mark the refresh pending.
@@ -116,6 +116,7 @@ private:
     QThread* thread_;
     TDirectoryWatch* directoryWatch_;
     QTimer* delay_;
+    QTimer* firstSnapshot_;
     QString watched_;
     // The watched folder's own last-change time when it was entered, and whether its system
     // watch still waits for the listing.
