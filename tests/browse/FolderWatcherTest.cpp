@@ -89,6 +89,18 @@ TEST_F(FolderWatcherTest, AWatchLeftForTheListingIsAddedWithItAndCountsWhatChang
     KX_WAIT_TRUE(host.refreshes >= 1, 5000);
 }
 
+// The first snapshot comes a while after the listing; a change in that while has nothing to be
+// compared with and is served.
+TEST_F(FolderWatcherTest, AChangeBeforeTheFirstSnapshotIsServed)
+{
+    TFolderWatcher watcher(host, pending);
+    watcher.Watch(folder, TFolderWatcher::TWatchStart::WithTheListing);
+    watcher.FolderListed();
+    KX_WAIT_TRUE(watcher.WatchedDirectories() == QStringList{folder}, 5000);
+    writeFile(folder + "b.jpg", "b");
+    KX_WAIT_TRUE(host.refreshes >= 1, 5000);
+}
+
 TEST_F(FolderWatcherTest, AChangeWhileTheHostIsBusyWaitsUntilItIsFree)
 {
     TFolderWatcher watcher(host, pending);
