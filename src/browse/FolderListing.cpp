@@ -1,11 +1,10 @@
 #include "browse/FolderListing.h"
 
-#include <QCoreApplication>
-#include <QThreadPool>
-
 #include "imaging/ImageCodecs.h"
 
 #include <QCollator>
+#include <QCoreApplication>
+#include <QThreadPool>
 #include <QFile>
 #include <QSet>
 

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 
 namespace kx::browse {
 
@@ -108,16 +109,8 @@ void TFolderWatcher::Watch(const QString& folder, TWatchStart start)
     // One stat of the folder itself, taken before its listing starts.
     enteredStamp_ = folder.isEmpty() ? -1 : TDirectoryWatch::DirectoryStamp(folder);
     watchWaiting_ = start == TWatchStart::WithTheListing && !folder.isEmpty();
-    if (watchWaiting_) {
-        // The folder left is not watched meanwhile, and nothing it reports is served.
-        ++watchGeneration_;
-        TDirectoryWatch* watch = directoryWatch_;
-        const quint64 generation = watchGeneration_;
-        QMetaObject::invokeMethod(
-            watch, [watch, generation] { watch->Watch(QString(), generation, -1); }, Qt::QueuedConnection);
-    } else {
-        addSystemWatch();
-    }
+    // While the watch waits, the folder left is not watched, and nothing it reports is served.
+    requestSystemWatch(watchWaiting_ ? QString() : folder);
     // A burst of changes of the folder left is not one of this folder.
     delay_->stop();
     firstSnapshot_->stop();
@@ -146,11 +139,9 @@ bool TFolderWatcher::Settling() const
     return delay_->isActive();
 }
 
-void TFolderWatcher::addSystemWatch()
+void TFolderWatcher::requestSystemWatch(const QString& folder)
 {
-    watchWaiting_ = false;
     const quint64 generation = ++watchGeneration_;
-    const QString folder = watched_;
     const qint64 stamp = enteredStamp_;
     TDirectoryWatch* watch = directoryWatch_;
     QMetaObject::invokeMethod(
@@ -159,8 +150,8 @@ void TFolderWatcher::addSystemWatch()
 
 void TFolderWatcher::FolderListed()
 {
-    if (watchWaiting_)
-        addSystemWatch();
+    if (std::exchange(watchWaiting_, false))
+        requestSystemWatch(watched_);
     if (!watched_.isEmpty() && !snapshotValid_)
         firstSnapshot_->start();
 }

@@ -108,7 +108,8 @@ private:
     // Takes the snapshot on a worker (a folder of tens of thousands of files takes a second to
     // stat); with compareAfter a difference from the previous one is served as a change.
     void watchSnapshot(bool compareAfter = false);
-    void addSystemWatch();
+    // Asks the watch thread to watch folder (empty: nothing) under a new generation.
+    void requestSystemWatch(const QString& folder);
 
     TFolderRefreshHost& host_;
     bool& pending_;

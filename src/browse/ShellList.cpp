@@ -265,14 +265,11 @@ QStringList TShellList::SelectedPaths() const
 
 QList<TShellList::RowRange> TShellList::RangesOf(const QList<int>& ascendingRows)
 {
-    QList<RowRange> ranges;
-    for (int row : ascendingRows) {
-        if (!ranges.isEmpty() && row <= ranges.last().second + 1)
-            ranges.last().second = std::max(ranges.last().second, row);
-        else
-            ranges.append({row, row});
-    }
-    return ranges;
+    QList<RowRange> rows;
+    rows.reserve(ascendingRows.size());
+    for (int row : ascendingRows)
+        rows.append({row, row});
+    return Merged(std::move(rows));
 }
 
 void TShellList::SelectRanges(const QList<RowRange>& ranges)
