@@ -1,12 +1,12 @@
 #include "browse/FolderWatcher.h"
 
 #include "browse/FolderListing.h"
+#include "platform/DirectoryNotifier.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QPointer>
 #include <QMutexLocker>
 #include <QThread>
@@ -26,37 +26,62 @@ namespace kx::browse {
 namespace {
 // A burst of changes (a copy of many files) is taken as one.
 constexpr int kSettleMs = 150;
-// The first snapshot of a folder reads every entry's size and time (a second of a core for 200,000
-// pictures): it waits until the new list, its first thumbnails and the next picture's decode have
-// had the cores. A change meanwhile is served all the same (there is no snapshot to compare with).
+// Watching a folder's contents and its first snapshot, which reads every entry's size and time (25 ms
+// and a second of a core for 200,000 pictures), wait until the new list, its first thumbnails and
+// the next picture's decode have had the cores. A change of names meanwhile is served all the same
+// (there is no snapshot to compare with).
 constexpr int kFirstSnapshotDelayMs = 1500;
 }
 
 TDirectoryWatch::TDirectoryWatch(const std::atomic<quint64>& latest) : latest_(latest)
 {
     // Its system watch is made on first use, on the thread this object is moved to.
-    watcher_ = new QFileSystemWatcher(this);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
-            [this](const QString& path) { emit changed(path, generation_); });
+    notifier_ = new kx::platform::TDirectoryNotifier(this);
+    connect(notifier_, &kx::platform::TDirectoryNotifier::changed, this, [this] {
+        if (!folder_.isEmpty())
+            emit changed(folder_, generation_);
+    });
 }
 
 void TDirectoryWatch::Watch(const QString& folder, quint64 generation, qint64 stamp)
 {
-    if (!folder_.isEmpty())
-        watcher_->removePath(folder_);
     folder_.clear();
     generation_ = generation;
     // A newer request is queued behind this one: adding a watch it removes at once is wasted work.
-    if (!folder.isEmpty() && generation == latest_.load() && watcher_->addPath(folder))
+    if (!folder.isEmpty() && generation == latest_.load() &&
+        notifier_->Watch(folder, kx::platform::TDirectoryEvents::Names))
         folder_ = folder;
-    {
-        QMutexLocker lock(&mutex_);
-        directories_ = watcher_->directories();
-    }
+    else
+        notifier_->Stop();
+    published();
     // The folder's listing may have read it before the watch was in place: what changed its
     // entries meanwhile would never be reported.
     if (!folder_.isEmpty() && DirectoryStamp(folder_) != stamp)
         emit changed(folder_, generation_);
+}
+
+void TDirectoryWatch::WatchContents(quint64 generation)
+{
+    if (folder_.isEmpty() || generation != generation_ || generation != latest_.load())
+        return;
+    // The names stay watched under the same watch while its events widen: nothing is missed.
+    if (!notifier_->Watch(folder_, kx::platform::TDirectoryEvents::NamesAndContents)) {
+        // The folder went meanwhile; that is a change of its own.
+        folder_.clear();
+        published();
+        return;
+    }
+    published();
+    emit contentsWatched(generation);
+}
+
+void TDirectoryWatch::published()
+{
+    QMutexLocker lock(&mutex_);
+    directories_ = folder_.isEmpty() ? QStringList() : QStringList{folder_};
+    contentDirectories_ = !folder_.isEmpty() && notifier_->Events() == kx::platform::TDirectoryEvents::NamesAndContents
+                              ? QStringList{folder_}
+                              : QStringList();
 }
 
 qint64 TDirectoryWatch::DirectoryStamp(const QString& folder)
@@ -73,6 +98,12 @@ QStringList TDirectoryWatch::Directories() const
     return directories_;
 }
 
+QStringList TDirectoryWatch::ContentDirectories() const
+{
+    QMutexLocker lock(&mutex_);
+    return contentDirectories_;
+}
+
 TFolderWatcher::TFolderWatcher(TFolderRefreshHost& host, bool& refreshPending, QObject* parent)
     : QObject(parent), host_(host), pending_(refreshPending)
 {
@@ -83,6 +114,7 @@ TFolderWatcher::TFolderWatcher(TFolderRefreshHost& host, bool& refreshPending, Q
     directoryWatch_->moveToThread(thread_);
     connect(thread_, &QThread::finished, directoryWatch_, &QObject::deleteLater);
     connect(directoryWatch_, &TDirectoryWatch::changed, this, &TFolderWatcher::directoryChanged);
+    connect(directoryWatch_, &TDirectoryWatch::contentsWatched, this, &TFolderWatcher::contentsWatched);
     thread_->start();
     delay_ = new QTimer(this);
     delay_->setSingleShot(true);
@@ -92,8 +124,13 @@ TFolderWatcher::TFolderWatcher(TFolderRefreshHost& host, bool& refreshPending, Q
     firstSnapshot_->setSingleShot(true);
     firstSnapshot_->setInterval(kFirstSnapshotDelayMs);
     connect(firstSnapshot_, &QTimer::timeout, this, [this] {
-        if (!watched_.isEmpty() && !snapshotValid_)
-            watchSnapshot();
+        if (watched_.isEmpty())
+            return;
+        // The snapshot follows the watch of the contents, so that no write falls between them.
+        const quint64 generation = watchGeneration_.load();
+        TDirectoryWatch* watch = directoryWatch_;
+        QMetaObject::invokeMethod(
+            watch, [watch, generation] { watch->WatchContents(generation); }, Qt::QueuedConnection);
     });
 }
 
@@ -103,14 +140,13 @@ TFolderWatcher::~TFolderWatcher()
     thread_->wait();
 }
 
-void TFolderWatcher::Watch(const QString& folder, TWatchStart start)
+void TFolderWatcher::Watch(const QString& folder)
 {
     watched_ = folder;
     // One stat of the folder itself, taken before its listing starts.
     enteredStamp_ = folder.isEmpty() ? -1 : TDirectoryWatch::DirectoryStamp(folder);
-    watchWaiting_ = start == TWatchStart::WithTheListing && !folder.isEmpty();
-    // While the watch waits, the folder left is not watched, and nothing it reports is served.
-    requestSystemWatch(watchWaiting_ ? QString() : folder);
+    contentsWatched_ = false;
+    requestSystemWatch(folder);
     // A burst of changes of the folder left is not one of this folder.
     delay_->stop();
     firstSnapshot_->stop();
@@ -123,6 +159,20 @@ void TFolderWatcher::Watch(const QString& folder, TWatchStart start)
 QStringList TFolderWatcher::WatchedDirectories() const
 {
     return directoryWatch_->Directories();
+}
+
+QStringList TFolderWatcher::ContentWatchedDirectories() const
+{
+    return directoryWatch_->ContentDirectories();
+}
+
+void TFolderWatcher::contentsWatched(quint64 generation)
+{
+    if (generation != watchGeneration_.load() || watched_.isEmpty())
+        return;
+    contentsWatched_ = true;
+    if (!snapshotValid_)
+        watchSnapshot();
 }
 
 void TFolderWatcher::directoryChanged(const QString& folder, quint64 generation)
@@ -150,9 +200,7 @@ void TFolderWatcher::requestSystemWatch(const QString& folder)
 
 void TFolderWatcher::FolderListed()
 {
-    if (std::exchange(watchWaiting_, false))
-        requestSystemWatch(watched_);
-    if (!watched_.isEmpty() && !snapshotValid_)
+    if (!watched_.isEmpty() && !contentsWatched_)
         firstSnapshot_->start();
 }
 

@@ -6,9 +6,12 @@
 
 #include <atomic>
 
-class QFileSystemWatcher;
 class QThread;
 class QTimer;
+
+namespace kx::platform {
+class TDirectoryNotifier;
+}
 
 namespace kx::browse {
 
@@ -23,35 +26,44 @@ public:
     virtual void RefreshKeepingSelection() = 0;
 };
 
-// The system's watch on one directory, kept on a thread of its own: adding an inotify watch to a
-// directory of 200,000 entries makes the kernel walk every cached entry, tens of milliseconds that
-// would otherwise fall on the GUI thread at each folder entered. Requests are served in order, so
-// the last one wins and no earlier folder stays watched.
+// The system's watch on one directory, kept on a thread of its own. It watches the names at once,
+// and the contents (sizes, times) only when asked: watching contents makes the kernel mark every
+// cached entry of the directory, tens of milliseconds of a core for 200,000 entries that nothing
+// can take back, so it is left until the folder's list and first thumbnails are in. Requests are
+// served in order, so the last one wins and no earlier folder stays watched.
 class TDirectoryWatch : public QObject {
     Q_OBJECT
 public:
     // `latest` is the generation of the newest request; older ones still queued are not added.
     explicit TDirectoryWatch(const std::atomic<quint64>& latest);
-    // On the watch's thread: watches folder (empty: nothing) under generation. `stamp` is the
-    // folder's DirectoryStamp when it was asked for: an entry added, removed or renamed before the
-    // watch was in place is reported as a change.
+    // On the watch's thread: watches the names of folder (empty: nothing) under generation.
+    // `stamp` is the folder's DirectoryStamp when it was asked for: an entry added, removed or
+    // renamed before the watch was in place is reported as a change.
     void Watch(const QString& folder, quint64 generation, qint64 stamp);
+    // On the watch's thread: watches the contents of the folder of generation too, then reports
+    // contentsWatched; nothing when a newer request came meanwhile.
+    void WatchContents(quint64 generation);
     // The last-change time of the directory itself, in nanoseconds (-1 when it cannot be read).
     static qint64 DirectoryStamp(const QString& folder);
-    // The directories watched now; any thread may ask.
+    // The directories watched now, and those of them whose contents are watched; any thread may ask.
     QStringList Directories() const;
+    QStringList ContentDirectories() const;
 
 signals:
     // The watched directory changed; generation is that of the request that added the watch.
     void changed(const QString& folder, quint64 generation);
+    void contentsWatched(quint64 generation);
 
 private:
+    void published();
+
     const std::atomic<quint64>& latest_;
-    QFileSystemWatcher* watcher_;
+    kx::platform::TDirectoryNotifier* notifier_;
     QString folder_;
     quint64 generation_ = 0;
     mutable QMutex mutex_;
     QStringList directories_;
+    QStringList contentDirectories_;
 };
 
 // Watches the names, sizes and last-write times of one folder (RxFolderMonitor1). A change is
@@ -64,24 +76,18 @@ public:
     TFolderWatcher(TFolderRefreshHost& host, bool& refreshPending, QObject* parent = nullptr);
     ~TFolderWatcher() override;
 
-    // When the system's watch of an entered folder is added.
-    enum class TWatchStart {
-        Now,
-        // Once the folder's listing has arrived (FolderListed): adding a watch makes the kernel
-        // walk every cached entry of the folder, and meanwhile the folder tree, which watches the
-        // levels above it from the GUI thread, would wait for that walk.
-        WithTheListing,
-    };
     // Starts watching `folder` (with trailing separator); empty stops watching. Returns at once:
-    // the system's watch is added on the watch thread, and a change noticed there for a folder
-    // watched before is never served. A change between this call and the watch being in place
-    // still counts.
-    void Watch(const QString& folder, TWatchStart start = TWatchStart::Now);
-    // The directories the system watches for it now (the watch thread may not have caught up).
+    // the system's watch of its names is added on the watch thread, and a change noticed there for
+    // a folder watched before is never served. A change of names between this call and the watch
+    // being in place still counts.
+    void Watch(const QString& folder);
+    // The directories the system watches for it now, and those whose contents it watches (the
+    // watch thread may not have caught up).
     QStringList WatchedDirectories() const;
-    // The watched folder's listing has arrived: a watch left for the listing is added now, and the
-    // first snapshot is taken a little later, apart from the listing, which reads the same
-    // entries, and from the new list's first paints and thumbnails.
+    QStringList ContentWatchedDirectories() const;
+    // The watched folder's listing has arrived. A little later, apart from the listing and from the
+    // new list's first paints and thumbnails, the contents are watched too and then the first
+    // snapshot is taken; a file written in place before then is not noticed.
     void FolderListed();
     const QString& Watched() const { return watched_; }
     // The folder changed on disk: refresh now, or mark the refresh pending.
@@ -108,8 +114,9 @@ private:
     // Takes the snapshot on a worker (a folder of tens of thousands of files takes a second to
     // stat); with compareAfter a difference from the previous one is served as a change.
     void watchSnapshot(bool compareAfter = false);
-    // Asks the watch thread to watch folder (empty: nothing) under a new generation.
+    // Asks the watch thread to watch the names of folder (empty: nothing) under a new generation.
     void requestSystemWatch(const QString& folder);
+    void contentsWatched(quint64 generation);
 
     TFolderRefreshHost& host_;
     bool& pending_;
@@ -119,10 +126,9 @@ private:
     QTimer* delay_;
     QTimer* firstSnapshot_;
     QString watched_;
-    // The watched folder's own last-change time when it was entered, and whether its system
-    // watch still waits for the listing.
+    // The watched folder's own last-change time when it was entered.
     qint64 enteredStamp_ = -1;
-    bool watchWaiting_ = false;
+    bool contentsWatched_ = false;
     Snapshot snapshot_;
     bool snapshotValid_ = false;
     // The snapshot was taken on entering the folder, apart from the listing: a change noticed

@@ -356,7 +356,7 @@ void ThumbGrid::requestVisible()
 
 void ThumbGrid::onThumbnail(int index, const QString& path, const QImage& image, int source)
 {
-    if (index < 0 || index >= count() || path != m_pathPrefix + m_names[index])
+    if (index < 0 || index >= count() || path != m_pathPrefix + m_names.at(index))
         return; // the entries changed meanwhile
     dropThumbnail(index);
     setFlag(index, Failed, ThumbSource(source) == ThumbSource::Failed);

@@ -1,13 +1,13 @@
 // The folder watcher on its own: a change on disk refreshes the host at once when it is free,
 // waits as pending while it is not, and a touch that changes nothing is not a change.
 #include "browse/FolderWatcher.h"
+#include "platform/DirectoryNotifier.h"
 #include "support/WaitFor.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST_F(FolderWatcherTest, IsNamedAsTheWindowsWatcherAndWatchesOneFolder)
     TFolderWatcher watcher(host, pending);
     EXPECT_EQ(watcher.objectName(), QStringLiteral("RxFolderMonitor1"));
     // The watch is added off the calling thread.
-    EXPECT_EQ(watcher.findChild<QFileSystemWatcher*>(), nullptr);
+    EXPECT_EQ(watcher.findChild<kx::platform::TDirectoryNotifier*>(), nullptr);
     watcher.Watch(folder);
     KX_WAIT_TRUE(watcher.WatchedDirectories() == QStringList{folder}, 5000);
     watcher.Watch(QString());
@@ -70,23 +70,28 @@ TEST_F(FolderWatcherTest, ANewFileRefreshesTheHost)
     EXPECT_FALSE(pending);
 }
 
-// A folder entered with its watch left for the listing is not watched until the listing arrives,
-// and a file written before then still counts as a change.
-TEST_F(FolderWatcherTest, AWatchLeftForTheListingIsAddedWithItAndCountsWhatChangedBefore)
+// Entering a folder watches its names at once; its contents only once it is listed and a while
+// has passed. From then on a file written in place is a change.
+TEST_F(FolderWatcherTest, NamesAreWatchedAtOnceAndContentsOnceTheFolderIsListed)
 {
-    QTemporaryDir other;
     TFolderWatcher watcher(host, pending);
+    watcher.Watch(folder);
+    KX_WAIT_TRUE(watcher.WatchedDirectories() == QStringList{folder}, 5000);
+    EXPECT_TRUE(watcher.ContentWatchedDirectories().isEmpty());
+    watcher.FolderListed();
+    KX_WAIT_TRUE(watcher.ContentWatchedDirectories() == QStringList{folder}, 5000);
+    const int before = host.refreshes;
+    {
+        QFile f(folder + "a.jpg");
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("longer");
+    }
+    KX_WAIT_TRUE(host.refreshes > before, 5000);
+    // Another folder starts with its names only again.
+    QTemporaryDir other;
     watcher.Watch(other.path() + "/");
     KX_WAIT_TRUE(watcher.WatchedDirectories() == QStringList{other.path() + "/"}, 5000);
-    watcher.Watch(folder, TFolderWatcher::TWatchStart::WithTheListing);
-    // The folder left goes at once.
-    KX_WAIT_TRUE(watcher.WatchedDirectories().isEmpty(), 5000);
-    EXPECT_EQ(watcher.Watched(), folder);
-    writeFile(folder + "b.jpg", "b");
-    EXPECT_EQ(host.refreshes, 0);
-    watcher.FolderListed();
-    KX_WAIT_TRUE(watcher.WatchedDirectories() == QStringList{folder}, 5000);
-    KX_WAIT_TRUE(host.refreshes >= 1, 5000);
+    EXPECT_TRUE(watcher.ContentWatchedDirectories().isEmpty());
 }
 
 // The first snapshot comes a while after the listing; a change in that while has nothing to be
@@ -94,7 +99,7 @@ TEST_F(FolderWatcherTest, AWatchLeftForTheListingIsAddedWithItAndCountsWhatChang
 TEST_F(FolderWatcherTest, AChangeBeforeTheFirstSnapshotIsServed)
 {
     TFolderWatcher watcher(host, pending);
-    watcher.Watch(folder, TFolderWatcher::TWatchStart::WithTheListing);
+    watcher.Watch(folder);
     watcher.FolderListed();
     KX_WAIT_TRUE(watcher.WatchedDirectories() == QStringList{folder}, 5000);
     writeFile(folder + "b.jpg", "b");

@@ -496,6 +496,28 @@ TEST(ThumbGridEntries, EntriesAddedAfterABatchLeaveTheCallersListAlone)
     EXPECT_EQ(grid.selectedIndexes(), QList<int>{2});
 }
 
+// The grid shares the names it is given; a thumbnail arriving must not make it copy them (at
+// 200,000 names a copy is milliseconds of the GUI thread for each thumbnail).
+TEST(ThumbGridEntries, AThumbnailArrivingKeepsTheNamesShared)
+{
+    LatchedReader reader;
+    reader.release();
+    ThumbProvider provider(reader.fn());
+    ThumbGrid grid(nullptr, &provider);
+    const QStringList names{QStringLiteral("p0.jpg"), QStringLiteral("p1.jpg")};
+    grid.setFolder(QStringLiteral("/nowhere/"));
+    grid.addNames(QStringLiteral("/nowhere/"), names);
+    ASSERT_FALSE(names.isDetached());
+    grid.resize(400, 300);
+    grid.show();
+    QSignalSpy spy(&grid, &ThumbGrid::thumbnailArrived);
+    grid.viewport()->repaint();
+    while (spy.count() < 2)
+        ASSERT_TRUE(spy.wait(5000));
+    EXPECT_FALSE(grid.thumbnail(1).isNull());
+    EXPECT_FALSE(names.isDetached()) << "the grid took a copy of the names";
+}
+
 TEST(EmbeddedThumbnailReader, MatchesTheReferenceOffsetsOfTheCorpus)
 {
     KX_REQUIRE_CORPUS();

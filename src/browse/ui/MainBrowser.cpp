@@ -363,7 +363,7 @@ void TMainBrowser::EnterFolder(const QString& path)
     // 4.
     const bool watched = watch && folder.compare(kx::settings::Program().TempFolder, Qt::CaseInsensitive) != 0;
     if (watcher_)
-        watcher_->Watch(watched ? folder : QString(), TFolderWatcher::TWatchStart::WithTheListing);
+        watcher_->Watch(watched ? folder : QString());
     startListing(folder);
 }
 
