@@ -5,7 +5,8 @@
 //     has had its thumbnail (ms per file), scrolling the grid on as a user would once the visible
 //     cells are filled (KX_BENCH_FILL_ALL=0 stops after the visible cells);
 //  2. the GUI thread's longest block meanwhile (largest gap of a 5 ms heartbeat timer), and the
-//     process's peak memory;
+//     process's peak memory; then its longest block from there until the folder watcher has watched
+//     the folder's contents and taken its first snapshot, which it leaves until after the load;
 //  3. stepping to the next picture when it is preloaded, until it is shown and painted;
 //  4. switching the loaded folder to the thumbnail grid and back to the name list as the tool bar's
 //     button does: the GUI thread's longest block from the click until the visible cells are filled.
@@ -24,6 +25,7 @@
 #include "settings/ProgramValues.h"
 #include "browse/FileListDisplay.h"
 #include "browse/FolderListing.h"
+#include "browse/FolderWatcher.h"
 #include "browse/FrmMain.h"
 #include "browse/ui/MainBrowser.h"
 #include "browse/PictureDisplay.h"
@@ -274,6 +276,25 @@ int main(int argc, char** argv)
     heartbeat.stop();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    const double loadGapMs = double(maxGap) / 1e6;
+
+    // ---- 2b: after the load, the folder's contents watched and its first snapshot taken ----
+    // Both wait until the list and its first thumbnails are in; the blocks they cause fall here.
+    double settleGapMs = -1;
+    if (kx::browse::TFolderWatcher* watcher = b->FolderWatcher()) {
+        lastBeat = clock.nsecsElapsed();
+        maxGap = 0;
+        heartbeat.start();
+        QElapsedTimer settle;
+        settle.start();
+        while (!(watcher->HasSnapshot() && !watcher->ContentWatchedDirectories().isEmpty()) && !settle.hasExpired(30000))
+            pump(5);
+        pump(30);
+        heartbeat.stop();
+        settleGapMs = double(maxGap) / 1e6;
+        if (qEnvironmentVariableIsSet("KX_BENCH_TRACE"))
+            std::printf("TRACE settle gap ends at %.6f s monotonic\n", double(gapEndAbs) / 1e9);
+    }
     nudge.stop();
     // Past this phase nothing may scroll the grid on to its empty cells.
     QObject::disconnect(fillWatch);
@@ -309,7 +330,9 @@ int main(int argc, char** argv)
                     listed ? double(fillNs) / 1e6 / listed : 0.0);
     std::printf("open-file request returned after: %.1f ms\n", double(listNs) / 1e6);
     std::printf("peak memory (max RSS): %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
-    std::printf("GUI thread longest block while loading (5 ms heartbeat max gap): %.1f ms\n", double(maxGap) / 1e6);
+    std::printf("GUI thread longest block while loading (5 ms heartbeat max gap): %.1f ms\n", loadGapMs);
+    std::printf("GUI thread longest block until the folder's contents are watched and first snapshot taken: %.1f ms\n",
+                settleGapMs);
     if (qEnvironmentVariableIsSet("KX_BENCH_TRACE"))
         std::printf("TRACE gap ends at %.6f s monotonic, %.1f ms into load\n", double(gapEndAbs) / 1e9, double(gapEnd) / 1e6);
     if (!stepMs.empty())

@@ -1,6 +1,7 @@
 #include "browse/FolderWatcher.h"
 
 #include "browse/FolderListing.h"
+#include "platform/CpuReservation.h"
 #include "platform/DirectoryNotifier.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,8 @@ constexpr int kSettleMs = 150;
 // the next picture's decode have had the cores. A change of names meanwhile is served all the same
 // (there is no snapshot to compare with).
 constexpr int kFirstSnapshotDelayMs = 1500;
+// What Qt names the threads of a pool without a name of its own: its global pool.
+constexpr char kQtPoolThreadName[] = "Thread (pooled)";
 }
 
 TDirectoryWatch::TDirectoryWatch(const std::atomic<quint64>& latest) : latest_(latest)
@@ -65,7 +68,18 @@ void TDirectoryWatch::WatchContents(quint64 generation)
     if (folder_.isEmpty() || generation != generation_ || generation != latest_.load())
         return;
     // The names stay watched under the same watch while its events widen: nothing is missed.
-    if (!notifier_->Watch(folder_, kx::platform::TDirectoryEvents::NamesAndContents)) {
+    bool watching = false;
+    {
+        // The kernel marks every cached entry of the folder under a lock: 25 ms of this CPU at
+        // 200,000 entries that nothing else can have. The GUI thread (the program's main thread)
+        // and Qt's pool, whose helpers it waits for while it paints, keep to the other CPUs
+        // meanwhile; the program's own workers, whose pools carry names, may wait.
+        std::vector<pid_t> waitedFor = kx::platform::TCpuReservation::ThreadsNamed(kQtPoolThreadName);
+        waitedFor.push_back(::getpid());
+        const kx::platform::TCpuReservation reservation(waitedFor);
+        watching = notifier_->Watch(folder_, kx::platform::TDirectoryEvents::NamesAndContents);
+    }
+    if (!watching) {
         // The folder went meanwhile; that is a change of its own.
         folder_.clear();
         published();

@@ -95,6 +95,8 @@ public:
     // The host is free again: a pending refresh runs now.
     void ServePending();
     bool Pending() const { return pending_; }
+    // A snapshot of the watched folder is there to compare with.
+    bool HasSnapshot() const { return snapshotValid_; }
     // A change was noticed and the watcher waits for the burst to settle.
     bool Settling() const;
 

@@ -39,6 +39,7 @@ QThreadPool& decodePool()
 {
     static QThreadPool pool;
     static const bool configured = [] {
+        pool.setObjectName(QStringLiteral("picture decode"));
         pool.setExpiryTimeout(-1);
         pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
         return true;

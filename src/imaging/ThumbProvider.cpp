@@ -10,6 +10,7 @@ ThumbProvider::ThumbProvider(EmbeddedThumbnailFn embedded, QObject* parent, int 
     : QObject(parent), m_embedded(std::move(embedded))
 {
     m_maxWorkers = threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
+    m_pool.setObjectName(QStringLiteral("thumbnails"));
     m_pool.setMaxThreadCount(m_maxWorkers);
 }
 
