@@ -158,14 +158,15 @@ void TShellList::listed(quint64 generation, const QString& folder, QStringList n
     QStringList old = model_->SetNames(std::move(names));
     selectionModel()->clear();
     blockSignals(blocked);
-    // Freeing a large folder's names costs the GUI thread milliseconds; a worker drops the last
-    // reference instead.
-    if (old.size() >= kFreeNamesOnWorkerFrom)
-        FolderWorkPool().start([old = std::move(old)]() mutable { old = QStringList(); });
     if (announce)
         emit folderListed();
     else
         emit refreshed();
+    // Freeing a large folder's names costs the GUI thread tens of milliseconds; a worker drops the
+    // last reference instead. Only now: the grid shared them and has let them go on the signal
+    // above, and had the worker gone first, the grid's letting go would have freed them here.
+    if (old.size() >= kFreeNamesOnWorkerFrom)
+        FolderWorkPool().start([old = std::move(old)]() mutable { old = QStringList(); });
 }
 
 const QStringList& TShellList::Names() const
