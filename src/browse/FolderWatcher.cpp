@@ -31,7 +31,7 @@ constexpr int kSettleMs = 150;
 // and a second of a core for 200,000 pictures), wait until the new list, its first thumbnails and
 // the next picture's decode have had the cores. A change of names meanwhile is served all the same
 // (there is no snapshot to compare with).
-constexpr int kFirstSnapshotDelayMs = 1500;
+constexpr int kContentsWatchDelayMs = 1500;
 // What Qt names the threads of a pool without a name of its own: its global pool.
 constexpr char kQtPoolThreadName[] = "Thread (pooled)";
 }
@@ -134,10 +134,10 @@ TFolderWatcher::TFolderWatcher(TFolderRefreshHost& host, bool& refreshPending, Q
     delay_->setSingleShot(true);
     delay_->setInterval(kSettleMs);
     connect(delay_, &QTimer::timeout, this, &TFolderWatcher::folderTouched);
-    firstSnapshot_ = new QTimer(this);
-    firstSnapshot_->setSingleShot(true);
-    firstSnapshot_->setInterval(kFirstSnapshotDelayMs);
-    connect(firstSnapshot_, &QTimer::timeout, this, [this] {
+    contentsWatchDelay_ = new QTimer(this);
+    contentsWatchDelay_->setSingleShot(true);
+    contentsWatchDelay_->setInterval(kContentsWatchDelayMs);
+    connect(contentsWatchDelay_, &QTimer::timeout, this, [this] {
         if (watched_.isEmpty())
             return;
         // The snapshot follows the watch of the contents, so that no write falls between them.
@@ -163,7 +163,7 @@ void TFolderWatcher::Watch(const QString& folder)
     requestSystemWatch(folder);
     // A burst of changes of the folder left is not one of this folder.
     delay_->stop();
-    firstSnapshot_->stop();
+    contentsWatchDelay_->stop();
     // Until the listing arrives there is nothing to compare with: a change meanwhile counts as one.
     ++generation_;
     snapshot_ = Snapshot();
@@ -215,7 +215,7 @@ void TFolderWatcher::requestSystemWatch(const QString& folder)
 void TFolderWatcher::FolderListed()
 {
     if (!watched_.isEmpty() && !contentsWatched_)
-        firstSnapshot_->start();
+        contentsWatchDelay_->start();
 }
 
 namespace {

@@ -126,7 +126,7 @@ private:
     QThread* thread_;
     TDirectoryWatch* directoryWatch_;
     QTimer* delay_;
-    QTimer* firstSnapshot_;
+    QTimer* contentsWatchDelay_;
     QString watched_;
     // The watched folder's own last-change time when it was entered.
     qint64 enteredStamp_ = -1;
