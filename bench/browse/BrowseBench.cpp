@@ -277,6 +277,7 @@ int main(int argc, char** argv)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double loadGapMs = double(maxGap) / 1e6;
+    const qint64 loadGapEnd = gapEnd, loadGapEndAbs = gapEndAbs;
 
     // ---- 2b: after the load, the folder's contents watched and its first snapshot taken ----
     // Both wait until the list and its first thumbnails are in; the blocks they cause fall here.
@@ -334,7 +335,8 @@ int main(int argc, char** argv)
     std::printf("GUI thread longest block until the folder's contents are watched and first snapshot taken: %.1f ms\n",
                 settleGapMs);
     if (qEnvironmentVariableIsSet("KX_BENCH_TRACE"))
-        std::printf("TRACE gap ends at %.6f s monotonic, %.1f ms into load\n", double(gapEndAbs) / 1e9, double(gapEnd) / 1e6);
+        std::printf("TRACE gap ends at %.6f s monotonic, %.1f ms into load\n", double(loadGapEndAbs) / 1e9,
+                    double(loadGapEnd) / 1e6);
     if (!stepMs.empty())
         std::printf("next picture, preloaded, %d steps: median %.2f ms, 90%% %.2f ms, 95%% %.2f ms, max %.2f ms\n",
                     int(stepMs.size()), stepMs[stepMs.size() / 2], stepMs[stepMs.size() * 9 / 10],
