@@ -32,6 +32,8 @@ TDirectoryNotifier::TDirectoryNotifier(QObject* parent) : QObject(parent) {}
 
 TDirectoryNotifier::~TDirectoryNotifier()
 {
+    // The event loop lets go of the descriptor before it is closed.
+    delete notifier_;
     if (fd_ >= 0)
         ::close(fd_);
 }
