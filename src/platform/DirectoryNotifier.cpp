@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +22,17 @@ constexpr quint32 kNameEvents =
 constexpr quint32 kContentEvents = IN_CLOSE_WRITE | IN_ATTRIB;
 // Room for many events per read; the kernel never splits one.
 constexpr int kReadBufferBytes = 16 * 1024;
+// How often a directory without the kernel's watch is looked at.
+constexpr int kPollMs = 1000;
+
+// The directory's own last-change time in nanoseconds; -1 when it is not a directory (any more).
+qint64 directoryStamp(const QString& directory)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(directory).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return -1;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
 
 quint32 maskOf(TDirectoryEvents events)
 {
@@ -28,7 +41,7 @@ quint32 maskOf(TDirectoryEvents events)
 
 } // namespace
 
-TDirectoryNotifier::TDirectoryNotifier(QObject* parent) : QObject(parent) {}
+TDirectoryNotifier::TDirectoryNotifier(QObject* parent, TDirectorySource source) : QObject(parent), source_(source) {}
 
 TDirectoryNotifier::~TDirectoryNotifier()
 {
@@ -44,10 +57,21 @@ bool TDirectoryNotifier::Watch(const QString& directory, TDirectoryEvents events
         Stop();
         return false;
     }
-    if (fd_ < 0) {
+    if (fd_ < 0 && source_ == TDirectorySource::Kernel)
         fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd_ < 0)
+    if (fd_ < 0) {
+        // The directory looked at now goes on from its last look: nothing between is lost.
+        const bool polled = poller_ && poller_->isActive() && directory == directory_;
+        if (!polled && !poll(directory))
             return false;
+        // A look at the directory sees its names only.
+        events_ = TDirectoryEvents::Names;
+        return true;
+    }
+    // The kernel has a watch again after a while without.
+    if (poller_)
+        poller_->stop();
+    if (!notifier_) {
         // Made here, on the thread that watches, which is the one that reads.
         notifier_ = new QSocketNotifier(qintptr(fd_), QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, &TDirectoryNotifier::readEvents);
@@ -69,8 +93,41 @@ bool TDirectoryNotifier::Watch(const QString& directory, TDirectoryEvents events
     return true;
 }
 
+bool TDirectoryNotifier::poll(const QString& directory)
+{
+    Stop();
+    const qint64 stamp = directoryStamp(directory);
+    if (stamp < 0)
+        return false;
+    if (!poller_) {
+        // Made here, on the thread that watches.
+        poller_ = new QTimer(this);
+        poller_->setInterval(kPollMs);
+        connect(poller_, &QTimer::timeout, this, &TDirectoryNotifier::pollAgain);
+    }
+    polledStamp_ = stamp;
+    directory_ = directory;
+    poller_->start();
+    return true;
+}
+
+void TDirectoryNotifier::pollAgain()
+{
+    const qint64 stamp = directoryStamp(directory_);
+    if (stamp == polledStamp_)
+        return;
+    // Gone: nothing is watched any more, and that is a change.
+    if (stamp < 0)
+        Stop();
+    polledStamp_ = stamp;
+    emit changed();
+}
+
 void TDirectoryNotifier::Stop()
 {
+    if (poller_)
+        poller_->stop();
+    polledStamp_ = -1;
     if (wd_ >= 0 && fd_ >= 0)
         ::inotify_rm_watch(fd_, wd_);
     wd_ = -1;

@@ -114,6 +114,29 @@ TEST(DirectoryNotifier, ADirectoryThatGoesEndsTheWatch)
     EXPECT_TRUE(QTest::qWaitFor([&] { return notifier.Directory().isEmpty(); }, 5000));
 }
 
+// Without the kernel's watch the names are still seen, by looking at the directory, and a
+// directory that goes ends the watch as before.
+TEST(DirectoryNotifier, WithoutTheKernelsWatchTheNamesAreStillSeen)
+{
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QString d = dir->path() + "/";
+    TDirectoryNotifier notifier(nullptr, kx::platform::TDirectorySource::PollingOnly);
+    ASSERT_TRUE(notifier.Watch(d, TDirectoryEvents::Names));
+    ASSERT_TRUE(notifier.Watch(d, TDirectoryEvents::NamesAndContents));
+    EXPECT_EQ(notifier.Events(), TDirectoryEvents::Names);
+    QSignalSpy spy(&notifier, &TDirectoryNotifier::changed);
+    writeFile(d + "b.jpg", "b");
+    ASSERT_TRUE(spy.wait(5000));
+    spy.clear();
+    QFile::remove(d + "b.jpg");
+    ASSERT_TRUE(spy.wait(5000));
+    spy.clear();
+    dir.reset();
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_TRUE(notifier.Directory().isEmpty());
+    EXPECT_FALSE(notifier.Watch(d, TDirectoryEvents::Names));
+}
+
 TEST(DirectoryNotifier, WhatCannotBeWatchedLeavesNothingWatched)
 {
     QTemporaryDir dir;
