@@ -59,7 +59,7 @@ void TDirectoryWatch::Watch(const QString& folder, quint64 generation, qint64 st
     published();
     // The folder's listing may have read it before the watch was in place: what changed its
     // entries meanwhile would never be reported.
-    if (!folder_.isEmpty() && DirectoryStamp(folder_) != stamp)
+    if (!folder_.isEmpty() && kx::platform::TDirectoryNotifier::DirectoryStamp(folder_) != stamp)
         emit changed(folder_, generation_);
 }
 
@@ -96,14 +96,6 @@ void TDirectoryWatch::published()
     contentDirectories_ = !folder_.isEmpty() && notifier_->Events() == kx::platform::TDirectoryEvents::NamesAndContents
                               ? QStringList{folder_}
                               : QStringList();
-}
-
-qint64 TDirectoryWatch::DirectoryStamp(const QString& folder)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
-        return -1;
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 QStringList TDirectoryWatch::Directories() const
@@ -158,9 +150,12 @@ void TFolderWatcher::Watch(const QString& folder)
 {
     watched_ = folder;
     // One stat of the folder itself, taken before its listing starts.
-    enteredStamp_ = folder.isEmpty() ? -1 : TDirectoryWatch::DirectoryStamp(folder);
+    const qint64 stamp = folder.isEmpty() ? -1 : kx::platform::TDirectoryNotifier::DirectoryStamp(folder);
     contentsWatched_ = false;
-    requestSystemWatch(folder);
+    const quint64 generation = ++watchGeneration_;
+    TDirectoryWatch* watch = directoryWatch_;
+    QMetaObject::invokeMethod(
+        watch, [watch, folder, generation, stamp] { watch->Watch(folder, generation, stamp); }, Qt::QueuedConnection);
     // A burst of changes of the folder left is not one of this folder.
     delay_->stop();
     contentsWatchDelay_->stop();
@@ -201,15 +196,6 @@ void TFolderWatcher::directoryChanged(const QString& folder, quint64 generation)
 bool TFolderWatcher::Settling() const
 {
     return delay_->isActive();
-}
-
-void TFolderWatcher::requestSystemWatch(const QString& folder)
-{
-    const quint64 generation = ++watchGeneration_;
-    const qint64 stamp = enteredStamp_;
-    TDirectoryWatch* watch = directoryWatch_;
-    QMetaObject::invokeMethod(
-        watch, [watch, folder, generation, stamp] { watch->Watch(folder, generation, stamp); }, Qt::QueuedConnection);
 }
 
 void TFolderWatcher::FolderListed()

@@ -37,14 +37,12 @@ public:
     // `latest` is the generation of the newest request; older ones still queued are not added.
     explicit TDirectoryWatch(const std::atomic<quint64>& latest);
     // On the watch's thread: watches the names of folder (empty: nothing) under generation.
-    // `stamp` is the folder's DirectoryStamp when it was asked for: an entry added, removed or
-    // renamed before the watch was in place is reported as a change.
+    // `stamp` is the folder's TDirectoryNotifier::DirectoryStamp when it was asked for: an entry
+    // added, removed or renamed before the watch was in place is reported as a change.
     void Watch(const QString& folder, quint64 generation, qint64 stamp);
     // On the watch's thread: watches the contents of the folder of generation too, then reports
     // contentsWatched; nothing when a newer request came meanwhile.
     void WatchContents(quint64 generation);
-    // The last-change time of the directory itself, in nanoseconds (-1 when it cannot be read).
-    static qint64 DirectoryStamp(const QString& folder);
     // The directories watched now, and those of them whose contents are watched; any thread may ask.
     QStringList Directories() const;
     QStringList ContentDirectories() const;
@@ -116,8 +114,6 @@ private:
     // Takes the snapshot on a worker (a folder of tens of thousands of files takes a second to
     // stat); with compareAfter a difference from the previous one is served as a change.
     void watchSnapshot(bool compareAfter = false);
-    // Asks the watch thread to watch the names of folder (empty: nothing) under a new generation.
-    void requestSystemWatch(const QString& folder);
     void contentsWatched(quint64 generation);
 
     TFolderRefreshHost& host_;
@@ -128,8 +124,6 @@ private:
     QTimer* delay_;
     QTimer* contentsWatchDelay_;
     QString watched_;
-    // The watched folder's own last-change time when it was entered.
-    qint64 enteredStamp_ = -1;
     bool contentsWatched_ = false;
     Snapshot snapshot_;
     bool snapshotValid_ = false;

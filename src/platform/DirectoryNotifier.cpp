@@ -25,21 +25,20 @@ constexpr int kReadBufferBytes = 16 * 1024;
 // How often a directory without the kernel's watch is looked at.
 constexpr int kPollMs = 1000;
 
-// The directory's own last-change time in nanoseconds; -1 when it is not a directory (any more).
-qint64 directoryStamp(const QString& directory)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(directory).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return -1;
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
 quint32 maskOf(TDirectoryEvents events)
 {
     return events == TDirectoryEvents::NamesAndContents ? kNameEvents | kContentEvents : kNameEvents;
 }
 
 } // namespace
+
+qint64 TDirectoryNotifier::DirectoryStamp(const QString& directory)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(directory).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return -1;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
 
 TDirectoryNotifier::TDirectoryNotifier(QObject* parent, TDirectorySource source) : QObject(parent), source_(source) {}
 
@@ -96,7 +95,7 @@ bool TDirectoryNotifier::Watch(const QString& directory, TDirectoryEvents events
 bool TDirectoryNotifier::poll(const QString& directory)
 {
     Stop();
-    const qint64 stamp = directoryStamp(directory);
+    const qint64 stamp = DirectoryStamp(directory);
     if (stamp < 0)
         return false;
     if (!poller_) {
@@ -113,7 +112,7 @@ bool TDirectoryNotifier::poll(const QString& directory)
 
 void TDirectoryNotifier::pollAgain()
 {
-    const qint64 stamp = directoryStamp(directory_);
+    const qint64 stamp = DirectoryStamp(directory_);
     if (stamp == polledStamp_)
         return;
     // Gone: nothing is watched any more, and that is a change.

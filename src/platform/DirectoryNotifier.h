@@ -45,6 +45,9 @@ public:
     // its names only while the kernel gives no watch.
     const QString& Directory() const { return directory_; }
     TDirectoryEvents Events() const { return events_; }
+    // The directory's own last-change time in nanoseconds: it changes when an entry is added,
+    // removed or renamed. -1 when it is not a directory (any more).
+    static qint64 DirectoryStamp(const QString& directory);
 
 signals:
     // Something the watch covers happened in the directory (several events read at once are one).
