@@ -40,6 +40,11 @@ TFolderTreePane::TFolderTreePane(TMainBrowser& browser, TFrmMain& window, QSplit
     kx::common::UseFolderIcons(model_);
     model_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
     model_->setRootPath(QStringLiteral("/"));
+    // When the model drops the current node (the folder went, or its background listing was
+    // taken just before the folder was made), the view and its selection move the current node to
+    // a neighbour. That move is not the user's pick and must not enter the neighbour. Connected
+    // before the view takes the model, so the hold is up before they move it.
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { droppingRows_ = true; });
     tree_ = new QTreeView;
     column->insertWidget(0, tree_);
     // The side bar below takes what the window gains.
@@ -57,7 +62,7 @@ TFolderTreePane::TFolderTreePane(TMainBrowser& browser, TFrmMain& window, QSplit
             labelEdited();
     });
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        if (syncing_)
+        if (syncing_ || droppingRows_)
             return;
         // The user picked the node where it stands: the tree stays as it is.
         stopFollowing();
@@ -77,6 +82,14 @@ TFolderTreePane::TFolderTreePane(TMainBrowser& browser, TFrmMain& window, QSplit
         const QModelIndex current = model_->index(QDir::cleanPath(w_.CurrentFolder()));
         if (current.isValid() && current == tree_->currentIndex())
             tree_->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        droppingRows_ = false;
+        holdCurrentFolder();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (currentFolderLost_)
+            holdCurrentFolder();
     });
     connect(model_, &QAbstractItemModel::rowsInserted, this, &TFolderTreePane::followLater);
     connect(model_, &QAbstractItemModel::layoutChanged, this, &TFolderTreePane::followLater);
@@ -114,6 +127,24 @@ void TFolderTreePane::SyncToCurrentFolder()
     follow_ = true;
     followAge_.start();
     scroll_->start();
+}
+
+void TFolderTreePane::holdCurrentFolder()
+{
+    const QString folder = w_.CurrentFolder();
+    const QModelIndex index = folder.isEmpty() ? QModelIndex() : model_->index(QDir::cleanPath(folder));
+    // Until the model has the folder again no node is current, so a click on the one the model
+    // moved to still enters it.
+    currentFolderLost_ = !folder.isEmpty() && !index.isValid();
+    if (tree_->currentIndex() == index)
+        return;
+    const bool old = syncing_;
+    syncing_ = true;
+    if (index.isValid())
+        tree_->setCurrentIndex(index);
+    else if (currentFolderLost_)
+        tree_->selectionModel()->clearCurrentIndex();
+    syncing_ = old;
 }
 
 void TFolderTreePane::stopFollowing()

@@ -48,6 +48,8 @@ private:
     bool haveFolder();
     void editLabel(const QModelIndex& index);
     void labelEdited();
+    // Puts the tree's node back on the current folder after the model moved it, without entering.
+    void holdCurrentFolder();
     void stopFollowing();
     void followLater();
 
@@ -57,7 +59,11 @@ private:
     QTreeView* tree_ = nullptr;
     QTimer* scroll_ = nullptr;
     bool syncing_ = false;
+    // Between the model's notices before and after it removes rows.
+    bool droppingRows_ = false;
     bool follow_ = false;
+    // The model dropped the current folder's node; it is selected again when the model has it.
+    bool currentFolderLost_ = false;
     QElapsedTimer followAge_;
     QString rightClicked_;
 };

@@ -390,4 +390,32 @@ TEST_F(Browsing, TheTreeStaysPutAfterAClickOnAFolder)
     EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(low)));
 }
 
+// The tree's node moves to a neighbour when the model drops the current one: the folder was
+// removed by another program, or the model's background listing, taken a moment before, did not
+// have it yet. Only the user's own pick enters a folder.
+TEST_F(Browsing, TheTreeLosingTheShownFolderDoesNotEnterItsNeighbour)
+{
+    ASSERT_TRUE(QDir(folder).mkdir("a-shown"));
+    ASSERT_TRUE(QDir(folder).mkdir("b-neighbour"));
+    const QString shown = folder + "a-shown/";
+    QTreeView* tree = b->ShellTree();
+    QFileSystemModel* model = b->TreeModel();
+    goTo(shown);
+    const QModelIndex level = model->index(QDir::cleanPath(folder));
+    KX_WAIT_TRUE(model->rowCount(level) == 2 && tree->currentIndex() == model->index(folder + "a-shown"), 5000);
+    ASSERT_TRUE(QDir(shown).removeRecursively());
+    KX_WAIT_TRUE(model->rowCount(level) == 1, 5000);
+    EXPECT_EQ(window->CurrentFolder(), shown);
+    EXPECT_FALSE(b->RecentFolders().contains(folder + "b-neighbour/"));
+    // A folder made again under the same name is followed by the tree once the model has it.
+    ASSERT_TRUE(QDir(folder).mkdir("a-shown"));
+    KX_WAIT_TRUE(tree->currentIndex() == model->index(folder + "a-shown"), 5000);
+    EXPECT_EQ(window->CurrentFolder(), shown);
+    // The user's pick of the neighbour, once the shown folder has gone again, still enters it.
+    ASSERT_TRUE(QDir(shown).removeRecursively());
+    KX_WAIT_TRUE(model->rowCount(level) == 1, 5000);
+    tree->setCurrentIndex(model->index(folder + "b-neighbour"));
+    EXPECT_EQ(window->CurrentFolder(), folder + "b-neighbour/");
+}
+
 } // namespace
