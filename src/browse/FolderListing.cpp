@@ -82,10 +82,45 @@ QStringList ListPictureFiles(const QString& folder)
         }
         names << name;
     }
+    SortNames(names, TNameOrder::Plain);
+    return names;
+}
+
+QStringList ListSubfolders(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    const QByteArray native = QFile::encodeName(folder);
+    const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return {};
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(dirFd), &::closedir);
+    if (!dir) {
+        ::close(dirFd);
+        return {};
+    }
+    QStringList names;
+    while (const dirent* e = ::readdir(dir.get())) {
+        // Hidden folders (".", ".." among them) stay out of the tree.
+        if (e->d_name[0] == '.' || (e->d_type != DT_DIR && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN))
+            continue;
+        if (e->d_type != DT_DIR) {
+            // A link counts as what it leads to; an entry of unknown kind is asked about.
+            struct stat st {};
+            if (::fstatat(dirFd, e->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
+                continue;
+        }
+        names << QFile::decodeName(e->d_name);
+    }
+    SortNames(names, TNameOrder::NumbersByValue);
+    return names;
+}
+
+void SortNames(QStringList& names, TNameOrder order)
+{
     // One collation key per name: comparing keys is far cheaper than collating the names again
     // in every comparison of the sort.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = NameCollator(order);
     std::vector<std::pair<QCollatorSortKey, int>> keys;
     keys.reserve(size_t(names.size()));
     for (int i = 0; i < names.size(); ++i)
@@ -98,7 +133,21 @@ QStringList ListPictureFiles(const QString& folder)
     sorted.reserve(names.size());
     for (const auto& k : keys)
         sorted << std::move(names[k.second]);
-    return sorted;
+    names = std::move(sorted);
+}
+
+QCollator NameCollator(TNameOrder order)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(order == TNameOrder::NumbersByValue);
+    return collator;
+}
+
+bool NameBefore(const QCollator& collator, const QString& a, const QString& b)
+{
+    const int c = collator.compare(a, b);
+    return c != 0 ? c < 0 : a < b;
 }
 
 namespace {

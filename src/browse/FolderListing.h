@@ -1,4 +1,5 @@
 #pragma once
+#include <QCollator>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -19,6 +20,20 @@ QThreadPool& FolderWorkPool();
 // costs one pass over its entries, not 200,000 file look-ups. Touches no program-wide object:
 // it runs on a worker.
 QStringList ListPictureFiles(const QString& folder);
+
+// The folders in a folder, hidden ones left out, sorted by name as the folder tree shows them
+// (letter case ignored, numbers by their value). Read as ListPictureFiles reads: the entries of
+// 200,000 files are passed over without asking about each.
+QStringList ListSubfolders(const QString& folder);
+
+// How names are ordered: letter case ignored, locale order, the plain code order between names
+// that collate alike; the tree also orders the digits within names by their value ("2" before
+// "10").
+enum class TNameOrder { Plain, NumbersByValue };
+void SortNames(QStringList& names, TNameOrder order);
+QCollator NameCollator(TNameOrder order);
+// Whether `a` comes before `b` in the order of SortNames, with a collator from NameCollator.
+bool NameBefore(const QCollator& collator, const QString& a, const QString& b);
 
 // Look-ups in a listing, letter case ignored, meant for the listing worker: the GUI thread then
 // finds what it looks for in a fresh listing of hundreds of thousands of names without comparing

@@ -30,6 +30,26 @@ quint32 maskOf(TDirectoryEvents events)
     return events == TDirectoryEvents::NamesAndContents ? kNameEvents | kContentEvents : kNameEvents;
 }
 
+// Reads every event queued on the descriptor and hands each to `event`.
+template <typename OnEvent>
+void ReadQueuedEvents(int fd, OnEvent event)
+{
+    alignas(inotify_event) char buffer[kReadBufferBytes];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR)
+                continue;
+            return;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* one = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += ssize_t(sizeof(inotify_event)) + ssize_t(one->len);
+            event(*one);
+        }
+    }
+}
+
 } // namespace
 
 qint64 TDirectoryNotifier::DirectoryStamp(const QString& directory)
@@ -136,36 +156,149 @@ void TDirectoryNotifier::Stop()
 
 void TDirectoryNotifier::readEvents()
 {
-    alignas(inotify_event) char buffer[kReadBufferBytes];
     bool ours = false;
-    for (;;) {
-        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-        if (got <= 0) {
-            if (got < 0 && errno == EINTR)
-                continue;
-            break;
+    ReadQueuedEvents(fd_, [&](const inotify_event& event) {
+        // The queue ran over: something was lost, so anything may have changed.
+        if (event.mask & IN_Q_OVERFLOW) {
+            ours = ours || wd_ >= 0;
+            return;
         }
-        for (ssize_t at = 0; at < got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            at += ssize_t(sizeof(inotify_event)) + ssize_t(event->len);
-            // The queue ran over: something was lost, so anything may have changed.
-            if (event->mask & IN_Q_OVERFLOW) {
-                ours = ours || wd_ >= 0;
-                continue;
-            }
-            // Still queued for a directory watched before.
-            if (event->wd != wd_)
-                continue;
-            ours = true;
-            // The directory went (or its file system): the kernel has ended the watch itself.
-            if (event->mask & IN_IGNORED) {
-                wd_ = -1;
-                directory_.clear();
-            }
+        // Still queued for a directory watched before.
+        if (event.wd != wd_)
+            return;
+        ours = true;
+        // The directory went (or its file system): the kernel has ended the watch itself.
+        if (event.mask & IN_IGNORED) {
+            wd_ = -1;
+            directory_.clear();
         }
-    }
+    });
     if (ours)
         emit changed();
+}
+
+TDirectorySetNotifier::TDirectorySetNotifier(QObject* parent, TDirectorySource source) : QObject(parent), source_(source)
+{
+}
+
+TDirectorySetNotifier::~TDirectorySetNotifier()
+{
+    // The event loop lets go of the descriptor before it is closed.
+    delete notifier_;
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool TDirectorySetNotifier::Watch(const QString& directory)
+{
+    if (directory.isEmpty())
+        return false;
+    if (watched_.contains(directory))
+        return true;
+    if (fd_ < 0 && source_ == TDirectorySource::Kernel) {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0) {
+            // Made here, on the thread that watches, which is the one that reads.
+            notifier_ = new QSocketNotifier(qintptr(fd_), QSocketNotifier::Read, this);
+            connect(notifier_, &QSocketNotifier::activated, this, &TDirectorySetNotifier::readEvents);
+        }
+    }
+    if (fd_ >= 0) {
+        const int wd = ::inotify_add_watch(fd_, QFile::encodeName(directory).constData(), kNameEvents);
+        if (wd >= 0) {
+            watched_.insert(directory, Watched{wd, -1});
+            pathsOf_[wd] << directory;
+            return true;
+        }
+        // Only a watch the kernel has none left to give for is looked at instead.
+        if (errno != ENOSPC)
+            return false;
+    }
+    return poll(directory);
+}
+
+bool TDirectorySetNotifier::poll(const QString& directory)
+{
+    const qint64 stamp = TDirectoryNotifier::DirectoryStamp(directory);
+    if (stamp < 0)
+        return false;
+    if (!poller_) {
+        poller_ = new QTimer(this);
+        poller_->setInterval(kPollMs);
+        connect(poller_, &QTimer::timeout, this, &TDirectorySetNotifier::pollAll);
+    }
+    watched_.insert(directory, Watched{-1, stamp});
+    poller_->start();
+    return true;
+}
+
+void TDirectorySetNotifier::Unwatch(const QString& directory)
+{
+    const auto at = watched_.constFind(directory);
+    if (at == watched_.cend())
+        return;
+    const int wd = at->wd;
+    watched_.erase(at);
+    if (wd < 0)
+        return;
+    QStringList& paths = pathsOf_[wd];
+    paths.removeAll(directory);
+    // The kernel's watch ends with the last path that leads to it.
+    if (paths.isEmpty()) {
+        pathsOf_.remove(wd);
+        ::inotify_rm_watch(fd_, wd);
+    }
+}
+
+void TDirectorySetNotifier::pollAll()
+{
+    QStringList changedDirectories;
+    for (auto it = watched_.begin(); it != watched_.end(); ++it) {
+        if (it->wd >= 0)
+            continue;
+        const qint64 stamp = TDirectoryNotifier::DirectoryStamp(it.key());
+        if (stamp != it->stamp) {
+            it->stamp = stamp;
+            changedDirectories << it.key();
+        }
+    }
+    for (const QString& directory : changedDirectories) {
+        // Gone: no longer watched, and that is a change.
+        if (watched_.value(directory).stamp < 0)
+            watched_.remove(directory);
+        emit changed(directory);
+    }
+}
+
+void TDirectorySetNotifier::readEvents()
+{
+    QStringList changedDirectories;
+    const auto note = [&](const QStringList& paths) {
+        for (const QString& path : paths)
+            if (!changedDirectories.contains(path))
+                changedDirectories << path;
+    };
+    ReadQueuedEvents(fd_, [&](const inotify_event& event) {
+        // The queue ran over: something was lost, so anything may have changed.
+        if (event.mask & IN_Q_OVERFLOW) {
+            for (const QStringList& paths : std::as_const(pathsOf_))
+                note(paths);
+            return;
+        }
+        const auto at = pathsOf_.constFind(event.wd);
+        // Still queued for a directory no longer watched.
+        if (at == pathsOf_.cend())
+            return;
+        note(*at);
+        // The directory went (or its file system): the kernel has ended the watch itself.
+        if (event.mask & IN_IGNORED) {
+            for (const QString& path : *at)
+                watched_.remove(path);
+            pathsOf_.erase(at);
+        }
+    });
+    for (const QString& directory : changedDirectories)
+        emit changed(directory);
 }
 
 } // namespace kx::platform

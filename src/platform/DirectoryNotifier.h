@@ -1,6 +1,8 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QSocketNotifier;
 class QTimer;
@@ -67,6 +69,49 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     QString directory_;
     TDirectoryEvents events_ = TDirectoryEvents::Names;
+};
+
+// The kernel's watch of many directories at once, for their names only (entries added, removed or
+// renamed; the directory going), reported per directory through `changed` on the thread the
+// notifier lives in. Adding such a watch never touches the directory's entries, so it costs the
+// same for a directory of 200,000 entries as for an empty one. Without the kernel's watch, each
+// directory's own change time is looked at every second.
+class TDirectorySetNotifier : public QObject {
+    Q_OBJECT
+public:
+    explicit TDirectorySetNotifier(QObject* parent = nullptr, TDirectorySource source = TDirectorySource::Kernel);
+    ~TDirectorySetNotifier() override;
+
+    // Adds `directory` to what is watched; false when it cannot be watched (missing, not a
+    // directory). Watching it again changes nothing.
+    bool Watch(const QString& directory);
+    void Unwatch(const QString& directory);
+    // Every directory watched now, as given to Watch.
+    QStringList Directories() const { return watched_.keys(); }
+
+signals:
+    // A name in the directory changed, or the directory went (and is then no longer watched).
+    // Several events of one directory read at once are one signal.
+    void changed(const QString& directory);
+
+private:
+    void readEvents();
+    void pollAll();
+    bool poll(const QString& directory);
+
+    TDirectorySource source_;
+    int fd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    QTimer* poller_ = nullptr;
+    // Directory to its watch descriptor, or, while looked at instead, its change time (then the
+    // descriptor is -1).
+    struct Watched {
+        int wd = -1;
+        qint64 stamp = -1;
+    };
+    QHash<QString, Watched> watched_;
+    // One descriptor stands for every path that leads the kernel to the same directory.
+    QHash<int, QStringList> pathsOf_;
 };
 
 } // namespace kx::platform

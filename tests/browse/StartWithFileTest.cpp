@@ -13,7 +13,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QDir>
-#include <QFileSystemModel>
+#include "browse/FolderTreeModel.h"
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>

@@ -150,4 +150,79 @@ TEST(DirectoryNotifier, WhatCannotBeWatchedLeavesNothingWatched)
     EXPECT_TRUE(notifier.Directory().isEmpty());
 }
 
+// Many directories watched at once, for their names, by the kernel or by looking at them.
+class DirectorySetNotifierTest : public ::testing::TestWithParam<kx::platform::TDirectorySource> {};
+
+using kx::platform::TDirectorySetNotifier;
+
+TEST_P(DirectorySetNotifierTest, EachDirectoryReportsItsOwnChanges)
+{
+    QTemporaryDir a, b;
+    ASSERT_TRUE(QDir(a.path()).mkdir("sub"));
+    TDirectorySetNotifier notifier(nullptr, GetParam());
+    ASSERT_TRUE(notifier.Watch(a.path()));
+    ASSERT_TRUE(notifier.Watch(b.path()));
+    ASSERT_TRUE(notifier.Watch(b.path()));
+    EXPECT_EQ(notifier.Directories().size(), 2);
+    QSignalSpy spy(&notifier, &TDirectorySetNotifier::changed);
+    ASSERT_TRUE(QDir(b.path()).mkdir("new"));
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(spy.takeFirst().at(0).toString(), b.path());
+    EXPECT_TRUE(spy.isEmpty());
+    ASSERT_TRUE(QDir(a.path()).rmdir("sub"));
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(spy.takeFirst().at(0).toString(), a.path());
+}
+
+TEST_P(DirectorySetNotifierTest, ADirectoryLeftIsSilent)
+{
+    QTemporaryDir a, b;
+    TDirectorySetNotifier notifier(nullptr, GetParam());
+    ASSERT_TRUE(notifier.Watch(a.path()));
+    ASSERT_TRUE(notifier.Watch(b.path()));
+    notifier.Unwatch(a.path());
+    EXPECT_EQ(notifier.Directories(), QStringList{b.path()});
+    QSignalSpy spy(&notifier, &TDirectorySetNotifier::changed);
+    ASSERT_TRUE(QDir(a.path()).mkdir("new"));
+    ASSERT_TRUE(QDir(b.path()).mkdir("new"));
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(spy.takeFirst().at(0).toString(), b.path());
+    EXPECT_TRUE(spy.isEmpty());
+}
+
+TEST_P(DirectorySetNotifierTest, ADirectoryThatGoesIsReportedAndNoLongerWatched)
+{
+    QTemporaryDir root;
+    const QString gone = root.filePath("gone");
+    ASSERT_TRUE(QDir(root.path()).mkdir("gone"));
+    TDirectorySetNotifier notifier(nullptr, GetParam());
+    ASSERT_TRUE(notifier.Watch(gone));
+    ASSERT_TRUE(notifier.Watch(root.path()));
+    QSignalSpy spy(&notifier, &TDirectorySetNotifier::changed);
+    ASSERT_TRUE(QDir(root.path()).rmdir("gone"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notifier.Directories().contains(gone); }, 5000));
+    QStringList reported;
+    for (const QList<QVariant>& signal : std::as_const(spy))
+        reported << signal.at(0).toString();
+    EXPECT_TRUE(reported.contains(gone));
+    EXPECT_FALSE(notifier.Watch(gone));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, DirectorySetNotifierTest,
+                         ::testing::Values(kx::platform::TDirectorySource::Kernel, kx::platform::TDirectorySource::PollingOnly),
+                         [](const auto& info) {
+                             return std::string(info.param == kx::platform::TDirectorySource::Kernel ? "Kernel" : "PollingOnly");
+                         });
+
+TEST(DirectorySetNotifier, WhatCannotBeWatchedIsNotWatched)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("a.jpg"), "a");
+    TDirectorySetNotifier notifier;
+    EXPECT_FALSE(notifier.Watch(dir.filePath("missing")));
+    EXPECT_FALSE(notifier.Watch(dir.filePath("a.jpg")));
+    EXPECT_FALSE(notifier.Watch(QString()));
+    EXPECT_TRUE(notifier.Directories().isEmpty());
+}
+
 } // namespace

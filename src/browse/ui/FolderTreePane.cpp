@@ -1,5 +1,6 @@
 #include "browse/ui/FolderTreePane.h"
 
+#include "browse/FolderTreeModel.h"
 #include "browse/FrmMain.h"
 #include "browse/ShellList.h"
 #include "browse/ui/BusyGuards.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -36,10 +36,8 @@ constexpr int kTreeMinimumHeight = 60;
 TFolderTreePane::TFolderTreePane(TMainBrowser& browser, TFrmMain& window, QSplitter* column)
     : QObject(&browser), b_(browser), w_(window)
 {
-    model_ = new QFileSystemModel(this);
-    kx::common::UseFolderIcons(model_);
-    model_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
-    model_->setRootPath(QStringLiteral("/"));
+    model_ = new TFolderTreeModel(this);
+    model_->SetFolderIcon(kx::common::TFolderIconProvider().icon(QAbstractFileIconProvider::Folder));
     // When the model drops the current node (the folder went, or its background listing was
     // taken just before the folder was made), the view and its selection move the current node to
     // a neighbour. That move is not the user's pick and must not enter the neighbour. Connected
@@ -93,7 +91,7 @@ TFolderTreePane::TFolderTreePane(TMainBrowser& browser, TFrmMain& window, QSplit
     });
     connect(model_, &QAbstractItemModel::rowsInserted, this, &TFolderTreePane::followLater);
     connect(model_, &QAbstractItemModel::layoutChanged, this, &TFolderTreePane::followLater);
-    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    connect(model_, &TFolderTreeModel::directoryLoaded, this, [this](const QString& loaded) {
         const QString current = QDir::cleanPath(w_.CurrentFolder());
         if (!current.isEmpty() && (current == loaded || current.startsWith(loaded + QLatin1Char('/')) || loaded == QLatin1String("/")))
             SyncToCurrentFolder();
@@ -107,9 +105,9 @@ void TFolderTreePane::SyncToCurrentFolder()
     const QString folder = w_.CurrentFolder();
     if (folder.isEmpty())
         return;
-    const QModelIndex index = model_->index(QDir::cleanPath(folder));
+    const QModelIndex index = model_->Reveal(QDir::cleanPath(folder));
     if (!index.isValid())
-        return;  // served again when the model has loaded the level (directoryLoaded)
+        return;  // not a folder (any more)
     // The user's own pick, whose level has come in: nothing to bring into view.
     if (tree_->currentIndex() == index && !follow_)
         return;
@@ -213,8 +211,7 @@ bool TFolderTreePane::haveFolder()
 void TFolderTreePane::Reload()
 {
     const QString folder = w_.CurrentFolder();
-    model_->setRootPath(QString());
-    model_->setRootPath(QStringLiteral("/"));
+    model_->Reload();
     if (!folder.isEmpty())
         b_.GoToFolder(folder);
 }
@@ -231,7 +228,7 @@ void TFolderTreePane::NewFolder()
         b_.ShowWarning(QStringLiteral("不能在指定路径下创建文件夹!"), QStringLiteral("错误"));
         return;
     }
-    const QModelIndex index = model_->index(dir.filePath(name));
+    const QModelIndex index = model_->Reveal(dir.filePath(name));
     tree_->setCurrentIndex(index);
     editLabel(index);
 }

@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <QString>
 
-class QFileSystemModel;
 class QModelIndex;
 class QSplitter;
 class QTimer;
@@ -12,6 +11,7 @@ class QTreeView;
 
 namespace kx::browse {
 
+class TFolderTreeModel;
 class TFrmMain;
 class TMainBrowser;
 
@@ -24,7 +24,7 @@ public:
     TFolderTreePane(TMainBrowser& browser, TFrmMain& window, QSplitter* column);
 
     QTreeView* View() const { return tree_; }
-    QFileSystemModel* Model() const { return model_; }
+    TFolderTreeModel* Model() const { return model_; }
     // The tree's current node follows the current folder (without listing it again).
     void SyncToCurrentFolder();
 
@@ -55,7 +55,7 @@ private:
 
     TMainBrowser& b_;
     TFrmMain& w_;
-    QFileSystemModel* model_ = nullptr;
+    TFolderTreeModel* model_ = nullptr;
     QTreeView* tree_ = nullptr;
     QTimer* scroll_ = nullptr;
     bool syncing_ = false;

@@ -29,7 +29,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFileSystemModel>
+#include "browse/FolderTreeModel.h"
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QTimer>
@@ -144,7 +144,7 @@ TMainBrowser::~TMainBrowser()
 // The parts
 
 QTreeView* TMainBrowser::ShellTree() const { return tree_->View(); }
-QFileSystemModel* TMainBrowser::TreeModel() const { return tree_->Model(); }
+TFolderTreeModel* TMainBrowser::TreeModel() const { return tree_->Model(); }
 TShellList* TMainBrowser::ShellList() const { return panes_->ShellList(); }
 kx::imaging::ThumbGrid* TMainBrowser::Thumbnails() const { return panes_->Thumbnails(); }
 kx::imaging::ImageView* TMainBrowser::SingleView() const { return panes_->SingleView(); }

@@ -20,7 +20,6 @@
 #include <vector>
 
 class QAction;
-class QFileSystemModel;
 class QLabel;
 class QMenu;
 class QModelIndex;
@@ -53,6 +52,7 @@ class TToolCommands;
 class TDesktopToolCommands;
 class TMainSlideShow;
 class TMainPanes;
+class TFolderTreeModel;
 class TFolderTreePane;
 class TMainCommands;
 class TMainKeys;
@@ -76,7 +76,7 @@ public:
     TFolderTreePane& FolderTree() const { return *tree_; }
     TMainKeys& Keys() const { return *keys_; }
     QTreeView* ShellTree() const;
-    QFileSystemModel* TreeModel() const;
+    TFolderTreeModel* TreeModel() const;
     TShellList* ShellList() const;
     kx::imaging::ThumbGrid* Thumbnails() const;
     kx::imaging::ImageView* SingleView() const;

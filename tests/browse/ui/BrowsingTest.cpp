@@ -21,7 +21,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
+#include "browse/FolderTreeModel.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -55,8 +55,8 @@ TEST_F(Browsing, ListsTheFolderSortedAndFollowsNextAndPrevious)
     EXPECT_EQ(b->ShellList()->SelectedIndex(), 2);  // wraps to the last
     EXPECT_EQ(b->StatusField("Info_ImageFileIndex")->text(), "3/3");
     EXPECT_EQ(b->StatusField("Info_SelectCount")->text(), QString::fromUtf8("选中:1"));
-    // The folder tree draws its entries without asking the MIME database.
-    EXPECT_TRUE(dynamic_cast<const kx::common::TFolderIconProvider*>(b->TreeModel()->iconProvider()));
+    // The folder tree's nodes carry the style's folder icon.
+    EXPECT_FALSE(b->TreeModel()->data(b->TreeModel()->index(0, 0), Qt::DecorationRole).value<QIcon>().isNull());
 }
 
 TEST_F(Browsing, RefreshAfterDeletingTheSelectedFileSelectsTheNextOrThePrevious)
@@ -317,10 +317,11 @@ TEST_F(Browsing, RightClickOnATreeFolderOnlyNamesItForTheMenu)
     b->GoToFolder(folder);
     const QStringList recent = b->RecentFolders();
     b->ShellTree()->expand(b->TreeModel()->index(QDir::cleanPath(folder)));
-    const QModelIndex node = b->TreeModel()->index(folder + "album");
-    KX_WAIT_TRUE(b->ShellTree()->visualRect(node).isValid() && !b->ShellTree()->visualRect(node).isEmpty(), 5000);
-    b->ShellTree()->scrollTo(node);
-    const QPoint at = b->ShellTree()->visualRect(node).center();
+    // The node comes with the reading of its level.
+    const auto node = [&] { return b->TreeModel()->index(folder + "album"); };
+    KX_WAIT_TRUE(b->ShellTree()->visualRect(node()).isValid() && !b->ShellTree()->visualRect(node()).isEmpty(), 5000);
+    b->ShellTree()->scrollTo(node());
+    const QPoint at = b->ShellTree()->visualRect(node()).center();
     QTest::mouseClick(b->ShellTree()->viewport(), Qt::RightButton, {}, at);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, b->ShellTree()->viewport()->mapToGlobal(at));
     QApplication::sendEvent(b->ShellTree()->viewport(), &menuEvent);
@@ -331,7 +332,7 @@ TEST_F(Browsing, RightClickOnATreeFolderOnlyNamesItForTheMenu)
     EXPECT_EQ(window->CurrentFolder(), folder);
     EXPECT_EQ(b->ShellList()->Count(), 3);
     EXPECT_EQ(b->RecentFolders(), recent);
-    EXPECT_NE(b->ShellTree()->currentIndex(), node);
+    EXPECT_NE(b->ShellTree()->currentIndex(), node());
     // The menu's commands work on the folder clicked.
     window->findChild<QAction*>("PopupMenu_Dir_Copy")->trigger();
     const QMimeData* copied = QApplication::clipboard()->mimeData();
@@ -376,7 +377,7 @@ TEST_F(Browsing, TheTreeStaysPutAfterAClickOnAFolder)
     }
     ASSERT_TRUE(low.isValid());
     const QRect before = tree->visualRect(low);
-    QSignalSpy loaded(b->TreeModel(), &QFileSystemModel::directoryLoaded);
+    QSignalSpy loaded(b->TreeModel(), &TFolderTreeModel::directoryLoaded);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, before.center());
     EXPECT_EQ(window->CurrentFolder(), b->TreeModel()->filePath(low) + "/");
     waitListed();
@@ -399,7 +400,7 @@ TEST_F(Browsing, TheTreeLosingTheShownFolderDoesNotEnterItsNeighbour)
     ASSERT_TRUE(QDir(folder).mkdir("b-neighbour"));
     const QString shown = folder + "a-shown/";
     QTreeView* tree = b->ShellTree();
-    QFileSystemModel* model = b->TreeModel();
+    TFolderTreeModel* model = b->TreeModel();
     goTo(shown);
     const QModelIndex level = model->index(QDir::cleanPath(folder));
     KX_WAIT_TRUE(model->rowCount(level) == 2 && tree->currentIndex() == model->index(folder + "a-shown"), 5000);
