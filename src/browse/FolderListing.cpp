@@ -146,7 +146,9 @@ QCollator NameCollator(TNameOrder order)
 
 bool NameBefore(const QCollator& collator, const QString& a, const QString& b)
 {
-    const int c = collator.compare(a, b);
+    // By the sort keys, as SortNames orders: in some locales (the "C" one) the collator's own
+    // compare ignores letter case where its keys do not.
+    const int c = collator.sortKey(a).compare(collator.sortKey(b));
     return c != 0 ? c < 0 : a < b;
 }
 

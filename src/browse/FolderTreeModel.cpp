@@ -36,6 +36,7 @@ struct TFolderTreeModel::Node {
     quint64 listingSerial = 0;
     quint64 revealSerial = 0;
     bool watched = false;
+    bool readOnce = false;
 };
 
 TFolderTreeModel::TFolderTreeModel(QObject* parent)
@@ -328,8 +329,17 @@ void TFolderTreeModel::listed(quint64 serial, const QString& path, const QString
     // The level went, was renamed, or is being read again: this reading is stale.
     if (!node || node->state != Node::State::Reading || node->listingSerial != serial)
         return;
+    const bool firstReading = !node->readOnce;
     merge(node, names, serial);
     node->state = Node::State::Read;
+    node->readOnce = true;
+    // An opened level found empty can no longer be opened: the view learns it from a new layout,
+    // as no row came or went.
+    if (firstReading && node->children.empty()) {
+        const QList<QPersistentModelIndex> level{indexOf(node)};
+        emit layoutAboutToBeChanged(level);
+        emit layoutChanged(level);
+    }
     if (node->readAgain)
         startListing(node);
     emit directoryLoaded(path);

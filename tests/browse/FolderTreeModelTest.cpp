@@ -207,4 +207,29 @@ TEST_F(FolderTreeModel, ReloadForgetsEveryLevelAndReadsTheTopAgain)
     ASSERT_TRUE(model.Reveal(root + "/a").isValid());
 }
 
+// Nodes made before their level is read sit where the reading puts them, whatever the locale's
+// idea of letter case: each one is found again by its path.
+TEST(FolderTreeModelLocale, NodesGoneToAndNodesReadKeepOneOrder)
+{
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(locale);
+        QTemporaryDir dir;
+        for (const char* name : {"a", "b", "C", "D", "kx-Ab", "kx-aC"})
+            ASSERT_TRUE(QDir(dir.path()).mkdir(name));
+        TFolderTreeModel model;
+        for (const char* name : {"D", "b", "kx-aC"})
+            ASSERT_TRUE(model.Reveal(dir.path() + "/" + name).isValid());
+        const QModelIndex level = model.Reveal(dir.path());
+        QSignalSpy loaded(&model, &TFolderTreeModel::directoryLoaded);
+        model.fetchMore(level);
+        KX_WAIT_TRUE(loaded.contains(QVariantList{dir.path()}), 5000);
+        EXPECT_EQ(model.rowCount(level), 6) << locale.name().toStdString();
+        for (int row = 0; row < model.rowCount(level); ++row) {
+            const QModelIndex child = model.index(row, 0, level);
+            EXPECT_EQ(model.index(model.filePath(child)), child) << model.filePath(child).toStdString();
+        }
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
 } // namespace

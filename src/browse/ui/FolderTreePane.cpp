@@ -131,8 +131,8 @@ void TFolderTreePane::holdCurrentFolder()
 {
     const QString folder = w_.CurrentFolder();
     const QModelIndex index = folder.isEmpty() ? QModelIndex() : model_->index(QDir::cleanPath(folder));
-    // Until the model has the folder again no node is current, so a click on the one the model
-    // moved to still enters it.
+    // Until the model has the folder again no node is current or marked, so a click on the one
+    // the model moved to still enters it.
     currentFolderLost_ = !folder.isEmpty() && !index.isValid();
     if (tree_->currentIndex() == index)
         return;
@@ -141,7 +141,7 @@ void TFolderTreePane::holdCurrentFolder()
     if (index.isValid())
         tree_->setCurrentIndex(index);
     else if (currentFolderLost_)
-        tree_->selectionModel()->clearCurrentIndex();
+        tree_->selectionModel()->clear();
     syncing_ = old;
 }
 

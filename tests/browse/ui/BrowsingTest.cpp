@@ -408,6 +408,7 @@ TEST_F(Browsing, TheTreeLosingTheShownFolderDoesNotEnterItsNeighbour)
     KX_WAIT_TRUE(model->rowCount(level) == 1, 5000);
     EXPECT_EQ(window->CurrentFolder(), shown);
     EXPECT_FALSE(b->RecentFolders().contains(folder + "b-neighbour/"));
+    EXPECT_TRUE(tree->selectionModel()->selectedIndexes().isEmpty());
     // A folder made again under the same name is followed by the tree once the model has it.
     ASSERT_TRUE(QDir(folder).mkdir("a-shown"));
     KX_WAIT_TRUE(tree->currentIndex() == model->index(folder + "a-shown"), 5000);
