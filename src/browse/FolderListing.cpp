@@ -1,5 +1,7 @@
 #include "browse/FolderListing.h"
 
+#include "common/FolderNames.h"
+
 #include "imaging/ImageCodecs.h"
 
 #include <QCollator>
@@ -19,28 +21,6 @@
 #include <vector>
 
 namespace kx::browse {
-
-namespace {
-// A listing and a snapshot of the watched folder may run together.
-constexpr int kFolderWorkers = 2;
-} // namespace
-
-QThreadPool& FolderWorkPool()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(kFolderWorkers);
-        p->setObjectName(QStringLiteral("folder work"));
-        // A job still running when the program ends answers through the application object: it
-        // ends while that object is still there, as the jobs of Qt's own pool do.
-        qAddPostRoutine([] {
-            pool->clear();
-            pool->waitForDone();
-        });
-        return p;
-    }();
-    return *pool;
-}
 
 bool IsPictureFileName(const QString& name)
 {
@@ -82,74 +62,8 @@ QStringList ListPictureFiles(const QString& folder)
         }
         names << name;
     }
-    SortNames(names, TNameOrder::Plain);
+    kx::common::SortNames(names, kx::common::TNameOrder::Plain);
     return names;
-}
-
-QStringList ListSubfolders(const QString& folder)
-{
-    if (folder.isEmpty())
-        return {};
-    const QByteArray native = QFile::encodeName(folder);
-    const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
-        return {};
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(dirFd), &::closedir);
-    if (!dir) {
-        ::close(dirFd);
-        return {};
-    }
-    QStringList names;
-    while (const dirent* e = ::readdir(dir.get())) {
-        // Hidden folders (".", ".." among them) stay out of the tree.
-        if (e->d_name[0] == '.' || (e->d_type != DT_DIR && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN))
-            continue;
-        if (e->d_type != DT_DIR) {
-            // A link counts as what it leads to; an entry of unknown kind is asked about.
-            struct stat st {};
-            if (::fstatat(dirFd, e->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
-                continue;
-        }
-        names << QFile::decodeName(e->d_name);
-    }
-    SortNames(names, TNameOrder::NumbersByValue);
-    return names;
-}
-
-void SortNames(QStringList& names, TNameOrder order)
-{
-    // One collation key per name: comparing keys is far cheaper than collating the names again
-    // in every comparison of the sort.
-    const QCollator collator = NameCollator(order);
-    std::vector<std::pair<QCollatorSortKey, int>> keys;
-    keys.reserve(size_t(names.size()));
-    for (int i = 0; i < names.size(); ++i)
-        keys.emplace_back(collator.sortKey(names[i]), i);
-    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-        const int c = a.first.compare(b.first);
-        return c != 0 ? c < 0 : names[a.second] < names[b.second];
-    });
-    QStringList sorted;
-    sorted.reserve(names.size());
-    for (const auto& k : keys)
-        sorted << std::move(names[k.second]);
-    names = std::move(sorted);
-}
-
-QCollator NameCollator(TNameOrder order)
-{
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(order == TNameOrder::NumbersByValue);
-    return collator;
-}
-
-bool NameBefore(const QCollator& collator, const QString& a, const QString& b)
-{
-    // By the sort keys, as SortNames orders: in some locales (the "C" one) the collator's own
-    // compare ignores letter case where its keys do not.
-    const int c = collator.sortKey(a).compare(collator.sortKey(b));
-    return c != 0 ? c < 0 : a < b;
 }
 
 namespace {

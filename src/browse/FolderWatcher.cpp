@@ -1,6 +1,7 @@
 #include "browse/FolderWatcher.h"
 
 #include "browse/FolderListing.h"
+#include "common/FolderNames.h"
 #include "platform/CpuReservation.h"
 #include "platform/DirectoryNotifier.h"
 
@@ -265,7 +266,7 @@ void TFolderWatcher::watchSnapshot(bool compareAfter)
         return;
     const QString folder = watched_;
     QPointer<TFolderWatcher> self(this);
-    FolderWorkPool().start([self, folder, generation, compareAfter] {
+    kx::common::FolderWorkPool().start([self, folder, generation, compareAfter] {
         Snapshot taken = TakeSnapshot(folder);
         QMetaObject::invokeMethod(
             qApp,

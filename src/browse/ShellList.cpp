@@ -1,6 +1,7 @@
 #include "browse/ShellList.h"
 
 #include "browse/FolderListing.h"
+#include "common/FolderNames.h"
 
 #include <QAbstractListModel>
 #include <QCoreApplication>
@@ -127,7 +128,7 @@ void TShellList::fill(const QString& folder, bool announce, const QStringList& l
     const quint64 generation = ++listingGeneration_;
     ++listing_;
     QPointer<TShellList> self(this);
-    FolderWorkPool().start([self, generation, folder, announce, lookUp, keep] {
+    kx::common::FolderWorkPool().start([self, generation, folder, announce, lookUp, keep] {
         QStringList names = ListPictureFiles(folder);
         // What the GUI thread will look for is found here, so that it never compares against
         // every name of a large folder.
@@ -166,7 +167,7 @@ void TShellList::listed(quint64 generation, const QString& folder, QStringList n
     // last reference instead. Only now: the grid shared them and has let them go on the signal
     // above, and had the worker gone first, the grid's letting go would have freed them here.
     if (old.size() >= kFreeNamesOnWorkerFrom)
-        FolderWorkPool().start([old = std::move(old)]() mutable { old = QStringList(); });
+        kx::common::FolderWorkPool().start([old = std::move(old)]() mutable { old = QStringList(); });
 }
 
 const QStringList& TShellList::Names() const

@@ -13,7 +13,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QDir>
-#include "browse/FolderTreeModel.h"
+#include "common/ui/FolderTreeModel.h"
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>

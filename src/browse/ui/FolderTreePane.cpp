@@ -1,11 +1,10 @@
 #include "browse/ui/FolderTreePane.h"
 
-#include "browse/FolderTreeModel.h"
 #include "browse/FrmMain.h"
 #include "browse/ShellList.h"
 #include "browse/ui/BusyGuards.h"
 #include "browse/ui/MainBrowser.h"
-#include "common/ui/FolderIconProvider.h"
+#include "common/ui/FolderTreeModel.h"
 #include "platform/TrashService.h"
 
 #include <QApplication>
@@ -36,8 +35,7 @@ constexpr int kTreeMinimumHeight = 60;
 TFolderTreePane::TFolderTreePane(TMainBrowser& browser, TFrmMain& window, QSplitter* column)
     : QObject(&browser), b_(browser), w_(window)
 {
-    model_ = new TFolderTreeModel(this);
-    model_->SetFolderIcon(kx::common::TFolderIconProvider().icon(QAbstractFileIconProvider::Folder));
+    model_ = new kx::common::TFolderTreeModel(this);
     // When the model drops the current node (the folder went, or its background listing was
     // taken just before the folder was made), the view and its selection move the current node to
     // a neighbour. That move is not the user's pick and must not enter the neighbour. Connected
@@ -91,7 +89,7 @@ TFolderTreePane::TFolderTreePane(TMainBrowser& browser, TFrmMain& window, QSplit
     });
     connect(model_, &QAbstractItemModel::rowsInserted, this, &TFolderTreePane::followLater);
     connect(model_, &QAbstractItemModel::layoutChanged, this, &TFolderTreePane::followLater);
-    connect(model_, &TFolderTreeModel::directoryLoaded, this, [this](const QString& loaded) {
+    connect(model_, &kx::common::TFolderTreeModel::directoryLoaded, this, [this](const QString& loaded) {
         const QString current = QDir::cleanPath(w_.CurrentFolder());
         if (!current.isEmpty() && (current == loaded || current.startsWith(loaded + QLatin1Char('/')) || loaded == QLatin1String("/")))
             SyncToCurrentFolder();

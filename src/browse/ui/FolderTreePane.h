@@ -9,9 +9,12 @@ class QSplitter;
 class QTimer;
 class QTreeView;
 
+namespace kx::common {
+class TFolderTreeModel;
+}
+
 namespace kx::browse {
 
-class TFolderTreeModel;
 class TFrmMain;
 class TMainBrowser;
 
@@ -24,7 +27,7 @@ public:
     TFolderTreePane(TMainBrowser& browser, TFrmMain& window, QSplitter* column);
 
     QTreeView* View() const { return tree_; }
-    TFolderTreeModel* Model() const { return model_; }
+    kx::common::TFolderTreeModel* Model() const { return model_; }
     // The tree's current node follows the current folder (without listing it again).
     void SyncToCurrentFolder();
 
@@ -55,7 +58,7 @@ private:
 
     TMainBrowser& b_;
     TFrmMain& w_;
-    TFolderTreeModel* model_ = nullptr;
+    kx::common::TFolderTreeModel* model_ = nullptr;
     QTreeView* tree_ = nullptr;
     QTimer* scroll_ = nullptr;
     bool syncing_ = false;

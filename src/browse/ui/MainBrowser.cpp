@@ -29,7 +29,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include "browse/FolderTreeModel.h"
+#include "common/ui/FolderTreeModel.h"
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QTimer>
@@ -144,7 +144,7 @@ TMainBrowser::~TMainBrowser()
 // The parts
 
 QTreeView* TMainBrowser::ShellTree() const { return tree_->View(); }
-TFolderTreeModel* TMainBrowser::TreeModel() const { return tree_->Model(); }
+kx::common::TFolderTreeModel* TMainBrowser::TreeModel() const { return tree_->Model(); }
 TShellList* TMainBrowser::ShellList() const { return panes_->ShellList(); }
 kx::imaging::ThumbGrid* TMainBrowser::Thumbnails() const { return panes_->Thumbnails(); }
 kx::imaging::ImageView* TMainBrowser::SingleView() const { return panes_->SingleView(); }

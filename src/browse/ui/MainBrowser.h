@@ -41,6 +41,10 @@ namespace kx::exif {
 class CExifInfo;
 }
 
+namespace kx::common {
+class TFolderTreeModel;
+}
+
 namespace kx::browse {
 
 class TFrmMain;
@@ -52,7 +56,6 @@ class TToolCommands;
 class TDesktopToolCommands;
 class TMainSlideShow;
 class TMainPanes;
-class TFolderTreeModel;
 class TFolderTreePane;
 class TMainCommands;
 class TMainKeys;
@@ -76,7 +79,7 @@ public:
     TFolderTreePane& FolderTree() const { return *tree_; }
     TMainKeys& Keys() const { return *keys_; }
     QTreeView* ShellTree() const;
-    TFolderTreeModel* TreeModel() const;
+    kx::common::TFolderTreeModel* TreeModel() const;
     TShellList* ShellList() const;
     kx::imaging::ThumbGrid* Thumbnails() const;
     kx::imaging::ImageView* SingleView() const;

@@ -1,10 +1,9 @@
 #include "common/ui/FrmSelectPathForm.h"
 
-#include "common/ui/FolderIconProvider.h"
+#include "common/ui/FolderTreeModel.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -65,15 +64,8 @@ TFrmSelectPathForm::TFrmSelectPathForm(QWidget* parent) : QDialog(parent)
 void TFrmSelectPathForm::buildModel()
 {
     auto* old = m_model;
-    m_model = new QFileSystemModel(this);
-    UseFolderIcons(m_model);
-    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives | QDir::Hidden);
-    m_model->setReadOnly(true);
-    m_model->setRootPath(QDir::rootPath());
+    m_model = new TFolderTreeModel(this, TSubfolders::WithHidden);
     m_tree->setModel(m_model);
-    for (int c = 1; c < m_model->columnCount(); ++c)
-        m_tree->hideColumn(c);
-    m_tree->setRootIndex(m_model->index(QDir::rootPath()).parent());
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrmSelectPathForm::nodeSelected);
     delete old;
     nodeSelected();
@@ -84,7 +76,7 @@ bool TFrmSelectPathForm::GoTo(const QString& folder)
     const QString trimmed = folder.trimmed();
     if (trimmed.isEmpty() || !QFileInfo(trimmed).isDir())
         return false;
-    const QModelIndex index = m_model->index(QDir::cleanPath(QFileInfo(trimmed).absoluteFilePath()));
+    const QModelIndex index = m_model->Reveal(QFileInfo(trimmed).absoluteFilePath());
     if (!index.isValid())
         return false;
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())

@@ -2,12 +2,13 @@
 // The shared folder chooser. It is created once and keeps its tree position between uses.
 #include <QDialog>
 
-class QFileSystemModel;
 class QLabel;
 class QPushButton;
 class QTreeView;
 
 namespace kx::common {
+
+class TFolderTreeModel;
 
 class TFrmSelectPathForm : public QDialog {
     Q_OBJECT
@@ -31,7 +32,7 @@ private:
     void nodeSelected();
     void buildModel();
 
-    QFileSystemModel* m_model = nullptr;
+    TFolderTreeModel* m_model = nullptr;
     QTreeView* m_tree;
     QLabel* m_label;
     QPushButton* m_refresh;

@@ -9,7 +9,6 @@
 #include "browse/PictureDisplay.h"
 #include "browse/ProgramObjects.h"
 #include "browse/ShellList.h"
-#include "common/ui/FolderIconProvider.h"
 #include "imaging/ImageCodecs.h"
 #include "imaging/ThumbGrid.h"
 #include "platform/MemoryRegistryBackend.h"
@@ -21,7 +20,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
-#include "browse/FolderTreeModel.h"
+#include "common/ui/FolderTreeModel.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -377,7 +376,7 @@ TEST_F(Browsing, TheTreeStaysPutAfterAClickOnAFolder)
     }
     ASSERT_TRUE(low.isValid());
     const QRect before = tree->visualRect(low);
-    QSignalSpy loaded(b->TreeModel(), &TFolderTreeModel::directoryLoaded);
+    QSignalSpy loaded(b->TreeModel(), &kx::common::TFolderTreeModel::directoryLoaded);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, before.center());
     EXPECT_EQ(window->CurrentFolder(), b->TreeModel()->filePath(low) + "/");
     waitListed();
@@ -400,7 +399,7 @@ TEST_F(Browsing, TheTreeLosingTheShownFolderDoesNotEnterItsNeighbour)
     ASSERT_TRUE(QDir(folder).mkdir("b-neighbour"));
     const QString shown = folder + "a-shown/";
     QTreeView* tree = b->ShellTree();
-    TFolderTreeModel* model = b->TreeModel();
+    kx::common::TFolderTreeModel* model = b->TreeModel();
     goTo(shown);
     const QModelIndex level = model->index(QDir::cleanPath(folder));
     KX_WAIT_TRUE(model->rowCount(level) == 2 && tree->currentIndex() == model->index(folder + "a-shown"), 5000);

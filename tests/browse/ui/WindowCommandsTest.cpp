@@ -26,7 +26,7 @@
 #include <QPointer>
 #include <QCompleter>
 #include <QFileSystemModel>
-#include "browse/FolderTreeModel.h"
+#include "common/ui/FolderTreeModel.h"
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "common/ui/FolderIconProvider.h"
+#include "common/ui/FolderTreeModel.h"
 #include "common/ui/FrmSelectPathForm.h"
 #include "common/ui/OpenImageDialog.h"
 #include "common/ui/WidgetHelpers.h"
@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,27 +72,27 @@ TEST(FrmSelectPathForm, RefreshRereadsAndKeepsTheNode)
     EXPECT_EQ(form.CurrentPath(), a);
 }
 
-// Folder trees name and draw their entries without the MIME database, whatever the file is.
-TEST(FolderIconProvider, KindsComeFromTheEntryAlone)
+// The chooser's tree shows hidden folders too, each with the style's folder icon, and so does the
+// tree Refresh builds anew.
+TEST(FrmSelectPathForm, TheTreeShowsHiddenFoldersWithTheFolderIcon)
 {
     QTemporaryDir tmp;
-    QFile f(tmp.filePath(QStringLiteral("notes.txt")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    const TFolderIconProvider provider;
-    EXPECT_EQ(provider.type(QFileInfo(tmp.path())), QStringLiteral("Folder"));
-    EXPECT_EQ(provider.type(QFileInfo(f.fileName())), QStringLiteral("File"));
-    EXPECT_EQ(provider.type(QFileInfo(QStringLiteral("/"))), QStringLiteral("Drive"));
-
+    for (const char* name : {".hidden", "seen"})
+        ASSERT_TRUE(QDir(tmp.path()).mkdir(QString::fromLatin1(name)));
     TFrmSelectPathForm form;
-    auto* model = qobject_cast<QFileSystemModel*>(form.findChild<QTreeView*>(QStringLiteral("DirTree_Dir"))->model());
-    ASSERT_TRUE(model);
-    EXPECT_TRUE(dynamic_cast<const TFolderIconProvider*>(model->iconProvider()));
-    // Rebuilding the model (Refresh) gives the new one its own provider.
-    form.Button_RefreshClick();
-    model = qobject_cast<QFileSystemModel*>(form.findChild<QTreeView*>(QStringLiteral("DirTree_Dir"))->model());
-    ASSERT_TRUE(model);
-    EXPECT_TRUE(dynamic_cast<const TFolderIconProvider*>(model->iconProvider()));
+    for (bool refreshed : {false, true}) {
+        if (refreshed)
+            form.Button_RefreshClick();
+        auto* model = qobject_cast<TFolderTreeModel*>(form.findChild<QTreeView*>(QStringLiteral("DirTree_Dir"))->model());
+        ASSERT_TRUE(model);
+        ASSERT_TRUE(form.GoTo(tmp.path()));
+        const QModelIndex level = model->index(tmp.path());
+        if (model->canFetchMore(level))
+            model->fetchMore(level);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(level) == 2; }, 5000)) << refreshed;
+        EXPECT_EQ(model->index(0, 0, level).data().toString(), QStringLiteral(".hidden"));
+        EXPECT_FALSE(model->index(1, 0, level).data(Qt::DecorationRole).value<QIcon>().isNull());
+    }
 }
 
 TEST(EnableControl, ColoursEditableKindsAndOnlyTogglesOthers)

@@ -1,10 +1,11 @@
-#include "browse/FolderTreeModel.h"
+#include "common/ui/FolderTreeModel.h"
 
-#include "browse/FolderListing.h"
+#include "common/FolderNames.h"
 #include "platform/DirectoryNotifier.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
@@ -13,7 +14,7 @@
 
 #include <algorithm>
 
-namespace kx::browse {
+namespace kx::common {
 
 namespace {
 // A burst of changes in a level (a copy of many folders) is read once, a moment after it began.
@@ -39,9 +40,13 @@ struct TFolderTreeModel::Node {
     bool readOnce = false;
 };
 
-TFolderTreeModel::TFolderTreeModel(QObject* parent)
-    : QAbstractItemModel(parent), root_(std::make_unique<Node>()), collator_(NameCollator(TNameOrder::NumbersByValue))
+TFolderTreeModel::TFolderTreeModel(QObject* parent, TSubfolders which)
+    : QAbstractItemModel(parent), root_(std::make_unique<Node>()), collator_(NameCollator(TNameOrder::NumbersByValue)),
+      hidden_(which)
 {
+    // The style's folder icon for every node: asking the MIME database about folders, as the
+    // stock providers do per entry, would block the window the first time for tens of ms.
+    folderIcon_ = QFileIconProvider().icon(QAbstractFileIconProvider::Folder);
     notifier_ = new kx::platform::TDirectorySetNotifier(this);
     connect(notifier_, &kx::platform::TDirectorySetNotifier::changed, this, &TFolderTreeModel::changedOnDisk);
     relist_ = new QTimer(this);
@@ -199,11 +204,6 @@ void TFolderTreeModel::setReadOnly(bool readOnly)
     readOnly_ = readOnly;
 }
 
-void TFolderTreeModel::SetFolderIcon(const QIcon& icon)
-{
-    folderIcon_ = icon;
-}
-
 QString TFolderTreeModel::pathOf(const Node* node) const
 {
     if (!node || node == root_.get())
@@ -311,8 +311,8 @@ void TFolderTreeModel::startListing(Node* node)
     const quint64 serial = ++serial_;
     node->listingSerial = serial;
     QPointer<TFolderTreeModel> self(this);
-    FolderWorkPool().start([self, serial, path] {
-        QStringList names = ListSubfolders(path);
+    FolderWorkPool().start([self, serial, path, which = hidden_] {
+        QStringList names = ListSubfolders(path, which);
         QMetaObject::invokeMethod(
             qApp,
             [self, serial, path, names = std::move(names)] {
@@ -481,4 +481,4 @@ void TFolderTreeModel::Reload()
     startListing(root_->children.front().get());
 }
 
-} // namespace kx::browse
+} // namespace kx::common

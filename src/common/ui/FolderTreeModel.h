@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FolderNames.h"
+
 #include <QAbstractItemModel>
 #include <QCollator>
 #include <QIcon>
@@ -14,7 +16,7 @@ namespace kx::platform {
 class TDirectorySetNotifier;
 }
 
-namespace kx::browse {
+namespace kx::common {
 
 // The folders of the file system as a tree under one top node, "/". A level is read on a worker
 // the first time it is asked for (a node expanded, or a folder gone to), and only its folders
@@ -24,7 +26,8 @@ namespace kx::browse {
 class TFolderTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    explicit TFolderTreeModel(QObject* parent = nullptr);
+    // Hidden folders are nodes only when `which` asks for them, or when gone to by their path.
+    explicit TFolderTreeModel(QObject* parent = nullptr, TSubfolders which = TSubfolders::Visible);
     ~TFolderTreeModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -48,7 +51,6 @@ public:
     // Names can be edited (setData) only while the model is not read-only; it is at first.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
-    void SetFolderIcon(const QIcon& icon);
     // Forgets every level and reads the top one again.
     void Reload();
 
@@ -83,8 +85,9 @@ private:
     QCollator collator_;
     QIcon folderIcon_;
     bool readOnly_ = true;
+    TSubfolders hidden_;
     // Counts listings and reveals, so a listing read before a folder was revealed leaves it.
     quint64 serial_ = 0;
 };
 
-} // namespace kx::browse
+} // namespace kx::common

@@ -4,8 +4,8 @@
 // folder knows its row and its parent (Qt's model tester cannot be used: it opens every level it
 // finds, the whole file system from "/").
 #include "support/WaitFor.h"
-#include "browse/FolderListing.h"
-#include "browse/FolderTreeModel.h"
+#include "common/FolderNames.h"
+#include "common/ui/FolderTreeModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@
 
 namespace {
 
-using kx::browse::TFolderTreeModel;
+using kx::common::TFolderTreeModel;
 
 class FolderTreeModel : public ::testing::Test {
 protected:
@@ -93,7 +93,7 @@ TEST_F(FolderTreeModel, ALevelShowsItsFoldersInTheTreesOrderAndNothingElse)
     ASSERT_TRUE(QFile::link(root + "/p1.jpg", root + "/filelink"));
     readLevel(root);
     EXPECT_EQ(namesIn(root), (QStringList{"2", "10", "A", "b", "link"}));
-    EXPECT_EQ(kx::browse::ListSubfolders(root), (QStringList{"2", "10", "A", "b", "link"}));
+    EXPECT_EQ(kx::common::ListSubfolders(root, kx::common::TSubfolders::Visible), (QStringList{"2", "10", "A", "b", "link"}));
     EXPECT_EQ(model.filePath(model.index(root + "/A")), root + "/A");
     EXPECT_EQ(model.index(0, 0).data().toString(), "/");
     EXPECT_EQ(model.filePath(model.index(0, 0)), "/");
@@ -185,7 +185,7 @@ TEST_F(FolderTreeModel, AReadingTakenBeforeAFolderWasGoneToLeavesItIn)
 {
     mkdir("a");
     ASSERT_TRUE(model.Reveal(root + "/a").isValid());
-    kx::browse::FolderWorkPool().waitForDone();
+    kx::common::FolderWorkPool().waitForDone();
     mkdir("new");
     const QPersistentModelIndex made = model.Reveal(root + "/new");
     ASSERT_TRUE(made.isValid());
