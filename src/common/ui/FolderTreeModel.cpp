@@ -313,24 +313,28 @@ void TFolderTreeModel::startListing(Node* node)
     QPointer<TFolderTreeModel> self(this);
     FolderWorkPool().start([self, serial, path, which = hidden_] {
         QStringList names = ListSubfolders(path, which);
+        // A folder that is there but may not be read lists as empty: its nodes are kept.
+        const QFileInfo folder(path);
+        const bool unreadable = folder.isDir() && !folder.isReadable();
         QMetaObject::invokeMethod(
             qApp,
-            [self, serial, path, names = std::move(names)] {
+            [self, serial, path, names = std::move(names), unreadable] {
                 if (self)
-                    self->listed(serial, path, names);
+                    self->listed(serial, path, names, unreadable);
             },
             Qt::QueuedConnection);
     });
 }
 
-void TFolderTreeModel::listed(quint64 serial, const QString& path, const QStringList& names)
+void TFolderTreeModel::listed(quint64 serial, const QString& path, const QStringList& names, bool unreadable)
 {
     Node* node = findNode(path);
     // The level went, was renamed, or is being read again: this reading is stale.
     if (!node || node->state != Node::State::Reading || node->listingSerial != serial)
         return;
     const bool firstReading = !node->readOnce;
-    merge(node, names, serial);
+    if (!unreadable)
+        merge(node, names, serial);
     node->state = Node::State::Read;
     node->readOnce = true;
     // An opened level found empty can no longer be opened: the view learns it from a new layout,

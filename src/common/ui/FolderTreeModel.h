@@ -72,7 +72,7 @@ private:
     void removeRows(Node* parent, int first, int last);
     void forgetWatches(Node* node);
     void startListing(Node* node);
-    void listed(quint64 serial, const QString& path, const QStringList& names);
+    void listed(quint64 serial, const QString& path, const QStringList& names, bool unreadable);
     void merge(Node* node, const QStringList& names, quint64 listingSerial);
     void changedOnDisk(const QString& path);
     void listChangedLevels();

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 using kx::common::TFolderTreeModel;
@@ -195,6 +197,25 @@ TEST_F(FolderTreeModel, AReadingTakenBeforeAFolderWasGoneToLeavesItIn)
     EXPECT_TRUE(made.isValid());
     EXPECT_EQ(removedUnder(removed, model.index(root)), 0);
     EXPECT_EQ(namesIn(root), (QStringList{"a", "new"}));
+}
+
+// A level that is there but can no longer be read (its read permission taken away) keeps its nodes
+// rather than losing them, the current folder among them.
+TEST_F(FolderTreeModel, ALevelThatCannotBeReadKeepsItsNodes)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    mkdir("locked/a");
+    QSignalSpy loaded(&model, &TFolderTreeModel::directoryLoaded);
+    const QPersistentModelIndex a = model.Reveal(root + "/locked/a");
+    KX_WAIT_TRUE(loaded.contains(QVariantList{root + "/locked"}), 5000);
+    ASSERT_TRUE(QFile::setPermissions(root + "/locked", QFile::WriteOwner | QFile::ExeOwner));
+    loaded.clear();
+    mkdir("locked/b");
+    KX_WAIT_TRUE(loaded.contains(QVariantList{root + "/locked"}), 5000);
+    EXPECT_TRUE(a.isValid());
+    EXPECT_EQ(model.filePath(a), root + "/locked/a");
+    ASSERT_TRUE(QFile::setPermissions(root + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 TEST_F(FolderTreeModel, ReloadForgetsEveryLevelAndReadsTheTopAgain)
