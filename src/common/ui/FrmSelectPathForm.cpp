@@ -3,15 +3,22 @@
 #include "common/ui/FolderTreeModel.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace kx::common {
+
+namespace {
+// How long after going to a folder the tree keeps it in view while levels come in around it.
+constexpr int kFollowMs = 5000;
+} // namespace
 
 TFrmSelectPathForm::TFrmSelectPathForm(QWidget* parent) : QDialog(parent)
 {
@@ -47,6 +54,10 @@ TFrmSelectPathForm::TFrmSelectPathForm(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_label);
     layout->addLayout(buttons);
 
+    // The user scrolls or picks in the tree now.
+    m_tree->viewport()->installEventFilter(this);
+    m_tree->verticalScrollBar()->installEventFilter(this);
+    m_tree->installEventFilter(this);
     connect(m_refresh, &QPushButton::clicked, this, &TFrmSelectPathForm::Button_RefreshClick);
     connect(m_ok, &QPushButton::clicked, this, [this] {
         const QString path = CurrentPath();
@@ -66,6 +77,8 @@ void TFrmSelectPathForm::buildModel()
     auto* old = m_model;
     m_model = new TFolderTreeModel(this, TSubfolders::WithHidden);
     m_tree->setModel(m_model);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TFrmSelectPathForm::followCurrent);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &TFrmSelectPathForm::followCurrent);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrmSelectPathForm::nodeSelected);
     delete old;
     nodeSelected();
@@ -83,7 +96,31 @@ bool TFrmSelectPathForm::GoTo(const QString& folder)
         m_tree->expand(p);
     m_tree->setCurrentIndex(index);
     m_tree->scrollTo(index);
+    m_following.start();
     return true;
+}
+
+void TFrmSelectPathForm::followCurrent()
+{
+    if (!m_following.isValid() || m_following.elapsed() > kFollowMs)
+        return;
+    const QModelIndex current = m_tree->currentIndex();
+    if (current.isValid())
+        m_tree->scrollTo(current, QAbstractItemView::PositionAtCenter);
+}
+
+bool TFrmSelectPathForm::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        m_following.invalidate();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString TFrmSelectPathForm::CurrentPath() const

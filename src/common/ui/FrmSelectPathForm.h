@@ -1,6 +1,7 @@
 #pragma once
 // The shared folder chooser. It is created once and keeps its tree position between uses.
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QPushButton;
@@ -28,8 +29,13 @@ public:
 public slots:
     void Button_RefreshClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void nodeSelected();
+    // Keeps the node gone to in view while the levels around it are still coming in.
+    void followCurrent();
     void buildModel();
 
     TFolderTreeModel* m_model = nullptr;
@@ -39,6 +45,7 @@ private:
     QPushButton* m_ok;
     QPushButton* m_cancel;
     QString m_result;
+    QElapsedTimer m_following;
 };
 
 } // namespace kx::common

@@ -95,6 +95,27 @@ TEST(FrmSelectPathForm, TheTreeShowsHiddenFoldersWithTheFolderIcon)
     }
 }
 
+// The folder gone to stays in view while the levels above it are read and fill in around it.
+TEST(FrmSelectPathForm, TheFolderGoneToStaysInViewWhileItsLevelsComeIn)
+{
+    QTemporaryDir tmp;
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0'))));
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("zz")));
+    TFrmSelectPathForm form;
+    form.resize(360, 300);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* tree = form.findChild<QTreeView*>(QStringLiteral("DirTree_Dir"));
+    auto* model = qobject_cast<TFolderTreeModel*>(tree->model());
+    const QString target = tmp.filePath(QStringLiteral("zz"));
+    ASSERT_TRUE(form.GoTo(target));
+    const QModelIndex level = model->index(tmp.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(level) == 61; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree->viewport()->rect().contains(tree->visualRect(model->index(target))); }, 2000));
+    EXPECT_EQ(form.CurrentPath(), target);
+}
+
 TEST(EnableControl, ColoursEditableKindsAndOnlyTogglesOthers)
 {
     QComboBox combo;
