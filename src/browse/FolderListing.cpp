@@ -1,24 +1,9 @@
 #include "browse/FolderListing.h"
 
 #include "common/FolderNames.h"
-
 #include "imaging/ImageCodecs.h"
 
-#include <QCollator>
-#include <QCoreApplication>
-#include <QThreadPool>
-#include <QFile>
 #include <QSet>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <memory>
-#include <utility>
-#include <vector>
 
 namespace kx::browse {
 
@@ -36,32 +21,7 @@ bool IsPictureFileName(const QString& name)
 
 QStringList ListPictureFiles(const QString& folder)
 {
-    if (folder.isEmpty())
-        return {};
-    const QByteArray native = QFile::encodeName(folder);
-    const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
-        return {};
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(dirFd), &::closedir);
-    if (!dir) {
-        ::close(dirFd);
-        return {};
-    }
-    QStringList names;
-    while (const dirent* e = ::readdir(dir.get())) {
-        if (e->d_type != DT_REG && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
-            continue;
-        const QString name = QFile::decodeName(e->d_name);
-        if (!IsPictureFileName(name))
-            continue;
-        if (e->d_type != DT_REG) {
-            // A link counts as what it leads to; an entry of unknown kind is asked about.
-            struct stat st {};
-            if (::fstatat(dirFd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
-                continue;
-        }
-        names << name;
-    }
+    QStringList names = kx::common::ListEntries(folder, kx::common::TEntryKind::File, &IsPictureFileName);
     kx::common::SortNames(names, kx::common::TNameOrder::Plain);
     return names;
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -38,7 +39,7 @@ QThreadPool& FolderWorkPool()
     return *pool;
 }
 
-QStringList ListSubfolders(const QString& folder, TSubfolders which)
+QStringList ListEntries(const QString& folder, TEntryKind kind, const std::function<bool(const QString& name)>& wanted)
 {
     if (folder.isEmpty())
         return {};
@@ -51,21 +52,30 @@ QStringList ListSubfolders(const QString& folder, TSubfolders which)
         ::close(dirFd);
         return {};
     }
+    const unsigned char plain = kind == TEntryKind::Folder ? DT_DIR : DT_REG;
     QStringList names;
     while (const dirent* e = ::readdir(dir.get())) {
-        const bool dots = e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0));
-        if (dots || (e->d_name[0] == '.' && which == TSubfolders::Visible))
+        if (e->d_type != plain && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
             continue;
-        if (e->d_type != DT_DIR && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
+        QString name = QFile::decodeName(e->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String("..") || !wanted(name))
             continue;
-        if (e->d_type != DT_DIR) {
+        if (e->d_type != plain) {
             // A link counts as what it leads to; an entry of unknown kind is asked about.
             struct stat st {};
-            if (::fstatat(dirFd, e->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
+            if (::fstatat(dirFd, e->d_name, &st, 0) != 0 || (kind == TEntryKind::Folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)))
                 continue;
         }
-        names << QFile::decodeName(e->d_name);
+        names << std::move(name);
     }
+    return names;
+}
+
+QStringList ListSubfolders(const QString& folder, TSubfolders which)
+{
+    QStringList names = ListEntries(folder, TEntryKind::Folder, [which](const QString& name) {
+        return which == TSubfolders::WithHidden || !name.startsWith(QLatin1Char('.'));
+    });
     SortNames(names, TNameOrder::NumbersByValue);
     return names;
 }

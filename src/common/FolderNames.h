@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QThreadPool;
 
 // Reading and ordering the names of a folder, on workers of its own.
@@ -12,6 +14,13 @@ namespace kx::common {
 // on. Not Qt's global pool: Qt's own painting hands parts of its work to that pool and waits for
 // them, so a listing there could hold a paint of the window for as long as it reads.
 QThreadPool& FolderWorkPool();
+
+// The names of a folder's files or folders that `wanted` accepts, in the directory's order. One
+// pass over the entries; an entry is asked about (stat) only when the directory does not say what
+// it is, or it is a link (which counts as what it leads to), and only once `wanted` has accepted its
+// name. Empty when the folder cannot be read.
+enum class TEntryKind { File, Folder };
+QStringList ListEntries(const QString& folder, TEntryKind kind, const std::function<bool(const QString& name)>& wanted);
 
 // The folders in a folder, hidden ones (named with a leading dot) left out unless asked for,
 // sorted by name as folder trees show them (letter case ignored, numbers by their value). One

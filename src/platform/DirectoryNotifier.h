@@ -88,6 +88,7 @@ public:
     void Unwatch(const QString& directory);
     // Every directory watched now, as given to Watch.
     QStringList Directories() const { return watched_.keys(); }
+    bool Watches(const QString& directory) const { return watched_.contains(directory); }
 
 signals:
     // A name in the directory changed, or the directory went (and is then no longer watched).

@@ -464,7 +464,7 @@ void TFolderTreeModel::listChangedLevels()
             continue;
         }
         // The kernel ended the watch of a folder that went: the next reading watches anew.
-        if (!notifier_->Directories().contains(path))
+        if (!notifier_->Watches(path))
             node->watched = false;
         if (node->state != Node::State::Unread)
             startListing(node);
